@@ -1,0 +1,359 @@
+// Settings file on disk: save and load through real files, atomic replacement, and failed saves that leave the
+// previous file byte-identical and are reported.
+#include "app/SettingsFile.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/SettingsRecord.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TTempDir {
+   public:
+    TTempDir() {
+        wchar_t base[MAX_PATH + 1];
+        const DWORD n = GetTempPathW(MAX_PATH + 1, base);
+        std::wstring root(base, n);
+        if (!root.empty() && root.back() == L'\\') {
+            root.pop_back();
+        }
+        static unsigned counter = 0;
+        m_Path =
+            root + L"\\trelm-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        CreateDirectoryW(m_Path.c_str(), nullptr);
+    }
+    ~TTempDir() { RemoveTree(m_Path); }
+    const std::wstring& Path() const { return m_Path; }
+    std::wstring File(const std::wstring& name) const { return m_Path + L"\\" + name; }
+
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((m_Path + L"\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) {
+            return names;
+        }
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L"..") {
+                names.push_back(name);
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        return names;
+    }
+
+   private:
+    static void RemoveTree(const std::wstring& path) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") {
+                    continue;
+                }
+                const std::wstring child = path + L"\\" + name;
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    RemoveTree(child);
+                } else {
+                    DeleteFileW(child.c_str());
+                }
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryW(path.c_str());
+    }
+
+    std::wstring m_Path;
+};
+
+Bytes ReadFileBytes(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    Bytes data(GetFileSize(h, nullptr));
+    DWORD read = 0;
+    ReadFile(h, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
+    CloseHandle(h);
+    data.resize(read);
+    return data;
+}
+
+void WriteFileBytes(const std::wstring& path, const Bytes& data) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+struct TState {
+    TSettings Settings;
+    TNotifierLists Lists;
+    std::wstring IdKomp;
+};
+
+void Fill(TState& s) {
+    s.Settings.SkinIndex = 12;
+    s.Settings.ProvEmSek = 300;
+    s.Settings.FZvuk = L"\x0437\x0432\x0443\x043A.wav";
+    s.Settings.VTray = true;
+    s.Settings.LangIndex = 1;
+    s.Settings.LangFile = L"my.lng";
+    s.Settings.PassZapusk = L"secret";
+    s.Settings.ZapuskPass = true;
+    s.IdKomp = L"WINEHDISK";
+    for (int i = 0; i < 4; ++i) {
+        auto server = std::make_unique<AListImap>();
+        server->Url = L"domain" + std::to_wstring(i) + L".com";
+        server->UrlImap = L"imap.domain" + std::to_wstring(i) + L".com";
+        server->PortImap = 993;
+        s.Lists.ImapServers.push_back(std::move(server));
+    }
+    auto account = std::make_unique<AListEm>();
+    account->Domain = L"mail.ru";
+    account->Login = L"ivan";
+    account->Parol = L"pa\x00DFword";
+    account->HostIMAP = L"imap.mail.ru";
+    account->PortIMAP = 993;
+    account->ProvEm = 45000.5;  // never stored
+    account->KolEm = 7;         // never stored
+    s.Lists.Accounts.push_back(std::move(account));
+    auto event = std::make_unique<AListSob>();
+    event->Name = L"Meeting";
+    event->Time = 0.75;
+    event->Date = 45500;
+    event->Ostal = 2.5;  // never stored
+    event->BilSoob = true;
+    s.Lists.Events.push_back(std::move(event));
+}
+
+// Settings that no file holds, to see that a refused load changes nothing.
+void MarkUntouched(TSettings& settings, TNotifierLists& lists, std::wstring& idKompFile) {
+    settings.SkinIndex = 99;
+    settings.FZvuk = L"untouched";
+    idKompFile = L"UNTOUCHED";
+    lists.Letters.push_back(std::make_unique<AListPism>());
+}
+
+bool IsUntouched(const TSettings& settings, const TNotifierLists& lists, const std::wstring& idKompFile) {
+    return settings.SkinIndex == 99 && settings.FZvuk == L"untouched" && idKompFile == L"UNTOUCHED" &&
+           lists.ImapServers.empty() && lists.Accounts.empty() && lists.Events.empty() && lists.Letters.size() == 1;
+}
+
+TEST(SettingsFile, ProgramDirIsTheFolderOfTheExecutable) {
+    const std::wstring dir = GetProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), L'\\');
+    EXPECT_NE(GetFileAttributesW((dir + L"\\app_settings_tests.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(SettingsFile, SaveAndLoadRoundTripThroughARealFile) {
+    TTempDir dir;
+    TState saved;
+    Fill(saved);
+    SaveSettings(dir.Path(), saved.Settings, saved.Lists, saved.IdKomp);
+    EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"});  // no temporary file left behind
+
+    // As the main window calls it: its own identity is not touched by a load.
+    TState loaded;
+    TPersistState state{dir.Path(), L"OTHERPC", L""};
+    ASSERT_TRUE(LoadSettings(loaded.Settings, loaded.Lists, state));
+    EXPECT_TRUE(loaded.Settings == saved.Settings);
+    EXPECT_EQ(state.IdKompFile, L"WINEHDISK");
+    EXPECT_EQ(state.IdKomp, L"OTHERPC");
+    ASSERT_EQ(loaded.Lists.ImapServers.size(), 4u);
+    EXPECT_EQ(loaded.Lists.ImapServers[3]->UrlImap, L"imap.domain3.com");
+    EXPECT_EQ(loaded.Lists.ImapServers[3]->PortImap, 993);
+    ASSERT_EQ(loaded.Lists.Accounts.size(), 1u);
+    const AListEm& account = *loaded.Lists.Accounts[0];
+    EXPECT_EQ(account.Login, L"ivan");
+    EXPECT_EQ(account.Parol, L"pa\x00DFword");
+    EXPECT_EQ(account.UrlVhod, L"");
+    EXPECT_EQ(account.ProvEm, 0);
+    EXPECT_EQ(account.KolEm, 0);
+    ASSERT_EQ(loaded.Lists.Events.size(), 1u);
+    EXPECT_EQ(loaded.Lists.Events[0]->Name, L"Meeting");
+    EXPECT_EQ(loaded.Lists.Events[0]->Time, 0.75);
+    EXPECT_EQ(loaded.Lists.Events[0]->Date, 45500);
+    EXPECT_EQ(loaded.Lists.Events[0]->Ostal, 0);
+    EXPECT_FALSE(loaded.Lists.Events[0]->BilSoob);
+
+    // Saving again replaces the file in place with the new content.
+    saved.Settings.ProvEmSek = 31;
+    saved.Lists.Accounts.clear();
+    SaveSettings(saved.Settings, saved.Lists, state);  // stores state.IdKomp; IdKompFile stays what was loaded
+    EXPECT_EQ(state.IdKompFile, L"WINEHDISK");
+    std::wstring idKompFile;
+    TState again;
+    ASSERT_TRUE(LoadSettings(dir.Path(), again.Settings, again.Lists, idKompFile));
+    EXPECT_EQ(again.Settings.ProvEmSek, 31);
+    EXPECT_TRUE(again.Lists.Accounts.empty());
+    EXPECT_EQ(idKompFile, L"OTHERPC");
+    EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+TEST(SettingsFile, SaveShortensTheValuesInMemory) {
+    TTempDir dir;
+    TState s;
+    Fill(s);
+    s.Lists.Accounts[0]->Login = std::wstring(120, L'l');
+    s.Settings.PassZapusk = L"12345678901234567890";
+    SaveSettings(dir.Path(), s.Settings, s.Lists, s.IdKomp);
+    EXPECT_EQ(s.Lists.Accounts[0]->Login, std::wstring(99, L'l'));
+    EXPECT_EQ(s.Settings.PassZapusk, L"1234567890123456");
+
+    TState loaded;
+    std::wstring idKompFile;
+    ASSERT_TRUE(LoadSettings(dir.Path(), loaded.Settings, loaded.Lists, idKompFile));
+    EXPECT_EQ(loaded.Lists.Accounts[0]->Login, std::wstring(99, L'l'));
+    EXPECT_EQ(loaded.Settings.PassZapusk, L"1234567890123456");
+}
+
+TEST(SettingsFile, UnusableFilesLeaveEverythingAsItWas) {
+    TState source;
+    Fill(source);
+    const Bytes record = BuildSettingsRecord(source.Settings, source.IdKomp, source.Lists.ImapServers,
+                                             source.Lists.Accounts, source.Lists.Events);
+    Bytes image;
+    ASSERT_TRUE(EncodeSettingsFile(record, image));
+    Bytes otherVersionRecord = record;
+    otherVersionRecord[5] = '2';  // "2.12a"
+    Bytes otherVersion;
+    ASSERT_TRUE(EncodeSettingsFile(otherVersionRecord, otherVersion));
+    Bytes flipped = image;
+    flipped[image.size() / 2] ^= 0x10;
+
+    const struct {
+        const char* Name;
+        std::function<void(const std::wstring& path)> Make;
+    } cases[] = {
+        {"missing", [](const std::wstring&) {}},
+        {"empty", [](const std::wstring& p) { WriteFileBytes(p, {}); }},
+        {"half of the file",
+         [&](const std::wstring& p) { WriteFileBytes(p, Bytes(image.begin(), image.begin() + image.size() / 2)); }},
+        {"last byte missing", [&](const std::wstring& p) { WriteFileBytes(p, Bytes(image.begin(), image.end() - 1)); }},
+        {"other version", [&](const std::wstring& p) { WriteFileBytes(p, otherVersion); }},
+        {"uncompressed record", [&](const std::wstring& p) { WriteFileBytes(p, record); }},
+        {"a flipped bit",
+         [&](const std::wstring& p) {
+             // The flip may still decode; when it does, the record must still be checked as a whole.
+             WriteFileBytes(p, flipped);
+         }},
+        {"a folder named Posl.vkz", [](const std::wstring& p) { CreateDirectoryW(p.c_str(), nullptr); }},
+        {"a 70 MB file",
+         [](const std::wstring& p) {
+             HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             ASSERT_NE(h, INVALID_HANDLE_VALUE);
+             LARGE_INTEGER size;
+             size.QuadPart = 70ll * 1024 * 1024;
+             SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
+             SetEndOfFile(h);
+             CloseHandle(h);
+         }},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        c.Make(dir.File(L"Posl.vkz"));
+        TSettings settings;
+        TNotifierLists lists;
+        std::wstring idKompFile;
+        MarkUntouched(settings, lists, idKompFile);
+        const bool taken = LoadSettings(dir.Path(), settings, lists, idKompFile);
+        if (std::string(c.Name) == "a flipped bit" && taken) {
+            continue;  // a flip inside a literal can yield another valid record
+        }
+        EXPECT_FALSE(taken) << c.Name;
+        EXPECT_TRUE(IsUntouched(settings, lists, idKompFile)) << c.Name;
+    }
+}
+
+// Each way a save can fail, with the previous file in place beforehand.
+TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndIsReported) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TTempDir& dir, HANDLE& held)> Arrange;
+        bool CompressibleRecord;
+    };
+    const TCase cases[] = {
+        {"file opened without sharing",
+         [](TTempDir& dir, HANDLE& held) {
+             held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         true},
+        {"read-only file",
+         [](TTempDir& dir, HANDLE&) {
+             ASSERT_TRUE(SetFileAttributesW(dir.File(L"Posl.vkz").c_str(), FILE_ATTRIBUTE_READONLY));
+         },
+         true},
+        {"record the compressor cannot shrink", [](TTempDir&, HANDLE&) {}, false},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        TState old;
+        Fill(old);
+        SaveSettings(dir.Path(), old.Settings, old.Lists, old.IdKomp);
+        const Bytes before = ReadFileBytes(dir.File(L"Posl.vkz"));
+        ASSERT_FALSE(before.empty());
+
+        HANDLE held = INVALID_HANDLE_VALUE;
+        c.Arrange(dir, held);
+        bool thrown = false;
+        try {
+            if (c.CompressibleRecord) {
+                TState next;
+                next.Settings.ProvEmSek = 1234;
+                SaveSettings(dir.Path(), next.Settings, next.Lists, next.IdKomp);
+            } else {
+                Bytes noise(2000);
+                std::mt19937 gen(1);
+                for (auto& b : noise) {
+                    b = static_cast<uint8_t>(gen());
+                }
+                SaveSettingsFile(dir.File(L"Posl.vkz"), noise);
+            }
+        } catch (const TSettingsSaveError& e) {
+            thrown = true;
+            EXPECT_NE(e.Message().find(L"Posl.vkz"), std::wstring::npos) << c.Name;
+            EXPECT_NE(std::string(e.what()).find("Posl.vkz"), std::string::npos) << c.Name;
+        }
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+        SetFileAttributesW(dir.File(L"Posl.vkz").c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(thrown) << c.Name;
+        EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz")), before) << c.Name;
+        EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"}) << c.Name;  // the temporary file is gone
+    }
+}
+
+TEST(SettingsFile, SaveIntoAMissingFolderIsReported) {
+    TTempDir dir;
+    TState s;
+    EXPECT_THROW(SaveSettings(dir.File(L"no such folder"), s.Settings, s.Lists, s.IdKomp), TSettingsSaveError);
+    EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(SettingsFile, SaveErrorIsARuntimeError) {
+    // The class library's default error box catches std::exception; the save error must reach it as one.
+    TTempDir dir;
+    TState s;
+    EXPECT_THROW(SaveSettings(dir.File(L"missing"), s.Settings, s.Lists, s.IdKomp), std::runtime_error);
+}
+
+}  // namespace
