@@ -1,0 +1,137 @@
+// TLS and TCP on loopback: verified sessions carrying data both ways, refusals before any data, the missing
+// library, time-outs and the abort.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+
+#include <thread>
+
+#include "TestSupport.h"
+#include "netlib/imap_connect.h"
+#include "netlib/net_socket.h"
+#include "netlib/tls_openssl.h"
+#include "netlib/tls_stream.h"
+
+using namespace netlib;
+using nettest::ScriptConnection;
+using nettest::ScriptServer;
+
+namespace {
+
+class TlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (nettest::FixtureDir().empty())
+            GTEST_SKIP() << "no test PKI (run through ctest)";
+        ASSERT_TRUE(nettest::TrustTestCa());
+        options_.timeouts.connectMs = 10000;  // an upper bound only: a loaded machine may resolve "localhost" slowly
+        options_.timeouts.ioMs = 2000;
+    }
+    ImapConnectOptions options_;
+};
+
+// Echoes every line back until the client closes.
+void Echo(ScriptConnection& c) {
+    std::string line;
+    while (c.ReadLine(&line))
+        if (!c.Send(line + "\r\n"))
+            return;
+}
+
+TEST_F(TlsTest, VerifiedSessionCarriesData) {
+    ScriptServer server(Echo, std::make_unique<TlsServerOptions>(nettest::ServerTls()));
+    std::unique_ptr<TlsStream> tls;
+    NetStatus st = ConnectImaps(L"localhost", server.Port(), options_, std::make_shared<NetAbort>(), &tls);
+    ASSERT_TRUE(st.ok()) << st.detail;
+    EXPECT_TRUE(tls->Version() == "TLSv1.2" || tls->Version() == "TLSv1.3") << tls->Version();
+    // Larger than a TLS record both ways.
+    std::string line(100000, 'x');
+    for (size_t i = 0; i < line.size(); i += 7)
+        line[i] = static_cast<char>('a' + i % 26);
+    std::string sent = line + "\r\n";
+    ASSERT_TRUE(tls->Write(sent.data(), sent.size()).ok());
+    std::string echoed;
+    while (echoed.size() < sent.size()) {
+        char buf[4096];
+        size_t got = 0;
+        ASSERT_TRUE(tls->Read(buf, sizeof buf, &got).ok());
+        echoed.append(buf, got);
+    }
+    EXPECT_EQ(echoed, sent);
+}
+
+TEST_F(TlsTest, RefusedBeforeAnyData) {
+    struct Case {
+        const char* name;
+        bool rogue;
+        std::wstring host;
+        int maxVersion;
+        NetCause cause;
+    };
+    const Case cases[] = {
+        {"untrusted CA", true, L"localhost", 0, NetCause::Certificate},
+        {"name not on the certificate", false, L"127.0.0.1", 0, NetCause::Certificate},
+        {"TLS 1.0 only", false, L"localhost", TLS1_VERSION, NetCause::Tls},
+        {"TLS 1.1 only", false, L"localhost", TLS1_1_VERSION, NetCause::Tls},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto serverTls = std::make_unique<TlsServerOptions>(nettest::ServerTls(c.rogue));
+        serverTls->maxVersion = c.maxVersion;
+        if (c.maxVersion)
+            serverTls->cipherList = "DEFAULT:@SECLEVEL=0";
+        ScriptServer server(Echo, std::move(serverTls));
+        std::unique_ptr<TlsStream> tls;
+        NetStatus st = ConnectImaps(c.host, server.Port(), options_, std::make_shared<NetAbort>(), &tls);
+        EXPECT_EQ(st.code, NetCode::Connection);
+        EXPECT_EQ(st.cause, c.cause) << st.detail;
+        EXPECT_FALSE(tls);
+        server.Stop();
+        EXPECT_TRUE(server.Received().empty());
+    }
+}
+
+TEST_F(TlsTest, MissingLibrary) {
+    NetStatus st;
+    EXPECT_EQ(LoadOpenSsl(L"C:\\no-such-folder", &st), nullptr);
+    EXPECT_EQ(st.cause, NetCause::Library);
+    EXPECT_EQ(st.detail.rfind(kOpenSslMissing, 0), 0u);
+    EXPECT_NE(LoadOpenSsl(L"", &st), nullptr) << st.detail;  // the DLLs beside the program
+}
+
+TEST_F(TlsTest, SilentPeerTimesOutAndAbortEndsTheWait) {
+    // A plain TCP server that never speaks TLS: the handshake waits for its first record.
+    ScriptServer silent([](ScriptConnection& c) { c.WaitClosed(); }, nullptr);
+    std::unique_ptr<TlsStream> tls;
+    NetStatus st = ConnectImaps(L"localhost", silent.Port(), options_, std::make_shared<NetAbort>(), &tls);
+    EXPECT_EQ(st.cause, NetCause::Timeout) << st.detail;
+
+    options_.timeouts.ioMs = 60000;
+    auto abort = std::make_shared<NetAbort>();
+    std::thread gui([abort] {
+        Sleep(300);
+        abort->Abort();
+    });
+    st = ConnectImaps(L"localhost", silent.Port(), options_, abort, &tls);
+    gui.join();
+    EXPECT_EQ(st.code, NetCode::Cancelled) << st.detail;
+
+    // An abort raised before the start ends at once too.
+    st = ConnectImaps(L"localhost", silent.Port(), options_, abort, &tls);
+    EXPECT_EQ(st.code, NetCode::Cancelled);
+}
+
+TEST_F(TlsTest, NothingListening) {
+    uint16_t port;
+    {
+        ScriptServer probe(Echo, nullptr);
+        port = probe.Port();
+    }
+    std::unique_ptr<TcpConnection> tcp;
+    NetStatus st = TcpConnection::Connect(L"127.0.0.1", port, options_.timeouts, std::make_shared<NetAbort>(), &tcp);
+    EXPECT_EQ(st.code, NetCode::Connection);
+    EXPECT_EQ(st.cause, NetCause::Connect) << st.detail;
+}
+
+}  // namespace
