@@ -24,16 +24,20 @@ std::wstring ProgramFolder() {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
+namespace {
+
+std::optional<std::string> ReadUpTo(const std::wstring& path, std::size_t maxBytes, bool refuseLonger, bool* whole) {
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::nullopt;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0)
         return std::nullopt;
-    std::string data(static_cast<size_t>(size.QuadPart), '\0');
+    *whole = static_cast<unsigned long long>(size.QuadPart) <= maxBytes;
+    if (!*whole && refuseLonger)
+        return std::nullopt;
+    std::string data(static_cast<size_t>(std::min<unsigned long long>(size.QuadPart, maxBytes)), '\0');
     size_t done = 0;
     while (done < data.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30));
@@ -43,4 +47,15 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
         done += got;
     }
     return data;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
+    bool whole = false;
+    return ReadUpTo(path, maxBytes, true, &whole);
+}
+
+std::optional<std::string> ReadFilePrefix(const std::wstring& path, std::size_t maxBytes, bool* whole) {
+    return ReadUpTo(path, maxBytes, false, whole);
 }
