@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/Report.h"
 #include "classlib/Forms.h"
@@ -12,12 +14,48 @@
 
 namespace {
 
-constexpr wchar_t kControlProp[] = L"TrelmControl";
 constexpr wchar_t kNameProp[] = L"TrelmName";
+
+// The controls by their windows. Every message of a control's window finds its control here: a window property
+// would cost a round trip to the system for each message (under Wine a call to its server). Windows are made and
+// destroyed on the GUI thread; FromHandle may be asked from any thread.
+class TWindowMap {
+  public:
+    TWinControl* Find(HWND wnd) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = controls_.find(wnd);
+        return it == controls_.end() ? nullptr : it->second;
+    }
+    void Add(HWND wnd, TWinControl* control) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        controls_[wnd] = control;
+    }
+    void Remove(HWND wnd, TWinControl* control) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = controls_.find(wnd);
+        if (it != controls_.end() && it->second == control)
+            controls_.erase(it);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<HWND, TWinControl*> controls_;
+};
+
+// Never freed: windows still go through their procedures while the program's static objects are torn down.
+TWindowMap& WindowMap() {
+    static auto* map = new TWindowMap;
+    return *map;
+}
 
 // The control whose window CreateWindowEx is making: its first message attaches the window to it, so that the
 // replaced WindowProc sees WM_GETMINMAXINFO, WM_NCCREATE and WM_NCCALCSIZE.
 thread_local TWinControl* tCreating = nullptr;
+// Set when a window was made without the window of a hidden child.
+thread_local bool tHiddenHandlesPending = false;
+// The control window of this thread that has the keyboard focus (nullptr when the focus is elsewhere), followed from
+// the focus messages: asking the system (GetFocus) costs a round trip to Wine's server, and painting asks often.
+thread_local HWND tFocusWnd = nullptr;
 // Running window procedures of this thread, a chain from the innermost outwards (for Release, which must not free a
 // form under them). The chain's head lives in a system TLS slot, never freed: the system still destroys a thread's
 // windows, through their window procedures, after the runtime has torn down its own thread-local objects.
@@ -366,7 +404,7 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
 namespace {
 
 void SetDragCursor(bool accepted) {
-    ::SetCursor(LoadCursorW(nullptr, accepted ? IDC_ARROW : IDC_NO));
+    ::SetCursor(SystemCursor(accepted ? IDC_ARROW : IDC_NO));
 }
 
 }  // namespace
@@ -621,6 +659,9 @@ void TControl::SetVisible(bool Value) {
         InvalidateControl(true, false);
     visible_ = Value;
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
+    if (Value)
+        if (TCustomForm* form = GetParentForm(this))
+            form->Perform(CM_CONTROLSHOWN, 0, reinterpret_cast<LPARAM>(this));
     RequestAlign();
 }
 
@@ -802,7 +843,7 @@ TWinControl::~TWinControl() {
             ReportException(this);
         }
         if (handle_)
-            DetachHandle();
+            DetachHandle(!IsWindow(handle_));
     }
     // Child controls that nobody else freed (owned by a component that outlives us, or by none) go with us.
     while (!controls_.empty() || !winControls_.empty()) {
@@ -828,14 +869,22 @@ void TWinControl::BeforeDestruction() {
     TControl::BeforeDestruction();
 }
 
+namespace {
+// Whether the system draws anything outside the window's client area: a top-level window always may (its caption,
+// its menu); a child only through its border, edges and scroll bars.
+bool HasStandardFrame(HWND wnd) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(wnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(wnd, GWL_EXSTYLE));
+    if (!(style & WS_CHILD))
+        return true;
+    return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) != 0 ||
+           (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) != 0;
+}
+}  // namespace
+
 TWinControl* TWinControl::FromHandle(HWND Wnd) {
-    if (!Wnd)
-        return nullptr;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(Wnd, &pid);
-    if (pid != GetCurrentProcessId())
-        return nullptr;
-    return static_cast<TWinControl*>(GetPropW(Wnd, kControlProp));
+    // Only this process's controls are in the map.
+    return Wnd ? WindowMap().Find(Wnd) : nullptr;
 }
 
 TWinControl* FindControl(HWND Wnd) {
@@ -854,7 +903,7 @@ bool TWinControl::InDispatch(TWinControl* Control, bool IgnoreInnermost) {
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* c = static_cast<TWinControl*>(GetPropW(wnd, kControlProp));
+    auto* c = WindowMap().Find(wnd);
     if (!c) {
         c = tCreating;
         if (!c)
@@ -862,6 +911,10 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, L
         tCreating = nullptr;
         c->AttachHandle(wnd);
     }
+    if (msg == WM_SETFOCUS)
+        tFocusWnd = wnd;
+    else if ((msg == WM_KILLFOCUS || msg == WM_NCDESTROY) && tFocusWnd == wnd)
+        tFocusWnd = nullptr;
     TMessage m{msg, wParam, lParam, 0};
     AliveFlag flag;
     flag.control = c;
@@ -884,38 +937,56 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, L
     if (flag.alive) {
         c->aliveFlags_ = flag.next;
         if (msg == WM_NCDESTROY && c->handle_ == wnd)
-            c->DetachHandle();
+            c->DetachHandle(true);
     }
     return m.Result;
 }
 
 void TWinControl::AttachHandle(HWND wnd) {
     handle_ = wnd;
-    SetPropW(wnd, kControlProp, this);
-    UpdateNameProp();
+    WindowMap().Add(wnd, this);
+    UpdateNameProp(true);
 }
 
-void TWinControl::UpdateNameProp() {
+namespace {
+// The global atom of each name given to a window, added once and kept for the program's life: a window made again
+// (a page shown, a skin's frame rebuilt) costs one property call instead of four. GUI thread only.
+ATOM NameAtom(const std::wstring& name) {
+    static std::unordered_map<std::wstring, ATOM> atoms;
+    const auto it = atoms.find(name);
+    if (it != atoms.end())
+        return it->second;
+    const ATOM atom = GlobalAddAtomW(name.c_str());
+    if (atom)
+        atoms.emplace(name, atom);
+    return atom;
+}
+}  // namespace
+
+void TWinControl::UpdateNameProp(bool fresh) {
     if (!handle_)
         return;
-    if (auto old = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(handle_, kNameProp))))
-        GlobalDeleteAtom(old);
-    if (!Name().empty())
-        if (ATOM atom = GlobalAddAtomW(Name().c_str()))
-            SetPropW(handle_, kNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+    if (Name().empty()) {
+        if (!fresh)
+            RemovePropW(handle_, kNameProp);
+        return;
+    }
+    if (ATOM atom = NameAtom(Name()))
+        SetPropW(handle_, kNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
 }
 
 void TWinControl::SetName(const std::wstring& NewName) {
     TControl::SetName(NewName);
-    UpdateNameProp();
+    UpdateNameProp(false);
 }
 
-void TWinControl::DetachHandle() {
+void TWinControl::DetachHandle(bool destroyed) {
     if (handle_) {
         ForgetWindowless(handle_);
-        if (auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(handle_, kNameProp))))
-            GlobalDeleteAtom(atom);
-        RemovePropW(handle_, kControlProp);
+        // A destroyed window's properties went with it.
+        if (!destroyed)
+            RemovePropW(handle_, kNameProp);
+        WindowMap().Remove(handle_, this);
     }
     handle_ = nullptr;
     trackingLeave_ = false;
@@ -954,7 +1025,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WndParent = Parent() ? Parent()->Handle() : parentWindow_;
     Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     Params.WindowClass.lpfnWndProc = DefWindowProcW;
-    Params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Params.WindowClass.hCursor = SystemCursor(IDC_ARROW);
     Params.WindowClass.hInstance = GetModuleHandleW(nullptr);
     Params.WinClassName = ClassName();
 }
@@ -1044,11 +1115,38 @@ void TWinControl::CreateHandle() {
     }
     // Children from the top of the z-order down: each new window lands below those made before it, which is its
     // place, so none has to be moved.
+    // Hidden ones wait: a window costs the system several round trips, and most hidden controls (other pages,
+    // panels shown later) are not needed for the first paint.
+    std::vector<TWinControl*> children = winControls_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (std::find(winControls_.begin(), winControls_.end(), *it) == winControls_.end())
+            continue;
+        if ((*it)->Visible())
+            (*it)->CreateHandle();
+        else
+            tHiddenHandlesPending = true;
+    }
+    Realign();
+}
+
+bool TWinControl::HiddenHandlesPending() {
+    return tHiddenHandlesPending;
+}
+
+bool TWinControl::CreateHiddenHandles() {
+    tHiddenHandlesPending = false;
+    bool made = false;
+    if (!handle_) {
+        CreateHandle();
+        made = true;
+    }
+    // In the parent's list order from the top of the z-order down, as CreateHandle makes them.
     std::vector<TWinControl*> children = winControls_;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (std::find(winControls_.begin(), winControls_.end(), *it) != winControls_.end())
-            (*it)->CreateHandle();
-    Realign();
+        if (std::find(winControls_.begin(), winControls_.end(), *it) != winControls_.end() &&
+            (*it)->CreateHiddenHandles())
+            made = true;
+    return made;
 }
 
 void TWinControl::DestroyHandle() {
@@ -1068,7 +1166,7 @@ void TWinControl::DestroyWnd() {
     DestroyWindow(wnd);
     SetControlState(ControlState() - csDestroyingHandle);
     if (handle_ == wnd)
-        DetachHandle();
+        DetachHandle(!IsWindow(wnd));
 }
 
 void TWinControl::RecreateWnd() {
@@ -1422,7 +1520,7 @@ bool TWinControl::CanFocus() {
 }
 
 bool TWinControl::Focused() {
-    return handle_ && GetFocus() == handle_;
+    return handle_ && tFocusWnd == handle_;
 }
 
 void TWinControl::SetFocus() {
@@ -2094,6 +2192,13 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     }
     if (!handle_) {
         DefaultTextMessage(Message);
+        return;
+    }
+    // A child window without a border, edge or scroll bar has nothing outside its client area for the system to
+    // paint; its default frame paint would still ask for a window DC (under Wine several server round trips), and
+    // every child hears WM_NCPAINT when its form shows.
+    if (Message.Msg == WM_NCPAINT && !HasStandardFrame(handle_)) {
+        Message.Result = 0;
         return;
     }
     Message.Result = CallWindowProcW(defWndProc_ ? defWndProc_ : DefWindowProcW, handle_, Message.Msg, Message.WParam,

@@ -85,6 +85,9 @@ constexpr UINT CM_CHILDKEY = CM_BASE + 46;  // WParam key, LParam the control; R
 constexpr UINT CM_RECREATEWND = CM_BASE + 51;
 constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;  // WParam child, LParam 1 inserted / 0 removed
 constexpr UINT CM_CONTROLLISTCHANGE = CM_BASE + 44;
+// Sent to the parent form (GetParentForm) after a control (LParam), or the form itself, became visible: what lies
+// in it may be showing now.
+constexpr UINT CM_CONTROLSHOWN = CM_BASE + 56;
 
 // Notifications a parent reflects to the child control they concern: CN_BASE + the message it received.
 constexpr UINT CN_BASE = 0xBC00;
@@ -367,6 +370,12 @@ class TWinControl : public TControl {
     HWND Handle();
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded() { Handle(); }
+    // A window is made with the windows of its visible children only: a hidden control gets its window when it
+    // shows or when it is asked for. This makes the windows still missing below this control (hidden ones
+    // included); true when it made any. The application does it for its forms when it is first idle.
+    bool CreateHiddenHandles();
+    // Whether some window was left for later since the last call of CreateHiddenHandles.
+    static bool HiddenHandlesPending();
     // Destroys the window and creates it again (children too) with fresh CreateParams, keeping text and bounds.
     void RecreateWnd();
     // A parent window for a control without parent control (for example a form docked into a foreign window).
@@ -478,7 +487,8 @@ class TWinControl : public TControl {
     friend class TApplication;
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AttachHandle(HWND wnd);
-    void UpdateNameProp();
+    // fresh: the window was just made and has no name property yet.
+    void UpdateNameProp(bool fresh);
     bool IsControlMouseMsg(TMessage& m);
     bool ReflectToChild(TMessage& m);
     void UpdateBounds();
@@ -488,7 +498,8 @@ class TWinControl : public TControl {
     // The parent form, when it previews keys, handles m first (through its own DoKey); true when it consumed it.
     bool FormPreviewsKey(TMessage& m, bool (TWinControl::*DoKey)(TMessage&));
     void TrackMouse();
-    void DetachHandle();
+    // destroyed: the window is gone (or going, at WM_NCDESTROY) and its properties with it.
+    void DetachHandle(bool destroyed);
     void SetZOrder(bool TopMost);
 
     HWND handle_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "base/Files.h"
 #include "base/Report.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/Menus.h"
 #include "classlib/Thread.h"
 
@@ -259,7 +260,9 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    if (HandleAllocated() && !Parent())
+    // Brought to the front; a form that has just come up as the foreground window is there already (a move to the
+    // top costs a top-level window a round of the window manager).
+    if (HandleAllocated() && !Parent() && GetForegroundWindow() != Handle())
         SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -431,6 +434,11 @@ TModalResult TCustomForm::ShowModal() {
     modalResult_ = mrNone;
     TModalResult result = mrCancel;
     TApplication* app = GetApplication();
+    struct ModalCount {
+        TApplication* app;
+        explicit ModalCount(TApplication* a) : app(a) { app->ModalStarted(); }
+        ~ModalCount() { app->ModalFinished(); }
+    } counted(app);
     try {
         Show();
         for (;;) {
@@ -716,7 +724,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     WNDCLASSW wc{};
     wc.lpfnWndProc = &TApplication::AppWndProc;
     wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hCursor = SystemCursor(IDC_ARROW);
     wc.lpszClassName = kAppClass;
     RegisterClassW(&wc);  // fails harmlessly when a previous application object registered it
     std::wstring title = ExeName();
@@ -954,10 +962,31 @@ void TApplication::Idle() {
     }
     if (TThread::CheckSynchronize())
         done = false;
+    CreateHiddenHandles();
     FreeReleasedForms();
     TControlCanvas::FreeDeviceContexts();
     if (done)
         WaitMessage();
+}
+
+// The windows of controls that were hidden when their forms showed are made once the program has nothing else to
+// do: the forms show sooner, and showing those controls later costs nothing.
+void TApplication::CreateHiddenHandles() {
+    if (!TWinControl::HiddenHandlesPending())
+        return;
+    TScreen* screen = FindScreen();
+    if (!screen)
+        return;
+    for (int i = 0; i < screen->FormCount(); ++i) {
+        TCustomForm* form = screen->Forms(i);
+        if (!form->HandleAllocated())
+            continue;
+        try {
+            form->CreateHiddenHandles();
+        } catch (...) {
+            HandleException(form);
+        }
+    }
 }
 
 void TApplication::HandleMessage() {
@@ -1220,7 +1249,7 @@ HCURSOR TScreen::Cursors(TCursor Value) const {
         default:
             break;
     }
-    return LoadCursorW(nullptr, id);
+    return SystemCursor(id);
 }
 
 int TScreen::Width() const {

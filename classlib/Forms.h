@@ -255,6 +255,12 @@ class TApplication : public TComponent {
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // How many modal forms are running their loops now (nested ones counted each).
+    int ModalLevel() const { return modalLevel_; }
+    void ModalStarted() { ++modalLevel_; }
+    void ModalFinished() { --modalLevel_; }
+    // Makes the windows that hidden controls of shown forms still lack (done when the application is idle).
+    void CreateHiddenHandles();
     // Handles every message waiting, without idle work and without waiting.
     void ProcessMessages();
     // Handles one message, or does the idle work and waits for the next.
@@ -346,6 +352,7 @@ class TApplication : public TComponent {
     bool active_ = false;
     bool showHint_ = true;
     int reportDepth_ = 0;
+    int modalLevel_ = 0;
     std::vector<TCustomForm*> pendingRelease_;  // borrowed; forms leave the list when freed
     std::unique_ptr<TIcon> icon_;
     struct Filter {

@@ -1,6 +1,9 @@
 // The scoped device contexts.
 #include "classlib/GdiHandles.h"
 
+#include <map>
+#include <mutex>
+
 TPaintDC::TPaintDC(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {
     if (dc_)
         handles_detail::CountHandle(THandleKind::DC, +1);
@@ -55,6 +58,26 @@ HDC TClientDC::Detach() {
 }
 
 TWindowDC::TWindowDC(HWND wnd) : TClientDC(wnd, ::GetWindowDC(wnd)) {}
+
+HDC MeasureDC() {
+    // Not a counted handle: it outlives every test's count. Kept for the thread's life and not deleted at its end:
+    // a thread-local object with a destructor registers it at its first use, which takes the loader's lock (and
+    // waits for a worker that loads libraries meanwhile). Only the GUI thread measures.
+    thread_local HDC measure = nullptr;
+    if (!measure)
+        measure = ::CreateCompatibleDC(nullptr);
+    return measure;
+}
+
+HCURSOR SystemCursor(const wchar_t* id) {
+    static std::mutex mutex;
+    static std::map<const wchar_t*, HCURSOR> cursors;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cursors.find(id);
+    if (it == cursors.end())
+        it = cursors.emplace(id, ::LoadCursorW(nullptr, id)).first;
+    return it->second;
+}
 
 TMemoryDC::TMemoryDC(HDC reference) : dc_(::CreateCompatibleDC(reference)) {}
 

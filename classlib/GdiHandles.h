@@ -1,7 +1,8 @@
 // Move-only owners for GDI and window-system handles, on base/Handles.h's TUniqueHandle (which also counts them).
 // Index: the aliases TGdiFont, TGdiPen, TGdiBrush, TGdiBitmap, TGdiRegion, TGdiPalette, TGdiObjectHandle,
 // TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the scoped DCs TPaintDC, TClientDC, TWindowDC,
-// TMemoryDC; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing TRect/TPoint to Win32.
+// TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing
+// TRect/TPoint to Win32.
 #pragma once
 
 #include <windows.h>
@@ -127,6 +128,14 @@ class TMemoryDC {
     TDCHandle dc_;
     HGDIOBJ oldBitmap_ = nullptr;
 };
+
+// A memory DC like the screen's, this thread's for its life, for measuring text and reading font metrics without
+// asking the system for the screen's DC each time (under Wine a round trip to its server). Whoever selects into it
+// puts back what was there (TSelectObjectGuard).
+HDC MeasureDC();
+
+// One of the system's shared cursors (IDC_ARROW, ...), loaded once: they live as long as the system.
+HCURSOR SystemCursor(const wchar_t* id);
 
 // Selects an object into a DC and puts the previous one back on destruction.
 class TSelectObjectGuard {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classlib/DibPool.h"
 #include "classlib/WicCodec.h"
 
 namespace {
@@ -76,7 +77,18 @@ void TFont::FontChanged() {
     // is deleted.
     TGdiFont stale = std::move(handle_);
     handle_.Reset();
+    metricsKnown_ = false;
     Changed();
+}
+
+const TEXTMETRICW& TFont::TextMetrics() {
+    if (!metricsKnown_) {
+        HDC dc = MeasureDC();
+        TSelectObjectGuard font(dc, Handle());
+        metrics_ = TEXTMETRICW{};
+        metricsKnown_ = ::GetTextMetricsW(dc, &metrics_) != FALSE;
+    }
+    return metrics_;
 }
 
 HFONT TFont::Handle() {
@@ -686,6 +698,13 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format) {
 
 TBitmap::~TBitmap() {
     FreeCanvasDC();
+    PoolImage();
+}
+
+void TBitmap::PoolImage() {
+    if (bitmap_)
+        GiveDibSection(bitmap_.Detach(), bits_, width_, height_, imageBpp_, false);
+    bits_ = nullptr;
 }
 
 HDC TBitmap::CanvasDC() {
@@ -721,20 +740,14 @@ int TBitmap::BytesPerScanLine() const {
 void TBitmap::NewImage(int width, int height, int bpp, bool keepPixels) {
     if (width <= 0 || height <= 0) {
         FreeCanvasDC();
-        bitmap_.Reset();
-        bits_ = nullptr;
+        PoolImage();
         width_ = height_ = 0;
         return;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;  // bottom-up, as GDI's own bitmaps
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    TGdiBitmap fresh(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    // Bottom-up, as GDI's own bitmaps.
+    const TDibSection dib = TakeDibSection(width, height, bpp, false);
+    TGdiBitmap fresh(dib.Bitmap);
+    void* bits = dib.Bits;
     if (!fresh || !bits)
         throw EOutOfResources(L"Out of system resources");
     const int stride = ((width * bpp + 31) / 32) * 4;
@@ -747,7 +760,7 @@ void TBitmap::NewImage(int width, int height, int bpp, bool keepPixels) {
     if (keepPixels && bitmap_) {
         ::GdiFlush();
         int w = std::min(width, width_), h = std::min(height, height_);
-        if (bpp == BitsPerPixelOf(bitmap_)) {
+        if (bpp == imageBpp_) {
             int oldStride = ((width_ * bpp + 31) / 32) * 4;
             for (int y = 0; y < h; ++y)
                 std::memcpy(p + static_cast<size_t>(height - 1 - y) * stride,
@@ -759,10 +772,12 @@ void TBitmap::NewImage(int width, int height, int bpp, bool keepPixels) {
             ::BitBlt(dst, 0, 0, w, h, src, 0, 0, SRCCOPY);
         }
     }
+    PoolImage();
     bitmap_ = std::move(fresh);
     bits_ = p;
     width_ = width;
     height_ = height;
+    imageBpp_ = bpp;
 }
 
 int TBitmap::BitsPerPixelOf(const TGdiBitmap& bitmap) {
@@ -898,7 +913,7 @@ void TBitmap::LoadFromHBitmap(HBITMAP source) {
     bi.bmiHeader.biCompression = BI_RGB;
     std::vector<std::uint8_t> pixels(static_cast<size_t>(((bm.bmWidth * bpp + 31) / 32) * 4) *
                                      static_cast<size_t>(std::max<LONG>(bm.bmHeight, 0)));
-    TClientDC screen(nullptr);
+    const HDC screen = MeasureDC();
     if (pixels.empty() ||
         ::GetDIBits(screen, source, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS) == 0)
         throw EInvalidGraphic(L"Bitmap image is not valid");
@@ -910,6 +925,7 @@ void TBitmap::LoadFromHBitmap(HBITMAP source) {
 
 HBITMAP TBitmap::ReleaseHandle() {
     FreeCanvasDC();
+    // The caller's now: it never goes back to the pool.
     HBITMAP h = bitmap_.Detach();
     bits_ = nullptr;
     width_ = height_ = 0;
@@ -1214,7 +1230,7 @@ void TIcon::SaveToStream(TStream* stream) {
     const int w = width_, h = height_;
     if (w <= 0 || h <= 0 || w > 256 || h > 256)
         throw EInvalidGraphicOperation(L"Invalid icon");
-    TClientDC screen(nullptr);
+    const HDC screen = MeasureDC();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = w;

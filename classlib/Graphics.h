@@ -111,6 +111,9 @@ class TFont : public TGraphicsObject {
 
     bool operator==(const TFont& o) const;  // same description (handle not compared)
 
+    // The font's metrics, measured once per font (the measuring asks the system for a DC and a selection).
+    const TEXTMETRICW& TextMetrics();
+
   private:
     void FontChanged();  // notify, then drop the stale handle
     std::wstring name_ = L"Tahoma";
@@ -121,6 +124,8 @@ class TFont : public TGraphicsObject {
     TFontPitch pitch_ = fpDefault;
     int pixelsPerInch_;
     TGdiFont handle_;
+    TEXTMETRICW metrics_{};
+    bool metricsKnown_ = false;
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
@@ -407,6 +412,8 @@ class TBitmap : public TGraphic {
   private:
     friend class TBitmapCanvas;
     void NewImage(int width, int height, int bpp, bool keepPixels);
+    // The image goes to the DIB pool (classlib/DibPool.h) for the next bitmap of its size.
+    void PoolImage();
     HDC CanvasDC();
     void FreeCanvasDC();
     void LoadFromHBitmap(HBITMAP source);
@@ -416,6 +423,7 @@ class TBitmap : public TGraphic {
     TPixelFormat pixelFormat_ = pfDevice;
     TGdiBitmap bitmap_;
     std::uint8_t* bits_ = nullptr;  // borrowed view of the DIB's pixels
+    int imageBpp_ = 0;              // bitmap_'s bits per pixel
     std::unique_ptr<TCanvas> canvas_;
     std::unique_ptr<TMemoryDC> canvasDC_;
     TTransparentMode transparentMode_ = tmAuto;

@@ -40,11 +40,10 @@ void THintWindow::CreateParams(TCreateParams& Params) {
 }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const std::wstring& AHint, void*) {
-    TClientDC screen(nullptr);
-    HGDIOBJ old = SelectObject(screen, Font()->Handle());
+    const HDC dc = MeasureDC();
+    TSelectObjectGuard font(dc, Font()->Handle());
     RECT r{0, 0, std::max(1, MaxWidth - 2 * kMarginX - 2), 0};
-    DrawTextW(screen, AHint.c_str(), static_cast<int>(AHint.size()), &r, kHintTextFlags | DT_CALCRECT);
-    SelectObject(screen, old);
+    DrawTextW(dc, AHint.c_str(), static_cast<int>(AHint.size()), &r, kHintTextFlags | DT_CALCRECT);
     // The border is outside the client area: add it.
     return {0, 0, r.right + 2 * kMarginX + 2, r.bottom + 2 * kMarginY + 2};
 }

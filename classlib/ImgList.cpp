@@ -2,7 +2,9 @@
 #include "classlib/ImgList.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "classlib/IconImage.h"
 #include "classlib/WithUpdate_p.h"
 
 namespace {
@@ -134,11 +136,51 @@ int TCustomImageList::AddIconResource(HMODULE module, const wchar_t* name) {
     const int id = ::LookupIconIdFromDirectoryEx(group, TRUE, width_, height_, LR_DEFAULTCOLOR);
     PBYTE bits = id > 0 ? bytesOf(::FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3)), size)  // RT_ICON
                         : nullptr;
-    if (!bits)
+    return bits ? AddIconBits(bits, size) : -1;
+}
+
+int TCustomImageList::AddIconBits(const std::uint8_t* bits, size_t size) {
+    // At the list's size the picture goes in as a bitmap and its mask, as the icon would give them; the system makes
+    // no icon of it. Other sizes are scaled by the system's icon loader.
+    TIconImage image;
+    if (DecodeIconImage(bits, size, image) && image.Width == width_ && image.Height == height_)
+        return AddIconImage(image);
+    if (!bits || size == 0 || size > MAXDWORD)
         return -1;
     TIcon icon;
-    icon.SetHandle(::CreateIconFromResourceEx(bits, size, TRUE, 0x00030000, width_, height_, LR_DEFAULTCOLOR));
+    icon.SetHandle(::CreateIconFromResourceEx(const_cast<PBYTE>(bits), static_cast<DWORD>(size), TRUE, 0x00030000,
+                                              width_, height_, LR_DEFAULTCOLOR));
     return AddIcon(&icon);
+}
+
+int TCustomImageList::AddIconImage(const TIconImage& image) {
+    const int w = image.Width, h = image.Height;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    TGdiBitmap colour(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!colour || !pixels)
+        return -1;
+    std::memcpy(pixels, image.Pixels.data(), image.Pixels.size());
+    // A monochrome bitmap's rows are whole 16-bit words; set bits are the transparent pixels.
+    const int stride = ((w + 15) / 16) * 2;
+    std::vector<std::uint8_t> maskBits(static_cast<size_t>(stride) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (image.Mask[static_cast<size_t>(y) * w + x])
+                maskBits[static_cast<size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    TGdiBitmap mask(::CreateBitmap(w, h, 1, 1, maskBits.data()));
+    if (!mask)
+        return -1;
+    const int index = ::ImageList_Add(Handle(), colour.Get(), mask.Get());
+    if (index >= 0)
+        Change();
+    return index;
 }
 
 int TCustomImageList::AddImage(TCustomImageList* source, int index) {

@@ -7,6 +7,8 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "classlib/Graphics.h"
 
 class TCustomImageList;
+struct TIconImage;
 
 // Lets a user of an image list (a control showing its images) hear of changes without taking OnChange.
 // Register with RegisterChanges; the link unregisters itself when destroyed, and Sender becomes nullptr when the
@@ -60,10 +63,13 @@ class TCustomImageList : public TComponent {
     int AddMasked(TBitmap* image, TColor maskColor);
     int AddIcon(TIcon* icon);
     // Adds the picture of the icon resource `name` in `module` that best fits the list's size; -1 when the
-    // resource is missing or unreadable. The icon is made from the resource's bytes, not loaded by name: the
-    // system's image list reads a named icon's resource again for the copy it takes, which costs a start with
-    // a few dozen pictures more than the pictures themselves.
+    // resource is missing or unreadable. A picture of the list's size is decoded here and added as a bitmap with
+    // its mask, as the icon would give them: making an icon costs the window system several round trips (under
+    // Wine to its server), a start with a few dozen pictures more than the pictures themselves. Other sizes are
+    // made into an icon from the resource's bytes and scaled by the system.
     int AddIconResource(HMODULE module, const wchar_t* name);
+    // The same for the bytes of one picture of an icon resource (an RT_ICON entry); -1 when they are unreadable.
+    int AddIconBits(const std::uint8_t* bits, size_t size);
     // Copies image index of another list to the end of this one.
     int AddImage(TCustomImageList* source, int index);
     void Insert(int index, TBitmap* image, TBitmap* mask);
@@ -97,6 +103,7 @@ class TCustomImageList : public TComponent {
     UINT DrawingStyleFlags() const;
 
   private:
+    int AddIconImage(const TIconImage& image);
     void CheckIndex(int index);
     // add (Add or AddMasked) appends images; they are then moved to index.
     void InsertAdded(int index, const std::function<int()>& add);

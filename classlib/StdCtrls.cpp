@@ -361,16 +361,9 @@ void TCustomEdit::AdjustHeight() {
     // A borderless edit is usually drawn into a frame of its owner's making, which decides the height.
     if (!autoSize_ || borderStyle_ != bsSingleBorder)
         return;
-    HDC dc = GetDC(nullptr);
-    if (!dc)
-        return;
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
-    TEXTMETRICW tm{};
-    const bool measured = GetTextMetricsW(dc, &tm) != FALSE;
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    if (measured)
-        SetHeight(tm.tmHeight + 8 * GetSystemMetrics(SM_CYBORDER));
+    const int height = Font()->TextMetrics().tmHeight;
+    if (height > 0)
+        SetHeight(height + 8 * GetSystemMetrics(SM_CYBORDER));
 }
 
 bool TCustomEdit::Modified() {
@@ -584,9 +577,8 @@ void TCustomLabel::Paint() {
 void TCustomLabel::AdjustBounds() {
     if (!autoSize_ || ComponentState().Contains(csLoading))
         return;
-    TClientDC screen(nullptr);
     HDC previous = Canvas()->HandleAllocated() ? Canvas()->Handle() : nullptr;
-    Canvas()->SetHandle(screen);
+    Canvas()->SetHandle(MeasureDC());
     TRect r{0, 0, Width(), 0};
     try {
         DoDrawText(r, DrawTextFlags() | DT_CALCRECT);
@@ -705,12 +697,7 @@ void TGroupBox::CreateParams(TCreateParams& Params) {
 
 void TGroupBox::AdjustClientRect(TRect& Rect) {
     TWinControl::AdjustClientRect(Rect);
-    TClientDC screen(nullptr);
-    HGDIOBJ old = SelectObject(screen, Font()->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(screen, &tm);
-    SelectObject(screen, old);
-    Rect.Top += tm.tmHeight;
+    Rect.Top += Font()->TextMetrics().tmHeight;
     Rect.Left += 4;
     Rect.Right -= 4;
     Rect.Bottom -= 4;

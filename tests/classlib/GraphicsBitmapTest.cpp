@@ -5,6 +5,8 @@
 
 #include "GraphicsTestUtil.h"
 #include "SupportTestUtil.h"
+#include "base/Handles.h"
+#include "classlib/DibPool.h"
 #include "classlib/Graphics.h"
 #include "classlib/WicCodec.h"
 
@@ -266,6 +268,47 @@ TEST(GraphicsBitmap, HandleAndAssign) {
     c.SetSize(2, 2);
     c.Canvas()->FillRect(Rect(0, 0, 1, 1));
     EXPECT_GE(changes, 2);
+}
+
+// A freed bitmap's pixels serve the next bitmap of its size: the new one still starts white, the live handle count
+// is back where it was, a bitmap of another size or format gets its own, and a DIB someone still holds selected (a
+// borrower that outlived its owner) is never handed out again.
+TEST(GraphicsBitmap, FreedDibsServeTheNextBitmapOfTheirSize) {
+    EmptyDibPool();
+    const long start = LiveHandleCount();
+    HBITMAP first = nullptr;
+    {
+        TBitmap a;
+        PrepareBitmap(a, 200, 100, clNavy, pf32bit);
+        first = a.Handle();
+    }
+    EXPECT_EQ(LiveHandleCount(), start);
+    {
+        TBitmap b(200, 100);
+        EXPECT_EQ(b.Handle(), first);
+        EXPECT_EQ(PixelAt(b, 10, 10), clWhite);
+        EXPECT_EQ(PixelAt(b, 199, 99), clWhite);
+        TBitmap c(201, 100);
+        EXPECT_NE(c.Handle(), first);
+        TBitmap d;
+        PrepareBitmap(d, 200, 100, clWhite, pf24bit);
+        EXPECT_NE(d.Handle(), first);
+    }
+    HDC borrower = CreateCompatibleDC(nullptr);
+    {
+        TBitmap e(200, 100);
+        EXPECT_EQ(e.Handle(), first);
+        SelectObject(borrower, e.Handle());
+    }
+    {
+        TBitmap f(200, 100);
+        EXPECT_NE(f.Handle(), first);
+        EXPECT_EQ(PixelAt(f, 5, 5), clWhite);
+    }
+    DeleteDC(borrower);
+    DeleteObject(first);
+    EXPECT_EQ(LiveHandleCount(), start);
+    EmptyDibPool();
 }
 
 // A 16 x 16 icon: red square in the middle, transparent elsewhere.

@@ -176,6 +176,100 @@ TEST_F(WindowControls, HandleIsCreatedLazilyParentFirst) {
     EXPECT_EQ(FindControl(GetDesktopWindow()), nullptr);
 }
 
+// A control is found by its window while the window lives, by its new window after a re-creation, and no more
+// once its window or the control is gone; the name property follows the window.
+TEST_F(WindowControls, ControlsAreFoundByTheirWindowsWhileTheWindowsLive) {
+    TForm form(nullptr);
+    auto* child = new LogWinControl(&form);
+    child->SetParent(&form);
+    child->SetName(L"Kid");
+    const HWND first = child->Handle();
+    EXPECT_EQ(TWinControl::FromHandle(first), child);
+    EXPECT_NE(GetPropW(first, L"TrelmName"), nullptr);
+    child->RecreateWnd();
+    const HWND second = child->Handle();
+    EXPECT_EQ(TWinControl::FromHandle(second), child);
+    if (second != first)
+        EXPECT_EQ(TWinControl::FromHandle(first), nullptr);
+    wchar_t name[32] = {};
+    GlobalGetAtomNameW(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(second, L"TrelmName"))), name, 32);
+    EXPECT_STREQ(name, L"Kid");
+    child->SetName(L"");
+    EXPECT_EQ(GetPropW(second, L"TrelmName"), nullptr);
+    delete child;
+    EXPECT_EQ(TWinControl::FromHandle(second), nullptr);
+    // A window of this process that is no control.
+    HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, form.Handle(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(TWinControl::FromHandle(plain), nullptr);
+    DestroyWindow(plain);
+}
+
+// Focused follows the keyboard focus: to a control, to another, to a window that is no control, and a focused
+// control whose window goes.
+TEST_F(WindowControls, FocusedFollowsTheFocus) {
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 200, 150);
+    auto* a = new TEdit(&form);
+    a->SetParent(&form);
+    auto* b = new TEdit(&form);
+    b->SetParent(&form);
+    b->SetTop(40);
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    Pump(50);
+    ::SetFocus(a->Handle());
+    EXPECT_TRUE(a->Focused());
+    EXPECT_FALSE(b->Focused());
+    ::SetFocus(b->Handle());
+    EXPECT_FALSE(a->Focused());
+    EXPECT_TRUE(b->Focused());
+    HWND plain = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 80, 50, 20, form.Handle(), nullptr, nullptr,
+                                 nullptr);
+    ::SetFocus(plain);
+    EXPECT_EQ(GetFocus(), plain);
+    EXPECT_FALSE(a->Focused());
+    EXPECT_FALSE(b->Focused());
+    ::SetFocus(a->Handle());
+    EXPECT_TRUE(a->Focused());
+    const HWND gone = a->Handle();
+    delete a;
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_FALSE(b->Focused());
+    ::SetFocus(b->Handle());
+    EXPECT_TRUE(b->Focused());
+    DestroyWindow(plain);
+    form.Hide();
+}
+
+// A hidden child gets no window with its parent's; it gets one when it shows, or when the windows still missing are
+// made, and then below its sibling that comes after it in the parent's list.
+TEST_F(WindowControls, HiddenChildrenGetTheirWindowsLater) {
+    TForm form(nullptr);
+    auto* hidden = new LogWinControl(&form);
+    hidden->SetVisible(false);
+    hidden->SetParent(&form);
+    auto* later = new LogWinControl(&form);
+    later->SetVisible(false);
+    later->SetParent(&form);
+    auto* shown = new LogWinControl(&form);
+    shown->SetParent(&form);
+    form.HandleNeeded();
+    EXPECT_TRUE(shown->HandleAllocated());
+    EXPECT_FALSE(hidden->HandleAllocated());
+    EXPECT_FALSE(later->HandleAllocated());
+    EXPECT_TRUE(TWinControl::HiddenHandlesPending());
+    later->SetVisible(true);
+    EXPECT_TRUE(later->HandleAllocated());
+    EXPECT_TRUE(form.CreateHiddenHandles());
+    EXPECT_FALSE(TWinControl::HiddenHandlesPending());
+    EXPECT_TRUE(hidden->HandleAllocated());
+    EXPECT_FALSE(IsWindowVisible(hidden->Handle()));
+    EXPECT_FALSE(form.CreateHiddenHandles());
+    // The system's order from the top: the list's order reversed (the last control on top).
+    EXPECT_EQ(GetWindow(shown->Handle(), GW_HWNDNEXT), later->Handle());
+    EXPECT_EQ(GetWindow(later->Handle(), GW_HWNDNEXT), hidden->Handle());
+}
+
 TEST_F(WindowControls, CaptionIsTheWindowTextAndSurvivesRecreation) {
     TForm form(nullptr);
     form.SetCaption(L"Before handle");
