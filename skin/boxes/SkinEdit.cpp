@@ -63,6 +63,10 @@ void TbsCustomEdit::DrawEditBackground(HDC DC) {
     BitBlt(DC, 0, 0, w, h, b.Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
+bool TbsCustomEdit::ClientPaintPending() {
+    return HandleAllocated() && GetUpdateRect(Handle(), nullptr, FALSE) != FALSE;
+}
+
 void TbsCustomEdit::DoPaint() {
     if (!HandleAllocated())
         return;
@@ -77,7 +81,10 @@ void TbsCustomEdit::DoPaint2(HDC DC) {
     if (!HandleAllocated() || w <= 0 || h <= 0)
         return;
     FStopDraw = true;
-    ::HideCaret(Handle());
+    // Only the focused edit has a caret (hiding one elsewhere still costs a round trip to Wine's server).
+    const bool caret = Focused();
+    if (caret)
+        ::HideCaret(Handle());
     HDC mem = CreateCompatibleDC(DC);
     HBITMAP bmp = CreateCompatibleBitmap(DC, w + 1, h + 1);
     HGDIOBJ old = SelectObject(mem, bmp);
@@ -92,7 +99,8 @@ void TbsCustomEdit::DoPaint2(HDC DC) {
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
-    ::ShowCaret(Handle());
+    if (caret)
+        ::ShowCaret(Handle());
     FStopDraw = false;
 }
 
@@ -213,11 +221,14 @@ void TbsCustomEdit::WndProc(TMessage& Message) {
             if (FStopDraw || !FEditTransparent)
                 break;
             PAINTSTRUCT ps{};
+            FInPaint = true;
             HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &ps);
+            FInPaint = false;
             DoPaint2(dc);
             if (!Message.WParam)
                 EndPaint(Handle(), &ps);
-            ::ShowCaret(Handle());
+            if (Focused())
+                ::ShowCaret(Handle());
             Message.Result = 0;
             return;
         }
@@ -226,7 +237,7 @@ void TbsCustomEdit::WndProc(TMessage& Message) {
                 break;
             if (FStopDraw)
                 DrawEditBackground(reinterpret_cast<HDC>(Message.WParam));
-            else
+            else if (!FInPaint && !ClientPaintPending())
                 DoPaint();
             Message.Result = 1;
             return;
@@ -392,13 +403,7 @@ void TbsSkinCustomEdit::CalcRects() {
 }
 
 int TbsSkinCustomEdit::CalcEditHeight() {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return ::CalcEditHeight(Frame(), tm.tmHeight, FImages ? FImages->Height() : 0);
+    return ::CalcEditHeight(Frame(), Font()->TextMetrics().tmHeight, FImages ? FImages->Height() : 0);
 }
 
 void TbsSkinCustomEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -885,10 +890,17 @@ void TbsSkinCustomEdit::WndProc(TMessage& Message) {
             return;
         }
         case WM_NCPAINT: {
+            // A frame change while the window or a parent is hidden (its creation, a held skin change) asks for a
+            // paint nobody would see; showing the window paints its frame and text again.
+            if (!IsWindowVisible(Handle())) {
+                Message.Result = 0;
+                return;
+            }
             HDC dc = GetWindowDC(Handle());
             PaintNC(dc, true);
             ReleaseDC(Handle(), dc);
-            DoPaint();
+            if (!ClientPaintPending())
+                DoPaint();
             Message.Result = 0;
             return;
         }

@@ -82,6 +82,10 @@ class TbsCustomEdit : public TCustomMaskEdit {
     bool FDown = false;
     bool FEditTransparent = false;
     bool FStopDraw = false;
+    // The client area waits for its WM_PAINT, which paints all of it: an erase or a frame paint before it need not.
+    bool ClientPaintPending();
+    // Set while the own WM_PAINT begins: the erase BeginPaint asks for is part of that paint.
+    bool FInPaint = false;
 
   private:
     void PasteFirstLine();

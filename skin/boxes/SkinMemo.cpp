@@ -195,12 +195,10 @@ void TbsSkinMemo2::Change() {
 }
 
 int TbsSkinMemo2::GetVisibleLines() {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    const HDC dc = MeasureDC();
+    TSelectObjectGuard font(dc, Font()->Handle());
     SIZE s{};
     GetTextExtentPoint32W(dc, L"Wq", 2, &s);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return s.cy > 0 ? std::max(0, ClientHeight()) / s.cy : 1;
 }
 

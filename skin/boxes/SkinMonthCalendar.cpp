@@ -50,10 +50,7 @@ const std::wstring& CalendarTodayCaption() {
 
 // ---- TbsSkinMonthCalendar -------------------------------------------------------------------------------------------
 TbsSkinMonthCalendar::TbsSkinMonthCalendar(TComponent* AOwner)
-    : TbsSkinPanel(AOwner),
-      FIsChina(SystemSpeaksChinese()),
-      FFormat(FormatSettings),
-      FTodayCaption(CalendarTodayCaption()) {
+    : TbsSkinPanel(AOwner), FIsChina(SystemSpeaksChinese()), FFormat(FormatSettings) {
     FDate = Now();
     FForceBackground = false;
     SetWidth(200);
@@ -405,7 +402,7 @@ void TbsSkinMonthCalendar::DrawCalendar(TCanvas* C) {
         if (skin)
             f->SetColor(CalFontColor);
         C->TextOut(r.Left, r.Bottom + 2,
-                   FTodayCaption + L" " + FormatDateTime(FFormat.ShortDateFormat, CurrentMoment(), FFormat));
+                   TodayCaption() + L" " + FormatDateTime(FFormat.ShortDateFormat, CurrentMoment(), FFormat));
         f->SetColor(saved);
     }
     layout.CellH = std::max((r.Bottom - layout.BevelTop - 4) / 6, 0);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "classlib/SysUtils.h"
@@ -58,7 +59,8 @@ class TbsSkinMonthCalendar : public TbsSkinPanel {
     // The month and day names and the short date format (the library's own unless set).
     const TFormatSettings& CalendarFormat() const { return FFormat; }
     void SetCalendarFormat(const TFormatSettings& Value);
-    const std::wstring& TodayCaption() const { return FTodayCaption; }
+    // The system's own caption until one is set (read from the common controls when first asked for).
+    const std::wstring& TodayCaption() const { return FTodayCaption ? *FTodayCaption : CalendarTodayCaption(); }
     void SetTodayCaption(const std::wstring& Value);
 
     // Text colours taken from the skin's "stdlabel" entry (the last ones taken).
@@ -104,7 +106,7 @@ class TbsSkinMonthCalendar : public TbsSkinPanel {
     bool FIsChina = false;
     TbsCalendarClock FClock;
     TFormatSettings FFormat;
-    std::wstring FTodayCaption;
+    std::optional<std::wstring> FTodayCaption;
     TbsCalendarLayout FLayout;
     int FBottomOffset = 0;
     bool FDrawnInImage = false;

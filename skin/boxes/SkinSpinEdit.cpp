@@ -290,13 +290,7 @@ bool TbsSkinSpinEdit::SkinLookAvailable() const {
 }
 
 int TbsSkinSpinEdit::EditHeight() {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FEdit->Font()->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
+    return FEdit->Font()->TextMetrics().tmHeight;
 }
 
 void TbsSkinSpinEdit::CalcLayout() {

@@ -545,9 +545,9 @@ void StretchImpl(const TPixelView& Dst,
         return;
     }
 
-    thread_local std::vector<int> columns;
-    thread_local std::vector<int> rows;
-    thread_local std::vector<std::uint32_t> gathered;
+    std::vector<int> columns;
+    std::vector<int> rows;
+    std::vector<std::uint32_t> gathered;
     SamplePositions(columns, clip.Left, clip.Right, DstRect.Left, DstRect.Right, SrcRect.Left, SrcRect.Right, rounded);
     SamplePositions(rows, clip.Top, clip.Bottom, DstRect.Top, DstRect.Bottom, SrcRect.Top, SrcRect.Bottom, rounded);
     const int w = clip.Width();

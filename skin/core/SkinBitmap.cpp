@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "classlib/DibPool.h"
 #include "classlib/SysUtils.h"
 #include "skin/core/BitmapPixels.h"
 #include "skin/core/PixelRoutines.h"
@@ -94,7 +96,9 @@ void TbsBitmap::ReleaseSurface() {
         ::SelectObject(FDC.Get(), FOldBitmap);
     FOldBitmap = nullptr;
     FDC.Reset();
-    FHandle.Reset();
+    // The surface goes to the DIB pool for the next bitmap of its size.
+    if (FHandle)
+        GiveDibSection(FHandle.Detach(), FBits, FWidth, FHeight, 32, true);
     FBits = nullptr;
 }
 
@@ -115,12 +119,14 @@ void TbsBitmap::SetSize(int AWidth, int AHeight) {
         throw Exception(L"Can't allocate the DIB handle");
     FBitmapInfo.biWidth = LONG(w);
     FBitmapInfo.biHeight = -LONG(h);
-    BITMAPINFO info{};
-    info.bmiHeader = FBitmapInfo;
-    void* bits = nullptr;
-    TGdiBitmap handle(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TDibSection dib = TakeDibSection(int(w), int(h), 32, true);
+    TGdiBitmap handle(dib.Bitmap);
+    void* bits = dib.Bits;
     if (!handle || !bits)
         throw Exception(L"Can't allocate the DIB handle");
+    // A new surface is all zero, as a fresh DIB section is.
+    if (dib.Reused)
+        std::memset(bits, 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     TDCHandle dc(::CreateCompatibleDC(nullptr));
     if (!dc)
         throw Exception(L"Can't create compatible DC");

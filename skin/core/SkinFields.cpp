@@ -2,6 +2,7 @@
 #include "skin/core/SkinFields.h"
 
 #include <cwctype>
+#include <mutex>
 #include <unordered_map>
 
 #include "classlib/SysUtils.h"
@@ -14,9 +15,13 @@ bool EndsWith(const wchar_t* name, const wchar_t* suffix) {
     return n.size() >= s.size() && n.substr(n.size() - s.size()) == s;
 }
 
-// Names are the field lists' literals: each is lowered once per thread, not at every walk of a list.
+// Names are the field lists' literals: each is lowered once, not at every walk of a list. One table for all threads:
+// a thread-local one would register its destructor at its first use, which takes the loader's lock (and waits for
+// a worker that loads libraries meanwhile).
 const std::wstring& LowerKey(const wchar_t* name) {
-    thread_local std::unordered_map<const wchar_t*, std::wstring> lowered;
+    static std::mutex mutex;
+    static std::unordered_map<const wchar_t*, std::wstring> lowered;
+    std::lock_guard<std::mutex> lock(mutex);
     auto [it, added] = lowered.try_emplace(name, name);
     if (added)
         for (wchar_t& c : it->second)

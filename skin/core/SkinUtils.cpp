@@ -281,6 +281,13 @@ bool IsWindowsAero() {
     return f && SUCCEEDED(f(&enabled)) && enabled;
 }
 
+namespace {
+// Bound, and the composition asked once, when the program loads, on its one thread: later the loader's lock (and
+// under Wine the lock of its first debug-channel lookup) may be held for long by a worker loading libraries (the
+// machine identity's queries), and the first skinned window would wait for it.
+const bool gSystemBound = (SystemBindings(), IsWindowsAero(), true);
+}  // namespace
+
 void SetDWMAnimation(HWND Wnd, bool Enable) {
     if (auto f = SystemBindings().DwmSetWindowAttribute) {
         const BOOL disable = Enable ? 0 : -1;

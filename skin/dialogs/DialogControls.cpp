@@ -9,37 +9,27 @@ namespace {
 
 constexpr UINT kTextFlags = DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS;
 
-// A screen DC with Font selected for measuring; puts the old font back.
-class MeasureDC {
-  public:
-    explicit MeasureDC(TFont* Font) : dc_(nullptr), font_(dc_, Font->Handle()) {}
-    HDC dc() const { return dc_; }
-
-  private:
-    // The font goes back before the DC is released.
-    TClientDC dc_;
-    TSelectObjectGuard font_;
-};
-
 }  // namespace
 
 TSize MeasureDlgText(TFont* Font, const std::wstring& Text, int MaxWidth, UINT ExtraFlags) {
-    MeasureDC m(Font);
+    const HDC dc = MeasureDC();
+    TSelectObjectGuard font(dc, Font->Handle());
     RECT r{0, 0, MaxWidth > 0 ? MaxWidth : 0, 0};
     UINT flags = kTextFlags | DT_CALCRECT | ExtraFlags;
     if (MaxWidth > 0)
         flags |= DT_WORDBREAK;
     // An empty text still takes one line, so a box without message keeps its shape.
     const std::wstring s = Text.empty() ? L" " : Text;
-    DrawTextW(m.dc(), s.c_str(), static_cast<int>(s.size()), &r, flags);
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, flags);
     return TSize{r.right - r.left, r.bottom - r.top};
 }
 
 TbsDialogUnits::TbsDialogUnits(TFont* Font) {
     static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    MeasureDC m(Font);
+    const HDC dc = MeasureDC();
+    TSelectObjectGuard font(dc, Font->Handle());
     SIZE s{};
-    GetTextExtentPoint32W(m.dc(), kLetters, 52, &s);
+    GetTextExtentPoint32W(dc, kLetters, 52, &s);
     cx = s.cx / 52;
     cy = s.cy;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/Report.h"
+#include "classlib/GdiHandles.h"
 #include "skin/core/LayerWindow.h"
 #include "skin/core/PixelRoutines.h"
 #include "skin/core/SkinBitmap.h"
@@ -251,7 +252,7 @@ void TbsFormLayerWindow::BorderMouseMove() {
             default:
                 break;
         }
-        ::SetCursor(LoadCursorW(nullptr, cursor));
+        ::SetCursor(SystemCursor(cursor));
         MousePos1 = MousePos2;
         return;
     }
@@ -1074,9 +1075,16 @@ void TbsSkinForm::LayerBorderAfter(TMessage& m) {
     switch (m.Msg) {
         case WM_SHOWWINDOW:
             if (m.WParam && CanShowBorderLayer() && !FBorderLayer->Visible()) {
+                // An alpha show brings the border up at its first step, after the form's first paint (the form is
+                // transparent until then).
+                if (FAlphaShowPending) {
+                    FBorderShowPending = true;
+                    break;
+                }
                 FBorderLayer->SetActive(true, false);
                 FBorderLayer->ShowWithForm();
             } else if (!m.WParam) {
+                FBorderShowPending = false;
                 FBorderLayer->Hide();
             }
             break;
@@ -1087,6 +1095,8 @@ void TbsSkinForm::LayerBorderAfter(TMessage& m) {
                 break;
             }
             if (!FBorderLayer->Visible()) {
+                if (FBorderShowPending)
+                    break;
                 // Back from the minimised state.
                 // A maximised form shows no border that is not a full one.
                 if (CanShowBorderLayer() && !(wp->flags & SWP_HIDEWINDOW) &&

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/Report.h"
 #include "classlib/GdiHandles.h"
@@ -143,6 +144,9 @@ void TbsSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FMSD)
         FMSD = nullptr;
+    if (Operation == opRemove)
+        FPendingSkinControls.erase(std::remove(FPendingSkinControls.begin(), FPendingSkinControls.end(), AComponent),
+                                   FPendingSkinControls.end());
     if (Operation == opRemove && AComponent == FTrayIcon)
         FTrayIcon = nullptr;
     if (Operation == opRemove && AComponent == FStatusBar)
@@ -719,9 +723,17 @@ void TbsSkinForm::ChangeSkinData() {
             if (FWindowState == wsMinimized && FForm->Width() != GetMinWidth())
                 FForm->SetWidth(GetMinWidth());
         }
+        // A form that asked for a client size gets the new frame and the size that keeps that client area in one
+        // change, before its new shape: its client area then never changes, and its controls are not placed for a
+        // size it leaves at once.
+        int keepW = 0, keepH = 0;
+        const bool keepClient = FSkinSupport && OuterSizeForClient(keepW, keepH);
+        if (keepClient)
+            SetWindowPos(FForm->Handle(), nullptr, 0, 0, keepW, keepH,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (FSkinSupport)
             CreateNewForm(true);
-        if (FForm->HandleAllocated())
+        if (FForm->HandleAllocated() && !keepClient)
             SetWindowPos(FForm->Handle(), nullptr, 0, 0, 0, 0,
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         FStopPainting = wasStopped;
@@ -738,6 +750,25 @@ void TbsSkinForm::ChangeSkinData() {
 // change before that leaves the size to the window's creation. A rolled-up or parked form keeps its small size.
 bool TbsSkinForm::FormWindowShown() const {
     return FForm->HandleAllocated() && (FDrawingHeld || IsWindowVisible(FForm->Handle()));
+}
+
+TRect TbsSkinForm::ClientRectFor(const TRect& Window) {
+    return Skinned() ? SkinClientRect(FrameSkin(), Window) : DefClientRect(Window, IsToolWindow());
+}
+
+bool TbsSkinForm::OuterSizeForClient(int& W, int& H) {
+    if (!FForm->HandleAllocated() || !FSkinnableForm || !HasBorder() || FRollUpState || FWindowState != wsNormal ||
+        (ClientWidth <= 0 && ClientHeight <= 0) || FullBorderShown())
+        return false;
+    const TRect win = FForm->BoundsRect();
+    const TRect now = ClientRectFor(win);
+    const int cw = ClientWidth > 0 ? ClientWidth : now.Width(), ch = ClientHeight > 0 ? ClientHeight : now.Height();
+    W = win.Width() - now.Width() + cw;
+    H = win.Height() - now.Height() + ch;
+    // Frames whose edges do not keep their widths at every size, and sizes under the frame's least, take the two
+    // steps (the frame, then the size).
+    const TRect then = ClientRectFor(Bounds(win.Left, win.Top, W, H));
+    return then.Width() == cw && then.Height() == ch && W >= GetMinWidth() && H >= GetMinHeight();
 }
 
 void TbsSkinForm::ApplyClientSize() {
@@ -784,6 +815,78 @@ void TbsSkinForm::UpDateSkinControls(TbsSkinData* ASkinData, TControl* AControl)
                 s->ChangeSkinData();
         }
     });
+}
+
+bool TbsSkinForm::ShownInForm(TControl* C) const {
+    TControl* p = C;
+    for (; p && p != FForm; p = p->Parent())
+        if (!p->Visible())
+            return false;
+    // A control outside this form (none should be) is never held back.
+    return p == FForm || !p;
+}
+
+void TbsSkinForm::UpDateShownSkinControls(TbsSkinData* ASkinData) {
+    if (!FormWindowShown()) {
+        UpDateSkinControls(ASkinData, FForm);
+        return;
+    }
+    TRedrawHold hold(FForm->HandleAllocated() ? FForm->Handle() : nullptr);
+    WalkControls(FForm, [this, ASkinData](TControl* c) {
+        auto* s = dynamic_cast<IbsSkinnedControl*>(c);
+        if (!s || (ASkinData && s->ControlSkinData() != ASkinData))
+            return;
+        if (ShownInForm(c)) {
+            s->ChangeSkinData();
+            return;
+        }
+        if (std::find(FPendingSkinControls.begin(), FPendingSkinControls.end(), c) == FPendingSkinControls.end()) {
+            FPendingSkinControls.push_back(c);
+            c->FreeNotification(this);
+        }
+    });
+}
+
+void TbsSkinForm::ChangePendingSkinControls() {
+    if (FApplyingPendingSkin || FPendingSkinControls.empty())
+        return;
+    FApplyingPendingSkin = true;
+    const bool changed = ChangeShownPendingControls();
+    // The rest of the walk is done: what the form does after a skin change (as placing its controls again) is done
+    // for these controls too.
+    if (changed && OnAfterChangeSkinData) {
+        try {
+            OnAfterChangeSkinData(this);
+        } catch (...) {
+            ReportCaught("TbsSkinForm: after the skin change of shown controls");
+        }
+    }
+    FApplyingPendingSkin = false;
+}
+
+bool TbsSkinForm::ChangeShownPendingControls() {
+    bool changed = false;
+    // As in the walk: the controls are aligned once, after all of them changed.
+    TAlignHold align(FForm);
+    // In the walk's order, parents before their children; a control may free or show others as it changes.
+    for (size_t i = 0; i < FPendingSkinControls.size();) {
+        TControl* c = FPendingSkinControls[i];
+        if (!ShownInForm(c)) {
+            ++i;
+            continue;
+        }
+        FPendingSkinControls.erase(FPendingSkinControls.begin() + static_cast<std::ptrdiff_t>(i));
+        c->RemoveFreeNotification(this);
+        if (auto* s = dynamic_cast<IbsSkinnedControl*>(c)) {
+            changed = true;
+            try {
+                s->ChangeSkinData();
+            } catch (...) {
+                ReportCaught("TbsSkinForm: a shown control's skin change");
+            }
+        }
+    }
+    return changed;
 }
 
 // ---- Painting -----------------------------------------------------------------------------------------------------
@@ -1046,10 +1149,8 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
                 return true;
             RECT* r =
                 m.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(m.LParam)->rgrc[0] : reinterpret_cast<RECT*>(m.LParam);
-            if (HasBorder()) {
-                const TRect win = ToTRect(*r);
-                *r = ToRECT(Skinned() ? SkinClientRect(FrameSkin(), win) : DefClientRect(win, IsToolWindow()));
-            }
+            if (HasBorder())
+                *r = ToRECT(ClientRectFor(ToTRect(*r)));
             m.Result = 0;
             return false;
         }
@@ -1132,10 +1233,14 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
             FDrawingHeld = FDrawingHeld || hold.Held();
             if (reinterpret_cast<TbsSkinData*>(m.WParam) == FSD && FSD)
                 ChangeSkinData();
-            UpDateSkinControls(reinterpret_cast<TbsSkinData*>(m.WParam), FForm);
+            UpDateShownSkinControls(reinterpret_cast<TbsSkinData*>(m.WParam));
             FDrawingHeld = wasHeld;
             return true;
         }
+        case CM_CONTROLSHOWN:
+            CallOld(m);
+            ChangePendingSkinControls();
+            return false;
         case WM_AFTERCHANGESKINDATA:
             if (OnAfterChangeSkinData)
                 OnAfterChangeSkinData(this);

@@ -447,6 +447,11 @@ class TbsSkinForm : public TComponent {
     void ApplyPositionInMonitor();
     void CorrectFormBounds();
     void ApplyClientSize();
+    // The client rectangle the frame leaves in a window rectangle (screen or window coordinates alike).
+    TRect ClientRectFor(const TRect& Window);
+    // The window size that gives the client size asked for (ClientWidth, ClientHeight) under the current frame; false
+    // when there is none to keep or the frame does not allow it in one step.
+    bool OuterSizeForClient(int& W, int& H);
     void SaveBoundsForBorder();
     void ShowClientInActiveEffect();
     void HideClientInActiveEffect();
@@ -540,6 +545,16 @@ class TbsSkinForm : public TComponent {
     bool FDrawingHeld = false;
     // The form's window is on screen (or only its drawing is held).
     bool FormWindowShown() const;
+    // A skin change reaches the controls of a shown form that are shown (a hidden page's controls, hidden panels
+    // wait until they show: nothing of them is drawn before, and a page's worth of controls would take its time on
+    // every change); the others, in the walk's order, are told when they become visible (CM_CONTROLSHOWN), and
+    // OnAfterChangeSkinData follows again then. Each is borrowed and leaves the list when it is freed.
+    void UpDateShownSkinControls(TbsSkinData* ASkinData);
+    void ChangePendingSkinControls();
+    bool ChangeShownPendingControls();
+    bool ShownInForm(TControl* C) const;
+    std::vector<TControl*> FPendingSkinControls;
+    bool FApplyingPendingSkin = false;
     int ActiveObject = -1;
     int OldActiveObject = -1;
     int MouseCaptureObject = -1;
@@ -589,6 +604,9 @@ class TbsSkinForm : public TComponent {
     bool FAlphaBlend = false;
     int FAlphaBlendValue = 200;
     bool FAlphaShowPending = false;
+    // A layered border waits for the alpha show's first step: its windows are made then, after the form's first
+    // paint, and come up with the form.
+    bool FBorderShowPending = false;
     bool HMagnetized = false, VMagnetized = false, HMagnetized2 = false, VMagnetized2 = false;
     TPoint FOnMouseDownCoord{-1, -1};
     bool FCanMaximized = false, FCaptionMove = false;

@@ -101,6 +101,13 @@ void TbsSkinForm::AlphaShowTimer() {
     FAlphaShowPending = false;
     const bool allWindows = FSD && FSD->AnimationForAllWindows;
     const bool visible = IsWindowVisible(h) != FALSE || FForm->Tag() == kTrayFormTag;
+    if (FBorderShowPending) {
+        FBorderShowPending = false;
+        if (visible && CanShowBorderLayer() && !FBorderLayer->Visible()) {
+            FBorderLayer->SetActive(true, false);
+            FBorderLayer->ShowWithForm();
+        }
+    }
     if (!AnyAlphaOption(FAlphaBlend, AlphaBlendAnimation, FSD)) {
         SetLayered(h, false);
         if (CanShowBorderLayer() && visible) {

@@ -58,17 +58,9 @@ TShiftState KeyShift() {
 TbsTrayIcon::TbsTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
     FShown = FIcon.get();
     FIconListLink.OnChange = [this](TObject*) { IconListChanged(); };
-    TaskbarCreatedMessage();
-    RegisterIconWindowClass();
-    HWND wnd = CreateWindowExW(0, kIconWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    if (wnd) {
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TbsTrayIcon::StaticIconProc));
-    }
-    // The full record of this build: cbSize must match the structure the shell is given.
+    // The full record of this build: cbSize must match the structure the shell is given. The hidden window comes
+    // with the first need of it (a program starts without its icon in the tray).
     IconData.cbSize = sizeof(NOTIFYICONDATAW);
-    IconData.hWnd = wnd;
     IconData.uID = 1;
     IconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     IconData.uCallbackMessage = WM_TRAYNOTIFY;
@@ -81,15 +73,39 @@ TbsTrayIcon::TbsTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(std::ma
     ClickTimer->SetEnabled(false);
     ClickTimer->SetInterval(GetDoubleClickTime());
     ClickTimer->OnTimer = [this](TObject*) { TimerClick(); };
-
-    if (!FIcon->Handle() && LoadDefaultIcon()) {
-        HICON appIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        if (!appIcon)
-            appIcon = LoadIconW(nullptr, IDI_APPLICATION);
-        FIcon->SetHandle(CopyIcon(appIcon));
-    }
     HookApp();
     HookForm();
+}
+
+HWND TbsTrayIcon::WindowHandle() {
+    HandleNeeded();
+    return IconData.hWnd;
+}
+
+void TbsTrayIcon::HandleNeeded() {
+    if (IconData.hWnd || ComponentState().Contains(csDestroying))
+        return;
+    TaskbarCreatedMessage();
+    RegisterIconWindowClass();
+    HWND wnd = CreateWindowExW(0, kIconWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!wnd)
+        return;
+    SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TbsTrayIcon::StaticIconProc));
+    IconData.hWnd = wnd;
+    windowTip_.clear();
+    InitIcon();
+}
+
+// The application's icon stands in when no picture was given; it is read when the shell is first handed the icon.
+void TbsTrayIcon::DefaultIconNeeded() {
+    if (FShown != FIcon.get() || FIcon->Handle() || !LoadDefaultIcon())
+        return;
+    HICON appIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    if (!appIcon)
+        appIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    FIcon->SetHandle(CopyIcon(appIcon));
 }
 
 TbsTrayIcon::~TbsTrayIcon() = default;
@@ -267,8 +283,10 @@ void TbsTrayIcon::InitIcon() {
 }
 
 bool TbsTrayIcon::Notify(DWORD message) {
+    HandleNeeded();
     if (!IconData.hWnd)
         return false;
+    DefaultIconNeeded();
     InitIcon();
     return Shell_NotifyIconW(message, &IconData) != FALSE;
 }
@@ -391,7 +409,7 @@ void TbsTrayIcon::PopupAtCursor() {
         return;
     Application->ProcessMessages();
     // The menu closes properly on a click elsewhere only when our windows are in the foreground.
-    SetForegroundWindow(IconData.hWnd);
+    SetForegroundWindow(WindowHandle());
     TWinControl* owner = OwnerControl();
     if (owner && owner->HandleAllocated())
         SetForegroundWindow(owner->Handle());

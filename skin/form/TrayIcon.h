@@ -86,8 +86,9 @@ class TbsTrayIcon : public TComponent {
     void ShowMainForm();
     void HideMainForm();
 
-    // The hidden window the shell calls back, and the record last passed to the shell (for tests and tools).
-    HWND WindowHandle() const { return IconData.hWnd; }
+    // The hidden window the shell calls back (made on first need, as this asks), and the record last passed to the
+    // shell (for tests and tools).
+    HWND WindowHandle();
     const NOTIFYICONDATAW& Data() const { return IconData; }
 
     TNotifyEvent OnBalloonHintClick;
@@ -112,6 +113,8 @@ class TbsTrayIcon : public TComponent {
     static LRESULT CALLBACK
     AppSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     LRESULT HandleIconMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void HandleNeeded();
+    void DefaultIconNeeded();
     void HookApp();
     void UnhookApp();
     void HookForm();

@@ -643,7 +643,7 @@ void TbsSkinPageControl::ShowBorderAndTabs() {
 
 // ---- Painting -------------------------------------------------------------------------------------------------------
 bool TbsSkinPageControl::Focused() {
-    return HandleAllocated() && GetFocus() == Handle();
+    return HandleAllocated() && TPageControl::Focused();
 }
 
 TRect TbsSkinPageControl::SelectedTabArea() {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Report.h"
@@ -18,8 +19,21 @@
 
 namespace {
 
-constexpr UINT_PTR kHeaderSubclassId = 0x4C56;  // one subclass of ours per header
-constexpr int kHeaderExtraWidth = 25;           // the header reaches past the view's right edge
+constexpr int kHeaderExtraWidth = 25;  // the header reaches past the view's right edge
+
+// The headers taken over, each with its view and the procedure it had. Headers are reached through this table, not
+// through comctl32's SetWindowSubclass: that reads a window property at every message (under Wine a round trip to
+// its server), and a header hears a few hundred messages while its view is made and at every skin change. A view
+// that lets its header go while another procedure was put over ours leaves the entry with no view: it only passes
+// the messages on. GUI thread only.
+struct THeaderHook {
+    TbsSkinCustomListView* View;
+    WNDPROC Previous;
+};
+std::unordered_map<HWND, THeaderHook>& HeaderHooks() {
+    static auto* hooks = new std::unordered_map<HWND, THeaderHook>;
+    return *hooks;
+}
 
 TbsViewKind KindOf(TViewStyle Style) {
     switch (Style) {
@@ -282,15 +296,34 @@ void TbsSkinCustomListView::SubclassHeader(HWND Header) {
     if (!Header || Header == FHeaderHandle)
         return;
     ReleaseHeader();
-    if (SetWindowSubclass(Header, HeaderSubclassProc, kHeaderSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+    auto& hooks = HeaderHooks();
+    if (auto it = hooks.find(Header); it != hooks.end()) {
+        // Ours already (a view that let it go while another procedure lay over ours): take it again.
+        it->second.View = this;
         FHeaderHandle = Header;
+        return;
+    }
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TbsSkinCustomListView::HeaderHookProc)));
+    if (!previous)
+        return;
+    hooks[Header] = THeaderHook{this, previous};
+    FHeaderHandle = Header;
 }
 
 void TbsSkinCustomListView::ReleaseHeader() {
     if (!FHeaderHandle)
         return;
-    if (IsWindow(FHeaderHandle))
-        RemoveWindowSubclass(FHeaderHandle, HeaderSubclassProc, kHeaderSubclassId);
+    auto& hooks = HeaderHooks();
+    if (auto it = hooks.find(FHeaderHandle); it != hooks.end()) {
+        const auto ours = reinterpret_cast<LONG_PTR>(&TbsSkinCustomListView::HeaderHookProc);
+        if (IsWindow(FHeaderHandle) && GetWindowLongPtrW(FHeaderHandle, GWLP_WNDPROC) == ours) {
+            SetWindowLongPtrW(FHeaderHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.Previous));
+            hooks.erase(it);
+        } else {
+            it->second.View = nullptr;
+        }
+    }
     FHeaderHandle = nullptr;
     FActiveSection = -1;
     FHeaderDown = FDevDown = false;
@@ -305,24 +338,36 @@ void TbsSkinCustomListView::CheckHeaderSubclass() {
         SubclassHeader(header);
 }
 
-LRESULT CALLBACK TbsSkinCustomListView::HeaderSubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam,
-                                                           UINT_PTR, DWORD_PTR RefData) {
-    auto* self = reinterpret_cast<TbsSkinCustomListView*>(RefData);
+LRESULT CALLBACK TbsSkinCustomListView::HeaderHookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    auto& hooks = HeaderHooks();
+    const auto it = hooks.find(Wnd);
+    if (it == hooks.end())
+        return DefWindowProcW(Wnd, Msg, WParam, LParam);
+    const THeaderHook hook = it->second;
     if (Msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(Wnd, HeaderSubclassProc, kHeaderSubclassId);
-        if (self->FHeaderHandle == Wnd) {
-            self->FHeaderHandle = nullptr;
-            self->FActiveSection = -1;
-            self->FHeaderDown = self->FDevDown = false;
+        hooks.erase(it);
+        if (hook.View && hook.View->FHeaderHandle == Wnd) {
+            hook.View->FHeaderHandle = nullptr;
+            hook.View->FActiveSection = -1;
+            hook.View->FHeaderDown = hook.View->FDevDown = false;
         }
-        return DefSubclassProc(Wnd, Msg, WParam, LParam);
+        return CallWindowProcW(hook.Previous, Wnd, Msg, WParam, LParam);
     }
+    if (!hook.View)
+        return CallWindowProcW(hook.Previous, Wnd, Msg, WParam, LParam);
     try {
-        return self->HeaderWndProc(Wnd, Msg, WParam, LParam);
+        return hook.View->HeaderWndProc(Wnd, Msg, WParam, LParam);
     } catch (...) {
         ReportCaught("list view header");
-        return DefSubclassProc(Wnd, Msg, WParam, LParam);
+        return CallWindowProcW(hook.Previous, Wnd, Msg, WParam, LParam);
     }
+}
+
+LRESULT TbsSkinCustomListView::CallHeaderDefault(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const auto& hooks = HeaderHooks();
+    const auto it = hooks.find(Wnd);
+    return it == hooks.end() ? DefWindowProcW(Wnd, Msg, WParam, LParam)
+                             : CallWindowProcW(it->second.Previous, Wnd, Msg, WParam, LParam);
 }
 
 LRESULT TbsSkinCustomListView::HeaderWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -341,7 +386,7 @@ LRESULT TbsSkinCustomListView::HeaderWndProc(HWND Wnd, UINT Msg, WPARAM WParam, 
         default:
             break;
     }
-    const LRESULT result = DefSubclassProc(Wnd, Msg, WParam, LParam);
+    const LRESULT result = CallHeaderDefault(Wnd, Msg, WParam, LParam);
     switch (Msg) {
         case WM_LBUTTONDOWN: {
             const POINT pt{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};

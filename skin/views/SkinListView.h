@@ -108,8 +108,9 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
 
   private:
     struct TItemGeometry;
-    static LRESULT CALLBACK HeaderSubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR Id,
-                                               DWORD_PTR RefData);
+    static LRESULT CALLBACK HeaderHookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    // The header's own procedure (the one our hook replaced).
+    static LRESULT CallHeaderDefault(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     LRESULT HeaderWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void SubclassHeader(HWND Header);
     void ReleaseHeader();

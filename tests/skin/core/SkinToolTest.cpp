@@ -1,5 +1,7 @@
 // skin_tool as a program: info prints a skin as JSON, pack and unpack convert between an ini folder and a block,
 // and a skin the engine refuses ends with a non-zero exit and the loader's error.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "base/Files.h"
@@ -30,14 +32,17 @@ ToolResult RunTool(const trelm_test::TTempDir& dir, const std::wstring& args) {
     si.hStdOutput = out;
     si.hStdError = err;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    const DWORD code = trelm_test::RunProgram(exe, command, 60000, &si).ExitCode;
+    const trelm_test::TProgramRun run = trelm_test::RunProgram(exe, command, 60000, &si);
+    const DWORD startError = run.Started ? 0 : GetLastError();
     CloseHandle(out);
     CloseHandle(err);
     auto text = [&](const wchar_t* name) {
         trelm_test::Bytes b = trelm_test::ReadFileBytes(dir.File(name));
         return std::string(b.begin(), b.end());
     };
-    return {code, text(L"out.txt"), text(L"err.txt")};
+    if (!run.Started)
+        return {run.ExitCode, "", "skin_tool did not start: error " + std::to_string(startError)};
+    return {run.ExitCode, text(L"out.txt"), text(L"err.txt")};
 }
 
 std::wstring Quoted(const std::wstring& path) {
@@ -55,7 +60,8 @@ TEST(SkinTool, PackInfoAndUnpackGoThroughTheEngine) {
     EXPECT_NE(info.out.find("{\"name\": \"listbox\", \"kind\": \"listbox\""), std::string::npos);
     EXPECT_NE(info.out.find("\"ClRect\": [3,4,30,20]"), std::string::npos);
 
-    ASSERT_EQ(RunTool(work, L"pack " + Quoted(skin.Path()) + L" " + Quoted(work.File(L"s.skn"))).code, 0u);
+    ToolResult packed = RunTool(work, L"pack " + Quoted(skin.Path()) + L" " + Quoted(work.File(L"s.skn")));
+    ASSERT_EQ(packed.code, 0u) << packed.out << packed.err;
     trelm_test::Bytes block = trelm_test::ReadFileBytes(work.File(L"s.skn"));
     ASSERT_GT(block.size(), 10u);
     EXPECT_EQ(block[0], 3);
@@ -66,7 +72,8 @@ TEST(SkinTool, PackInfoAndUnpackGoThroughTheEngine) {
     EXPECT_NE(packedInfo.out.find("\"format\": \"compressed\""), std::string::npos);
     EXPECT_NE(packedInfo.out.find("\"version\": 3"), std::string::npos);
 
-    ASSERT_EQ(RunTool(work, L"unpack " + Quoted(work.File(L"s.skn")) + L" " + Quoted(work.File(L"out"))).code, 0u);
+    ToolResult unpack = RunTool(work, L"unpack " + Quoted(work.File(L"s.skn")) + L" " + Quoted(work.File(L"out")));
+    ASSERT_EQ(unpack.code, 0u) << unpack.out << unpack.err;
     ToolResult unpacked = RunTool(work, L"info " + Quoted(work.File(L"out")));
     ASSERT_EQ(unpacked.code, 0u) << unpacked.err;
     // Everything after the format lines agrees.

@@ -303,6 +303,62 @@ TEST_F(SkinFormTest, ChangeWalkReachesBoundControlsOnly) {
     EXPECT_EQ(other->changes, 2);
 }
 
+// On a shown form, a control in a hidden part hears of the new skin when it shows (once, however many changes it
+// missed), after the drop of the old skin's references at once; the form's after-change event follows again then. A
+// control freed while it waits is forgotten.
+TEST_F(SkinFormTest, HiddenControlsTakeTheNewSkinWhenTheyShow) {
+    Load(FixtureSkin());
+    auto* shown = new CountingControl(form_, data_);
+    shown->SetParent(form_);
+    auto* page = new Box(form_);
+    page->SetParent(form_);
+    page->SetVisible(false);
+    auto* waiting = new CountingControl(form_, data_);
+    waiting->SetParent(page);
+    auto* freed = new CountingControl(form_, data_);
+    freed->SetParent(page);
+    auto* hiddenItself = new CountingControl(form_, data_);
+    hiddenItself->SetParent(form_);
+    hiddenItself->SetVisible(false);
+    int afterChanges = 0;
+    skinForm_->OnAfterChangeSkinData = [&](TObject*) { ++afterChanges; };
+    ShowForm();
+
+    for (int i = 0; i < 2; ++i) {
+        data_->LoadFromFile(FixtureSkin());
+        Pump(30);
+    }
+    EXPECT_EQ(shown->changes, 2);
+    EXPECT_EQ(waiting->before, 2);
+    EXPECT_EQ(waiting->changes, 0);
+    EXPECT_EQ(hiddenItself->before, 2);
+    EXPECT_EQ(hiddenItself->changes, 0);
+    const int afterWalks = afterChanges;
+    EXPECT_GE(afterWalks, 2);
+
+    delete freed;
+    page->SetVisible(true);
+    EXPECT_EQ(waiting->changes, 1);
+    EXPECT_EQ(hiddenItself->changes, 0);
+    EXPECT_EQ(afterChanges, afterWalks + 1);
+    page->SetVisible(false);
+    page->SetVisible(true);
+    EXPECT_EQ(waiting->changes, 1);
+    EXPECT_EQ(afterChanges, afterWalks + 1);
+    hiddenItself->SetVisible(true);
+    EXPECT_EQ(hiddenItself->changes, 1);
+    EXPECT_EQ(shown->changes, 2);
+
+    // A hidden form is walked whole: nothing of it waits.
+    form_->Hide();
+    Pump(30);
+    page->SetVisible(false);
+    data_->LoadFromFile(FixtureSkin());
+    Pump(30);
+    EXPECT_EQ(waiting->changes, 2);
+    skinForm_->OnAfterChangeSkinData = nullptr;
+}
+
 // A form whose window is not made yet follows a change of its container without having its window made for it: the
 // change reaches its frame and its controls, and the window made later has the new skin's frame.
 TEST_F(SkinFormTest, AFormWithoutAWindowFollowsAChangeWithoutMakingIt) {

@@ -49,9 +49,18 @@ TEST_F(TrayIconTest, ShellRecord) {
     EXPECT_EQ(d.uID, 1u);
     EXPECT_EQ(d.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
     EXPECT_EQ(d.uCallbackMessage, 0x800u);
-    EXPECT_TRUE(IsWindow(d.hWnd));
-    EXPECT_FALSE(IsWindowVisible(d.hWnd));
+    // Neither the hidden window nor the application's icon is made before the first need of them: an icon that is
+    // never shown costs its program's start nothing.
+    EXPECT_EQ(d.hWnd, nullptr);
+    EXPECT_EQ(tray_->Icon()->Handle(), nullptr);
+    const HWND hidden = tray_->WindowHandle();
+    EXPECT_TRUE(IsWindow(hidden));
+    EXPECT_EQ(d.hWnd, hidden);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    ASSERT_TRUE(tray_->ShowIcon());
+    EXPECT_EQ(tray_->WindowHandle(), hidden);
     EXPECT_NE(tray_->Icon()->Handle(), nullptr);  // the application's icon when none is set
+    EXPECT_EQ(d.hIcon, tray_->Icon()->Handle());
 }
 
 TEST_F(TrayIconTest, TipAndBalloonCuts) {

@@ -8,6 +8,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -275,6 +276,43 @@ TEST_F(SkinListViewTest, ReCreatedViewSubclassesItsNewHeader) {
     GetWindowRect(now, &hr);
     EXPECT_EQ(hr.right - hr.left, v->Width() + 25);
     EXPECT_EQ(Px(Header(v).get(), 50, 2), kHeaderNormal);
+}
+
+// Another procedure put over the header after the view took it over: both hear the header's messages (the view
+// still widens it and paints it), and freeing the view leaves the foreign procedure working to the header's end.
+WNDPROC gForeignPrevious = nullptr;
+int gForeignMessages = 0;
+bool gForeignSawNcDestroy = false;
+LRESULT CALLBACK ForeignHeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    ++gForeignMessages;
+    if (Msg == WM_NCDESTROY)
+        gForeignSawNcDestroy = true;
+    return CallWindowProcW(gForeignPrevious, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(SkinListViewTest, AProcedureOverTheHeaderAndTheViewBothHearIt) {
+    TbsSkinListView* v = View(5);
+    const HWND header = v->SubclassedHeader();
+    ASSERT_NE(header, nullptr);
+    gForeignMessages = 0;
+    gForeignSawNcDestroy = false;
+    gForeignPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignHeaderProc)));
+    ASSERT_NE(gForeignPrevious, nullptr);
+    v->SetWidth(260);
+    Pump(20);
+    RECT hr{};
+    GetWindowRect(header, &hr);
+    EXPECT_EQ(hr.right - hr.left, 260 + 25);
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_GT(gForeignMessages, 0);
+    EXPECT_EQ(Px(Header(v).get(), 50, 2), kHeaderNormal);
+    // The view goes (and its window with the header): the foreign procedure hears the header's last message.
+    owned_.erase(std::find(owned_.begin(), owned_.end(), v));
+    delete v;
+    Pump(20);
+    EXPECT_TRUE(gForeignSawNcDestroy);
+    EXPECT_FALSE(IsWindow(header));
 }
 
 TEST_F(SkinListViewTest, DrawSkinPaintsTheSelectedRowFromTheItemEntry) {
