@@ -28,11 +28,22 @@ void TCheckScheduler::FirstPaint() {
 }
 
 void TCheckScheduler::Applied() {
+    putOff_ = false;
     host_.MailTimerInterval(IntervalMs(settings_.ProvEmSek));
     host_.MailTimerEnabled(true);
 }
 
 void TCheckScheduler::MailTimerTick() {
+    if (host_.ModalShowing()) {
+        putOff_ = true;
+        host_.MailTimerInterval(kModalRetryMs);
+        return;
+    }
+    if (putOff_) {
+        putOff_ = false;
+        if (!run_.PervTik)
+            host_.MailTimerInterval(IntervalMs(settings_.ProvEmSek));
+    }
     if (run_.PervTik) {
         run_.PervTik = false;
         host_.MailTimerEnabled(false);

@@ -14,6 +14,7 @@ inline constexpr unsigned kWatchdogMs = 10000;   // Timer_ProvPotok
 inline constexpr unsigned kRoundWaitMs = 10000;  // longest wait for one account's check within a round
 inline constexpr unsigned kSettleMs = 300;       // pause after each account's check
 inline constexpr int kCheckingTrayImage = 11;
+inline constexpr unsigned kModalRetryMs = 1000;  // a round due under a modal window is tried again this much later
 
 // The first tick after the first paint: 30 s when started with Windows, else 1 s.
 unsigned FirstTickMs(bool autoZagr);
@@ -45,6 +46,9 @@ class TCheckHost {
     // The result processing of a finished round (only called while no check runs).
     virtual void ProcessCheckResults() = 0;
     virtual void InfoBeep() = 0;
+    // A modal window (message box, dialog) runs its loop: a round's waits would nest inside that loop and hold the
+    // window open until the round ends.
+    virtual bool ModalShowing() = 0;
 };
 
 class TCheckScheduler {
@@ -60,7 +64,7 @@ class TCheckScheduler {
     void FirstPaint();
     // The apply button: the interval from the settings, timer on.
     void Applied();
-    // Timer_ProvEmTimer.
+    // Timer_ProvEmTimer. A tick while a modal window is open puts the round off by kModalRetryMs.
     void MailTimerTick();
     // Timer_ProvPotokTimer.
     void WatchdogTick();
@@ -86,4 +90,5 @@ class TCheckScheduler {
     const TPersistState& persist_;
     TRunState& run_;
     TCheckHost& host_;
+    bool putOff_ = false;  // the mail timer runs at kModalRetryMs until the put-off round starts
 };

@@ -266,7 +266,7 @@ void TAAForm1::BuildImages() {
     // The tray's images at the notification area's size: the icon files carry pictures drawn for it.
     const int traySize = std::max(GetSystemMetrics(SM_CXSMICON), 1);
     ImageList_KolEm->SetSize(traySize, traySize);
-    AddIcons(ImageList_KolEm, IDI_TRAY_FIRST, IDI_TRAY_COUNT, traySize);
+    // Filled by the first paint's work (FillTrayImages): the tray icon shows only then.
     ImageList64 = new TImageList(this);
     ImageList64->SetName(L"ImageList64");
     ImageList64->SetSize(64, 64);
@@ -288,6 +288,13 @@ void TAAForm1::BuildImages() {
 void TAAForm1::FillImagesOnce(TImageList* list, int firstId, int count, int size) {
     if (list->Count() == 0)
         AddIcons(list, firstId, count, size);
+}
+
+void TAAForm1::FillTrayImages() {
+    if (ImageList_KolEm->Count() > 0)
+        return;
+    FillImagesOnce(ImageList_KolEm, IDI_TRAY_FIRST, IDI_TRAY_COUNT, ImageList_KolEm->Width());
+    TrayIcon->SetIconIndex(TrayIcon->IconIndex());
 }
 
 void TAAForm1::BuildControls() {
@@ -955,6 +962,12 @@ void TAAForm1::FirstPaint() {
         return;
     }
     SettingsToControls();
+    FillTrayImages();
+    // The tray icon's window (its tip is the program's state for tools that read it) and the windows of the pages
+    // not shown: made now, before the program first waits for input, so that whoever waits for that finds every
+    // control there.
+    TrayIcon->WindowHandle();
+    CreateHiddenHandles();
     if (Settings.VTray) {
         TrayIcon->HideMainForm();
         TrayIcon->SetIconVisible(true);

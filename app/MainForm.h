@@ -170,6 +170,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     };
 
     void BuildImages();
+    // The tray's pictures, read when the tray icon first needs them.
+    void FillTrayImages();
     void FillImagesOnce(TImageList* list, int firstId, int count, int size);
     void BuildControls();
     void BuildProducts();

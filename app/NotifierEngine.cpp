@@ -92,6 +92,10 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
         return WaitPumping(ms, nullptr, until);
     }
     void ProcessCheckResults() override { ::ProcessCheckResults(context_); }
+    bool ModalShowing() override {
+        TApplication* app = GetApplication();
+        return app && app->ModalLevel() > 0;
+    }
 
     // ---- both ----
     void SetTrayImage(int index) override {

@@ -4,7 +4,9 @@
 
 #include "base/Handles.h"
 
-std::wstring ProgramPath() {
+namespace {
+
+std::wstring ReadProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -17,6 +19,19 @@ std::wstring ProgramPath() {
         path.resize(path.size() * 2);  // truncated: a long path
     }
 }
+
+}  // namespace
+
+std::wstring ProgramPath() {
+    // Read once: asking takes the loader's lock, which a worker loading libraries may hold for long.
+    static const std::wstring path = ReadProgramPath();
+    return path;
+}
+
+namespace {
+// Read when the program loads, while it has one thread.
+const bool gProgramPathRead = (ProgramPath(), true);
+}  // namespace
 
 std::wstring ProgramFolder() {
     const std::wstring path = ProgramPath();

@@ -41,6 +41,7 @@ struct TSimHost : TCheckHost {
     bool startFails = false;
     uint64_t quitAt = kNever;
     std::function<void()> onFirstWait;
+    uint64_t modalFrom = kNever, modalTo = kNever;  // a modal window is open in [modalFrom, modalTo)
 
     std::vector<TStart> starts;
     std::vector<uint64_t> stops, processed;
@@ -113,6 +114,7 @@ struct TSimHost : TCheckHost {
     }
     void ProcessCheckResults() override { processed.push_back(now); }
     void InfoBeep() override { ++beeps; }
+    bool ModalShowing() override { return now >= modalFrom && now < modalTo; }
 
     uint64_t NextEvent() const {
         uint64_t next = kNever;
@@ -193,6 +195,29 @@ TEST(CheckSchedule, FirstTickThenEveryIntervalAfterTheRound) {
         sim.RunUntil(c.starts.back());
         EXPECT_EQ(sim.StartTimes(), c.starts) << c.autoZagr << " " << c.checkMs;
         EXPECT_EQ(sim.run.LimitPotok, 3);
+    }
+}
+
+TEST(CheckSchedule, ARoundDueUnderAModalWindowWaitsForItToClose) {
+    struct Case {
+        uint64_t modalFrom, modalTo;
+        std::vector<uint64_t> starts;
+    };
+    const Case cases[] = {
+        // The first tick comes under the window: tried each second, then the interval counts from the round's end.
+        {0, 3500, {4000, 66300}},
+        // A later tick: the same, and the next round is an interval after the put-off one.
+        {60000, 64500, {1000, 65300, 127600}},
+    };
+    for (const Case& c : cases) {
+        TSimHost sim;
+        sim.settings.ProvEmSek = 60;
+        sim.modalFrom = c.modalFrom;
+        sim.modalTo = c.modalTo;
+        sim.AddAccount(L"a");
+        sim.scheduler.FirstPaint();
+        sim.RunUntil(c.starts.back() + 1000);
+        EXPECT_EQ(sim.StartTimes(), c.starts) << c.modalFrom;
     }
 }
 

@@ -20,6 +20,8 @@ class TInProcessMainForm {
         form_ = Application->CreateForm<TAAForm1>();
         form_->Show();
         Pump(800);
+        // The windows of the hidden pages, as the program has them once it is first idle.
+        Application->CreateHiddenHandles();
         data_ = dynamic_cast<TbsSkinData*>(form_->FindComponent(L"SkinData"));
         list_ = dynamic_cast<TbsCompressedSkinList*>(form_->FindComponent(L"SkinList2"));
     }
