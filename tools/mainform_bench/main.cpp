@@ -132,36 +132,48 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> switches, repaints, loads, walks, paints;
     const int count = main.SkinCount();
     g_probe.form = h;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
-    for (int r = 0; r < rounds; ++r)
-        for (int i = 0; i < count; ++i) {
-            LARGE_INTEGER t0, tw, t1, t2, t3;
-            g_probe.counting = true;
-            QueryPerformanceCounter(&t0);
-            g_probe.changeAt = t0;
-            g_probe.segment = 0;
-            g_probe.segmentAt = t0;
-            g_probe.inSwitch = true;
-            main.SkinData()->SetSkinIndex(i);
-            QueryPerformanceCounter(&tw);
-            g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
-            g_probe.inSwitch = false;
-            RedrawWindow(h, nullptr, nullptr, repaint);
-            GdiFlush();
-            QueryPerformanceCounter(&t1);
-            g_probe.counting = false;
-            loads.push_back(Ms(t0, g_probe.changeAt, freq));
-            walks.push_back(Ms(g_probe.changeAt, tw, freq));
-            paints.push_back(Ms(tw, t1, freq));
-            // The baseline: the same repaint without a switch.
-            QueryPerformanceCounter(&t2);
-            RedrawWindow(h, nullptr, nullptr, repaint);
-            GdiFlush();
-            QueryPerformanceCounter(&t3);
+    // One switch to skin i, timed in phases: load (to the form's change message, seen only with the hook), frame
+    // and control walk, repaint.
+    auto switchTo = [&](int i, bool timed) {
+        LARGE_INTEGER t0, tw, t1, t2, t3;
+        g_probe.counting = !timed;
+        QueryPerformanceCounter(&t0);
+        g_probe.changeAt = t0;
+        g_probe.segment = 0;
+        g_probe.segmentAt = t0;
+        g_probe.inSwitch = true;
+        main.SkinData()->SetSkinIndex(i);
+        QueryPerformanceCounter(&tw);
+        g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
+        g_probe.inSwitch = false;
+        RedrawWindow(h, nullptr, nullptr, repaint);
+        GdiFlush();
+        QueryPerformanceCounter(&t1);
+        g_probe.counting = false;
+        // The baseline: the same repaint without a switch.
+        QueryPerformanceCounter(&t2);
+        RedrawWindow(h, nullptr, nullptr, repaint);
+        GdiFlush();
+        QueryPerformanceCounter(&t3);
+        if (timed) {
             switches.push_back(Ms(t0, t1, freq));
+            walks.push_back(Ms(t0, tw, freq));
+            paints.push_back(Ms(tw, t1, freq));
             repaints.push_back(Ms(t2, t3, freq));
-            Application->ProcessMessages();
+        } else {
+            loads.push_back(Ms(t0, g_probe.changeAt, freq));
         }
+        Application->ProcessMessages();
+    };
+    // The timed rounds run without a message hook: a hook costs every message sent a round trip of its own, which
+    // a switch (hundreds of messages) pays more than the repaint.
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < count; ++i)
+            switchTo(i, true);
+    // One round more with the hook, for the counts and the segments.
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
+    for (int i = 0; i < count; ++i)
+        switchTo(i, false);
     if (hook)
         UnhookWindowsHookEx(hook);
     const double ratio = Median(switches) / std::max(Median(repaints), 0.001);
@@ -170,11 +182,14 @@ int wmain(int argc, wchar_t** argv) {
                 Worst(switches));
     std::printf("baseline: plain repaint of frame and client:      median %.2f ms, worst %.2f ms\n", Median(repaints),
                 Worst(repaints));
-    std::printf("  phases (median): load %.2f ms, frame and control walk %.2f ms, repaint %.2f ms\n", Median(loads),
-                Median(walks), Median(paints));
-    const double n = static_cast<double>(switches.size());
-    std::printf("  segments of a switch (C the form's change message, H drawing held, R released): mean ms, "
-                "messages\n");
+    std::printf("  phases (median): load, frame and control walk %.2f ms, repaint %.2f ms\n", Median(walks),
+                Median(paints));
+    std::printf("one round more with a message hook (counts; its times include the hook's cost):\n");
+    std::printf("  load (median) %.2f ms\n", Median(loads));
+    const double n = static_cast<double>(count);
+    std::printf(
+        "  segments of a switch (C the form's change message, H drawing held, R released): mean ms, "
+        "messages\n");
     for (int k = 0; k < TSwitchProbe::kSegments; ++k)
         if (g_probe.inSegment[k] || g_probe.msInSegment[k] > 0)
             std::printf("    %d %c %8.2f ms %8.1f\n", k, g_probe.mark[k] ? g_probe.mark[k] : '-',
