@@ -53,6 +53,15 @@ TWindowMap& WindowMap() {
 thread_local TWinControl* tCreating = nullptr;
 // Set when a window was made without the window of a hidden child.
 thread_local bool tHiddenHandlesPending = false;
+// Set while the windows that waited are made: between two windows the thread answers what other threads send it,
+// since a page of windows takes longer than such a sender should wait.
+thread_local bool tAnswerSentBetweenWindows = false;
+
+void AnswerSentMessages() {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 // The control window of this thread that has the keyboard focus (nullptr when the focus is elsewhere), followed from
 // the focus messages: asking the system (GetFocus) costs a round trip to Wine's server, and painting asks often.
 thread_local HWND tFocusWnd = nullptr;
@@ -1121,10 +1130,13 @@ void TWinControl::CreateHandle() {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (std::find(winControls_.begin(), winControls_.end(), *it) == winControls_.end())
             continue;
-        if ((*it)->Visible())
+        if ((*it)->Visible()) {
             (*it)->CreateHandle();
-        else
+            if (tAnswerSentBetweenWindows)
+                AnswerSentMessages();
+        } else {
             tHiddenHandlesPending = true;
+        }
     }
     Realign();
 }
@@ -1135,6 +1147,12 @@ bool TWinControl::HiddenHandlesPending() {
 
 bool TWinControl::CreateHiddenHandles() {
     tHiddenHandlesPending = false;
+    const bool answering = tAnswerSentBetweenWindows;
+    tAnswerSentBetweenWindows = true;
+    struct Restore {
+        bool value;
+        ~Restore() { tAnswerSentBetweenWindows = value; }
+    } restore{answering};
     bool made = false;
     if (!handle_) {
         CreateHandle();

@@ -7,9 +7,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// Sleeps ms while answering what other threads send to this thread's windows: a fade takes longer than such a
+// sender should wait for an answer. Posted messages, timers and input stay queued, so none of our handlers runs here.
+void SleepAnsweringSent(std::uint32_t ms) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= ms ||
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0)
+            return;
+    }
+}
+
+}  // namespace
+
 TFadeClock SystemFadeClock() {
-    return {[] { return static_cast<std::uint32_t>(::GetTickCount()); },
-            [](std::uint32_t ms) { ::Sleep(static_cast<DWORD>(ms)); }};
+    return {[] { return static_cast<std::uint32_t>(::GetTickCount()); }, SleepAnsweringSent};
 }
 
 int AlphaFadeStep(int Target, int Steps) {

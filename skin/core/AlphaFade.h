@@ -14,7 +14,7 @@ struct TFadeClock {
     std::function<void(std::uint32_t)> Sleep;
 };
 
-// The system tick count and Sleep.
+// The system tick count, and a sleep that answers messages other threads send meanwhile.
 TFadeClock SystemFadeClock();
 
 struct TAlphaFade {

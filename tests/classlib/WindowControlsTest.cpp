@@ -2,11 +2,15 @@
 // reflection and the exception boundary of the window procedure.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/Controls.h"
+#include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
@@ -268,6 +272,58 @@ TEST_F(WindowControls, HiddenChildrenGetTheirWindowsLater) {
     // The system's order from the top: the list's order reversed (the last control on top).
     EXPECT_EQ(GetWindow(shown->Handle(), GW_HWNDNEXT), later->Handle());
     EXPECT_EQ(GetWindow(later->Handle(), GW_HWNDNEXT), hidden->Handle());
+}
+
+// A control whose window takes a while to make, as a list view with its columns does.
+class SlowWinControl : public TCustomControl {
+  public:
+    using TCustomControl::TCustomControl;
+    std::function<void()> OnCreateWnd;
+
+  protected:
+    void CreateWnd() override {
+        TCustomControl::CreateWnd();
+        if (OnCreateWnd)
+            OnCreateWnd();
+    }
+};
+
+// While the windows that waited are made, a thread that sends to one of this thread's windows is answered between
+// two of them, not only after the last.
+TEST_F(WindowControls, MakingTheWaitingWindowsAnswersOtherThreadsBetweenThem) {
+    TForm form(nullptr);
+    auto* page = new TPanel(&form);
+    page->SetVisible(false);
+    page->SetParent(&form);
+    std::vector<SlowWinControl*> slow;
+    for (int i = 0; i < 3; ++i) {
+        slow.push_back(new SlowWinControl(&form));
+        slow.back()->SetParent(page);
+    }
+    form.HandleNeeded();
+    ASSERT_FALSE(page->HandleAllocated());
+    HWND target = form.Handle();
+    std::atomic<int> made{0};
+    std::atomic<int> madeAtAnswer{-1};
+    HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::thread sender([&] {
+        WaitForSingleObject(ready, 5000);
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+            madeAtAnswer = made.load();
+    });
+    for (SlowWinControl* c : slow)
+        c->OnCreateWnd = [&] {
+            if (++made == 1) {
+                SetEvent(ready);
+                Sleep(200);  // the sender's message is waiting when this window is done
+            }
+        };
+    EXPECT_TRUE(form.CreateHiddenHandles());
+    sender.join();
+    CloseHandle(ready);
+    EXPECT_EQ(made.load(), 3);
+    EXPECT_EQ(madeAtAnswer.load(), 1);
 }
 
 TEST_F(WindowControls, CaptionIsTheWindowTextAndSurvivesRecreation) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -171,6 +175,36 @@ TEST(AlphaFade, TheSystemClockRunsARealFade) {
     f.IntervalMs = 1;
     RunAlphaFade(f, {}, [&](int a) { alphas.push_back(a); });
     EXPECT_EQ(alphas, Ramp(4, 60));
+}
+
+// Another thread that sends to a window of the fading thread gets its answer during the fade, not after it.
+TEST(AlphaFade, TheSystemClockAnswersOtherThreadsDuringTheFade) {
+    HWND wnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    std::atomic<int> applied{0};
+    std::atomic<int> appliedAtAnswer{-1};
+    std::atomic<bool> fading{false};
+    std::thread sender([&] {
+        while (!fading.load())
+            Sleep(1);
+        Sleep(20);
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+            appliedAtAnswer = applied.load();
+    });
+    TAlphaFade f;
+    f.Target = 255;
+    f.Step = 17;  // 15 steps
+    f.IntervalMs = 10;
+    RunAlphaFade(f, {}, [&](int) {
+        fading = true;
+        ++applied;
+    });
+    sender.join();
+    DestroyWindow(wnd);
+    EXPECT_EQ(applied.load(), 15);
+    EXPECT_GT(appliedAtAnswer.load(), 0);
+    EXPECT_LT(appliedAtAnswer.load(), 15);
 }
 
 }  // namespace
