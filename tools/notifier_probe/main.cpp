@@ -455,6 +455,10 @@ int ProbeLetters() {
         Clock::time_point t0;
         TMailCheckResult fetched;
         double fetchMs = 0;
+        // The process's first check also pays the first use of the name lookup, TLS and a thread: one unmeasured
+        // check first, or the round of one letter (what every round is measured against) would look cheap.
+        if (extra.empty())
+            CheckAccountInbox(copy, options, std::make_shared<netlib::NetAbort>());
         for (int attempt = 0; attempt < 10; ++attempt) {
             t0 = Clock::now();
             fetched = CheckAccountInbox(copy, options, std::make_shared<netlib::NetAbort>());
