@@ -1948,6 +1948,12 @@ TEST_F(MainWindowSharedTest, PagesLieOnTheSkinnedPageControl) {
     EXPECT_EQ(SendMessageW(app_->Ctl(L"TabSheet_Budilnik"), 0xB1C9, 0, 0), 12851);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(FindWindowExW(tabs, nullptr, L"msctls_updown32", nullptr), nullptr);
+    // The reminders list shows the time left to the minute (other tests of this window add reminders): both pictures
+    // are taken within one minute.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    if (now.wSecond >= 45)
+        Sleep((61u - now.wSecond) * 1000u);
     ClickTab(1);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_Budilnik")) != FALSE; }, 3000));
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
@@ -1958,7 +1964,19 @@ TEST_F(MainWindowSharedTest, PagesLieOnTheSkinnedPageControl) {
     Shot(main_, L"pages-reminders");
     RedrawWindow(app_->Ctl(L"TabSheet_Budilnik"), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     const std::vector<std::uint32_t> repainted = SettledGrab(wr);
-    EXPECT_TRUE(switched == repainted) << "the reminders page differs from its full repaint";
+    // Where they differ, for the failure's message.
+    const int w = wr.right - wr.left;
+    RECT diff{w, wr.bottom - wr.top, -1, -1};
+    int differing = 0;
+    for (size_t i = 0; i < switched.size() && i < repainted.size(); ++i)
+        if (switched[i] != repainted[i]) {
+            ++differing;
+            const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+            diff = {std::min<LONG>(diff.left, x), std::min<LONG>(diff.top, y), std::max<LONG>(diff.right, x),
+                    std::max<LONG>(diff.bottom, y)};
+        }
+    EXPECT_EQ(differing, 0) << "the reminders page differs from its full repaint in (" << diff.left << ", "
+                            << diff.top << ") - (" << diff.right << ", " << diff.bottom << ") of the window";
 }
 
 // The reminder's date field is a skinned date edit written and read through its date: with the user's short date
