@@ -156,10 +156,18 @@ def cmd_samepack(out, skin_tool):
             if row['version'] == 3:
                 work.append(os.path.join(out, part, row['folder']))
     with tempfile.TemporaryDirectory() as tmp:
+        restarts = []
+
         def one(folder):
             target = os.path.join(tmp, os.path.basename(folder) + '.skn')
-            run = subprocess.run(skin_tool.split() + ['pack', _native(folder), _native(target)],
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            command = skin_tool.split() + ['pack', _native(folder), _native(target)]
+            run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if run.returncode != 0 and not run.stdout and not os.path.exists(target):
+                # Ended without a word and without its file: the program never ran (on a loaded machine Wine now
+                # and then fails to start a process, silently with its debug output off). skin_tool itself always
+                # says why it fails. Once more:
+                restarts.append(folder)
+                run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             if run.returncode != 0:
                 return '%s: skin_tool pack failed (%d): %s' % (folder, run.returncode, run.stdout.decode(errors='replace'))
             if not os.path.exists(target):
@@ -171,6 +179,8 @@ def cmd_samepack(out, skin_tool):
             errors = [e for e in pool.map(one, work) if e]
     for e in errors:
         print(e)
+    for folder in restarts:
+        print('%s: skin_tool ended silently without running and was started again' % folder)
     print('%d version-3 skins packed through the engine, %d differ' % (len(work), len(errors)))
     return 1 if errors or not work else 0
 

@@ -23,9 +23,17 @@ inline TProgramRun RunProgram(const std::wstring& application,
     STARTUPINFOW plain{};
     plain.cb = sizeof plain;
     PROCESS_INFORMATION process{};
-    run.Started =
-        CreateProcessW(application.empty() ? nullptr : application.c_str(), command.data(), nullptr, nullptr,
-                       startup ? TRUE : FALSE, 0, nullptr, nullptr, startup ? startup : &plain, &process) != FALSE;
+    const std::wstring line = command;
+    // Under Wine on a loaded machine a process now and then fails to start at all: one more try before a test
+    // takes that for the program's failure.
+    for (int attempt = 0; attempt < 2 && !run.Started; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        command = line;  // CreateProcessW may write into its command line
+        run.Started =
+            CreateProcessW(application.empty() ? nullptr : application.c_str(), command.data(), nullptr, nullptr,
+                           startup ? TRUE : FALSE, 0, nullptr, nullptr, startup ? startup : &plain, &process) != FALSE;
+    }
     if (!run.Started) {
         return run;
     }
