@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classlib/DibPool.h"
 #include "classlib/IconImage.h"
 #include "classlib/WithUpdate_p.h"
 
@@ -155,18 +156,11 @@ int TCustomImageList::AddIconBits(const std::uint8_t* bits, size_t size) {
 
 int TCustomImageList::AddIconImage(const TIconImage& image) {
     const int w = image.Width, h = image.Height;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    TGdiBitmap colour(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (!colour || !pixels)
+    const TDibSection dib = TakeDibSection(w, h, 32, true);
+    TGdiBitmap colour(dib.Bitmap);
+    if (!colour || !dib.Bits)
         return -1;
-    std::memcpy(pixels, image.Pixels.data(), image.Pixels.size());
+    std::memcpy(dib.Bits, image.Pixels.data(), image.Pixels.size());
     // A monochrome bitmap's rows are whole 16-bit words; set bits are the transparent pixels.
     const int stride = ((w + 15) / 16) * 2;
     std::vector<std::uint8_t> maskBits(static_cast<size_t>(stride) * h, 0);
