@@ -291,9 +291,8 @@ void TAAForm1::FillImagesOnce(TImageList* list, int firstId, int count, int size
 }
 
 void TAAForm1::FillTrayImages() {
-    if (ImageList_KolEm->Count() > 0)
-        return;
     FillImagesOnce(ImageList_KolEm, IDI_TRAY_FIRST, IDI_TRAY_COUNT, ImageList_KolEm->Width());
+    // The icon chosen before the list had pictures is taken from it now.
     TrayIcon->SetIconIndex(TrayIcon->IconIndex());
 }
 

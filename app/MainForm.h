@@ -170,7 +170,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     };
 
     void BuildImages();
-    // The tray's pictures, read when the tray icon first needs them.
+    // The tray's pictures, read at the first paint: the tray icon shows only after it.
     void FillTrayImages();
     void FillImagesOnce(TImageList* list, int firstId, int count, int size);
     void BuildControls();

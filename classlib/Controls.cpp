@@ -1126,19 +1126,23 @@ void TWinControl::CreateHandle() {
     // place, so none has to be moved.
     // Hidden ones wait: a window costs the system several round trips, and most hidden controls (other pages,
     // panels shown later) are not needed for the first paint.
-    std::vector<TWinControl*> children = winControls_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (std::find(winControls_.begin(), winControls_.end(), *it) == winControls_.end())
-            continue;
-        if ((*it)->Visible()) {
-            (*it)->CreateHandle();
+    ForEachChildFromTop([](TWinControl* child) {
+        if (child->Visible()) {
+            child->CreateHandle();
             if (tAnswerSentBetweenWindows)
                 AnswerSentMessages();
         } else {
             tHiddenHandlesPending = true;
         }
-    }
+    });
     Realign();
+}
+
+void TWinControl::ForEachChildFromTop(const std::function<void(TWinControl*)>& Fn) {
+    const std::vector<TWinControl*> children = winControls_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (std::find(winControls_.begin(), winControls_.end(), *it) != winControls_.end())
+            Fn(*it);
 }
 
 bool TWinControl::HiddenHandlesPending() {
@@ -1158,12 +1162,11 @@ bool TWinControl::CreateHiddenHandles() {
         CreateHandle();
         made = true;
     }
-    // In the parent's list order from the top of the z-order down, as CreateHandle makes them.
-    std::vector<TWinControl*> children = winControls_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (std::find(winControls_.begin(), winControls_.end(), *it) != winControls_.end() &&
-            (*it)->CreateHiddenHandles())
+    // In the order CreateHandle makes them.
+    ForEachChildFromTop([&made](TWinControl* child) {
+        if (child->CreateHiddenHandles())
             made = true;
+    });
     return made;
 }
 

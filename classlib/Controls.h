@@ -498,6 +498,9 @@ class TWinControl : public TControl {
     // The parent form, when it previews keys, handles m first (through its own DoKey); true when it consumed it.
     bool FormPreviewsKey(TMessage& m, bool (TWinControl::*DoKey)(TMessage&));
     void TrackMouse();
+    // Fn for each child window control from the top of the z-order down (the end of the list first); one that an
+    // earlier call took out of the list is skipped.
+    void ForEachChildFromTop(const std::function<void(TWinControl*)>& Fn);
     // destroyed: the window is gone (or going, at WM_NCDESTROY) and its properties with it.
     void DetachHandle(bool destroyed);
     void SetZOrder(bool TopMost);

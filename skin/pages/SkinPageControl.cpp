@@ -642,10 +642,6 @@ void TbsSkinPageControl::ShowBorderAndTabs() {
 }
 
 // ---- Painting -------------------------------------------------------------------------------------------------------
-bool TbsSkinPageControl::Focused() {
-    return HandleAllocated() && TPageControl::Focused();
-}
-
 TRect TbsSkinPageControl::SelectedTabArea() {
     TTabSheet* a = ActivePage();
     if (!a || FTabsHidden || FStyle != tsTabs || a->TabIndex() < 0)

@@ -186,7 +186,6 @@ class TbsSkinPageControl : public TPageControl, public IbsSkinnedControl {
     TRect SelectedTabArea();
     TTabSheet* PageOfVisibleTab(int TabIndex) const;
     int VisibleTabCount() const;
-    bool Focused();
     void SetItemSize();
     void UpdatePrivateImages();
     void TestActive(int X, int Y);

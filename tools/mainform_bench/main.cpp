@@ -144,7 +144,8 @@ int wmain(int argc, wchar_t** argv) {
         g_probe.inSwitch = true;
         main.SkinData()->SetSkinIndex(i);
         QueryPerformanceCounter(&tw);
-        g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
+        if (!timed)  // the segments are the hooked round's
+            g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
         g_probe.inSwitch = false;
         RedrawWindow(h, nullptr, nullptr, repaint);
         GdiFlush();
