@@ -249,6 +249,35 @@ TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
     EXPECT_TRUE(app_->Running());
 }
 
+// With one account the same: a check refused at the port or at the certificate is told at the end of its round, and
+// again after the next one, although the rounds (every 5 s) come faster than the watchdog's limit.
+TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
+    FixtureCtl({"reset", "user@example.test"});
+    const struct {
+        const wchar_t* what;
+        const wchar_t* host;
+        int port;
+        TCheckFailure cause;
+    } cases[] = {
+        {L"closed", L"127.0.0.1", ClosedLoopbackPort(), TCheckFailure::Refused},
+        {L"untrusted", L"127.0.0.2", port_, TCheckFailure::Certificate},
+    };
+    for (const auto& c : cases) {
+        app_.reset();
+        app_ = std::make_unique<TNotifierProcess>(std::wstring(L"e2e_one_") + c.what);
+        TNotifierLists lists;
+        lists.Accounts.push_back(Account(L"user", c.host, c.port));
+        WriteSettings(QuickSettings(), lists);
+        ASSERT_NE(Start(), nullptr);
+        const std::wstring expected = L"user@example.test: " + CheckFailureText(c.cause, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        EXPECT_EQ(Popup(), nullptr);
+        EXPECT_TRUE(app_->Running());
+    }
+}
+
 TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
     TSilentServer silent;
     FixtureCtl({"reset", "other@example.test"});
