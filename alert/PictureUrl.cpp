@@ -1,6 +1,8 @@
 // The form of a picture's download address.
 #include "alert/PictureDownload.h"
 
+#include "base/Text.h"
+
 namespace {
 
 bool StartsWithNoCase(const std::wstring& s, const wchar_t* prefix) {
@@ -46,18 +48,8 @@ bool ParsePictureUrl(const std::wstring& url, TPictureUrl* out) {
         return false;
     if (colon != std::wstring::npos && (!bracketed || colon > close)) {
         host = authority.substr(0, colon);
-        const std::wstring port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5)
+        if (!ReadPortNumber(std::wstring_view(authority).substr(colon + 1), &out->port))
             return false;
-        unsigned value = 0;
-        for (wchar_t c : port) {
-            if (c < L'0' || c > L'9')
-                return false;
-            value = value * 10 + static_cast<unsigned>(c - L'0');
-        }
-        if (value < 1 || value > 65535)
-            return false;
-        out->port = static_cast<std::uint16_t>(value);
     }
     if (bracketed) {
         if (host.size() < 2 || host.back() != L']')

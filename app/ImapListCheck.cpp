@@ -1,6 +1,10 @@
 // The form of a server-list line.
 #include "app/ImapListCheck.h"
 
+#include <cstdint>
+
+#include "base/Text.h"
+
 namespace {
 
 constexpr int32_t kDefaultImapPort = 993;
@@ -38,15 +42,8 @@ bool IsDnsName(const std::wstring& name) {
 }
 
 bool IsPortField(const std::wstring& text) {
-    if (text.empty() || text.size() > 5)
-        return false;
-    unsigned value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return false;
-        value = value * 10 + static_cast<unsigned>(c - L'0');
-    }
-    return value >= 1 && value <= 65535;
+    std::uint16_t port = 0;
+    return ReadPortNumber(text, &port);
 }
 
 bool IsWellFormedServer(const netlib::ServerListEntry& entry) {
