@@ -16,6 +16,7 @@
 #include "HttpServe.h"
 #include "NotifierDriver.h"
 #include "NotifyFakes.h"
+#include "ShopLetter.h"
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
@@ -275,6 +276,34 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
         ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
         EXPECT_EQ(Popup(), nullptr);
         EXPECT_TRUE(app_->Running());
+    }
+}
+
+// A real HTML letter in the popup, with the letter text shown: its paragraphs, line break and list items read as
+// words apart, and the sender, who gave only an address, is named by it. In a light and a dark skin (the popup's
+// style follows the skin).
+TEST_F(EndToEndTest, AnHtmlLetterReadsInThePopupWithItsSender) {
+    for (const uint8_t skin : {81, 43}) {
+        SCOPED_TRACE(skin);
+        FixtureCtl({"reset", "user@example.test"});
+        FixtureCtl({"save", "user@example.test", nettest::WriteFixtureFile("shop.eml", kShopHtmlLetter)});
+        app_.reset();
+        app_ = std::make_unique<TNotifierProcess>(L"e2e_html_letter_" + std::to_wstring(skin));
+        TSettings s = QuickSettings();
+        s.OtobrTextEm = true;
+        s.SkinIndex = skin;
+        TNotifierLists lists;
+        lists.Accounts.push_back(Account(L"user", L"localhost", port_));
+        WriteSettings(s, lists);
+        ASSERT_NE(Start(), nullptr);
+        HWND popup = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, kRound));
+        const std::wstring text = WindowText(popup);
+        EXPECT_NE(text.find(L"   -   shop@example.test"), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_NE(text.find(kShopHtmlText), std::wstring::npos) << WideToUtf8(text);
+        Sleep(500);
+        Shot(popup, L"e2e-html-letter-skin" + std::to_wstring(skin));
+        ExpectUnseen("user@example.test");
     }
 }
 

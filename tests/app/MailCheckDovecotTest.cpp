@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "ShopLetter.h"
 #include "TestSupport.h"
 #include "app/MailCheck.h"
 #include "netlib/mime_date.h"
@@ -197,13 +198,7 @@ TEST_F(MailCheckDovecot, TextPartsOfLargeAlternativeAndUndatedLetters) {
 // address. Its text reads as words apart, and the address names the sender.
 TEST_F(MailCheckDovecot, AnHtmlLetterReadsAsWordsApartAndABareSenderIsItsAddress) {
     Ctl({"reset", "user@example.test"});
-    Save("user@example.test",
-         "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nFrom: shop@example.test\r\nSubject: =?UTF-8?B?0KHRh9C10YI=?=\r\n"
-         "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable"
-         "\r\n\r\n<html><head><title>Shop</title></head><body><div>=D0=A1=D1=87=D1=91=D1=82 =D0=BD=D0=B0 =\r\n"
-         "=D0=BE=D0=BF=D0=BB=D0=B0=D1=82=D1=83 2</div><div>=D0=97=D0=B4=D1=80=D0=B0=D0=B2=D1=81=D1=82=D0=B2=D1=83=\r\n"
-         "=D0=B9=D1=82=D0=B5!<br>=D0=AD=D1=82=D0=BE =D0=BF=D0=B8=D1=81=D1=8C=D0=BC=D0=BE</div><ol><li>one</li>"
-         "<li>two</li></ol></body></html>\r\n");
+    Save("user@example.test", trelm_test::kShopHtmlLetter);
     Save("user@example.test",
          "Date: Mon, 1 Jan 2024 10:01:00 +0000\r\nFrom: <bare@example.test>\r\nSubject: angle\r\n\r\nplain\r\n");
     options_.OtobrTextEm = true;
@@ -212,11 +207,7 @@ TEST_F(MailCheckDovecot, AnHtmlLetterReadsAsWordsApartAndABareSenderIsItsAddress
     ASSERT_EQ(r.Letters.size(), 2u);
     EXPECT_EQ(r.Letters[0]->Name, L"shop@example.test");
     EXPECT_EQ(r.Letters[0]->Subject, L"\x421\x447\x435\x442");
-    // "Shop Счёт на оплату 2 Здравствуйте! Это письмо one two"
-    EXPECT_EQ(r.Letters[0]->Body,
-              L"Shop \x421\x447\x451\x442 \x43d\x430 \x43e\x43f\x43b\x430\x442\x443 2 "
-              L"\x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435! \x42d\x442\x43e "
-              L"\x43f\x438\x441\x44c\x43c\x43e one two");
+    EXPECT_EQ(r.Letters[0]->Body, trelm_test::kShopHtmlText);
     EXPECT_EQ(r.Letters[1]->Name, L"bare@example.test");
 }
 

@@ -2210,11 +2210,11 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         bool file;
         uint8_t skin;
     };
-    std::vector<TCase> cases = {{1, false, 23}, {2, false, 81}, {2, true, 23}};
+    std::vector<TCase> cases = {{1, false, 43}, {2, false, 81}, {2, true, 43}};
     // TRELM_SHOTS with TRELM_DIALOG_SHOTS=all: every built-in language in both skins, for a look.
     wchar_t all[8] = {};
     if (GetEnvironmentVariableW(L"TRELM_DIALOG_SHOTS", all, 8) && std::wstring(all) == L"all")
-        cases = {{0, false, 81}, {0, false, 23}, {1, false, 81}, {1, false, 23}, {2, false, 81}, {2, false, 23}};
+        cases = {{0, false, 81}, {0, false, 43}, {1, false, 81}, {1, false, 43}, {2, false, 81}, {2, false, 43}};
     std::vector<std::wstring> fileLines;
     for (int i = 0; i < kLangLineCount; ++i)
         fileLines.push_back(L"L" + std::to_wstring(i));
