@@ -276,7 +276,8 @@ void TAlertWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!alwaysOnTop_ || !HandleAllocated())
         return;
-    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && !(form->HandleAllocated() && IsWindowVisible(form->Handle())))
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner());
+        form && !(form->HandleAllocated() && IsWindowVisible(form->Handle())))
         return;
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -208,10 +208,10 @@ namespace {
 // Tags whose start or end is a boundary of a block of text.
 bool IsBlockTag(const std::wstring& name) {
     static const wchar_t* const kBlocks[] = {
-        L"address", L"article", L"aside", L"blockquote", L"br", L"center", L"dd", L"div", L"dl", L"dt", L"fieldset",
-        L"figcaption", L"figure", L"footer", L"form", L"h1", L"h2", L"h3", L"h4", L"h5", L"h6", L"header", L"hr",
-        L"li", L"main", L"nav", L"ol", L"p", L"pre", L"section", L"table", L"tbody", L"td", L"tfoot", L"th",
-        L"thead", L"title", L"tr", L"ul"};
+        L"address",  L"article",    L"aside",  L"blockquote", L"br",   L"center", L"dd",    L"div", L"dl",  L"dt",
+        L"fieldset", L"figcaption", L"figure", L"footer",     L"form", L"h1",     L"h2",    L"h3",  L"h4",  L"h5",
+        L"h6",       L"header",     L"hr",     L"li",         L"main", L"nav",    L"ol",    L"p",   L"pre", L"section",
+        L"table",    L"tbody",      L"td",     L"tfoot",      L"th",   L"thead",  L"title", L"tr",  L"ul"};
     for (const wchar_t* block : kBlocks)
         if (name == block)
             return true;

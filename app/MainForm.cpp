@@ -50,7 +50,6 @@
 
 namespace {
 
-
 std::wstring FromUtf8(const char* data, size_t size) {
     if (size == 0)
         return {};

@@ -688,8 +688,8 @@ struct TLayeredLog {
         alpha = a;
         return SetLayeredWindowAttributes(wnd, key, a, f);
     }
-    static BOOL WINAPI Update(HWND wnd, HDC dst, POINT* pd, SIZE* ps, HDC src, POINT* pp, COLORREF key,
-                              BLENDFUNCTION* bf, DWORD f) {
+    static BOOL WINAPI
+    Update(HWND wnd, HDC dst, POINT* pd, SIZE* ps, HDC src, POINT* pp, COLORREF key, BLENDFUNCTION* bf, DWORD f) {
         calls.push_back("update");
         size = ps ? *ps : SIZE{};
         source = pp ? *pp : POINT{-1, -1};

@@ -263,12 +263,12 @@ TEST(PictureDownload, WithoutAsynchNothingIsFetched) {
 // The popup shows a message whose picture is fetched: the picture comes a moment later and is drawn at once.
 TEST(PictureDownload, ThePopupDrawsAPictureThatArrivesLater) {
     const std::string png = RedPng();
-    ScriptServer server(Reply([png](ScriptConnection& c) {
-                            Sleep(300);  // after the first paint
-                            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) + "\r\n\r\n" +
-                                   png);
-                        }),
-                        nullptr);
+    ScriptServer server(
+        Reply([png](ScriptConnection& c) {
+            Sleep(300);  // after the first paint
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) + "\r\n\r\n" + png);
+        }),
+        nullptr);
     Application->Initialize();
     auto window = std::make_unique<TAlertWindow>(nullptr);
     window->SetBounds(100, 100, 300, 140);

@@ -77,9 +77,9 @@ std::string Line(const std::string& domain, const std::string& host, const std::
 
 // Downloaded from a server on loopback: blank lines are skipped, a line whose port is no number is kept with 993.
 TEST_F(ImapListTest, BlankLinesAreSkippedAndABadPortReadsAs993) {
-    ScriptServer server(Serve("\r\n" + Line("a.test", "imap.a.test", "10993") + "\r\n" +
-                              Line("b.test", "imap.b.test", "abc") + "\r\n"),
-                        nullptr);
+    ScriptServer server(
+        Serve("\r\n" + Line("a.test", "imap.a.test", "10993") + "\r\n" + Line("b.test", "imap.b.test", "abc") + "\r\n"),
+        nullptr);
     Point(server);
     TNotifierLists lists;
     ASSERT_TRUE(DownloadImapList(lists));

@@ -132,9 +132,11 @@ TEST(MailCheckText, StripHtml) {
         {L"<scr<script></script>ipt>x</script>y", L"iptxy"},  // the kept ">" keeps "<scr" and "ipt" apart
         {L"<style>a</style", L""},
         // Block boundaries keep the words on both sides apart; inline tags do not.
-        {L"<div>\x43e\x43f\x43b\x430\x442\x443 2</div><div>\x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435!<br>"
+        {L"<div>\x43e\x43f\x43b\x430\x442\x443 "
+         L"2</div><div>\x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435!<br>"
          L"\x42d\x442\x43e</div>",
-         L"\x43e\x43f\x43b\x430\x442\x443 2 \x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435! \x42d\x442\x43e "},
+         L"\x43e\x43f\x43b\x430\x442\x443 2 \x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435! "
+         L"\x42d\x442\x43e "},
         {L"<ul><li>one</li><LI>two</ul>three", L"one two three"},
         {L"<table><tr><td>1</td><td>2</td></tr></table>", L"1 2 "},
         {L"x<BR/>y<br />z<hr>w", L"x y z w"},

@@ -416,7 +416,8 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
             EXPECT_EQ(item->MenuItem->Caption(), L"Свернуть в &трей");
             RECT lr{};
             GetWindowRect(level->Handle(), &lr);
-            const POINT at{lr.left + item->ObjectRect.Left + 10, lr.top + (item->ObjectRect.Top + item->ObjectRect.Bottom) / 2};
+            const POINT at{lr.left + item->ObjectRect.Left + 10,
+                           lr.top + (item->ObjectRect.Top + item->ObjectRect.Bottom) / 2};
             Mouse({{at, 0}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
         },
     };

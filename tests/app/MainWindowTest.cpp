@@ -2220,7 +2220,8 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         fileLines.push_back(L"L" + std::to_wstring(i));
 
     for (const TCase& c : cases) {
-        const std::wstring tag = std::to_wstring(c.lang) + (c.file ? L"-file" : L"") + L"-skin" + std::to_wstring(c.skin);
+        const std::wstring tag =
+            std::to_wstring(c.lang) + (c.file ? L"-file" : L"") + L"-skin" + std::to_wstring(c.skin);
         SCOPED_TRACE(Narrow(tag));
         const TTexts& want = kTexts[c.lang];
         const TLangTable& table = *BuiltInLangTable(c.lang);
@@ -2263,9 +2264,9 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
             HWND dlg = nullptr;
             ASSERT_TRUE(WaitUntil([&] { return (dlg = app_->VisibleTopByText(title)) != nullptr; }, 10000))
                 << Narrow(button);
-            for (const auto& [name, text] : {std::pair{L"OpenFileLabel", want.fileName},
-                                             std::pair{L"FileTypeLabel", want.fileType},
-                                             std::pair{L"Drivelabel", want.folder}}) {
+            for (const auto& [name, text] :
+                 {std::pair{L"OpenFileLabel", want.fileName}, std::pair{L"FileTypeLabel", want.fileType},
+                  std::pair{L"Drivelabel", want.folder}}) {
                 TWindowlessControl w;
                 ASSERT_TRUE(TNotifierProcess::FindWindowless(dlg, name, w)) << Narrow(name);
                 EXPECT_EQ(w.Text, text) << Narrow(name);

@@ -202,8 +202,7 @@ namespace {
 // announced beyond the cap is refused before it is read (the progress never runs).
 TEST(HttpGet, ProgressCancelAndAnAnnouncedLengthBeyondTheCap) {
     const std::string body(50000, 'b');
-    const std::string whole =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     struct Case {
         const char* what;
         size_t maxBody;
