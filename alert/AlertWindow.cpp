@@ -9,6 +9,7 @@
 #include "alert/HtmlRender.h"
 #include "alert/HtmlText.h"
 #include "classlib/Forms.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/SysUtils.h"
 
 void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizontal, const TRect& r, int steps) {
@@ -33,17 +34,44 @@ void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizo
     }
 }
 
-void SetLayeredAlpha(HWND window, TColor keyColor, BYTE alpha) {
-    using SetAttrs = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-    HMODULE user32 = GetModuleHandleW(L"USER32.DLL");
-    auto set =
-        user32
-            ? reinterpret_cast<SetAttrs>(reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes")))
-            : nullptr;
-    if (!set)
+namespace {
+
+const TLayeredFunctions* gLayeredFunctions = nullptr;  // a test's, else user32's looked up at each call
+
+TLayeredFunctions LayeredFunctions() {
+    if (gLayeredFunctions)
+        return *gLayeredFunctions;
+    TLayeredFunctions f;
+    if (HMODULE user32 = GetModuleHandleW(L"USER32.DLL")) {
+        f.SetAttributes = reinterpret_cast<decltype(f.SetAttributes)>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes")));
+        f.Update = reinterpret_cast<decltype(f.Update)>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "UpdateLayeredWindow")));
+    }
+    return f;
+}
+
+}  // namespace
+
+void SetLayeredFunctions(const TLayeredFunctions* functions) {
+    gLayeredFunctions = functions;
+}
+
+void SetLayeredAlpha(HWND window, HDC sourceDC, TColor keyColor, const TRect& rect, BYTE alpha) {
+    const TLayeredFunctions f = LayeredFunctions();
+    if (!f.SetAttributes && !f.Update)
         return;  // no layered windows: the popup stays opaque
     SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
-    set(window, ColorToRGB(keyColor), alpha, LWA_ALPHA);
+    const COLORREF key = ColorToRGB(keyColor);
+    if (f.SetAttributes)
+        f.SetAttributes(window, key, alpha, LWA_ALPHA);
+    if (f.Update) {
+        TClientDC screen(nullptr);
+        POINT origin{rect.Left, rect.Top};
+        SIZE size{rect.Width(), rect.Height()};
+        BLENDFUNCTION blend{};
+        f.Update(window, screen, nullptr, &size, sourceDC, &origin, key, &blend, ULW_ALPHA);
+    }
 }
 
 TAlertWindow::TAlertWindow(TComponent* AOwner)
@@ -61,6 +89,8 @@ TAlertWindow::TAlertWindow(TComponent* AOwner)
     SetVisible(false);
     SetBounds(-1, -1, 300, 100);
     SetText(L"Alert");
+    // A picture that arrives by download is drawn at once.
+    imageCache_.OnChange = [this](TObject*) { Invalidate(); };
     SetShowHint(true);
     SetDoubleBuffered(true);
     alertMessages_->OnChange = [this](TObject*) { MessagesChanged(); };
@@ -240,6 +270,16 @@ void TAlertWindow::SetAutoSize(bool value) {
     if (MaxHeight > 0)
         h = std::min(h, MaxHeight);
     SetBounds(Left(), Top(), w, h);
+}
+
+void TAlertWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!alwaysOnTop_ || !HandleAllocated())
+        return;
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner());
+        form && !(form->HandleAllocated() && IsWindowVisible(form->Handle())))
+        return;
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TAlertWindow::SetAlwaysOnTop(bool value) {

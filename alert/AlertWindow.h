@@ -55,8 +55,19 @@ using TCustomPaintEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, 
 
 // Vertical (or horizontal) bands from FromColor to ToColor over r; Steps 0 counts as 1.
 void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizontal, const TRect& r, int steps);
-// Makes the window layered and applies alpha (user32 functions looked up by name; nothing when missing).
-void SetLayeredAlpha(HWND window, TColor keyColor, BYTE alpha);
+// Makes the window layered, applies alpha (SetLayeredWindowAttributes) and updates the layered window
+// (UpdateLayeredWindow from sourceDC at rect's origin and size, a zero blend function, ULW_ALPHA; its result is not
+// used: a window given attributes keeps them). Both user32 functions are looked up by name at each call; a missing
+// one is skipped.
+void SetLayeredAlpha(HWND window, HDC sourceDC, TColor keyColor, const TRect& rect, BYTE alpha);
+
+// The two user32 functions SetLayeredAlpha calls. Tests put recording ones in their place (nullptr entries stand
+// for functions the system lacks); SetLayeredFunctions(nullptr) goes back to user32's.
+struct TLayeredFunctions {
+    BOOL(WINAPI* SetAttributes)(HWND, COLORREF, BYTE, DWORD) = nullptr;
+    BOOL(WINAPI* Update)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) = nullptr;
+};
+void SetLayeredFunctions(const TLayeredFunctions* functions);
 
 class TAlertWindow : public TCustomControl {
   public:
@@ -99,6 +110,9 @@ class TAlertWindow : public TCustomControl {
     void SetAutoSize(bool value);
     bool AlwaysOnTop() const { return alwaysOnTop_; }
     void SetAlwaysOnTop(bool value);
+    // With AlwaysOnTop the window is put back on top of the topmost windows (without moving, sizing or activating
+    // it), unless its owner is a form whose window is hidden.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     bool ShowDelete() const { return showDelete_; }
     void SetShowDelete(bool value);
     bool ShowPopup() const { return showPopup_; }

@@ -3,7 +3,12 @@
 
 #include <objidl.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "alert/GdiPlus.h"
+#include "alert/PictureDownload.h"
+#include "base/Report.h"
 #include "base/ComPtr.h"
 #include "base/Utf.h"
 #include "classlib/SysUtils.h"
@@ -102,7 +107,14 @@ TComPtr<IStream> StreamOnCopy(const std::string& bytes) {
 // ---- THTMLPicture
 // ------------------------------------------------------------------------------------------------------
 THTMLPicture::THTMLPicture() = default;
-THTMLPicture::~THTMLPicture() = default;
+
+THTMLPicture::~THTMLPicture() {
+    // A download still running finds nobody to hand its picture to, and ends at its next piece.
+    if (download_) {
+        download_->HTMLPicture = nullptr;
+        download_->Cancel = true;
+    }
+}
 
 void THTMLPicture::Reset() {
     isEmpty_ = true;
@@ -194,12 +206,99 @@ void THTMLPicture::LoadFromURL(const std::wstring& url) {
         if (IsLocalPictureSource(path))
             LoadFromFile(path);
     } else {
-        // Other schemes are never fetched: the picture stays empty.
         url_ = url;
         id_ = url;
-        if (Asynch)
-            threadBusy_ = true;
+        if (!Asynch || download_)
+            return;
+        download_ = std::make_shared<TPictureDownload>();
+        download_->URL = url;
+        download_->HTMLPicture = this;
+        threadBusy_ = true;
+        try {
+            new TDownLoadThread(download_);  // frees itself when it ends
+        } catch (...) {
+            ReportCaught("THTMLPicture::LoadFromURL: starting the download");
+            threadBusy_ = false;
+            download_->HTMLPicture = nullptr;
+            TPictureFetch failed;
+            failed.error = L"the download could not be started";
+            DownloadDone(failed);
+        }
     }
+}
+
+void THTMLPicture::DownloadProgress() {
+    TPictureDownload& d = *download_;
+    d.ProgressQueued = false;
+    auto clamp32 = [](std::size_t v) { return static_cast<std::uint32_t>(std::min<std::size_t>(v, UINT32_MAX)); };
+    if (OnDownLoadProgress)
+        OnDownLoadProgress(this, clamp32(d.Received), clamp32(d.Announced));
+    bool cancel = false;
+    if (OnDownLoadCancel)
+        OnDownLoadCancel(this, cancel);
+    if (cancel)
+        d.Cancel = true;
+}
+
+void THTMLPicture::DownloadDone(TPictureFetch& fetch) {
+    threadBusy_ = false;
+    if (fetch.cancelled && download_ && download_->Cancel)
+        return;  // the owner asked for it
+    if (fetch.ok) {
+        LoadFromBytes(std::move(fetch.bytes));
+        if (width_ > 0 && height_ > 0) {
+            if (OnDownLoadComplete)
+                OnDownLoadComplete(this);
+            return;
+        }
+        // Bytes no decoder reads are no picture: nothing is kept of them.
+        Reset();
+        data_.clear();
+        width_ = height_ = 0;
+        Changed();
+        fetch.error = L"the reply is not a picture";
+    }
+    if (OnDownLoadError)
+        OnDownLoadError(this, fetch.error);
+}
+
+// ---- TDownLoadThread
+// -----------------------------------------------------------------------------------------------------
+TDownLoadThread::TDownLoadThread(std::shared_ptr<TPictureDownload> download)
+    : TThread(false), download_(std::move(download)) {
+    SetFreeOnTerminate(true);
+    SetPriority(tpLower);
+    Start();
+}
+
+void TDownLoadThread::Execute() {
+    const std::shared_ptr<TPictureDownload> d = download_;
+    auto fetch = std::make_shared<TPictureFetch>();
+    try {
+        *fetch = FetchPicture(d->URL, [d](std::size_t received, std::size_t announced) {
+            d->Received = received;
+            d->Announced = announced;
+            // One progress call waits on the GUI thread at a time: a fast download does not flood it.
+            if (!d->ProgressQueued.exchange(true)) {
+                TThread::Queue(nullptr, [d] {
+                    if (THTMLPicture* picture = d->HTMLPicture)
+                        picture->DownloadProgress();
+                    else
+                        d->ProgressQueued = false;
+                });
+            }
+            return !d->Cancel;
+        });
+    } catch (...) {
+        ReportCaught("TDownLoadThread::Execute");
+        *fetch = TPictureFetch{};
+        fetch->error = L"the download failed";
+    }
+    // Not tied to this thread object, which is gone by the time the GUI thread runs it.
+    TThread::Queue(nullptr, [d, fetch] {
+        if (THTMLPicture* picture = d->HTMLPicture)
+            picture->DownloadDone(*fetch);
+    });
 }
 
 void THTMLPicture::ReadPictureInfo() {
@@ -343,6 +442,10 @@ THTMLPicture* TPictureContainer::FindPicture(const std::wstring& name) {
 
 THTMLPicture* THTMLPictureCache::AddPicture() {
     pictures_.push_back(std::make_unique<THTMLPicture>());
+    pictures_.back()->OnChange = [this](TObject* sender) {
+        if (OnChange)
+            OnChange(sender);
+    };
     return pictures_.back().get();
 }
 

@@ -235,6 +235,14 @@ void Renderer::Run(const std::wstring& text) {
             left += line.indent;
             st_ = start;
             pass_ = Pass::Place;
+            // A paragraph's background goes on over the lines it wraps to (its P tag fills only the line it is on).
+            if (start.paraBg != clNone && !p_.HitOnly) {
+                const TRect band{rect_.Left, top, rect_.Right, top + full};
+                if (start.paraBgTo != clNone)
+                    Gradient(band, start.paraBg, start.paraBgTo, true);
+                else
+                    Fill(band, start.paraBg);
+            }
             LayOut(consumed, line, left, top, top + full);
         }
         r_.XSize = std::max(r_.XSize, line.width + 2);
@@ -455,8 +463,10 @@ Picture Renderer::FindPicture(const std::wstring& src) {
         if (p_.PictureCache) {
             html = p_.PictureCache->FindPicture(src);
             if (!html) {
+                // An http:// or https:// picture is fetched on a thread of its own and drawn when it arrives (the
+                // cache tells the popup). The notifier's letters cannot name one: their texts reach the popup
+                // without tags.
                 html = p_.PictureCache->AddPicture();
-                html->Asynch = false;
                 html->LoadFromURL(src);
             }
         }

@@ -5,6 +5,7 @@
 
 #include "base/Report.h"
 #include "classlib/Forms.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/Registry.h"
 #include "classlib/SysUtils.h"
 
@@ -661,7 +662,12 @@ void TMsgAlertWindow::Update() {
         return;
     if (FShowFullAlpha && AlphaStart != 255)
         return;
-    SetLayeredAlpha(FAlertWindow->Handle(), WindowColor, static_cast<BYTE>(std::clamp(FAlphaActual.load(), 0, 255)));
+    ApplyAlpha(static_cast<BYTE>(std::clamp(FAlphaActual.load(), 0, 255)));
+}
+
+void TMsgAlertWindow::ApplyAlpha(BYTE alpha) {
+    TClientDC source(FAlertWindow->Handle());
+    SetLayeredAlpha(FAlertWindow->Handle(), source, WindowColor, FAlertWindow->ClientRect(), alpha);
 }
 
 void TMsgAlertWindow::SetAlpha(int a) {
@@ -711,7 +717,7 @@ void TMsgAlertWindow::WindowMouseLeave() {
         return;
     FShowFullAlpha = false;
     if (FAlertWindow && FAlertWindow->HandleAllocated())
-        SetLayeredAlpha(FAlertWindow->Handle(), WindowColor, static_cast<BYTE>(AlphaEnd.load()));
+        ApplyAlpha(static_cast<BYTE>(AlphaEnd.load()));
     SetTimerActive(true);
 }
 

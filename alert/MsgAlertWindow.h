@@ -197,6 +197,8 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     void SetTimerActive(bool v);
     void DisplayTimerTick();
     void SetAlpha(int a);
+    // SetLayeredAlpha on the popup window: its own DC as the source, WindowColor as the key, its client rectangle.
+    void ApplyAlpha(BYTE alpha);
     void WindowMouseMove();
     void WindowMouseLeave();
     void WindowMoved();

@@ -55,7 +55,7 @@ void TCheckScheduler::MailTimerTick() {
 }
 
 void TCheckScheduler::TakeThreadEnd() {
-    if (run_.ConectRun && !host_.ThreadRunning())
+    if (run_.ConectRun && (!host_.ThreadRunning() || host_.ThreadEnded()))
         run_.ConectRun = false;
 }
 
@@ -152,7 +152,10 @@ void TCheckScheduler::ProcessResults() {
     TakeThreadEnd();
     if (run_.ConectRun) {
         ++run_.TikPotok;
-        return;
+        // A hung check that this round's start had to stop left its outcome: with an interval shorter than the
+        // watchdog's limit the watchdog never gets to it (every round restarts it), so it is told now.
+        if (!host_.OutcomesWaiting())
+            return;
     }
     try {
         host_.ProcessCheckResults();

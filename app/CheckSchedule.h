@@ -36,6 +36,11 @@ class TCheckHost {
     // The started check's own running flag: false once its thread has ended the session normally (or when no
     // check was started). Read into ConectRun by the scheduler.
     virtual bool ThreadRunning() = 0;
+    // The started check's thread has ended, whatever its outcome (true when no check was started). A failed session
+    // ends its thread too: its outcome waits for the result processing, so the round must not take it for hung.
+    virtual bool ThreadEnded() = 0;
+    // Outcomes of checks that have ended wait for the result processing.
+    virtual bool OutcomesWaiting() = 0;
     // Aborts the running check and waits, bounded, for its thread to end. Safe when the thread has already freed
     // itself. timedOut: the check took too long (its outcome reads as a time-out, not as cancelled).
     virtual void StopThread(bool timedOut) = 0;
@@ -82,7 +87,8 @@ class TCheckScheduler {
 
   private:
     bool GatePasses() const;
-    // ConectRun follows the check thread's own flag: clear once the session ended normally.
+    // ConectRun follows the check thread: clear once its session ended normally, or once the thread ended after a
+    // failed session (its cause goes to the tray hint at the round's end, however short the interval).
     void TakeThreadEnd();
 
     TNotifierLists& lists_;

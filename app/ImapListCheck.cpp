@@ -1,7 +1,13 @@
 // The form of a server-list line.
 #include "app/ImapListCheck.h"
 
+#include <cstdint>
+
+#include "base/Text.h"
+
 namespace {
+
+constexpr int32_t kDefaultImapPort = 993;
 
 bool IsLdh(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-';
@@ -36,21 +42,12 @@ bool IsDnsName(const std::wstring& name) {
 }
 
 bool IsPortField(const std::wstring& text) {
-    if (text.empty())
-        return true;
-    if (text.size() > 5)
-        return false;
-    unsigned value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return false;
-        value = value * 10 + static_cast<unsigned>(c - L'0');
-    }
-    return value >= 1 && value <= 65535;
+    std::uint16_t port = 0;
+    return ReadPortNumber(text, &port);
 }
 
 bool IsWellFormedServer(const netlib::ServerListEntry& entry) {
-    return IsDnsName(entry.domain) && IsDnsName(entry.host) && IsPortField(entry.portText);
+    return IsDnsName(entry.domain) && IsDnsName(entry.host);
 }
 
 std::vector<netlib::ServerListEntry> WellFormedServers(std::vector<netlib::ServerListEntry> entries, bool* refused) {
@@ -60,8 +57,11 @@ std::vector<netlib::ServerListEntry> WellFormedServers(std::vector<netlib::Serve
         if (e.domain.empty() && e.host.empty() && e.portText.empty())
             continue;  // a blank line
         ++lines;
-        if (IsWellFormedServer(e))
-            good.push_back(std::move(e));
+        if (!IsWellFormedServer(e))
+            continue;
+        if (!IsPortField(e.portText))
+            e.port = kDefaultImapPort;
+        good.push_back(std::move(e));
     }
     *refused = good.empty() || (lines - good.size()) * 2 > lines;
     if (*refused)

@@ -404,6 +404,11 @@ std::wstring DamagedSettingsKeptText(uint8_t langIndex) {
     return std::wstring(text[0]) + L"\r" + std::wstring(15, L' ') + text[1];
 }
 
+std::wstring SoundDialogTitle(uint8_t langIndex) {
+    static const wchar_t* const kTitles[] = {L"Открыть фаил звука", L"Адкрыць файл гуку", L"Відкрити файл звуку"};
+    return kTitles[langIndex <= kLangIndexMax ? langIndex : 0];
+}
+
 std::vector<std::wstring> SplitLangFile(std::string_view bytes) {
     std::wstring text;
     text.reserve(bytes.size() / 2);
@@ -501,13 +506,13 @@ void TLanguage::Apply(TSettings& settings, const std::wstring& progDir, TLanguag
         }
     }
 
-    sink.SetRussianResourceStrings(false);
+    // The dialogs speak the program's language: never the engine's English defaults, also under a language file.
+    sink.SetResourceStrings(settings.LangIndex);
     if (!loaded) {
         const TLangTable* table = BuiltInLangTable(settings.LangIndex);
         if (!table)
             return;
         lines_.assign(table->begin(), table->end());
-        sink.SetRussianResourceStrings(true);
     }
 
     for (const TLangApplyEntry& entry : kLangApplyOrder) {

@@ -54,6 +54,8 @@ std::wstring LangFileErrorText(int n);
 // The notice that the settings file could not be read and was kept as Posl.vkz.bad, in the built-in language
 // langIndex (Russian for any other): the table has no line for it, and a language file cannot bring one.
 std::wstring DamagedSettingsKeptText(uint8_t langIndex);
+// The sound dialog's title in the built-in language langIndex (Russian for any other), beside the table likewise.
+std::wstring SoundDialogTitle(uint8_t langIndex);
 
 // A language file's bytes as lines: UTF-16LE, an optional byte-order mark, lines ended by CR LF, CR or LF
 // (a break at the very end starts no further line), an odd last byte dropped.
@@ -73,8 +75,10 @@ std::optional<uint8_t> ReadStartLanguage(const std::wstring& path = kStartLangua
 class TLanguageSink {
   public:
     virtual ~TLanguageSink() = default;
-    // Built-in languages give the skin engine the Russian resource strings; a language file gives it none.
-    virtual void SetRussianResourceStrings(bool on) = 0;
+    // The skin engine's texts (the dialogs' labels and buttons, the system menu, the caption buttons' hints) in the
+    // built-in language langIndex: 0 Russian, 1 Belarusian, 2 Ukrainian, Russian for any other. A language file
+    // keeps those of the built-in language it was chosen over (it carries no texts of the skin engine).
+    virtual void SetResourceStrings(uint8_t langIndex) = 0;
     virtual void ShowWarning(const std::wstring& text) = 0;
     virtual void ApplyText(const TLangApplyEntry& entry, const std::wstring& text) = 0;
 };

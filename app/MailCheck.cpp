@@ -6,6 +6,7 @@
 #include "app/MailCheck.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -202,6 +203,23 @@ uint16_t ImapPortFor(int32_t PortIMAP) {
     return port == 143 ? 993 : port;
 }
 
+namespace {
+
+// Tags whose start or end is a boundary of a block of text.
+bool IsBlockTag(const std::wstring& name) {
+    static const wchar_t* const kBlocks[] = {
+        L"address",  L"article",    L"aside",  L"blockquote", L"br",   L"center", L"dd",    L"div", L"dl",  L"dt",
+        L"fieldset", L"figcaption", L"figure", L"footer",     L"form", L"h1",     L"h2",    L"h3",  L"h4",  L"h5",
+        L"h6",       L"header",     L"hr",     L"li",         L"main", L"nav",    L"ol",    L"p",   L"pre", L"section",
+        L"table",    L"tbody",      L"td",     L"tfoot",      L"th",   L"thead",  L"title", L"tr",  L"ul"};
+    for (const wchar_t* block : kBlocks)
+        if (name == block)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 std::wstring StripHtml(const std::wstring& input) {
     // Style and script blocks go first, in one pass from left to right. The text kept so far is a stack: when
     // its end becomes "<style" or "<script", the block runs to its closing tag in the input (to the end when
@@ -227,12 +245,29 @@ std::wstring StripHtml(const std::wstring& input) {
     std::wstring out;
     out.reserve(text.size());
     bool inTag = false;
+    std::wstring tagName;  // lower-cased, without the "/" of a closing tag
+    bool nameDone = false;
     for (wchar_t c : text) {
         if (c == L'>') {
+            // A paragraph, a line break, a list item or a cell ends where the next begins: without a blank there
+            // the words of a letter run together ("...2Hello!This...").
+            if (inTag && IsBlockTag(tagName) && !out.empty() && !iswspace(out.back()))
+                out += L' ';
             inTag = false;
         } else if (c == L'<') {
             inTag = true;
-        } else if (!inTag && c != L'\0' && c != L'\r') {
+            tagName.clear();
+            nameDone = false;
+        } else if (inTag) {
+            if (nameDone)
+                continue;
+            if ((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))
+                tagName += c;
+            else if (c >= L'A' && c <= L'Z')
+                tagName += static_cast<wchar_t>(c - L'A' + L'a');
+            else if (!(c == L'/' && tagName.empty()))
+                nameDone = true;
+        } else if (c != L'\0' && c != L'\r') {
             out += c;
         }
     }
@@ -381,7 +416,10 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
             r->Domain = account.Domain;
             r->UrlVhod = account.UrlVhod;
             r->Login = account.Login;
+            // A bare address names the sender too: without it the popup would show no sender at all.
             r->Name = TrimText(s.from.name);
+            if (r->Name.empty())
+                r->Name = TrimText(s.from.address);
             r->Subject = TrimText(s.subject);
             records[uid] = std::move(r);
             newUids.push_back(uid);

@@ -50,9 +50,6 @@
 
 namespace {
 
-// The Russian texts of the skin engine, linked in as a resource from app/ResourceStrData_rus.txt (UTF-8).
-constexpr const wchar_t* kRussianStringsResource = L"RESOURCESTRDATA_RUS";
-
 std::wstring FromUtf8(const char* data, size_t size) {
     if (size == 0)
         return {};
@@ -62,8 +59,9 @@ std::wstring FromUtf8(const char* data, size_t size) {
     return w;
 }
 
-void LoadRussianStrings(TbsResourceStrData* data) {
-    HRSRC res = FindResourceW(nullptr, kRussianStringsResource, MAKEINTRESOURCEW(10));  // RT_RCDATA
+// The skin engine's texts in one built-in language, linked in as a resource from app/ResourceStrData_*.txt (UTF-8).
+void LoadResourceStrings(TbsResourceStrData* data, const wchar_t* resource) {
+    HRSRC res = FindResourceW(nullptr, resource, MAKEINTRESOURCEW(10));  // RT_RCDATA
     if (!res)
         return;
     HGLOBAL mem = LoadResource(nullptr, res);
@@ -153,7 +151,13 @@ TAAForm1::TAAForm1(TComponent* AOwner) : TForm(AOwner) {
     }
     ResourceStrData_rus = new TbsResourceStrData(this);
     ResourceStrData_rus->SetName(L"ResourceStrData_rus");
-    LoadRussianStrings(ResourceStrData_rus);
+    LoadResourceStrings(ResourceStrData_rus, L"RESOURCESTRDATA_RUS");
+    ResourceStrData_bel = new TbsResourceStrData(this);
+    ResourceStrData_bel->SetName(L"ResourceStrData_bel");
+    LoadResourceStrings(ResourceStrData_bel, L"RESOURCESTRDATA_BEL");
+    ResourceStrData_ukr = new TbsResourceStrData(this);
+    ResourceStrData_ukr->SetName(L"ResourceStrData_ukr");
+    LoadResourceStrings(ResourceStrData_ukr, L"RESOURCESTRDATA_UKR");
     SkinData = new TbsSkinData(this);
     SkinData->SetName(L"SkinData");
     // Every skinned window of the program fades in when it shows.
@@ -165,6 +169,9 @@ TAAForm1::TAAForm1(TComponent* AOwner) : TForm(AOwner) {
     // rule), so the places found at the start hold in every skin.
     SkinForm1->SetBorderIcons(
         {TbsBorderIcon::biSystemMenu, TbsBorderIcon::biMinimize, TbsBorderIcon::biMinimizeToTray});
+    // The caption's tray button and the system menu's tray item minimise through the tray icon (the window's own
+    // minimising then hides it there); the icon keeps the window's menu and double-click handler.
+    SkinForm1->SetTrayIcon(TrayIcon);
     // The caption's two quick buttons as the form keeps them. It has no image list for them and no handler, so
     // neither is drawn nor clickable; declaring them centres the title in every skin.
     TbsQuickButtonItem* save = SkinForm1->QuickButtons()->Add();
@@ -1265,9 +1272,11 @@ void TAAForm1::RepaintAfterLanguage() {
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
 }
 
-void TAAForm1::SetRussianResourceStrings(bool on) {
-    if (SkinData)
-        SkinData->SetResourceStrData(on ? ResourceStrData_rus : nullptr);
+void TAAForm1::SetResourceStrings(uint8_t langIndex) {
+    if (!SkinData)
+        return;
+    TbsResourceStrData* const tables[] = {ResourceStrData_rus, ResourceStrData_bel, ResourceStrData_ukr};
+    SkinData->SetResourceStrData(langIndex < std::size(tables) ? tables[langIndex] : ResourceStrData_rus);
 }
 
 void TAAForm1::ShowWarning(const std::wstring& text) {
@@ -1349,6 +1358,7 @@ std::wstring TAAForm1::PickSoundFile(const std::wstring& text) {
     const std::wstring folder = ExtractFileDir(t);
     OpenSoundDialog->InitialDir = folder.empty() ? State.ProgDir : folder;
     OpenSoundDialog->FileName = ExtractFileName(t);
+    OpenSoundDialog->Title = SoundDialogTitle(Settings.LangIndex);
     OpenSoundDialog->DialogWidth = Settings.SoundDlgWidth;
     OpenSoundDialog->DialogHeight = Settings.SoundDlgHeight;
     OpenSoundDialog->ListViewStyle = static_cast<TbsShellListViewStyle>(ByteToViewStyle(Settings.SoundDlgStyle));

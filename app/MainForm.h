@@ -139,7 +139,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     TNotifierEngine* Engine() const { return Engine_; }
 
     // TLanguageSink.
-    void SetRussianResourceStrings(bool on) override;
+    void SetResourceStrings(uint8_t langIndex) override;
     void ShowWarning(const std::wstring& text) override;
     void ApplyText(const TLangApplyEntry& entry, const std::wstring& text) override;
 
@@ -249,6 +249,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     TbsSkinHint* SkinHint1 = nullptr;
     TbsCompressedSkinList* SkinList2 = nullptr;
     TbsResourceStrData* ResourceStrData_rus = nullptr;
+    TbsResourceStrData* ResourceStrData_bel = nullptr;
+    TbsResourceStrData* ResourceStrData_ukr = nullptr;
     TbsSkinMessage* SkinMessage = nullptr;
     TbsSkinPasswordDialog* PasswordDialog = nullptr;
     TbsSelectSkinDialog* SelectSkinDialog1 = nullptr;

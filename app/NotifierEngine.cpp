@@ -80,6 +80,8 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
             WaitAnsweringSent(kStopWaitMs, e_.control_->EndedHandle());
     }
     bool ThreadRunning() override { return e_.control_ && e_.control_->Running(); }
+    bool ThreadEnded() override { return !e_.control_ || e_.control_->Ended(); }
+    bool OutcomesWaiting() override { return !e_.queue_->Empty(); }
     bool Wait(unsigned ms, bool untilCheckEnds) override {
         if (e_.stopping_)
             return false;

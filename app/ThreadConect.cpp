@@ -21,6 +21,11 @@ std::vector<TConectOutcome> TConectQueue::Drain() {
     return out;
 }
 
+bool TConectQueue::Empty() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcomes_.empty();
+}
+
 void ApplyConectOutcome(TConectOutcome& outcome, TNotifierLists& lists, TAnnouncedLetters* announced) {
     auto it = std::find_if(lists.Accounts.begin(), lists.Accounts.end(),
                            [&](const std::unique_ptr<AListEm>& a) { return a->Id == outcome.AccountId; });

@@ -33,6 +33,7 @@ class TConectQueue {
   public:
     void Push(TConectOutcome outcome);
     std::vector<TConectOutcome> Drain();
+    bool Empty();
 
   private:
     std::mutex mutex_;

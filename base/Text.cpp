@@ -19,3 +19,18 @@ std::wstring TrimText(std::wstring_view text) {
 std::string TrimText(std::string_view text) {
     return Trim(text);
 }
+
+bool ReadPortNumber(std::wstring_view text, std::uint16_t* port) {
+    if (text.empty() || text.size() > 5)
+        return false;
+    unsigned value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - L'0');
+    }
+    if (value < 1 || value > 65535)
+        return false;
+    *port = static_cast<std::uint16_t>(value);
+    return true;
+}

@@ -105,6 +105,14 @@ NetStatus HttpGet(const std::wstring& host,
         return Failure("WinHttpQueryHeaders");
     if (status != 200)
         return NetStatus::Fail(NetCode::Connection, NetCause::Http, "HTTP status " + std::to_string(status));
+    // A body announced longer than the cap is refused before it is read.
+    DWORD announced = 0;
+    size = sizeof announced;
+    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX))
+        announced = 0;
+    if (announced > options.maxBody)
+        return NetStatus::Fail(NetCode::Connection, NetCause::TooLarge, "HTTP body too large");
     for (;;) {
         char buf[8192];
         DWORD got = 0;
@@ -122,6 +130,10 @@ NetStatus HttpGet(const std::wstring& host,
             return NetStatus::Fail(NetCode::Connection, NetCause::TooLarge, "HTTP body too large");
         }
         body->append(buf, got);
+        if (options.progress && !options.progress(body->size(), announced)) {
+            body->clear();
+            return NetStatus::Fail(NetCode::Cancelled, NetCause::None, "HTTP exchange cancelled");
+        }
     }
     return NetStatus::Success();
 }

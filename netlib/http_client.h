@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "netlib/net_status.h"
@@ -17,6 +18,9 @@ struct HttpGetOptions {
     // GetTickCount64 value by which the whole exchange must be over, however slowly the server answers; every
     // time-out is shortened to what is left of it. 0: none (the per-step time-outs alone).
     uint64_t deadlineTick = 0;
+    // Called on the calling thread after every piece of the body with the bytes received so far and the length the
+    // server announced (0 when it announced none); false ends the exchange as cancelled. Empty: not called.
+    std::function<bool(size_t received, size_t announced)> progress;
 };
 
 // The request headers the notifier sends.

@@ -618,3 +618,136 @@ TEST_F(AlertComponent, WindowTextIsThePlainTextOfTheShownMessage) {
     Pump(20);
     EXPECT_EQ(WindowText(w), L"Alert");
 }
+
+namespace {
+
+bool Topmost(HWND wnd) {
+    return (GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// SetBounds puts an always-on-top popup back on top when something took it down (another program's
+// SetWindowPos, a topmost window raised over it), unless its owner form is hidden; without AlwaysOnTop it leaves
+// the place in the z-order alone.
+TEST(AlertWindowBounds, SetBoundsReassertsAlwaysOnTop) {
+    const struct {
+        const char* what;
+        bool alwaysOnTop;
+        int owner;  // 0 none, 1 a shown form, 2 a hidden form
+        bool topmostAfter;
+    } cases[] = {
+        {"always on top, no owner", true, 0, true},
+        {"always on top, shown owner form", true, 1, true},
+        {"always on top, hidden owner form", true, 2, false},
+        {"not on top", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TForm> form;
+        if (c.owner) {
+            form = std::make_unique<TForm>(nullptr);
+            form->SetBounds(50, 50, 200, 100);
+            if (c.owner == 1)
+                form->Show();
+            else
+                form->HandleNeeded();
+        }
+        auto window = std::make_unique<TAlertWindow>(form.get());
+        window->SetAlwaysOnTop(c.alwaysOnTop);
+        window->SetBounds(300, 300, 200, 80);
+        window->SetVisible(true);
+        const HWND h = window->Handle();
+        ShowWindow(h, SW_SHOWNOACTIVATE);
+        // Taken down from outside.
+        SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ASSERT_FALSE(Topmost(h));
+        const HWND foreground = GetForegroundWindow();
+        window->SetBounds(320, 310, 210, 90);
+        EXPECT_EQ(Topmost(h), c.topmostAfter);
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.left, 320);  // placed where asked, whatever the z-order
+        EXPECT_EQ(r.right - r.left, 210);
+        EXPECT_EQ(GetForegroundWindow(), foreground);  // nothing activated
+        window.reset();
+    }
+}
+
+// SetLayeredAlpha makes the window layered, gives it the alpha and then updates the layered window from the source
+// DC at the rectangle's origin and size with a zero blend function (an update the window refuses once it has
+// attributes: the alpha stays). A missing function is skipped, also both.
+struct TLayeredLog {
+    static inline std::vector<std::string> calls;
+    static inline SIZE size{};
+    static inline POINT source{};
+    static inline HDC sourceDC = nullptr;
+    static inline BLENDFUNCTION blend{1, 1, 1, 1};
+    static inline DWORD flags = 0;
+    static inline BYTE alpha = 0;
+    static BOOL WINAPI Set(HWND wnd, COLORREF key, BYTE a, DWORD f) {
+        calls.push_back("set");
+        alpha = a;
+        return SetLayeredWindowAttributes(wnd, key, a, f);
+    }
+    static BOOL WINAPI
+    Update(HWND wnd, HDC dst, POINT* pd, SIZE* ps, HDC src, POINT* pp, COLORREF key, BLENDFUNCTION* bf, DWORD f) {
+        calls.push_back("update");
+        size = ps ? *ps : SIZE{};
+        source = pp ? *pp : POINT{-1, -1};
+        sourceDC = src;
+        blend = bf ? *bf : BLENDFUNCTION{1, 1, 1, 1};
+        flags = f;
+        return UpdateLayeredWindow(wnd, dst, pd, ps, src, pp, key, bf, f);
+    }
+};
+
+TEST(AlertWindowLayered, SetLayeredAlphaSetsTheAlphaAndUpdatesTheLayeredWindow) {
+    auto window = std::make_unique<TAlertWindow>(nullptr);
+    window->SetBounds(300, 300, 200, 80);
+    window->SetVisible(true);
+    const HWND h = window->Handle();
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    HDC dc = GetDC(h);
+    const TRect client = window->ClientRect();
+
+    const struct {
+        const char* what;
+        bool set, update;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"both", true, true, {"set", "update"}},
+        {"no update function", true, false, {"set"}},
+        {"no attributes function", false, true, {"update"}},
+        {"neither", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLayeredLog::calls.clear();
+        TLayeredFunctions f;
+        f.SetAttributes = c.set ? &TLayeredLog::Set : nullptr;
+        f.Update = c.update ? &TLayeredLog::Update : nullptr;
+        SetLayeredFunctions(&f);
+        SetLayeredAlpha(h, dc, clWhite, client, 140);
+        SetLayeredFunctions(nullptr);
+        EXPECT_EQ(TLayeredLog::calls, c.calls);
+        if (c.update) {
+            EXPECT_EQ(TLayeredLog::size.cx, client.Width());
+            EXPECT_EQ(TLayeredLog::size.cy, client.Height());
+            EXPECT_EQ(TLayeredLog::source.x, client.Left);
+            EXPECT_EQ(TLayeredLog::source.y, client.Top);
+            EXPECT_EQ(TLayeredLog::sourceDC, dc);
+            EXPECT_EQ(TLayeredLog::blend.BlendOp, 0);
+            EXPECT_EQ(TLayeredLog::blend.SourceConstantAlpha, 0);
+            EXPECT_EQ(TLayeredLog::blend.AlphaFormat, 0);
+            EXPECT_EQ(TLayeredLog::flags, static_cast<DWORD>(ULW_ALPHA));
+        }
+    }
+    // With the system's own functions: layered, the alpha read back, and the window still shown.
+    SetLayeredAlpha(h, dc, clWhite, client, 170);
+    EXPECT_NE(GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_EQ(ReadAlpha(h), 170);
+    EXPECT_TRUE(IsWindowVisible(h));
+    ReleaseDC(h, dc);
+    window.reset();
+}
+
+}  // namespace

@@ -187,6 +187,34 @@ TEST(HtmlRender, BodyBackgroundIsPainted) {
     EXPECT_EQ(row[90 * 4 + 2], 0);    // red
 }
 
+// A paragraph's background fills the band of every line it wraps to, at the right edge too, and stops with it.
+TEST(HtmlRender, ParagraphBackgroundCoversItsWrappedLines) {
+    RenderCanvas rc(90, 200);
+    THtmlParams p;
+    THtmlResult res;
+    const std::wstring para =
+        L"<p bgcolor=\"#00FF00\">one two three four five six seven eight nine ten eleven twelve</p>after";
+    DrawHtml(rc.Canvas(), para, {0, 0, 90, 200}, p, res);
+    const int gh = Gh(rc);
+    const THtmlResult laid = Lay(rc, para, {0, 0, 90, 200});
+    const int lines = laid.YSize / gh;
+    ASSERT_GE(lines, 4);  // three or more wrapped lines of the paragraph, then "after"
+    auto green = [&](int x, int y) -> bool {
+        const auto* row = static_cast<const std::uint8_t*>(rc.Bitmap().ScanLine(y));
+        return row[x * 4] == 0 && row[x * 4 + 1] == 255 && row[x * 4 + 2] == 0;
+    };
+    // The top row of each line's band (above the glyphs): green across most of the width.
+    auto greenRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 90; ++x)
+            n += green(x, y);
+        return n;
+    };
+    for (int line = 0; line + 1 < lines; ++line)
+        EXPECT_GT(greenRow(line * gh + 1), 80) << "line " << line;
+    EXPECT_EQ(greenRow((lines - 1) * gh + 1), 0) << "the line after the paragraph";
+}
+
 TEST(HtmlRender, PaintsTextInItsColourAndKeepsTheCanvasFont) {
     RenderCanvas rc(200, 40);
     THtmlParams p;

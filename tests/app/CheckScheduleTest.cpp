@@ -35,8 +35,11 @@ struct TSimHost : TCheckHost {
     // How long each started check takes, in start order; missing entries take defaultMs. kNever hangs.
     std::vector<uint64_t> durations;
     uint64_t defaultMs = 2000;
+    bool defaultFails = false;  // every check ends with a failed session (a closed port, a refused certificate)
     bool threadRunning = false;
     bool sessionRunning = false;  // the started check's own flag, cleared by a normal end
+    bool sessionFails = false;
+    int outcomesWaiting = 0;  // pushed by ended or stopped checks, taken by the result processing
     uint64_t threadEnds = 0;
     bool startFails = false;
     uint64_t quitAt = kNever;
@@ -83,12 +86,17 @@ struct TSimHost : TCheckHost {
         const uint64_t took = n < durations.size() ? durations[n] : defaultMs;
         threadRunning = true;
         sessionRunning = true;
+        sessionFails = defaultFails;
         threadEnds = took == kNever ? kNever : now + took;
         return true;
     }
     bool ThreadRunning() override { return sessionRunning; }
+    bool ThreadEnded() override { return !threadRunning; }
+    bool OutcomesWaiting() override { return outcomesWaiting > 0; }
     void StopThread(bool) override {
         stops.push_back(now);
+        if (threadRunning)
+            ++outcomesWaiting;
         threadRunning = false;
     }
     bool Wait(unsigned ms, bool untilCheckEnds) override {
@@ -112,7 +120,10 @@ struct TSimHost : TCheckHost {
             FireDue();
         }
     }
-    void ProcessCheckResults() override { processed.push_back(now); }
+    void ProcessCheckResults() override {
+        processed.push_back(now);
+        outcomesWaiting = 0;
+    }
     void InfoBeep() override { ++beeps; }
     bool ModalShowing() override { return now >= modalFrom && now < modalTo; }
 
@@ -129,7 +140,9 @@ struct TSimHost : TCheckHost {
     void FireDue() {
         if (threadRunning && threadEnds <= now) {
             threadRunning = false;
-            sessionRunning = false;  // a session that ended normally
+            ++outcomesWaiting;
+            if (!sessionFails)
+                sessionRunning = false;  // a session that ended normally
         }
         if (mail.enabled && mail.due <= now) {
             mail.due = now + mail.interval;
@@ -325,6 +338,58 @@ TEST(CheckSchedule, WatchdogEndsAHungCheckAndTheNextRoundComes) {
     ASSERT_GE(sim.starts.size(), 2u);
     EXPECT_EQ(sim.starts[1].at, 1000u + 10000 + 300 + 60000);  // counted from the end of the hung round
     EXPECT_EQ(sim.processed[1], sim.starts[1].at + 2000 + 300);
+}
+
+// A check that fails at once (a closed port, an untrusted certificate) is told at the end of its round, with one
+// account as with two and whatever the interval: every round's result processing takes its outcome. (A round that
+// only counted a watchdog tick for it never got to the result processing when the next round came before the
+// watchdog's limit: each round restarts the watchdog.)
+TEST(CheckSchedule, AFailedCheckIsToldAtTheEndOfItsRound) {
+    struct Case {
+        int accounts;
+        int32_t provEmSek;
+    };
+    const Case cases[] = {{1, 5}, {1, 60}, {2, 5}, {2, 60}};
+    for (const Case& c : cases) {
+        TSimHost sim;
+        sim.settings.ProvEmSek = c.provEmSek;
+        sim.defaultMs = 300;
+        sim.defaultFails = true;
+        for (int i = 0; i < c.accounts; ++i)
+            sim.AddAccount(i == 0 ? L"user" : L"other");
+        sim.scheduler.FirstPaint();
+        sim.RunUntil(250000);
+        // The first round (every account) and each later one: its result processing within 10.3 s of the round's
+        // last start.
+        ASSERT_GE(sim.starts.size(), 4u) << c.accounts << " " << c.provEmSek;
+        const size_t first = static_cast<size_t>(c.accounts - 1);
+        const size_t rounds = sim.starts.size() - first;
+        ASSERT_GE(sim.processed.size(), rounds - 1) << c.accounts << " " << c.provEmSek;
+        for (size_t r = 0; r + 1 < rounds; ++r) {
+            const uint64_t last = sim.starts[first + r].at;
+            EXPECT_GT(sim.processed[r], last) << c.accounts << " " << c.provEmSek << " round " << r;
+            EXPECT_LE(sim.processed[r], last + 10300) << c.accounts << " " << c.provEmSek << " round " << r;
+        }
+        EXPECT_FALSE(sim.run.ConectRun);
+        EXPECT_EQ(sim.run.TikPotok, 0);
+    }
+}
+
+// A check that hangs every time, with an interval shorter than the watchdog's limit: the next round's start stops
+// it, and that round's end tells it although the new check hangs in its turn.
+TEST(CheckSchedule, AHungCheckStoppedByTheNextRoundIsTold) {
+    TSimHost sim;
+    sim.settings.ProvEmSek = 5;
+    sim.defaultMs = kNever;
+    sim.AddAccount(L"user");
+    sim.scheduler.FirstPaint();
+    sim.RunUntil(60000);
+    ASSERT_GE(sim.starts.size(), 3u);
+    EXPECT_EQ(sim.starts[1].at, 1000u + 10300 + 5000);
+    ASSERT_GE(sim.stops.size(), 1u);
+    EXPECT_EQ(sim.stops[0], sim.starts[1].at);
+    ASSERT_GE(sim.processed.size(), 1u);
+    EXPECT_EQ(sim.processed[0], sim.starts[1].at + 10300);
 }
 
 TEST(CheckSchedule, WatchdogWithALongerLimit) {

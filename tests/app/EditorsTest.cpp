@@ -7,7 +7,7 @@ namespace {
 
 TLanguage Russian() {
     struct Sink : TLanguageSink {
-        void SetRussianResourceStrings(bool) override {}
+        void SetResourceStrings(uint8_t) override {}
         void ShowWarning(const std::wstring&) override {}
         void ApplyText(const TLangApplyEntry&, const std::wstring&) override {}
     } sink;

@@ -16,6 +16,7 @@
 #include "HttpServe.h"
 #include "NotifierDriver.h"
 #include "NotifyFakes.h"
+#include "ShopLetter.h"
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
@@ -247,6 +248,63 @@ TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
     EXPECT_EQ(MailSounds(), 0);
     ExpectUnseen("user@example.test");
     EXPECT_TRUE(app_->Running());
+}
+
+// With one account the same: a check refused at the port or at the certificate is told at the end of its round, and
+// again after the next one, although the rounds (every 5 s) come faster than the watchdog's limit.
+TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
+    FixtureCtl({"reset", "user@example.test"});
+    const struct {
+        const wchar_t* what;
+        const wchar_t* host;
+        int port;
+        TCheckFailure cause;
+    } cases[] = {
+        {L"closed", L"127.0.0.1", ClosedLoopbackPort(), TCheckFailure::Refused},
+        {L"untrusted", L"127.0.0.2", port_, TCheckFailure::Certificate},
+    };
+    for (const auto& c : cases) {
+        app_.reset();
+        app_ = std::make_unique<TNotifierProcess>(std::wstring(L"e2e_one_") + c.what);
+        TNotifierLists lists;
+        lists.Accounts.push_back(Account(L"user", c.host, c.port));
+        WriteSettings(QuickSettings(), lists);
+        ASSERT_NE(Start(), nullptr);
+        const std::wstring expected = L"user@example.test: " + CheckFailureText(c.cause, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        EXPECT_EQ(Popup(), nullptr);
+        EXPECT_TRUE(app_->Running());
+    }
+}
+
+// A real HTML letter in the popup, with the letter text shown: its paragraphs, line break and list items read as
+// words apart, and the sender, who gave only an address, is named by it. In a light and a dark skin (the popup's
+// style follows the skin).
+TEST_F(EndToEndTest, AnHtmlLetterReadsInThePopupWithItsSender) {
+    for (const uint8_t skin : {81, 43}) {
+        SCOPED_TRACE(skin);
+        FixtureCtl({"reset", "user@example.test"});
+        FixtureCtl({"save", "user@example.test", nettest::WriteFixtureFile("shop.eml", kShopHtmlLetter)});
+        app_.reset();
+        app_ = std::make_unique<TNotifierProcess>(L"e2e_html_letter_" + std::to_wstring(skin));
+        TSettings s = QuickSettings();
+        s.OtobrTextEm = true;
+        s.SkinIndex = skin;
+        TNotifierLists lists;
+        lists.Accounts.push_back(Account(L"user", L"localhost", port_));
+        WriteSettings(s, lists);
+        ASSERT_NE(Start(), nullptr);
+        HWND popup = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, kRound));
+        const std::wstring text = WindowText(popup);
+        EXPECT_NE(text.find(L"   -   shop@example.test"), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_NE(text.find(kShopHtmlText), std::wstring::npos) << WideToUtf8(text);
+        Sleep(500);
+        Shot(popup, L"e2e-html-letter-skin" + std::to_wstring(skin));
+        ExpectUnseen("user@example.test");
+    }
 }
 
 TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {

@@ -75,14 +75,20 @@ std::string Line(const std::string& domain, const std::string& host, const std::
     return line + port + "\r\n";
 }
 
-TEST_F(ImapListTest, BlankLinesAreSkipped) {
-    ScriptServer server(Serve("\r\n" + Line("a.test", "imap.a.test", "993") + "\r\n\r\n"), nullptr);
+// Downloaded from a server on loopback: blank lines are skipped, a line whose port is no number is kept with 993.
+TEST_F(ImapListTest, BlankLinesAreSkippedAndABadPortReadsAs993) {
+    ScriptServer server(
+        Serve("\r\n" + Line("a.test", "imap.a.test", "10993") + "\r\n" + Line("b.test", "imap.b.test", "abc") + "\r\n"),
+        nullptr);
     Point(server);
     TNotifierLists lists;
     ASSERT_TRUE(DownloadImapList(lists));
-    ASSERT_EQ(lists.ImapServers.size(), 1u);
+    ASSERT_EQ(lists.ImapServers.size(), 2u);
     EXPECT_EQ(lists.ImapServers[0]->Url, L"a.test");
     EXPECT_EQ(lists.ImapServers[0]->UrlImap, L"imap.a.test");
+    EXPECT_EQ(lists.ImapServers[0]->PortImap, 10993);
+    EXPECT_EQ(lists.ImapServers[1]->Url, L"b.test");
+    EXPECT_EQ(lists.ImapServers[1]->PortImap, 993);
 }
 
 TEST(ImapListForm, Names) {
@@ -126,7 +132,7 @@ TEST(ImapListForm, Ports) {
         const wchar_t* text;
         bool ok;
     } cases[] = {
-        {L"", true},       {L"993", true},          {L"1", true},     {L"65535", true}, {L"0", false},
+        {L"", false},      {L"993", true},          {L"1", true},     {L"65535", true}, {L"0", false},
         {L"65536", false}, {L"99999999999", false}, {L"-993", false}, {L"+993", false}, {L"9 93", false},
         {L"abc", false},   {L"993x", false},
     };
@@ -134,7 +140,8 @@ TEST(ImapListForm, Ports) {
         EXPECT_EQ(IsPortField(c.text), c.ok) << std::string(c.text, c.text + wcslen(c.text));
 }
 
-// Junk from the host: lines out of form are dropped; a list mostly of junk is refused whole.
+// Junk from the host: lines without a mail domain and a host name are dropped, and a list mostly of junk is refused
+// whole; a line whose port is missing or is no port is kept with the port 993.
 TEST(ImapListForm, JunkLinesAndJunkLists) {
     const std::string good1 = Line("mail.ru", "imap.mail.ru", "993");
     const std::string good2 = Line("gmail.com", "imap.gmail.com", "");
@@ -145,19 +152,30 @@ TEST(ImapListForm, JunkLinesAndJunkLists) {
         seed = seed * 1103515245 + 12345;
         random += static_cast<char>((seed >> 16) & 0xFF);
     }
+    using TTaken = std::vector<std::pair<std::wstring, int32_t>>;  // domain and port of the entries taken
+    const TTaken goods{{L"mail.ru", 993}, {L"gmail.com", 993}};
+    auto with = [](TTaken taken, std::pair<std::wstring, int32_t> more) {
+        taken.push_back(std::move(more));
+        return taken;
+    };
     const struct {
         const char* name;
         std::string text;
-        std::vector<std::wstring> domains;  // of the entries taken; none: refused
+        TTaken taken;  // none: refused
     } cases[] = {
-        {"all good", good1 + good2 + good3, {L"mail.ru", L"gmail.com", L"ukr.net"}},
-        {"one junk line of four", good1 + "@@@ junk @@@\r\n" + good2 + good3, {L"mail.ru", L"gmail.com", L"ukr.net"}},
-        {"bad port", good1 + good2 + Line("x.test", "imap.x.test", "70000"), {L"mail.ru", L"gmail.com"}},
-        {"letters in the port", good1 + good2 + Line("x.test", "imap.x.test", "abc"), {L"mail.ru", L"gmail.com"}},
-        {"no host", good1 + good2 + Line("x.test", "", "993"), {L"mail.ru", L"gmail.com"}},
-        {"blank lines do not count", "\r\n\r\n" + good1 + "\r\n\r\n\r\n", {L"mail.ru"}},
-        {"half junk is kept", good1 + good2 + "junk\r\nmore junk\r\n", {L"mail.ru", L"gmail.com"}},
+        {"all good", good1 + good2 + good3, with(goods, {L"ukr.net", 143})},
+        {"one junk line of four", good1 + "@@@ junk @@@\r\n" + good2 + good3, with(goods, {L"ukr.net", 143})},
+        {"port out of range", good1 + good2 + Line("x.test", "imap.x.test", "70000"), with(goods, {L"x.test", 993})},
+        {"letters in the port", good1 + good2 + Line("x.test", "imap.x.test", "abc"), with(goods, {L"x.test", 993})},
+        {"port 0", good1 + good2 + Line("x.test", "imap.x.test", "0"), with(goods, {L"x.test", 993})},
+        {"no port and a short line", good1 + good2 + "x.test" + std::string(23, ' ') + "imap.x.test\r\n",
+         with(goods, {L"x.test", 993})},
+        {"another port", good1 + Line("x.test", "imap.x.test", "10993"), {{L"mail.ru", 993}, {L"x.test", 10993}}},
+        {"no host", good1 + good2 + Line("x.test", "", "993"), goods},
+        {"blank lines do not count", "\r\n\r\n" + good1 + "\r\n\r\n\r\n", {{L"mail.ru", 993}}},
+        {"half junk is kept", good1 + good2 + "junk\r\nmore junk\r\n", goods},
         {"most lines junk", good1 + "junk\r\nmore junk\r\n", {}},
+        {"most lines junk, ports or not", good1 + Line("junk", "", "993") + Line("", "imap.x.test", "abc"), {}},
         {"random bytes", random, {}},
         {"random bytes around a good line", random.substr(0, 500) + "\r\n" + good1 + random.substr(500), {}},
         {"an HTML page", "<html>\r\n<body>Not here</body>\r\n</html>\r\n", {}},
@@ -170,11 +188,11 @@ TEST(ImapListForm, JunkLinesAndJunkLists) {
             text += static_cast<wchar_t>(static_cast<unsigned char>(ch));
         bool refused = false;
         const std::vector<netlib::ServerListEntry> taken = WellFormedServers(netlib::ParseServerList(text), &refused);
-        EXPECT_EQ(refused, c.domains.empty());
-        std::vector<std::wstring> domains;
+        EXPECT_EQ(refused, c.taken.empty());
+        TTaken got;
         for (const auto& e : taken)
-            domains.push_back(e.domain);
-        EXPECT_EQ(domains, c.domains);
+            got.emplace_back(e.domain, e.port);
+        EXPECT_EQ(got, c.taken);
     }
 }
 

@@ -17,6 +17,7 @@ class TInProcessMainForm {
         MakerSite().host = L"127.0.0.1";
         MakerSite().port = 9;
         Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
         form_ = Application->CreateForm<TAAForm1>();
         form_->Show();
         Pump(800);

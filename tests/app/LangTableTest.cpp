@@ -15,13 +15,13 @@ namespace {
 // Records what applying a language does to the window.
 class RecordingSink : public TLanguageSink {
   public:
-    void SetRussianResourceStrings(bool on) override { russian.push_back(on); }
+    void SetResourceStrings(uint8_t langIndex) override { resourceLangs.push_back(langIndex); }
     void ShowWarning(const std::wstring& text) override { warnings.push_back(text); }
     void ApplyText(const TLangApplyEntry& entry, const std::wstring& text) override {
         applied.push_back(entry.targets);
         texts[entry.targets] = text;
     }
-    std::vector<bool> russian;
+    std::vector<int> resourceLangs;  // the built-in language of the skin engine's texts, per apply
     std::vector<std::wstring> warnings;
     std::vector<std::wstring> applied;
     std::map<std::wstring, std::wstring> texts;
@@ -66,7 +66,7 @@ TEST(LangTable, BuiltInTablesApplyCompletely) {
         EXPECT_TRUE(sink.warnings.empty())
             << int(index) << ": " << std::string(sink.warnings[0].begin(), sink.warnings[0].end());
         EXPECT_EQ(sink.applied.size(), kLangApplyOrder.size());
-        EXPECT_EQ(sink.russian, (std::vector<bool>{false, true}));
+        EXPECT_EQ(sink.resourceLangs, std::vector<int>{index});  // the skin engine's texts in the same language
         EXPECT_EQ(lang.LangLine(87), (*table)[87]);
     }
     EXPECT_EQ(BuiltInLangTable(3), nullptr);
@@ -130,12 +130,15 @@ TEST(LangFile, GoodFileReplacesTheTable) {
     ASSERT_TRUE(WriteFileBytes(dir.File(L"my.lng"), Utf16File(FileLines())));
     TSettings settings;
     settings.LangFile = L"my.lng";  // a bare name lies in the program folder
+    settings.LangIndex = 1;
     RecordingSink sink;
     TLanguage lang;
     lang.Apply(settings, dir.Path(), sink);
     EXPECT_TRUE(sink.warnings.empty());
     EXPECT_EQ(settings.LangFile, L"my.lng");
-    EXPECT_EQ(sink.russian, (std::vector<bool>{false}));
+    // The file carries no texts of the skin engine: the dialogs keep the built-in language it was chosen over,
+    // not the engine's English.
+    EXPECT_EQ(sink.resourceLangs, std::vector<int>{1});
     EXPECT_EQ(sink.applied.size(), kLangApplyOrder.size());
     EXPECT_EQ(sink.texts[L"caption"], L"L1");
     EXPECT_EQ(sink.texts[L"TabSheet_NOsn"], CenterText(L"L14", 20));
@@ -159,7 +162,7 @@ TEST(LangFile, LongLineFiveWarnsInBothLanguagesAndKeepsBuiltIn) {
                                     L"The error of the access to file. Line 5");
     EXPECT_EQ(settings.LangFile, L"");
     EXPECT_EQ(lang.LangLine(1), L"Увага");  // the built-in Ukrainian table
-    EXPECT_EQ(sink.russian, (std::vector<bool>{false, true}));
+    EXPECT_EQ(sink.resourceLangs, std::vector<int>{2});
     EXPECT_EQ(sink.applied.size(), kLangApplyOrder.size());
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "ShopLetter.h"
 #include "TestSupport.h"
 #include "app/MailCheck.h"
 #include "netlib/mime_date.h"
@@ -176,6 +177,7 @@ TEST_F(MailCheckDovecot, TextPartsOfLargeAlternativeAndUndatedLetters) {
     EXPECT_EQ(r.Letters[0]->Name, L"Ann");
     EXPECT_EQ(r.Letters[0]->Body, L"\x41f\x440\x438\x432\x435\x442 after");
     EXPECT_EQ(r.Letters[1]->Body, L"Visible");
+    EXPECT_EQ(r.Letters[1]->Name, L"news@example.test");  // a bare address names the sender
     EXPECT_EQ(r.Letters[2]->Body, L"Plain version");
     EXPECT_EQ(r.Letters[3]->Subject, L"undated");
     EXPECT_EQ(r.Letters[3]->Body, L"No date here");
@@ -190,6 +192,23 @@ TEST_F(MailCheckDovecot, TextPartsOfLargeAlternativeAndUndatedLetters) {
     EXPECT_NE(commands.find("BODYSTRUCTURE"), std::string::npos) << commands;
     EXPECT_NE(commands.find("BODY.PEEK[2]<0."), std::string::npos) << commands;
     EXPECT_EQ(commands.find("BODY.PEEK[]"), std::string::npos) << commands;
+}
+
+// A letter as a shop sends it: HTML paragraphs, a line break and list items in UTF-8 quoted-printable, from a bare
+// address. Its text reads as words apart, and the address names the sender.
+TEST_F(MailCheckDovecot, AnHtmlLetterReadsAsWordsApartAndABareSenderIsItsAddress) {
+    Ctl({"reset", "user@example.test"});
+    Save("user@example.test", trelm_test::kShopHtmlLetter);
+    Save("user@example.test",
+         "Date: Mon, 1 Jan 2024 10:01:00 +0000\r\nFrom: <bare@example.test>\r\nSubject: angle\r\n\r\nplain\r\n");
+    options_.OtobrTextEm = true;
+    TMailCheckResult r = Check();
+    ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    ASSERT_EQ(r.Letters.size(), 2u);
+    EXPECT_EQ(r.Letters[0]->Name, L"shop@example.test");
+    EXPECT_EQ(r.Letters[0]->Subject, L"\x421\x447\x435\x442");
+    EXPECT_EQ(r.Letters[0]->Body, trelm_test::kShopHtmlText);
+    EXPECT_EQ(r.Letters[1]->Name, L"bare@example.test");
 }
 
 TEST_F(MailCheckDovecot, UnverifiedServersNeverGetTheLogin) {

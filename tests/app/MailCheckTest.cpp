@@ -131,6 +131,17 @@ TEST(MailCheckText, StripHtml) {
         {L"<a <script>x</script>y", L"y"},                    // the ">" of "</script>" still ends the open tag
         {L"<scr<script></script>ipt>x</script>y", L"iptxy"},  // the kept ">" keeps "<scr" and "ipt" apart
         {L"<style>a</style", L""},
+        // Block boundaries keep the words on both sides apart; inline tags do not.
+        {L"<div>\x43e\x43f\x43b\x430\x442\x443 "
+         L"2</div><div>\x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435!<br>"
+         L"\x42d\x442\x43e</div>",
+         L"\x43e\x43f\x43b\x430\x442\x443 2 \x417\x434\x440\x430\x432\x441\x442\x432\x443\x439\x442\x435! "
+         L"\x42d\x442\x43e "},
+        {L"<ul><li>one</li><LI>two</ul>three", L"one two three"},
+        {L"<table><tr><td>1</td><td>2</td></tr></table>", L"1 2 "},
+        {L"x<BR/>y<br />z<hr>w", L"x y z w"},
+        {L"<p>a</p>\n<p>b</p>", L"a \nb "},
+        {L"a<b>b</b>c<span class=\"x\">d</span><brx>e", L"abcde"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StripHtml(c.in), c.out) << std::string(c.in.begin(), c.in.end());
@@ -138,6 +149,10 @@ TEST(MailCheckText, StripHtml) {
 
 TEST(MailCheckText, LetterBody) {
     EXPECT_EQ(LetterBody(L"a<b>bold</b>\r\n\r\nc"), L"abold c");
+    // An HTML letter's paragraphs, line breaks and list items read as words apart, with single blanks.
+    EXPECT_EQ(LetterBody(L"<html><body><p>Invoice 2</p>\r\n<p>Hello!<br>\r\nThis is</p><ul><li>one</li><li>two</li>"
+                         L"</ul></body></html>"),
+              L"Invoice 2 Hello! This is one two");
     EXPECT_EQ(LetterBody(L"a    b"), L"a  b");  // one pass: four blanks become two
     EXPECT_EQ(LetterBody(L"a   b"), L"a  b");
     EXPECT_EQ(LetterBody(L"  \r\n padded \r\n"), L"padded");

@@ -26,6 +26,8 @@
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/form/SkinMenu.h"
+#include "skin/form/TrayIcon.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/views/SkinListView.h"
 #include "tests/classlib/ScreenGrab.h"
@@ -118,6 +120,31 @@ POINT ToScreen(HWND wnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(wnd, &p);
     return p;
+}
+
+// Wine's tray: one child window of this class under the top-level "Wine System Tray" window per icon.
+BOOL CALLBACK CollectTrayIcon(HWND wnd, LPARAM out) {
+    wchar_t cls[64] = {};
+    GetClassNameW(wnd, cls, 64);
+    if (std::wstring(cls) == L"__winex11_tray_icon")
+        reinterpret_cast<std::set<HWND>*>(out)->insert(wnd);
+    return TRUE;
+}
+std::set<HWND> WineTrayIcons() {
+    std::set<HWND> icons;
+    if (HWND tray = FindWindowW(nullptr, L"Wine System Tray"))
+        EnumChildWindows(tray, CollectTrayIcon, reinterpret_cast<LPARAM>(&icons));
+    return icons;
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+        if (GetTickCount64() > end)
+            return false;
+        TInProcessMainForm::Pump(20);
+    }
+    return true;
 }
 
 }  // namespace
@@ -328,6 +355,96 @@ TEST_F(MainFormSkinTest, TheQuickButtonsCentreTheTitleAndTakeNoClick) {
     const int x = wr.left + cap->ObjectRect.Left + 20, y = wr.top + cap->ObjectRect.Top + cap->ObjectRect.Height() / 2;
     EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)), HTCAPTION);
     EXPECT_EQ(cap->QuickButtonAt(cap->ObjectRect.Left + 20, cap->ObjectRect.Top + cap->ObjectRect.Height() / 2), -1);
+}
+
+// The caption's tray button and the system menu's tray item hide the window in the tray: the window goes, the icon
+// comes into the notification area (a window of Wine's tray), and a double click on that icon brings the window back
+// and takes the icon away. Real clicks on the skinned caption and on the skinned menu's item.
+TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndADoubleClickBringsItBack) {
+    TAAForm1* form = main_->Form();
+    auto* skinForm = dynamic_cast<TbsSkinForm*>(form->FindComponent(L"SkinForm1"));
+    auto* tray = dynamic_cast<TbsTrayIcon*>(form->FindComponent(L"TrayIcon"));
+    ASSERT_NE(skinForm, nullptr);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(skinForm->TrayIcon(), tray);
+    form->Lists.Accounts.clear();  // minimising checks the next account: none here
+    main_->SkinData()->SetSkinIndex(81);
+    const HWND h = main_->Handle();
+    auto iconShown = [&] {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = tray->WindowHandle();
+        data.uID = 1;
+        return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    };
+    auto windowShown = [&] { return IsWindowVisible(h) && !IsIconic(h); };
+    auto screenRect = [&](const TRect& r) {
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        return POINT{wr.left + (r.Left + r.Right) / 2, wr.top + (r.Top + r.Bottom) / 2};
+    };
+    // Each way to the tray in turn, then the double click back.
+    const std::function<void()> ways[] = {
+        [&] {
+            TbsSkinStdButtonObject* button = nullptr;
+            for (const auto& o : skinForm->ObjectList)
+                if (auto* b = dynamic_cast<TbsSkinStdButtonObject*>(o.get()); b && b->Command == cmMinimizeToTray)
+                    button = b;
+            ASSERT_NE(button, nullptr);
+            const POINT p = screenRect(button->ObjectRect);
+            // The pointer comes to rest on the button before it presses, as a hand moves it.
+            SetCursorPos(p.x, p.y);
+            TInProcessMainForm::Pump(300);
+            Mouse({{p, 0}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
+        },
+        [&] {
+            TbsSkinCaptionObject* cap = nullptr;
+            for (const auto& o : skinForm->ObjectList)
+                if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
+                    cap = c;
+            ASSERT_NE(cap, nullptr);
+            const POINT p = screenRect(cap->ObjectRect);
+            Mouse({{p, 0}, {p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
+            TbsSkinMenu* menu = skinForm->SkinMenu();
+            ASSERT_TRUE(WaitFor([&] { return menu->LevelCount() == 1; }, 3000));
+            TbsSkinPopupWindow* level = menu->Level(0);
+            const TbsSkinMenuItem* item = nullptr;
+            for (const auto& i : level->ItemList)
+                if (i->MenuItem->Name() == L"SKF_MINTOTRAY")
+                    item = i.get();
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->MenuItem->Caption(), L"Свернуть в &трей");
+            RECT lr{};
+            GetWindowRect(level->Handle(), &lr);
+            const POINT at{lr.left + item->ObjectRect.Left + 10,
+                           lr.top + (item->ObjectRect.Top + item->ObjectRect.Bottom) / 2};
+            Mouse({{at, 0}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
+        },
+    };
+    for (size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way == 0 ? "tray button" : "system menu");
+        SetForegroundWindow(h);
+        ASSERT_TRUE(WaitFor(windowShown, 3000));
+        ASSERT_FALSE(iconShown());
+        const std::set<HWND> before = WineTrayIcons();
+        ways[way]();
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(h) && iconShown(); }, 5000));
+        std::set<HWND> added;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                added.clear();
+                for (HWND icon : WineTrayIcons())
+                    if (!before.count(icon))
+                        added.insert(icon);
+                return added.size() == 1;
+            },
+            3000));
+        SetCursorPos(5, 5);
+        // The double click as Wine's tray window hands it to the program.
+        PostMessageW(*added.begin(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 8));
+        EXPECT_TRUE(WaitFor([&] { return windowShown() && !iconShown(); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return WineTrayIcons() == before; }, 3000));
+    }
 }
 
 // In the first skin of every design family and in skins 23, 81 and 45, in each built-in language: every check box and

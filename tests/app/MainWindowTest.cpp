@@ -2188,6 +2188,99 @@ TEST_F(MainWindowTest, LanguagePickerListsLanguageFilesAndReturnsABareName) {
         << Narrow(WindowText(app_->Ctl(L"Edit_lang")));
 }
 
+// The open, sound and password dialogs speak the program's language: their labels and buttons in the built-in
+// language, also under a language file (whose own lines give only the titles and the password label), never the
+// skin engine's English. One start per case, in a light and a dark skin; the password is asked at the start.
+TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
+    struct TTexts {
+        const wchar_t* ok;
+        const wchar_t* cancel;
+        const wchar_t* open;
+        const wchar_t* fileName;
+        const wchar_t* fileType;
+        const wchar_t* folder;
+    };
+    static const TTexts kTexts[] = {
+        {L"ОК", L"Отмена", L"&Открыть", L"Имя файла:", L"Тип файла:", L"Папка:  "},
+        {L"ОК", L"Адмена", L"&Адкрыць", L"Імя файла:", L"Тып файла:", L"Папка:  "},
+        {L"ОК", L"Скасувати", L"&Відкрити", L"Ім'я файлу:", L"Тип файлу:", L"Папка:  "},
+    };
+    struct TCase {
+        uint8_t lang;
+        bool file;
+        uint8_t skin;
+    };
+    std::vector<TCase> cases = {{1, false, 43}, {2, false, 81}, {2, true, 43}};
+    // TRELM_SHOTS with TRELM_DIALOG_SHOTS=all: every built-in language in both skins, for a look.
+    wchar_t all[8] = {};
+    if (GetEnvironmentVariableW(L"TRELM_DIALOG_SHOTS", all, 8) && std::wstring(all) == L"all")
+        cases = {{0, false, 81}, {0, false, 43}, {1, false, 81}, {1, false, 43}, {2, false, 81}, {2, false, 43}};
+    std::vector<std::wstring> fileLines;
+    for (int i = 0; i < kLangLineCount; ++i)
+        fileLines.push_back(L"L" + std::to_wstring(i));
+
+    for (const TCase& c : cases) {
+        const std::wstring tag =
+            std::to_wstring(c.lang) + (c.file ? L"-file" : L"") + L"-skin" + std::to_wstring(c.skin);
+        SCOPED_TRACE(Narrow(tag));
+        const TTexts& want = kTexts[c.lang];
+        const TLangTable& table = *BuiltInLangTable(c.lang);
+        auto line = [&](int n) { return c.file ? fileLines[static_cast<size_t>(n)] : std::wstring(table[n]); };
+        app_.reset();
+        app_ = std::make_unique<TNotifierProcess>(L"TheDialogsSpeak_" + tag);
+        TSettings s;
+        s.LangIndex = c.lang;
+        s.SkinIndex = c.skin;
+        s.ZapuskPass = true;
+        s.PassZapusk = L"secret";
+        if (c.file) {
+            WriteLangFile(L"mine.lng", fileLines);
+            s.LangFile = L"mine.lng";
+        }
+        WriteSettings(s, OneServer());
+        app_->WriteFile(L"yazik.txt", std::string(1, static_cast<char>(c.lang)));
+
+        // The start password dialog: the table's (or the file's) caption and label, the buttons in the language.
+        ASSERT_TRUE(app_->Start());
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = app_->VisibleTopByText(line(87))) != nullptr; }, kStart));
+        TWindowlessControl label;
+        ASSERT_TRUE(TNotifierProcess::FindWindowless(dialog, L"PasswordLabel", label));
+        EXPECT_EQ(label.Text, line(20) + L":");
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(dialog, L"OKButton")), want.ok);
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(dialog, L"CancelButton")), want.cancel);
+        Sleep(300);
+        Shot(dialog, L"dialog-password-" + tag);
+        SendMessageW(TNotifierProcess::Child(dialog, L"PasswordEdit"), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"secret"));
+        PostClick(TNotifierProcess::Child(dialog, L"OKButton"));
+        ASSERT_TRUE(WaitUntil([&] { return app_->MainWindow() && IsWindowVisible(app_->MainWindow()); }, kStart));
+
+        // The language file dialog (its title line 45) and the sound dialog.
+        const std::pair<const wchar_t*, std::wstring> pickers[] = {{L"Button_lang", line(45)},
+                                                                   {L"Button_FZvuk", SoundDialogTitle(c.lang)}};
+        for (const auto& [button, title] : pickers) {
+            Click(button);
+            HWND dlg = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (dlg = app_->VisibleTopByText(title)) != nullptr; }, 10000))
+                << Narrow(button);
+            for (const auto& [name, text] :
+                 {std::pair{L"OpenFileLabel", want.fileName}, std::pair{L"FileTypeLabel", want.fileType},
+                  std::pair{L"Drivelabel", want.folder}}) {
+                TWindowlessControl w;
+                ASSERT_TRUE(TNotifierProcess::FindWindowless(dlg, name, w)) << Narrow(name);
+                EXPECT_EQ(w.Text, text) << Narrow(name);
+            }
+            EXPECT_EQ(WindowText(TNotifierProcess::Child(dlg, L"OpenButton")), want.open);
+            EXPECT_EQ(WindowText(TNotifierProcess::Child(dlg, L"CancelButton")), want.cancel);
+            Sleep(500);
+            Shot(dlg, std::wstring(button == std::wstring(L"Button_lang") ? L"dialog-open-" : L"dialog-sound-") + tag);
+            PostClick(TNotifierProcess::Child(dlg, L"CancelButton"));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 5000));
+        }
+    }
+}
+
 // Every window of the main window that carries a Name is of a skinned class (the class library names window
 // classes after their classes), and every Name of the layout table resolves, windowed or windowless.
 TEST_F(MainWindowSharedTest, EveryNamedWindowIsSkinnedAndEveryLayoutNameResolves) {

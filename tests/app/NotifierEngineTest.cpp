@@ -14,6 +14,7 @@
 #include "AnswerProbe.h"
 #include "DovecotLetters.h"
 #include "NotifyFakes.h"
+#include "SilentServer.h"
 #include "TestSupport.h"
 #include "alert/HtmlText.h"
 #include "alert/MsgAlertWindow.h"
@@ -235,11 +236,10 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
 
 // ---- a server that accepts and never answers ---------------------------------------------------------------------
 
+// (A server that holds the connection for as long as the client keeps it: one that hung up after a while would end
+// the check with a failure, which the round's end tells at once, before the watchdog.)
 TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
-    nettest::FakeImap silent;
-    silent.greeting.clear();
-    nettest::ScriptServer server([silent](nettest::ScriptConnection& c) { silent.Serve(c); },
-                                 std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()));
+    trelm_test::TSilentServer server;
     FixtureCtl({"reset", "user@example.test"});
     SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
     AListEm& account = AddAccount(L"user", server.Port());

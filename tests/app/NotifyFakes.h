@@ -47,7 +47,7 @@ inline TLanguage RussianLines() {
     TLanguage lang;
     TSettings settings;
     struct Quiet : TLanguageSink {
-        void SetRussianResourceStrings(bool) override {}
+        void SetResourceStrings(uint8_t) override {}
         void ShowWarning(const std::wstring&) override {}
         void ApplyText(const TLangApplyEntry&, const std::wstring&) override {}
     } sink;

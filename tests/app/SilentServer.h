@@ -15,6 +15,22 @@
 
 namespace trelm_test {
 
+// A loopback port on which nothing listens: a connection to it is refused at once.
+inline int ClosedLoopbackPort() {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(addr.sin_port);
+}
+
 class TSilentServer {
   public:
     TSilentServer() {

@@ -195,3 +195,51 @@ TEST(HttpGet, NothingListening) {
 }
 
 }  // namespace
+
+namespace {
+
+// The progress call: after every piece with what came so far and the announced length; false cancels; a body
+// announced beyond the cap is refused before it is read (the progress never runs).
+TEST(HttpGet, ProgressCancelAndAnAnnouncedLengthBeyondTheCap) {
+    const std::string body(50000, 'b');
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    struct Case {
+        const char* what;
+        size_t maxBody;
+        bool cancelAtFirst;
+        NetCode code;
+        NetCause cause;
+    };
+    const Case cases[] = {
+        {"whole", 1 << 20, false, NetCode::Ok, NetCause::None},
+        {"cancelled", 1 << 20, true, NetCode::Cancelled, NetCause::None},
+        {"announced beyond the cap", 1000, false, NetCode::Connection, NetCause::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptServer server(Responder({whole}), nullptr);
+        HttpGetOptions options;
+        options.maxBody = c.maxBody;
+        std::vector<std::pair<size_t, size_t>> calls;
+        options.progress = [&](size_t received, size_t announced) {
+            calls.emplace_back(received, announced);
+            return !c.cancelAtFirst;
+        };
+        std::string got;
+        const NetStatus st = HttpGet(L"127.0.0.1", server.Port(), L"/x", options, &got);
+        EXPECT_EQ(st.code, c.code) << st.detail;
+        EXPECT_EQ(st.cause, c.cause);
+        if (c.code == NetCode::Ok) {
+            EXPECT_EQ(got, body);
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back(), std::make_pair(body.size(), body.size()));
+            for (size_t i = 1; i < calls.size(); ++i)
+                EXPECT_GT(calls[i].first, calls[i - 1].first);
+        } else {
+            EXPECT_TRUE(got.empty());
+            EXPECT_EQ(calls.size(), c.cancelAtFirst ? 1u : 0u);
+        }
+    }
+}
+
+}  // namespace
