@@ -22,12 +22,11 @@
 #include "classlib/Classes.h"
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"
+#include "skin/core/SkinIniValues.h"
 
 TRELM_DECLARE_EXCEPTION(EZlibError, Exception);
 TRELM_DECLARE_EXCEPTION(ECompressionError, EZlibError);
 TRELM_DECLARE_EXCEPTION(EDecompressionError, EZlibError);
-// A compressed skin whose layout does not hold together (lengths past the end, a broken picture, too large).
-TRELM_DECLARE_EXCEPTION(EbsSkinFormatError, EStreamError);
 
 class TbsSkinData;
 

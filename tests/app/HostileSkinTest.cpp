@@ -1,0 +1,216 @@
+// The notifier's main window made in this process under each skin of the hostile table (tests/skin/core/
+// HostileSkins.h), as an ini folder and as a compressed block: a skin the engine refuses leaves the built-in look, a
+// skin it loads keeps its spoiled entries in their built-in look; either way the window keeps its size and every
+// control of the mail page keeps its place and shows its text readably.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InProcessMainForm.h"
+#include "app/MainFormLayout.h"
+#include "base/Utf.h"
+#include "classlib/WicCodec.h"
+#include "tests/TestFiles.h"
+#include "tests/classlib/ScreenGrab.h"
+#include "tests/skin/core/HostileSkins.h"
+
+namespace {
+
+std::wstring Widen(const char* s) {
+    std::wstring w;
+    for (const char* p = s; *p; ++p)
+        w += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
+    return w;
+}
+
+// The default skin's folder in the set the build drew: the source of every hostile variant.
+const std::wstring kSource = Widen(TRELM_SKINSET) + L"\\23_Trelm_Graphite";
+
+double Luminance(std::uint32_t p) {
+    auto lin = [](std::uint32_t c) {
+        const double s = c / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin((p >> 16) & 0xFF) + 0.7152 * lin((p >> 8) & 0xFF) + 0.0722 * lin(p & 0xFF);
+}
+
+double Contrast(std::uint32_t a, std::uint32_t b) {
+    double x = Luminance(a), y = Luminance(b);
+    if (x < y)
+        std::swap(x, y);
+    return (x + 0.05) / (y + 0.05);
+}
+
+// Pixels of px that stand out from the commonest colour at 3:1 or more: the ink of a text on its background.
+int InkPixels(const std::vector<std::uint32_t>& px) {
+    std::map<std::uint32_t, int> counts;
+    for (std::uint32_t p : px)
+        ++counts[p & 0xFFFFFF];
+    std::uint32_t back = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) {
+            back = colour;
+            most = n;
+        }
+    int ink = 0;
+    for (std::uint32_t p : px)
+        if (Contrast(p & 0xFFFFFF, back) >= 3.0)
+            ++ink;
+    return ink;
+}
+
+void SaveShot(const std::string& name, const RECT& r) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir || !*dir)
+        return;
+    const std::vector<std::uint32_t> px = GrabScreen(r);
+    std::ofstream(std::string(dir) + "\\" + name + ".png", std::ios::binary)
+        << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
+}
+
+// The mail page's controls that show a text, with the text given to the editors first.
+struct TShown {
+    std::wstring Name;
+    TCtlKind Kind;
+};
+
+std::vector<TShown> TextControls() {
+    std::vector<TShown> out;
+    for (const TCtlSpec& s : kMainFormLayout) {
+        const std::wstring parent = s.Parent;
+        if (parent != L"TabSheet_NOsn" && parent != L"GroupBox_NastrEm")
+            continue;
+        switch (s.Kind) {
+            case TCtlKind::Label:
+            case TCtlKind::Edit:
+            case TCtlKind::Spin:
+            case TCtlKind::Check:
+            case TCtlKind::Button:
+            case TCtlKind::Group:
+                out.push_back({s.Name, s.Kind});
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class HostileSkinTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { main_ = std::make_unique<TInProcessMainForm>(); }
+    static void TearDownTestSuite() { main_.reset(); }
+
+    // The control's rectangle on the screen.
+    static RECT ScreenRect(TControl* c) {
+        RECT r{};
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            GetWindowRect(w->Handle(), &r);
+            return r;
+        }
+        POINT origin{c->Left(), c->Top()};
+        ClientToScreen(c->Parent()->Handle(), &origin);
+        return RECT{origin.x, origin.y, origin.x + c->Width(), origin.y + c->Height()};
+    }
+    // Skin 23 loaded again from the stored list (setting the index it already has loads nothing).
+    static void ShowDefaultSkin() {
+        main_->SkinData()->SetSkinIndex(22);
+        main_->SkinData()->SetSkinIndex(23);
+        Repaint();
+    }
+    static void Repaint() {
+        SetForegroundWindow(main_->Handle());
+        RedrawWindow(main_->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        TInProcessMainForm::Pump(250);
+    }
+
+    // What the window shows: its client size, and per control its place (relative to the window) and its ink.
+    struct TLook {
+        SIZE Client{};
+        std::map<std::wstring, RECT> Places;
+        std::map<std::wstring, int> Ink;
+    };
+    static TLook Look(const std::string& shot) {
+        TLook look;
+        RECT wr{}, cr{};
+        GetWindowRect(main_->Handle(), &wr);
+        GetClientRect(main_->Handle(), &cr);
+        look.Client = {cr.right, cr.bottom};
+        SaveShot(shot, wr);
+        for (const TShown& s : TextControls()) {
+            TControl* c = main_->Form()->FindCtl(s.Name);
+            if (!c || !c->Enabled() || c->Caption().empty())
+                continue;
+            RECT r = ScreenRect(c);
+            look.Places[s.Name] = RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top};
+            // A group box shows its text in its caption strip.
+            if (s.Kind == TCtlKind::Group)
+                r.bottom = std::min<LONG>(r.bottom, r.top + 20);
+            look.Ink[s.Name] = InkPixels(GrabScreen(r));
+        }
+        return look;
+    }
+
+    static inline std::unique_ptr<TInProcessMainForm> main_;
+};
+
+TEST_F(HostileSkinTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEveryHostileSkin) {
+    TAAForm1* form = main_->Form();
+    for (const wchar_t* name : {L"Edit_PNLogin", L"Edit_PNHostIMAP", L"Edit_UrlVhod"})
+        dynamic_cast<TWinControl*>(form->FindCtl(name))->SetText(L"user.test");
+    ShowDefaultSkin();
+    const TLook want = Look("hostile-reference-23");
+    trelm_test::TTempDir temp;
+    int n = 0;
+    for (const hostile_skin::TCase& c : hostile_skin::Cases()) {
+        const hostile_skin::TWritten w = hostile_skin::Write(kSource, temp.File(std::to_wstring(n++)), c);
+        for (const bool block : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (block ? " (block)" : " (ini)"));
+            bool refused = false;
+            try {
+                if (block)
+                    main_->SkinData()->LoadFromCompressedFile(w.Block);
+                else
+                    main_->SkinData()->LoadFromFile(w.IniFolder + L"\\skin.ini");
+            } catch (const Exception&) {
+                refused = true;
+            }
+            EXPECT_EQ(refused, c.Outcome == hostile_skin::TOutcome::Refused);
+            EXPECT_EQ(main_->SkinData()->Empty, refused);
+            Repaint();
+            std::string shot = std::string("hostile-") + c.Name + (block ? "-block" : "-ini");
+            for (char& ch : shot)
+                if (ch == ' ' || ch == '^')
+                    ch = '_';
+            const TLook got = Look(shot);
+            // The window keeps the client area of the system frame under every skin.
+            EXPECT_EQ(got.Client.cx, want.Client.cx);
+            EXPECT_EQ(got.Client.cy, want.Client.cy);
+            if (!refused)
+                EXPECT_FALSE(main_->SkinData()->Fallbacks.empty()) << "the spoiled entries fell back";
+            ASSERT_EQ(got.Places.size(), want.Places.size());
+            for (const auto& [name, place] : want.Places) {
+                SCOPED_TRACE(WideToUtf8(name));
+                const RECT& p = got.Places.at(name);
+                // The frame may be thinner or thicker than the default skin's; the size stays near.
+                EXPECT_NEAR(p.right - p.left, place.right - place.left, (place.right - place.left) / 3 + 4);
+                EXPECT_NEAR(p.bottom - p.top, place.bottom - place.top, (place.bottom - place.top) / 3 + 4);
+                EXPECT_GE(got.Ink.at(name), 15) << "no readable text";
+            }
+        }
+    }
+    ShowDefaultSkin();
+}
