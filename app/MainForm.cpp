@@ -755,6 +755,10 @@ void TAAForm1::BindEvents() {
             sender->Canvas()->Brush()->SetColor(TColor(11403159));
         else if (ostal < 0)
             sender->Canvas()->Brush()->SetColor(clRed);
+        else
+            return;
+        // Black reads on both row colours, whatever the list's own text colour is (light in a dark skin).
+        sender->Canvas()->Font()->SetColor(clBlack);
     };
 }
 

@@ -1,7 +1,8 @@
-// The notifier's main window made in this process under each skin of the hostile table (tests/skin/core/
-// HostileSkins.h), as an ini folder and as a compressed block: a skin the engine refuses leaves the built-in look, a
-// skin it loads keeps its spoiled entries in their built-in look; either way the window keeps its size and every
-// control of the mail page keeps its place and shows its text readably.
+// The notifier's main window made in this process, looked at under skins: under each skin of the hostile table
+// (tests/skin/core/HostileSkins.h), as an ini folder and as a compressed block, the window keeps its size and every
+// control of the mail page keeps its place and shows its text readably (a skin the engine refuses leaves the
+// built-in look, a skin it loads keeps its spoiled entries in their built-in look); under a dark skin the reminder
+// list is dark and its coloured rows (due within the hour, overdue) stay readable.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,11 +17,16 @@
 #include <vector>
 
 #include "InProcessMainForm.h"
+#include "app/DataModel.h"
 #include "app/MainFormLayout.h"
+#include "app/Reminders.h"
 #include "base/Utf.h"
+#include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
 #include "tests/TestFiles.h"
 #include "tests/classlib/ScreenGrab.h"
+#include "skin/pages/SkinPageControl.h"
+#include "skin/views/SkinListView.h"
 #include "tests/skin/core/HostileSkins.h"
 
 namespace {
@@ -108,7 +114,7 @@ std::vector<TShown> TextControls() {
 
 }  // namespace
 
-class HostileSkinTest : public ::testing::Test {
+class MainFormLooksTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { main_ = std::make_unique<TInProcessMainForm>(); }
     static void TearDownTestSuite() { main_.reset(); }
@@ -167,7 +173,7 @@ class HostileSkinTest : public ::testing::Test {
     static inline std::unique_ptr<TInProcessMainForm> main_;
 };
 
-TEST_F(HostileSkinTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEveryHostileSkin) {
+TEST_F(MainFormLooksTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEveryHostileSkin) {
     TAAForm1* form = main_->Form();
     for (const wchar_t* name : {L"Edit_PNLogin", L"Edit_PNHostIMAP", L"Edit_UrlVhod"})
         dynamic_cast<TWinControl*>(form->FindCtl(name))->SetText(L"user.test");
@@ -212,5 +218,70 @@ TEST_F(HostileSkinTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEveryHo
             }
         }
     }
+    ShowDefaultSkin();
+}
+
+// Under a dark skin (the first of the carbon family) the reminder list takes the list box's dark colour with light
+// text, and the two coloured rows write black text, which reads on both row colours.
+TEST_F(MainFormLooksTest, ADarkSkinsReminderListIsDarkAndItsColouredRowsRead) {
+    TAAForm1* form = main_->Form();
+    const bool keepPast = form->Settings.UdalProshSob;
+    form->Settings.UdalProshSob = false;  // the overdue reminder stays in the list
+    main_->SkinData()->SetSkinIndex(6);
+    ASSERT_EQ(main_->SkinData()->SkinName, L"Carbon Rose");
+    const TDateTime now = Now();
+    auto dated = [&](const wchar_t* name, TDateTime when) {
+        auto e = std::make_unique<AListSob>();
+        e->Name = name;
+        e->Date = static_cast<int32_t>(std::floor(when));
+        e->Time = when - std::floor(when);
+        e->BilSoob = true;  // announced already: nothing pops up
+        form->Lists.Events.push_back(std::move(e));
+    };
+    form->Lists.Events.clear();
+    dated(L"Через два дня", now + 2);
+    dated(L"Через полчаса", now + 0.02);
+    dated(L"Позавчера", now - 2);
+    UpdateDaysLeft(form->Lists, now);
+    auto* pages = dynamic_cast<TbsSkinPageControl*>(form->FindCtl(L"PageControl"));
+    auto* list = dynamic_cast<TbsSkinListView*>(form->FindCtl(L"ListView_Sob"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(list, nullptr);
+    pages->SetActivePageIndex(1);
+    list->Items()->SetCount(3);
+    Repaint();
+    RECT lr{};
+    GetWindowRect(list->Handle(), &lr);
+    SaveShot("dark-reminders", lr);
+    struct Row {
+        std::uint32_t back;  // 0: the list's own colour
+        const char* what;
+    } rows[] = {{0, "a later reminder"}, {0x97FFAD, "due within the hour"}, {0xFF0000, "overdue"}};
+    const std::vector<std::uint32_t> all = GrabScreen(lr);
+    const int w = lr.right - lr.left;
+    // The list's own background, below the rows.
+    const std::uint32_t listBack = all[static_cast<size_t>(lr.bottom - lr.top - 4) * w + w / 2] & 0xFFFFFF;
+    EXPECT_LT(Contrast(listBack, 0), 2.0) << std::hex << listBack << ": a dark list";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].what);
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(list->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        MapWindowPoints(list->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+        r.right = std::min(r.right, lr.right);
+        const std::uint32_t back = rows[i].back ? rows[i].back : listBack;
+        int readable = 0, rowColour = 0;
+        for (std::uint32_t p : GrabScreen(r)) {
+            p &= 0xFFFFFF;
+            rowColour += p == back;
+            readable += Contrast(p, back) >= 4.5;
+        }
+        EXPECT_GT(rowColour, 0) << "the row's colour";
+        EXPECT_GE(readable, 15) << "text that reads on the row";
+    }
+    form->Lists.Events.clear();
+    list->Items()->SetCount(0);
+    pages->SetActivePageIndex(0);
+    form->Settings.UdalProshSob = keepPast;
     ShowDefaultSkin();
 }
