@@ -24,37 +24,13 @@
 #include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
 #include "tests/TestFiles.h"
+#include "tests/classlib/ContrastRatio.h"
 #include "tests/classlib/ScreenGrab.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/views/SkinListView.h"
 #include "tests/skin/core/HostileSkins.h"
 
 namespace {
-
-std::wstring Widen(const char* s) {
-    std::wstring w;
-    for (const char* p = s; *p; ++p)
-        w += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
-    return w;
-}
-
-// The default skin's folder in the set the build drew: the source of every hostile variant.
-const std::wstring kSource = Widen(TRELM_SKINSET) + L"\\23_Trelm_Graphite";
-
-double Luminance(std::uint32_t p) {
-    auto lin = [](std::uint32_t c) {
-        const double s = c / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin((p >> 16) & 0xFF) + 0.7152 * lin((p >> 8) & 0xFF) + 0.0722 * lin(p & 0xFF);
-}
-
-double Contrast(std::uint32_t a, std::uint32_t b) {
-    double x = Luminance(a), y = Luminance(b);
-    if (x < y)
-        std::swap(x, y);
-    return (x + 0.05) / (y + 0.05);
-}
 
 // Pixels of px that stand out from the commonest colour at 3:1 or more: the ink of a text on its background.
 int InkPixels(const std::vector<std::uint32_t>& px) {
@@ -70,7 +46,7 @@ int InkPixels(const std::vector<std::uint32_t>& px) {
         }
     int ink = 0;
     for (std::uint32_t p : px)
-        if (Contrast(p & 0xFFFFFF, back) >= 3.0)
+        if (ContrastRatio(p, back) >= 3.0)
             ++ink;
     return ink;
 }
@@ -182,7 +158,8 @@ TEST_F(MainFormLooksTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEvery
     trelm_test::TTempDir temp;
     int n = 0;
     for (const hostile_skin::TCase& c : hostile_skin::Cases()) {
-        const hostile_skin::TWritten w = hostile_skin::Write(kSource, temp.File(std::to_wstring(n++)), c);
+        const hostile_skin::TWritten w =
+            hostile_skin::Write(hostile_skin::DefaultSource(), temp.File(std::to_wstring(n++)), c);
         for (const bool block : {false, true}) {
             SCOPED_TRACE(std::string(c.Name) + (block ? " (block)" : " (ini)"));
             bool refused = false;
@@ -205,8 +182,9 @@ TEST_F(MainFormLooksTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEvery
             // The window keeps the client area of the system frame under every skin.
             EXPECT_EQ(got.Client.cx, want.Client.cx);
             EXPECT_EQ(got.Client.cy, want.Client.cy);
-            if (!refused)
+            if (!refused) {
                 EXPECT_FALSE(main_->SkinData()->Fallbacks.empty()) << "the spoiled entries fell back";
+            }
             ASSERT_EQ(got.Places.size(), want.Places.size());
             for (const auto& [name, place] : want.Places) {
                 SCOPED_TRACE(WideToUtf8(name));
@@ -261,7 +239,7 @@ TEST_F(MainFormLooksTest, ADarkSkinsReminderListIsDarkAndItsColouredRowsRead) {
     const int w = lr.right - lr.left;
     // The list's own background, below the rows.
     const std::uint32_t listBack = all[static_cast<size_t>(lr.bottom - lr.top - 4) * w + w / 2] & 0xFFFFFF;
-    EXPECT_LT(Contrast(listBack, 0), 2.0) << std::hex << listBack << ": a dark list";
+    EXPECT_LT(ContrastRatio(listBack, 0), 2.0) << std::hex << listBack << ": a dark list";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].what);
         RECT r{};
@@ -274,7 +252,7 @@ TEST_F(MainFormLooksTest, ADarkSkinsReminderListIsDarkAndItsColouredRowsRead) {
         for (std::uint32_t p : GrabScreen(r)) {
             p &= 0xFFFFFF;
             rowColour += p == back;
-            readable += Contrast(p, back) >= 4.5;
+            readable += ContrastRatio(p, back) >= 4.5;
         }
         EXPECT_GT(rowColour, 0) << "the row's colour";
         EXPECT_GE(readable, 15) << "text that reads on the row";

@@ -4,12 +4,13 @@
 // is round (box and dot) and the check box square.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
 
 #include "PressTestSupport.h"
 #include "skin/controls/SkinCheckRadio.h"
 #include "skin/controls/SkinMenuButton.h"
 #include "skin/controls/SkinPanel.h"
+#include "tests/classlib/ContrastRatio.h"
 
 namespace {
 
@@ -17,17 +18,10 @@ using namespace ctltest;
 
 const wchar_t* const kSkins[] = {L"23_Trelm_Graphite", L"81_Trelm_Blue", L"43_Office_2010_Black"};
 
-double Luminance(COLORREF c) {
-    auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
-}
-
+// The contrast of two COLORREF values (0x00BBGGRR).
 double Contrast(COLORREF a, COLORREF b) {
-    const double x = Luminance(a), y = Luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    auto rgb = [](COLORREF c) { return std::uint32_t{GetRValue(c)} << 16 | GetGValue(c) << 8 | GetBValue(c); };
+    return ContrastRatio(rgb(a), rgb(b));
 }
 
 class SkinSetLooks : public ControlsFixture {

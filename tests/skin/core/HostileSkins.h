@@ -19,6 +19,17 @@
 
 namespace hostile_skin {
 
+#ifdef TRELM_SKINSET
+// The default skin's folder in the set the build drew (TRELM_SKINSET names the notifier's part as a Unix-style path
+// on drive Z:): the source the tests spoil.
+inline std::wstring DefaultSource() {
+    std::wstring w;
+    for (const char* p = TRELM_SKINSET; *p; ++p)
+        w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return w + L"\\23_Trelm_Graphite";
+}
+#endif
+
 // What the engine does with a variant: refuse it whole, or load it with the spoiled entries in their built-in look.
 enum class TOutcome { Refused, Loaded };
 

@@ -114,10 +114,7 @@ TEST(SkinTool, ARefusedSkinExitsNonZeroWithTheLoadersError) {
 // ends (instead of walking the count) with the loader's error naming the count.
 TEST(SkinTool, ASkinClaimingMoreEntriesThanItHoldsIsRefusedAtOnce) {
     trelm_test::TTempDir work;
-    std::wstring source;
-    for (const char* p = TRELM_SKINSET; *p; ++p)
-        source += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    source += L"\\23_Trelm_Graphite";
+    const std::wstring source = hostile_skin::DefaultSource();
     int n = 0;
     for (const hostile_skin::TCase& c : hostile_skin::Cases()) {
         if (std::string(c.Name).find("count 2^31") == std::string::npos || c.Outcome != hostile_skin::TOutcome::Refused)

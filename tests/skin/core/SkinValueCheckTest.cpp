@@ -90,10 +90,11 @@ TEST(SkinValueCheck, AControlEntryWithAValueOutsideWhatTheSkinHoldsIsFound) {
         b.FontHeight = 13;
         c.spoil(b);
         const std::wstring fault = FindUnusableControlValue(b, kSizes);
-        if (!*c.mentions)
+        if (!*c.mentions) {
             EXPECT_EQ(fault, L"");
-        else
+        } else {
             EXPECT_NE(fault.find(c.mentions), std::wstring::npos) << WideToUtf8(fault);
+        }
     }
 }
 
@@ -181,14 +182,7 @@ TEST(SkinValueCheck, AListCountIsBoundedByTheKeysOfItsSection) {
 
 // ---- The container under the hostile table ---------------------------------------------------------------------
 
-std::wstring Widen(const char* s) {
-    std::wstring w;
-    for (const char* p = s; *p; ++p)
-        w += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
-    return w;
-}
-
-const std::wstring kSource = Widen(TRELM_SKINSET) + L"\\23_Trelm_Graphite";
+const std::wstring kSource = hostile_skin::DefaultSource();
 
 std::string Lower(const std::wstring& s) {
     std::string out;
@@ -248,12 +242,15 @@ TEST(SkinValueCheck, EveryHostileSkinIsRefusedAtOnceOrLoadsWithItsSpoiledEntries
             size_t fellBack = 0;
             for (const std::string& s : spoiled) {
                 fellBack += wantControls.erase(s) + wantObjects.erase(s);
-                if (s == "popupwindow")
+                if (s == "popupwindow") {
                     EXPECT_EQ(data.PopupWindow.WindowPictureIndex, -1);
-                if (s == "hintwindow")
+                }
+                if (s == "hintwindow") {
                     EXPECT_EQ(data.HintWindow.WindowPictureIndex, -1);
-                if (s == "layerframe")
+                }
+                if (s == "layerframe") {
                     EXPECT_EQ(data.LayerFrame.PictureIndex, -1);
+                }
                 fellBack += s == "popupwindow" || s == "hintwindow" || s == "layerframe";
             }
             EXPECT_EQ(Names(data.CtrlList), wantControls);
