@@ -5,9 +5,9 @@
 #include <cstring>
 #include <optional>
 
-#include "classlib/Forms.h"
 #include "base/Report.h"
 #include "base/Utf.h"
+#include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
 #include "skin/core/SkinIniValues.h"
 
