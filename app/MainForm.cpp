@@ -427,6 +427,12 @@ void TAAForm1::BuildControls() {
             c->SetParent(parent);
             c->SetBounds(s.Left, s.Top, s.Width, s.Height);
         }
+        // A skin without a button entry (or with one it leaves out as unusable) keeps the laid-out size, not the
+        // control's default one.
+        if (auto* button = dynamic_cast<TbsSkinButton*>(c)) {
+            button->SetDefaultWidth(s.Width);
+            button->SetDefaultHeight(s.Height);
+        }
         controls_[s.Name] = c;
         if (s.Kind == TCtlKind::ListView)
             AddViewBars(static_cast<TbsSkinListView*>(c), parent, s);
@@ -756,6 +762,10 @@ void TAAForm1::BindEvents() {
             sender->Canvas()->Brush()->SetColor(TColor(11403159));
         else if (ostal < 0)
             sender->Canvas()->Brush()->SetColor(clRed);
+        else
+            return;
+        // Black reads on both row colours, whatever the list's own text colour is (light in a dark skin).
+        sender->Canvas()->Font()->SetColor(clBlack);
     };
 }
 

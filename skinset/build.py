@@ -4,7 +4,7 @@ from PIL import Image
 
 import painters as P
 from draw import colorref as C
-from draw import darken, lighten, list_colours, mix, readable, title_band, title_colour, worst_contrast
+from draw import darken, lighten, mix, readable, title_band, title_colour, worst_contrast
 from skinfile import Atlas, Skin
 from theme import Theme
 
@@ -372,21 +372,50 @@ def build_controls(sk, t, spec):
     for name in ('resizebutton', 'resizetoolbutton', 'toolbutton', 'bigtoolbutton', 'officequickbutton',
                  'officeribbonbutton', 'menuitembutton', 'htracktoolbutton', 'vtracktoolbutton'):
         sk.add_control(name, 'button', button_entry(tb, tw, th, t.btntext, t.btnhottext, down_text, mg=4))
-    # menu tool buttons: a track part at the right and the drop-down marker
+    # menu buttons: framed in every state like a push button, a divider before the drop-down part at the right and
+    # the arrow in that part, drawn in the pictures (the windowed menu button draws no marker of its own over a
+    # picture). The speed button draws its marker over the same place: the markers are the arrow's part of each
+    # picture with everything else keyed out. The button stretches in width only, so the drop-down part stays
+    # whole at the right edge, where the track rectangle follows it.
+    mw, mh = 60, 25
+    key = a.bg
+    mb = {}
+    markers = {}
+    for st, col in (('normal', t.btntext), ('hot', t.btnhottext), ('down', down_text), ('disabled', t.dtext)):
+        plain = P.menu_button(t, mw, mh, st, col, arrow=False)
+        col = readable(plain.getpixel((mw - P.MENU_TRACK // 2, mh // 2)), col, 3.0 if st == 'disabled' else 4.5)
+        img = P.menu_button(t, mw, mh, st, col)
+        mx, my = mw - P.MENU_TRACK + (P.MENU_TRACK - P.MENU_MARK) // 2, (mh - P.MENU_MARK) // 2
+        markers[st] = P.marker_of(img, plain, (mx, my, mx + P.MENU_MARK, my + P.MENU_MARK), key)
+        mb[st] = img
+    mbr = dict(zip(mb, a.add_row(list(mb.values()))))
+    for st, im in zip(mb, mb.values()):
+        placed[mbr[st]] = im
+    mkr = dict(zip(markers, a.add_row(list(markers.values()))))
+    # the idle marker of a transparent button lies on the parent: the arrow on the face, the face keyed out
+    flat = Image.new('RGB', (P.MENU_TRACK, mh), t.face)
+    fx, fy = (P.MENU_TRACK - P.MENU_MARK) // 2, (mh - P.MENU_MARK) // 2
+    P.glyph(flat, 'down', (fx, fy, fx + P.MENU_MARK, fy + P.MENU_MARK), t.text, 1.0)
+    mkf = a.add(P.marker_of(flat, Image.new('RGB', flat.size, t.face), (0, 0) + flat.size, key))
+    menu_keys = button_entry(mbr, mw, mh, t.btntext, t.btnhottext, down_text, {
+        'lefttoppoint': (4, 0), 'righttoppoint': (mw - P.MENU_TRACK - 3, 0), 'leftbottompoint': (0, 0),
+        'rightbottompoint': (0, 0), 'clientrect': (4, 3, mw - P.MENU_TRACK, mh - 3),
+        'menumarkerflatrect': mkf, 'menumarkerrect': mkr['normal'], 'menumarkeractiverect': mkr['hot'],
+        'menumarkerdownrect': mkr['down'], 'menumarkertransparentcolor': C(key),
+        'trackbuttonrect': (mw - P.MENU_TRACK, 0, mw, mh)})
+    for name in ('toolmenubutton', 'toolmenutrackbutton', 'bigtoolmenubutton', 'bigtoolmenutrackbutton'):
+        sk.add_control(name, 'menubutton', dict(menu_keys))
+    # the ribbon's application button: a push button with the drop-down marker beside its content
     mk = [P.small_button(t, 9, 9, s, 'down', bg=t.face) if t.d['ctl'] != 'flat' else
           P.small_button(t, 9, 9, 'normal', 'down', bg=t.face) for s in ('normal', 'hot', 'down')]
-    mkr = a.add_row([Image.new('RGB', (9, 9), t.face)] + mk)
-    flatmk = Image.new('RGB', (9, 9), t.face)
-    P.glyph(flatmk, 'down', (0, 0, 9, 9), t.text, 0.8)
-    mkf = a.add(flatmk)
-    for name in ('toolmenubutton', 'toolmenutrackbutton', 'bigtoolmenubutton', 'bigtoolmenutrackbutton',
-                 'officemenubutton'):
-        src = pb if name == 'officemenubutton' else tb
-        w, h = (bw, bh) if name == 'officemenubutton' else (tw, th)
-        sk.add_control(name, 'menubutton', button_entry(src, w, h, t.btntext, t.btnhottext, down_text, {
-            'menumarkerflatrect': mkf, 'menumarkerrect': mkr[1], 'menumarkeractiverect': mkr[2],
-            'menumarkerdownrect': mkr[3], 'menumarkertransparentcolor': C(t.face), 'trackbuttonrect': (w - 14, 0, w, h)},
-            mg=4))
+    omk = a.add_row([Image.new('RGB', (9, 9), t.face)] + mk)
+    oflat = Image.new('RGB', (9, 9), t.face)
+    P.glyph(oflat, 'down', (0, 0, 9, 9), t.text, 0.8)
+    omkf = a.add(oflat)
+    sk.add_control('officemenubutton', 'menubutton', button_entry(pb, bw, bh, t.btntext, t.btnhottext, down_text, {
+        'menumarkerflatrect': omkf, 'menumarkerrect': omk[1], 'menumarkeractiverect': omk[2],
+        'menumarkerdownrect': omk[3], 'menumarkertransparentcolor': C(t.face), 'trackbuttonrect': (bw - 14, 0, bw, bh)},
+        mg=4))
     # small buttons used inside edits and combos
     sbw, sbh = 17, 19
     sb = states(lambda tt, w, h, s: P.small_button(tt, w, h, s), sbw, sbh, ['normal', 'hot', 'down', 'disabled'])
@@ -690,9 +719,8 @@ def build_controls(sk, t, spec):
     sk.add_control('panel', 'panel', panel_keys(pnl, (inset, band, inset, 2), {
         'clientrect': (2, band, pw - 2, ph - 2), 'captionrect': (inset, 0, pw - inset, band),
         'fontstyle': 'fsbold'}))
-    # the caption's check box in check mode: the box with a column of the face colour on either side, which hides
-    # the frame's top line beside it, over a bottom row of a key colour: a picture's bottom-left pixel is its
-    # transparent colour
+    # the caption's check box in check mode: the box with a column of the face colour on either side over a bottom
+    # row of a key colour: a picture's bottom-left pixel is its transparent colour
     def caption_check(checked):
         im = P.face_img(t, cs + 2, cs + 1)
         im.paste(P.check_box(t, cs, checked, 'normal'), (1, 0))
@@ -700,12 +728,13 @@ def build_controls(sk, t, spec):
         return im
 
     gck, gunck = a.add_row([caption_check(True), caption_check(False)])
-    # the caption text breaks the frame's top line: a plate of the client's face colour (a part of the picture's
-    # client area) goes behind it, two pixels wider than the text on either side
-    sk.add_control('groupbox', 'panel', panel_keys(grp, (8, 16, 8, 8), {
-        'captionrect': (8, 0, 52, 16), 'fontstyle': 'fsbold', 'framerect': (12, 18, 44, 34),
-        'frametextrect': (2, 0, 30, 16), 'frameleftoffset': 0, 'framerightoffset': 0,
-        'checkimagerect': gck, 'uncheckimagerect': gunck}))
+    # the caption is written in the band under the frame's top line, the band a caption line tall and plain: the
+    # group whose caption height is its own stretches the band (less its edge) across its box
+    gw_, gh_ = grp[2] - grp[0], grp[3] - grp[1]
+    gband = 19
+    sk.add_control('groupbox', 'panel', panel_keys(grp, (8, gband, 8, 8), {
+        'captionrect': (8, 1, gw_ - 8, gband), 'fontstyle': 'fsbold', 'checkimagerect': gck,
+        'uncheckimagerect': gunck}))
     for name in ('toolpanel', 'bigtoolpanel', 'resizetoolpanel'):
         sk.add_control(name, 'panel', panel_keys(tbar, (2, 2, 2, 2)))
     sbtext = (255, 255, 255) if t.design == 'metro' else t.text
@@ -734,7 +763,9 @@ def build_controls(sk, t, spec):
 
     sk.add_control('bevel', 'bevel', {'pictureindex': -1, 'maskpictureindex': -1, 'lightcolor': C(t.light),
                                       'darkcolor': C(t.shadow)})
-    list_bg, list_fg = list_colours(t.window, t.text)
+    # the list view is the list box's colour, dark in a dark skin (the notifier writes its coloured reminder rows in
+    # a text colour of their own)
+    list_bg, list_fg = t.window, t.text
     sk.add_control('listview', 'listview', dict({'pictureindex': -1, 'maskpictureindex': -1}, **font(list_fg),
                                                 bgcolor=C(list_bg)))
     pl, mi = a.add_row([P.tree_box(t, True), P.tree_box(t, False)])

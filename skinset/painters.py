@@ -2,8 +2,8 @@
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from draw import (aa_ellipse, darken, glyph, hgrad, lighten, line, luma, mix, rgb, rounded_box, shape_mask,
-                  soft_shadow, vgrad)
+from draw import (aa_ellipse, darken, glyph, hgrad, lighten, line, luma, mix, readable, rgb, rounded_box,
+                  shape_mask, soft_shadow, vgrad)
 
 PW, PH = 200, 130  # frame picture size (also the smallest form the skin allows, see formminwidth)
 
@@ -336,6 +336,54 @@ def tool_button(t, w, h, state, bg=None):
     return img
 
 
+# The drop-down part of a menu button: this many pixels at its right, the arrow a 9 x 9 glyph centred in it.
+MENU_TRACK = 15
+MENU_MARK = 9
+
+
+def menu_button_border(t, state):
+    """The frame colour of a push button in one state (the divider of a menu button takes it)."""
+    if state == 'hot':
+        return t.hotb
+    if state == 'down':
+        return darken(t.hotb, .15)
+    if state == 'disabled':
+        return mix(t.btnb, t.face, .55)
+    return t.btnb
+
+
+def menu_button(t, w, h, state, text, arrow=True):
+    """A menu button in one state: the push button's face and frame, a divider before the drop-down part at the
+    right and, with arrow, the down arrow centred in that part (where the engine centres its marker)."""
+    img = push_button(t, w, h, state)
+    x = w - MENU_TRACK
+    dr = ImageDraw.Draw(img)
+    if t.d['ctl'] == 'bevel':
+        # a groove: a shadow line and a light line beside it
+        dr.line([(x - 1, 3), (x - 1, h - 4)], fill=darken(t.face, .35))
+        dr.line([(x, 3), (x, h - 4)], fill=(255, 255, 255))
+    else:
+        # the frame's colour, or a tint of it that stands out from the face where the face is close to it
+        dr.line([(x, 4), (x, h - 5)], fill=readable(img.getpixel((x, h // 2)), menu_button_border(t, state), 1.5))
+    if arrow:
+        mx, my = x + (MENU_TRACK - MENU_MARK) // 2, (h - MENU_MARK) // 2
+        glyph(img, 'down', (mx, my, mx + MENU_MARK, my + MENU_MARK), text, 1.0)
+    return img
+
+
+def marker_of(with_arrow, without, box, key):
+    """The marker picture the engine draws over a menu button: the arrow's part of the picture, every pixel the
+    arrow left as it was turned into the transparent key, so that drawing it over the picture changes nothing."""
+    a, b = with_arrow.crop(box), without.crop(box)
+    out = a.copy()
+    pa, pb, po = a.load(), b.load(), out.load()
+    for y in range(a.height):
+        for x in range(a.width):
+            if pa[x, y] == pb[x, y]:
+                po[x, y] = key
+    return out
+
+
 def edit_frame(t, w, h, state):
     img = face_img(t, w, h)
     r = min(t.d['r'], 2)
@@ -519,9 +567,11 @@ def panel_face(t, w, h, kind):
         ImageDraw.Draw(img).rectangle([0, 0, w - 1, h - 1], outline=mix(t.edgeb, t.face, .35))
         return img
     if kind == 'groupbox':
+        # the caption lies inside the frame, in a band of the face colour under its top line: the band stretched
+        # across the box (a group whose caption height is its own) shows no line through it
         img = Image.new('RGB', (w, h), t.face)
         r = min(t.d['r'], 4)
-        rounded_box(img, (0, 8, w, h), r, t.face, border=mix(t.edgeb, t.face, .25))
+        rounded_box(img, (0, 0, w, h), r, t.face, border=mix(t.edgeb, t.face, .25))
         return img
     if kind == 'toolbar':
         img = vgrad(w, h, t.toolbar)

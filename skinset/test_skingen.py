@@ -162,24 +162,92 @@ class GeneratorTest(unittest.TestCase):
         errors = self.contrast_findings(os.path.join(self.tmp, 'damaged'))
         self.assertTrue(any('panel caption text contrast' in e for e in errors), errors)
 
-    def test_a_list_font_unreadable_on_the_reminder_rows_is_found(self):
-        white, dark = str(0xFFFFFF), str(0x242424)
-        for key, value, what in (('fontcolor', white, 'list view reminder row text contrast'),
-                                 ('bgcolor', dark, 'list view text contrast')):
-            with self.subTest(key=key):
-                self.damaged('listview', key, value)
-                errors = self.contrast_findings(os.path.join(self.tmp, 'damaged'))
-                self.assertTrue(any(what in e for e in errors), errors)
+    def looks_findings(self, folder):
+        c = validate.Checker(folder)
+        c.control_looks(validate.compose.read_ini(os.path.join(folder, 'skin.ini')))
+        return c.errors
 
-    def test_the_dark_skins_give_their_lists_a_font_that_reads_on_the_reminder_rows(self):
-        for index in (23, 43, 45) + tuple(i for i, s in enumerate(catalogue.notifier_specs())
-                                          if s['design'] == 'carbon')[:2]:
+    def test_a_list_font_unreadable_on_its_list_is_found(self):
+        self.damaged('listview', 'fontcolor', self.face_colour())
+        errors = self.contrast_findings(os.path.join(self.tmp, 'damaged'))
+        self.assertTrue(any('list view text contrast' in e for e in errors), errors)
+
+    def test_a_list_view_unlike_its_list_box_is_found(self):
+        self.assertEqual(self.looks_findings(self.folder), [])
+        self.damaged('listview', 'bgcolor', str(0xE4E4E4 if self.spec.get('variant') == 'dark' else 0x242220))
+        errors = self.looks_findings(os.path.join(self.tmp, 'damaged'))
+        self.assertTrue(any('is not the list box' in e for e in errors), errors)
+
+    def test_unfinished_menu_buttons_and_group_boxes_are_found(self):
+        """A menu button whose idle picture is a plain face reads as a label; one without the divider shows no
+        drop-down part; one that stretches both ways loses its drop-down part at the right edge; a line across the
+        group box's caption band is stretched across the box by the group whose caption height is its own."""
+        from PIL import Image, ImageDraw
+        ini = validate.compose.read_ini(os.path.join(self.folder, 'skin.ini'))
+        mb = ini['toolmenubutton']
+        track = validate.compose.rect(mb['trackbuttonrect'])
+
+        def paint(section, key, draw):
+            """The damaged copy with draw(image, rectangle of key) applied to the entry's picture."""
+            self.damaged(section, 'fontstyle', ini[section]['fontstyle'])
+            path = os.path.join(self.tmp, 'damaged', ini['PICTURES'][ini[section]['pictureindex']])
+            im = Image.open(path).convert('RGB')
+            draw(im, validate.compose.rect(ini[section][key]))
+            im.save(path)
+            return self.looks_findings(os.path.join(self.tmp, 'damaged'))
+
+        def plain(im, r):
+            ImageDraw.Draw(im).rectangle([r[0], r[1], r[2] - 1, r[3] - 1], fill=im.getpixel(((r[0] + r[2]) // 2, 2)))
+
+        def no_divider(im, r):
+            x = r[0] + track[0]
+            for y in range(r[1], r[3]):
+                for dx in (-1, 0):
+                    im.putpixel((x + dx, y), im.getpixel((x - 3, y)))
+
+        errors = paint('toolmenubutton', 'skinrect', plain)
+        for expect in ('skinrect shows no frame', 'skinrect shows no arrow'):
+            self.assertTrue(any('[toolmenubutton] ' + expect in e for e in errors), errors)
+        errors = paint('toolmenubutton', 'activeskinrect', no_divider)
+        self.assertTrue(any('[toolmenubutton] activeskinrect shows no divider' in e for e in errors), errors)
+        self.damaged('toolmenubutton', 'rightbottompoint', '40,20')
+        errors = self.looks_findings(os.path.join(self.tmp, 'damaged'))
+        self.assertTrue(any('the drop-down part does not stay whole' in e for e in errors), errors)
+        gb = ini['groupbox']
+        cr = validate.compose.rect(gb['captionrect'])
+        errors = paint('groupbox', 'skinrect', lambda im, sr: ImageDraw.Draw(im).line(
+            [(sr[0] + cr[0], sr[1] + (cr[1] + cr[3]) // 2), (sr[0] + cr[2], sr[1] + (cr[1] + cr[3]) // 2)],
+            fill=(90, 90, 90)))
+        self.assertTrue(any('caption band is not plain' in e for e in errors), errors)
+
+    def test_every_family_gives_its_controls_a_finished_look(self):
+        """Menu buttons framed with their divider and arrow, a plain group box caption band, and lists of the list
+        box's colour: in the first skin of each family and in skins 23, 81 and 43."""
+        specs = catalogue.notifier_specs()
+        firsts = {}
+        for i, s in enumerate(specs):
+            firsts.setdefault(s['design'], i)
+        for index in sorted(set(firsts.values()) | {23, 81, 43}):
+            with self.subTest(skin=index):
+                folder = os.path.join(self.tmp, 'family%d' % index)
+                build(specs[index]).write(folder)
+                errors = self.looks_findings(folder)
+                shutil.rmtree(folder)
+                self.assertEqual(errors, [])
+
+    def test_the_dark_skins_get_dark_lists_with_a_readable_font(self):
+        for index in tuple(i for i, s in enumerate(catalogue.notifier_specs()) if s['design'] == 'carbon')[:2]:
             with self.subTest(skin=index):
                 folder = os.path.join(self.tmp, 'dark%d' % index)
                 build(catalogue.notifier_specs()[index]).write(folder)
+                ini = validate.compose.read_ini(os.path.join(folder, 'skin.ini'))
                 errors = [e for e in self.contrast_findings(folder) if 'list view' in e]
                 shutil.rmtree(folder)
                 self.assertEqual(errors, [])
+                bg = validate.compose.colour(ini['listview']['bgcolor'])
+                fg = validate.compose.colour(ini['listview']['fontcolor'])
+                self.assertLess(validate.contrast_ratio(bg, (0, 0, 0)), 2.0, bg)
+                self.assertGreaterEqual(validate.contrast_ratio(fg, bg), 4.5, (fg, bg))
 
     def test_a_client_unlike_the_system_face_is_found(self):
         """Plain labels paint the system's face: a client of another colour, even in a corner, is found."""

@@ -21,7 +21,7 @@ sys.path.insert(0, HERE)
 from PIL import Image  # noqa: E402
 
 import compose  # noqa: E402
-from draw import (LIST_TEXT_NEED, REMINDER_ROWS, ROW_TEXT_NEED, contrast as contrast_ratio, title_band,  # noqa: E402
+from draw import (LIST_TEXT_NEED, contrast as contrast_ratio, title_band,  # noqa: E402
                   worst_contrast)
 from theme import CLIENT_MATCH, SYSTEM_FACE  # noqa: E402
 
@@ -303,8 +303,8 @@ class Checker:
 
     def contrast(self, ini):
         """Text must stay readable on the picture it is drawn over: caption (active and inactive), push button
-        (every state), menu item (normal and highlighted), panel caption, and the list view's font on its background
-        and on the reminder rows."""
+        (every state), menu item (normal and highlighted), panel caption, and the list view's font on its
+        background."""
         p = ini['PICTURES']
 
         def px(name, x, y):
@@ -338,13 +338,10 @@ class Checker:
         r, sr = compose.rect(pn['captionrect']), compose.rect(pn['skinrect'])
         checks.append(('panel caption', compose.colour(pn['fontcolor']),
                        px(pic_of(pn, 'pictureindex'), sr[0] + (r[0] + r[2]) // 2, sr[1] + (r[1] + r[3]) // 2), 4.0))
-        # The list's font is drawn over its own background and over the notifier's two reminder row colours.
+        # The list's font is drawn over its own background.
         if ini.has_section('listview'):
             lv = ini['listview']
-            fg = compose.colour(lv['fontcolor'])
-            checks.append(('list view', fg, compose.colour(lv['bgcolor']), LIST_TEXT_NEED))
-            for row in REMINDER_ROWS:
-                checks.append(('list view reminder row', fg, row, ROW_TEXT_NEED))
+            checks.append(('list view', compose.colour(lv['fontcolor']), compose.colour(lv['bgcolor']), LIST_TEXT_NEED))
         for what, fg, bg, need in checks:
             ratio = contrast_ratio(fg, bg)
             if ratio < need:
@@ -368,6 +365,73 @@ class Checker:
                 if im.getpixel((r[0], r[3] - 1)) == im.getpixel((r[0], (r[1] + r[3]) // 2)):
                     self.err('[%s] %s: the bottom-left pixel is the border colour, which would be drawn transparent'
                              % (name, key))
+
+    def control_looks(self, ini):
+        """What the controls need of their pictures to look finished: a menu button framed when idle, with a divider
+        and an arrow in its drop-down part in every state, which stays whole at the right edge; a group box whose caption
+        band is plain (the group whose caption height is its own stretches it across its box); a list view of the
+        list box's colour."""
+        p = ini['PICTURES']
+
+        def picture(sec):
+            if sec.get('pictureindex', '-1') == '-1':
+                return None
+            return Image.open(os.path.join(self.folder, p[str(int(sec['pictureindex']))])).convert('RGB')
+
+        for name in MENU_BUTTONS:
+            if not ini.has_section(name):
+                continue
+            sec = ini[name]
+            im = picture(sec)
+            track = compose.rect(sec.get('trackbuttonrect', '0,0,0,0'))
+            rt, rb = compose.point(sec['righttoppoint']), compose.point(sec['rightbottompoint'])
+            sr = compose.rect(sec['skinrect'])
+            w, h = sr[2] - sr[0], sr[3] - sr[1]
+            if im is None or track[2] <= track[0]:
+                self.err('[%s] no picture or no drop-down part' % name)
+                continue
+            if rb != (0, 0) or rt[0] <= 0 or rt[0] > track[0] or track[2] != w:
+                self.err('[%s] the drop-down part does not stay whole at the right edge (stretch in width only, '
+                         'the track part right of righttoppoint)' % name)
+            for key in ('skinrect', 'activeskinrect', 'downskinrect'):
+                part = im.crop(compose.rect(sec[key]))
+                w, h = part.size
+                if track[2] > w or track[3] > h or track[0] < 3:
+                    self.err('[%s] %s has no room for its drop-down part' % (name, key))
+                    continue
+                mid = part.getpixel((w // 2, h // 2))
+                edge = part.getpixel((0, h // 2))
+                if key == 'skinrect' and contrast_ratio(edge, mid) < 1.15 and \
+                        contrast_ratio(part.getpixel((w // 2, 0)), mid) < 1.15:
+                    self.err('[%s] %s shows no frame' % (name, key))
+                tp = part.crop(track)
+                counts = {}
+                for c in tp.getdata():
+                    counts[c] = counts.get(c, 0) + 1
+                back = max(counts, key=counts.get)
+                if sum(n for c, n in counts.items() if contrast_ratio(c, back) >= 3.0) < 4:
+                    self.err('[%s] %s shows no arrow in its drop-down part' % (name, key))
+                if max(contrast_ratio(part.getpixel((x, h // 2)), part.getpixel((track[0] - 3, h // 2)))
+                       for x in (track[0] - 1, track[0])) < 1.3:
+                    self.err('[%s] %s shows no divider before its drop-down part' % (name, key))
+        if ini.has_section('groupbox'):
+            sec = ini['groupbox']
+            im = picture(sec)
+            cr, sr = compose.rect(sec['captionrect']), compose.rect(sec['skinrect'])
+            if im is not None and cr[2] - cr[0] > 2 and cr[3] - cr[1] > 2:
+                band = im.crop((sr[0] + cr[0] + 1, sr[1] + cr[1] + 1, sr[0] + cr[2] - 1, sr[1] + cr[3] - 1))
+                first = band.getpixel((0, 0))
+                if any(contrast_ratio(c, first) >= 1.1 for c in band.getdata()):
+                    self.err('[groupbox] the caption band is not plain: stretched across a box it draws a line')
+        if ini.has_section('listview') and ini.has_section('listbox'):
+            sec = ini['listbox']
+            im = picture(sec)
+            sr, cl = compose.rect(sec['skinrect']), compose.rect(sec['clientrect'])
+            if im is not None:
+                client = im.getpixel((sr[0] + (cl[0] + cl[2]) // 2, sr[1] + (cl[1] + cl[3]) // 2))
+                bg = compose.colour(ini['listview']['bgcolor'])
+                if contrast_ratio(client, bg) >= 1.1:
+                    self.err('the list view %s is not the list box\'s colour %s' % (bg, client))
 
     def title_contrast(self, picture, cap, fg):
         """The lowest contrast of the title colour against the caption pixels the title can cover."""
@@ -463,6 +527,9 @@ class Checker:
                 self.err('[%s] glow picture and its mask differ or are missing' % sec.name)
 
 
+# The menu buttons whose pictures carry their own arrow (the ribbon's application button draws a marker instead).
+MENU_BUTTONS = ('toolmenubutton', 'toolmenutrackbutton', 'bigtoolmenubutton', 'bigtoolmenutrackbutton')
+
 # The entries that draw the main window's texts.
 TEXT_ENTRIES = ('stdlabel', 'checkbox', 'button', 'tab', 'groupbox', 'edit', 'combobox', 'spinedit', 'listview')
 
@@ -482,6 +549,7 @@ def check_set(setdir):
         if not c.errors:
             c.contrast(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
             c.check_images(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
+            c.control_looks(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
         errors += c.errors
         facts.append((r, c.facts))
     # The main window is laid out once, in the fonts of the skin it starts with: every skin gives the entries that

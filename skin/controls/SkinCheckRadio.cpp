@@ -289,17 +289,23 @@ void TbsSkinCheckRadioBox::PaintDefault(TCanvas* C, bool AChecked, bool AGrayed,
         }
     }
     const TRect box{3, h / 2 - 7, 17, h / 2 + 7};
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(AHot ? kFrameHot : TColor(clBtnShadow));
-    C->FrameRect(box);
-    C->Brush()->SetColor(clWindow);
-    C->FillRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+    const TColor frame = AHot ? kFrameHot : TColor(clBtnShadow);
+    // A radio button is round, box and dot, so that it never reads as a check box.
+    if (FRadio) {
+        DrawRadioRing(C, box, frame, clWindow);
+    } else {
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(frame);
+        C->FrameRect(box);
+        C->Brush()->SetColor(clWindow);
+        C->FillRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+    }
     if (AGrayed && !FRadio)
         DrawCheckImage(C, 7, h / 2 - 4, clGrayText);
     else if (AChecked) {
         const TColor ink = Enabled() ? TColor(clBlack) : TColor(clBtnShadow);
         if (FRadio)
-            DrawRadioImage(C, 7, h / 2 - 3, ink);
+            DrawRadioDot(C, 7, h / 2 - 3, ink);
         else
             DrawCheckImage(C, 7, h / 2 - 4, ink);
     }

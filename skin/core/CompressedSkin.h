@@ -4,10 +4,10 @@
 // (TbsCompressedStoredSkin) or a named list of them (TbsCompressedSkinList).
 //
 // Every input is treated as hostile: lengths, picture counts and every BMP bfSize are checked against the bytes that
-// remain, a decompressed size above kMaxSkinContentSize is refused, and each failure raises EbsSkinFormatError (or
-// EDecompressionError for a damaged zlib stream) without reading past the end. Bytes after the end of the zlib stream
-// are ignored. No windows.h here (TbsCompressedStoredSkin::LoadFromSkinData lives with the container).
-// Index: EZlibError, ECompressionError, EDecompressionError, EbsSkinFormatError, CompressStream, DeCompressStream,
+// remain, a decompressed size above kMaxSkinContentSize is refused, and each failure raises EbsSkinFormatError
+// (SkinIniValues.h; EDecompressionError for a damaged zlib stream) without reading past the end. Bytes after the
+// end of the zlib stream are ignored. No windows.h here (TbsCompressedStoredSkin::LoadFromSkinData lives with the container).
+// Index: EZlibError, ECompressionError, EDecompressionError, CompressStream, DeCompressStream,
 // TbsInflateReader, TbsSkinContent, TbsSkinContentView, ParseSkinContent, ParseSkinContentView, BuildSkinContent,
 // TbsCompressedStoredSkin, TbsSkinListItem, TbsSkinListItems, TbsCompressedSkinList.
 #pragma once
@@ -22,12 +22,11 @@
 #include "classlib/Classes.h"
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"
+#include "skin/core/SkinIniValues.h"
 
 TRELM_DECLARE_EXCEPTION(EZlibError, Exception);
 TRELM_DECLARE_EXCEPTION(ECompressionError, EZlibError);
 TRELM_DECLARE_EXCEPTION(EDecompressionError, EZlibError);
-// A compressed skin whose layout does not hold together (lengths past the end, a broken picture, too large).
-TRELM_DECLARE_EXCEPTION(EbsSkinFormatError, EStreamError);
 
 class TbsSkinData;
 

@@ -484,6 +484,21 @@ void DrawRadioImage(TCanvas* Canvas, int X, int Y, TColor Color) {
     Canvas->Rectangle(X, Y, X + 6, Y + 6);
 }
 
+void DrawRadioDot(TCanvas* Canvas, int X, int Y, TColor Color) {
+    Pen(Canvas, Color);
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Color);
+    Canvas->Ellipse(X, Y, X + 6, Y + 6);
+    Canvas->Brush()->SetStyle(bsClear);
+}
+
+void DrawRadioRing(TCanvas* Canvas, const TRect& Box, TColor Frame, TColor Fill) {
+    Pen(Canvas, Frame);
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Fill);
+    Canvas->Ellipse(Box.Left, Box.Top, Box.Right, Box.Bottom);
+}
+
 void DrawCloseImage(TCanvas* Canvas, int X, int Y, TColor Color) {
     Pen(Canvas, Color);
     Line(Canvas, X + 1, Y + 1, X + 9, Y + 9);

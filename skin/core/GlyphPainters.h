@@ -125,8 +125,13 @@ void DrawArrowImage(TCanvas* Canvas, const TRect& R, TColor Color, int Kind);
 void DrawArrowImage2(TCanvas* Canvas, const TRect& R, TColor Color, int Kind);
 void DrawArrowImage3(TCanvas* Canvas, const TRect& R, TColor Color, int Kind);
 void DrawCheckImage(TCanvas* Canvas, int X, int Y, TColor Color);
-// A filled 6 x 6 square (the skinned menu's radio item draws a round dot of its own).
+// A filled 6 x 6 square.
 void DrawRadioImage(TCanvas* Canvas, int X, int Y, TColor Color);
+// The round mark of a radio choice: a filled circle in (X, Y, X + 6, Y + 6), for a radio menu entry and a radio
+// button drawn without a skin.
+void DrawRadioDot(TCanvas* Canvas, int X, int Y, TColor Color);
+// The round box of a radio button drawn without a skin: a one-pixel ring in Frame filled with Fill, in Box.
+void DrawRadioRing(TCanvas* Canvas, const TRect& Box, TColor Frame, TColor Fill);
 void DrawCloseImage(TCanvas* Canvas, int X, int Y, TColor Color);
 void DrawSysMenuImage(TCanvas* Canvas, int X, int Y, TColor Color);
 void DrawMinimizeImage(TCanvas* Canvas, int X, int Y, TColor Color);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/Report.h"
+#include "base/Utf.h"
 #include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
 #include "skin/core/SkinIniValues.h"
@@ -200,7 +202,7 @@ std::string BitmapToBytes(TBitmap* bmp) {
 void ReadEntryList(TCustomIniFile* ini,
                    const wchar_t* section,
                    const std::function<void(const std::wstring&, const std::wstring&)>& add) {
-    int count = ReadSkinInteger(ini, section, L"count", 0);
+    const int count = ReadListCount(ini, section, L"count");
     for (int i = 0; i < count; ++i) {
         std::wstring id, kind;
         GetObjectTypeName(ini->ReadString(section, IntToStr(i), L""), id, kind);
@@ -336,26 +338,59 @@ void TbsSkinData::ReadFormInfo(TCustomIniFile* IniFile) {
 }
 
 void TbsSkinData::ReadObjects(TCustomIniFile* IniFile) {
+    const TbsSkinPictureSizes sizes = PictureSizes();
     ReadEntryList(IniFile, kSkinObjects, [&](const std::wstring& id, const std::wstring& kind) {
         auto rec = CreateObjectRecord(kind, id);
         if (!rec)
             return;
+        rec->LoadFromFile(IniFile);
+        if (std::wstring fault = FindUnusableObjectValue(*rec, sizes); !fault.empty()) {
+            // Menus have a built-in look to fall back to; the caption and its buttons are the frame itself.
+            if (!dynamic_cast<TbsDataSkinMenuItem*>(rec.get()) && !dynamic_cast<TbsDataSkinMainMenuItem*>(rec.get()))
+                throw EbsSkinFormatError(L"Skin: [" + id + L"] " + fault);
+            FallBack(id, fault);
+            return;
+        }
         TbsDataSkinObject* r = rec.get();
         ObjectList.push_back(std::move(rec));
-        r->LoadFromFile(IniFile);
         r->InitAlphaImages(this);
     });
 }
 
 void TbsSkinData::ReadCtrls(TCustomIniFile* IniFile) {
+    const TbsSkinPictureSizes sizes = PictureSizes();
     ReadEntryList(IniFile, kSkinControls, [&](const std::wstring& id, const std::wstring& kind) {
         auto rec = CreateControlRecord(kind, id);
         if (!rec)
             return;
-        TbsDataSkinControl* r = rec.get();
+        rec->LoadFromFile(IniFile);
+        if (std::wstring fault = FindUnusableControlValue(*rec, sizes); !fault.empty()) {
+            FallBack(id, fault);
+            return;
+        }
         CtrlList.push_back(std::move(rec));
-        r->LoadFromFile(IniFile);
     });
+}
+
+TbsSkinPictureSizes TbsSkinData::PictureSizes() const {
+    TbsSkinPictureSizes sizes;
+    sizes.Frame = {FPicture->Width(), FPicture->Height()};
+    for (const auto& bmp : FActivePictures)
+        sizes.Active.push_back({bmp->Width(), bmp->Height()});
+    return sizes;
+}
+
+void TbsSkinData::FallBack(const std::wstring& ASection, const std::wstring& AFault) {
+    Fallbacks.push_back(L"[" + ASection + L"] " + AFault);
+    ReportFailure("TbsSkinData", WideToUtf8(L"built-in look for " + Fallbacks.back()));
+}
+
+void TbsSkinData::ReadWindowRecord(TbsDataSkinRecord& ARecord, const wchar_t* APictureKey, TCustomIniFile* IniFile) {
+    ARecord.LoadFromFile(IniFile);
+    if (std::wstring fault = FindUnusableWindowValue(ARecord, APictureKey, PictureSizes()); !fault.empty()) {
+        FallBack(ARecord.IDName, fault);
+        ARecord.ResetToDefaults();
+    }
 }
 
 void TbsSkinData::ReadActivePictures(TCustomIniFile* IniFile, const std::wstring& Folder) {
@@ -375,10 +410,19 @@ void TbsSkinData::ReadVersionAndPictureNames(TCustomIniFile* IniFile) {
 
 void TbsSkinData::ReadSkinSections(TCustomIniFile* IniFile) {
     ReadFormInfo(IniFile);
-    PopupWindow.LoadFromFile(IniFile);
-    LayerFrame.LoadFromFile(IniFile);
+    // The frame has no piece to fall back on alone: a skin whose frame points outside its picture is refused.
+    const std::wstring frameFault = FindUnusableFrameValue(
+        [this](TbsFieldSink& s) {
+            FormInfoFields1(s);
+            FormInfoFields2(s);
+        },
+        PictureSizes());
+    if (!frameFault.empty())
+        throw EbsSkinFormatError(L"Skin: [FORMINFO] " + frameFault);
+    ReadWindowRecord(PopupWindow, L"windowpictureindex", IniFile);
+    ReadWindowRecord(LayerFrame, L"pictureindex", IniFile);
     LayerFrame.InitAlphaImages(this);
-    HintWindow.LoadFromFile(IniFile);
+    ReadWindowRecord(HintWindow, L"windowpictureindex", IniFile);
     FSkinColors.LoadFromFile(IniFile);
     ReadObjects(IniFile);
     ReadCtrls(IniFile);
@@ -475,6 +519,10 @@ void TbsSkinData::LoadCompressedStoredSkin(TbsCompressedStoredSkin* AStoredSkin)
                     SkipStreamedBitmap(r);
         }
         const std::int32_t count = r.Int32(L"the picture count");
+        // Each picture takes at least a BMP's two headers: a count beyond that is refused before any is read.
+        if (count > 0 && static_cast<std::uint64_t>(count) * (kFileHeader + 12) > r.Allowance())
+            throw EbsSkinFormatError(L"Compressed skin: the picture count " + IntToStr(count) +
+                                     L" runs past the end of the data");
         for (std::int32_t i = 0; i < count; ++i)
             FActivePictures.push_back(StreamedBitmap(r));
         const std::string iniText = r.Rest();
@@ -526,6 +574,7 @@ void TbsSkinData::ClearAll() {
     FPictureName.clear();
     FInActivePictureName.clear();
     FMaskName.clear();
+    Fallbacks.clear();
     Empty = true;
 }
 

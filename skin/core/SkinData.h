@@ -3,6 +3,11 @@
 // compressed stored skin or an entry of a compressed skin list, writes it back in every form, and tells every form
 // of the program about a change by messages 1225, 1226 and 1227 (wParam the container, lParam 1000).
 //
+// Values are checked as they are read (SkinValueCheck.h): an entry with a value that cannot be drawn is left out,
+// so its controls keep their built-in look (the popup-menu, hint and layer-frame records go back to "none"), and a
+// skin whose frame or caption objects hold such a value is refused whole. Counts are bounded by what the text
+// holds. Either way a hostile skin costs no more than reading it.
+//
 // A change always ends: a load that fails after 1225 clears the skin and still sends 1226 and 1227 before the error
 // reaches the caller; a compressed skin of a newer version is refused before 1225. Consumers drop every reference
 // into the old skin at 1225. LoadCount() changes at every load and clear, so a consumer may cache a lookup keyed by
@@ -29,6 +34,7 @@
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinObjects.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/core/SkinValueCheck.h"
 
 constexpr UINT WM_BEFORECHANGESKINDATA = 1225;
 constexpr UINT WM_CHANGESKINDATA = 1226;
@@ -161,6 +167,9 @@ class TbsSkinData : public TComponent {
     // [VERSION]
     std::wstring SkinName, SkinAuthor, AuthorURL, AuthorEmail, SkinComments;
 
+    // The entries of the last load left in their built-in look, each "[section] key=value why".
+    std::vector<std::wstring> Fallbacks;
+
     // The [FORMINFO] fields up to the hit-test points, and the rest (the corrections run between the two).
     void FormInfoFields1(TbsFieldSink& s);
     void FormInfoFields2(TbsFieldSink& s);
@@ -187,6 +196,10 @@ class TbsSkinData : public TComponent {
     // The sections after the pictures, in their fixed order.
     void ReadSkinSections(TCustomIniFile* IniFile);
     void ReadVersionAndPictureNames(TCustomIniFile* IniFile);
+    TbsSkinPictureSizes PictureSizes() const;
+    // A fixed-section record read and checked; one with an unusable value goes back to its defaults (no picture).
+    void ReadWindowRecord(TbsDataSkinRecord& ARecord, const wchar_t* APictureKey, TCustomIniFile* IniFile);
+    void FallBack(const std::wstring& ASection, const std::wstring& AFault);
     void RebuildIndexes();
     void LoadListItem(int Index);
 

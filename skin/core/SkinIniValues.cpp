@@ -249,9 +249,21 @@ TbsStdCommand ReadStdCommand(TCustomIniFile* ini, const std::wstring& section, c
     return StdCommandFromText(ini->ReadString(section, key, L"cmdefault"));
 }
 
+int ReadListCount(TCustomIniFile* ini, const std::wstring& section, const std::wstring& countKey) {
+    const int count = ReadSkinInteger(ini, section, countKey, 0);
+    if (count <= 0)
+        return 0;
+    TStringList keys;
+    ini->ReadSection(section, &keys);
+    if (count > keys.Count())
+        throw EbsSkinFormatError(L"Skin: [" + section + L"] " + countKey + L"=" + IntToStr(count) +
+                                 L" counts more items than the section holds (" + IntToStr(keys.Count()) + L" keys)");
+    return count;
+}
+
 void ReadStrings1(TCustomIniFile* ini, const std::wstring& section, const std::wstring& name, TStrings* strings) {
     strings->Clear();
-    int count = ReadSkinInteger(ini, section, name + L"count", 0);
+    const int count = ReadListCount(ini, section, name + L"count");
     for (int i = 0; i < count; ++i)
         strings->Add(ini->ReadString(section, IntToStr(i), L""));
 }

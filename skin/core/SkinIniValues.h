@@ -17,6 +17,10 @@
 #include "classlib/Types.h"
 #include "skin/core/SkinTypes.h"
 
+// A skin whose layout does not hold together (lengths or counts past what the data holds, a broken picture, too
+// large): the loaders refuse it whole.
+TRELM_DECLARE_EXCEPTION(EbsSkinFormatError, EStreamError);
+
 // ---- Text forms ---------------------------------------------------------------------------------------------------
 // The integer syntax of skins: optional sign and decimal digits, or "0x"/"0X" and hex digits when the text is longer
 // than two characters. False for anything else (also for values outside the 32-bit range).
@@ -52,7 +56,11 @@ TbsStretchType ReadStretchType(TCustomIniFile* ini, const std::wstring& section,
 TbsMorphKind ReadMorphKind(TCustomIniFile* ini, const std::wstring& section, const std::wstring& key);
 TbsInActiveEffect ReadInActiveEffect(TCustomIniFile* ini, const std::wstring& section, const std::wstring& key);
 TbsStdCommand ReadStdCommand(TCustomIniFile* ini, const std::wstring& section, const std::wstring& key);
-// The list "<name>count" followed by the keys 0 .. count-1 (strings is cleared first).
+// The count key of a list kept in section (the list's items are keys of that section too). A count above the number
+// of keys the section holds claims more than the file can hold: EbsSkinFormatError at once, instead of a walk over
+// up to 2^31 absent items. A negative count reads as 0.
+int ReadListCount(TCustomIniFile* ini, const std::wstring& section, const std::wstring& countKey);
+// The list "<name>count" followed by the keys 0 .. count-1 (strings is cleared first); the count as ReadListCount.
 void ReadStrings1(TCustomIniFile* ini, const std::wstring& section, const std::wstring& name, TStrings* strings);
 
 // ---- Writers ------------------------------------------------------------------------------------------------------

@@ -14,15 +14,6 @@ bool IsNullRect(const TRect& R) {
     return R.Left == 0 && R.Top == 0 && R.Right == 0 && R.Bottom == 0;
 }
 
-// The round dot of a checked radio entry.
-void DrawMenuRadioImage(TCanvas* C, int X, int Y, TColor Color) {
-    C->Pen()->SetColor(Color);
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(Color);
-    C->Ellipse(X, Y, X + 6, Y + 6);
-    C->Brush()->SetStyle(bsClear);
-}
-
 // The submenu arrow: a right-pointing triangle 4 pixels wide and 7 high.
 void DrawSubImage(TCanvas* C, int X, int Y, TColor Color) {
     C->Pen()->SetColor(Color);
@@ -274,7 +265,7 @@ void TbsSkinMenuItem::DrawImageOrGlyph(TCanvas* C,
         return;
     if (MenuItem->RadioItem()) {
         if (!MI || IsNullRect(MI->RadioImageRect))
-            DrawMenuRadioImage(C, P.X, P.Y + 1, GlyphColor);
+            DrawRadioDot(C, P.X, P.Y + 1, GlyphColor);
         else
             DrawSkinGlyph(C, MI->RadioImageRect, MI->ActiveRadioImageRect, glyphR, AActive);
     } else {
@@ -425,7 +416,7 @@ void TbsSkinMenuItem::DefaultDraw(TCanvas* Cnvs) {
         } else if (!DrawSystemGlyph(C, MenuItem->Name(), I.Left + 2, I.Top + I.Height() / 2 - 4, color) &&
                    MenuItem->Checked()) {
             if (MenuItem->RadioItem())
-                DrawMenuRadioImage(C, I.Left + 3, I.Top + I.Height() / 2 - 3, color);
+                DrawRadioDot(C, I.Left + 3, I.Top + I.Height() / 2 - 3, color);
             else
                 DrawCheckImage(C, I.Left + 3, I.Top + I.Height() / 2 - 4, color);
         }

@@ -17,6 +17,7 @@
 #include "DripHandler.h"
 #include "NotifierDriver.h"
 #include "SilentServer.h"
+#include "tests/classlib/ContrastRatio.h"
 #include "tests/classlib/ScreenGrab.h"
 #include "HttpServe.h"
 #include "TestSupport.h"
@@ -58,21 +59,6 @@ FILETIME WriteTime(const std::wstring& path) {
 // The columns of a check box that its caption's letters cover on the screen: from the first dark column after the
 // box and the gap behind it to the last dark one ({-1, -1} when there is no text). Dark: clearly darker than the
 // background at the control's right end, which the caption never reaches.
-// WCAG contrast ratio of two 0xAARRGGBB pixels.
-double ContrastRatio(std::uint32_t a, std::uint32_t b) {
-    auto lum = [](std::uint32_t p) {
-        double out = 0;
-        const double weights[3] = {0.2126, 0.7152, 0.0722};
-        for (int i = 0; i < 3; ++i) {
-            const double v = ((p >> (16 - 8 * i)) & 0xFF) / 255.0;
-            out += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-        }
-        return out;
-    };
-    const double la = lum(a), lb = lum(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 std::pair<int, int> CaptionInk(HWND check) {
     int w = 0, h = 0;
     const std::vector<std::uint32_t> px = ScreenPixels(check, w, h);

@@ -13,6 +13,11 @@ add_dependencies(app_mainwindow_tests TrelmMail app_files)
 # The main window made in the test's own process (its skin container and handle counts).
 if(TARGET app_resources)
     trelm_add_gtest(app_mainform_tests DISPLAY TIMEOUT 600 SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainFormSkinTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MainFormLooksTest.cpp
         LIBS app_mainform app_resources)
-    target_compile_definitions(app_mainform_tests PRIVATE TRELM_SKIN_FIXTURES="Z:${CMAKE_SOURCE_DIR}/tests/skin/fixtures")
+    target_compile_definitions(app_mainform_tests PRIVATE TRELM_SKIN_FIXTURES="Z:${CMAKE_SOURCE_DIR}/tests/skin/fixtures"
+        TRELM_SKINSET="Z:${TRELM_SKINSET_DIR}/notifier")
+    if(TARGET skinset)
+        add_dependencies(app_mainform_tests skinset)
+    endif()
 endif()

@@ -342,6 +342,9 @@ TEST(SkinSetEngine, EveryShippedSkinLoadsWithConsistentRecords) {
         EXPECT_EQ(counter.seen,
                   (std::vector<UINT>{WM_BEFORECHANGESKINDATA, WM_CHANGESKINDATA, WM_AFTERCHANGESKINDATA}));
         EXPECT_EQ(data.SkinName, s.row.Name);
+        // The engine uses every value the generator writes: no entry is left in its built-in look.
+        for (const std::wstring& f : data.Fallbacks)
+            ADD_FAILURE() << WideToUtf8(f);
         EXPECT_EQ(stored.DecompressContent().Version, s.row.BlockVersion);
         for (std::string& e : SkinChecker(&data, s.part + L"/" + s.row.Folder).Run())
             errors.push_back(std::move(e));

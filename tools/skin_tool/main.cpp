@@ -1,6 +1,7 @@
 // skin_tool: developer tool for skins (not shipped). Everything goes through the skin engine's own reader and writer.
 //   skin_tool info FILE|DIR    print the skin as JSON (UTF-8): name, format and version, pictures with their sizes,
-//                              the [FORMINFO] geometry, the object and control entries with their kinds and fields
+//                              the [FORMINFO] geometry, the object and control entries with their kinds and fields,
+//                              the entries left in their built-in look for values the engine cannot use
 //   skin_tool pack DIR OUT     the ini skin of DIR (its "skin.ini", else its only *.ini) with its BMP files as one
 //                              compressed block (version 3, zlib level 9); the ini text is kept as it stands
 //   skin_tool unpack FILE DIR  a compressed block as "skin.ini" and BMP files in DIR
@@ -129,6 +130,11 @@ std::string SkinJson(TbsSkinData* d, const std::wstring& format, int version) {
     entries("objects", d->ObjectList);
     o += ",\n";
     entries("controls", d->CtrlList);
+    // The entries whose values the engine could not use, left in their built-in look.
+    o += ",\n  \"fallbacks\": [";
+    for (size_t i = 0; i < d->Fallbacks.size(); ++i)
+        o += (i ? ",\n    " : "\n    ") + JsonQuote(d->Fallbacks[i]);
+    o += d->Fallbacks.empty() ? "]" : "\n  ]";
     return o + "\n}\n";
 }
 

@@ -1,14 +1,15 @@
 // skinform_tool gallery FAMILY OUT.png: one page per family of skinned controls, each control in each of its states,
-// in the built-in look and in skins 23, 81 and 43 of the notifier's set, with Cyrillic captions. The controls paint
-// themselves into memory bitmaps (PaintTo) over the skin's button-face colour; one line per control and skin says
-// whether the control found its entry. Exit code 1 when a control misses an entry its skin has, 2 for an unknown
-// family.
+// in the built-in look and in skins 23, 81 and 43 of the notifier's set (or those TRELM_GALLERY_SKINS lists), with
+// Cyrillic captions. The controls paint themselves into memory bitmaps (PaintTo) over the skin's button-face colour;
+// one line per control and skin says whether the control found its entry. Exit code 1 when a control misses an
+// entry its skin has, 2 for an unknown family.
 #include "Gallery.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -62,7 +63,23 @@
 namespace {
 
 constexpr int kCellW = 230, kCellH = 40, kRowHead = 170, kColHead = 24;
-constexpr int kSkins[] = {-1, 23, 81, 43};  // -1: the built-in look
+// The columns: the built-in look (-1) and skins 23, 81 and 43, or the skins TRELM_GALLERY_SKINS lists ("6,23").
+std::vector<int> GallerySkins() {
+    std::vector<int> skins{-1};
+    const char* env = std::getenv("TRELM_GALLERY_SKINS");
+    for (const char* p = env; p && *p;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (v >= 0 && v <= 86)
+            skins.push_back(static_cast<int>(v));
+        p = *end == ',' ? end + 1 : end;
+    }
+    if (skins.size() == 1)
+        skins.insert(skins.end(), {23, 81, 43});
+    return skins;
+}
 
 // One control in one state: made for a container, painted into a cell.
 struct TGalleryItem {
@@ -1456,7 +1473,8 @@ int Gallery(const std::wstring& family, const std::wstring& file) {
         return 2;
     auto list = std::make_unique<TbsCompressedSkinList>(nullptr);
     LoadNotifierSkinList(*list);
-    const int cols = static_cast<int>(std::size(kSkins));
+    const std::vector<int> kSkins = GallerySkins();
+    const int cols = static_cast<int>(kSkins.size());
     int height = kColHead + 10;
     for (const TGalleryItem& it : items)
         height += std::max(kCellH, it.H + 12);

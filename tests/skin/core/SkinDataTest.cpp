@@ -549,7 +549,7 @@ TEST(SkinData, PalettePicturesDecodeAsTheGeneralDecoderDoes) {
 
 // A 24-bit picture whose pixels start after a gap behind the headers and are followed by bytes its bfSize counts.
 std::string GappedBmp() {
-    std::string b = PatternBmp(3, 2, false);
+    std::string b = PatternBmp(21, 11, false);
     const std::string gap = "GAPGAP", tail = "TAIL";
     b.insert(54, gap);
     b += tail;
@@ -572,8 +572,9 @@ void ExpectSamePicture(TBitmap* loaded, const std::string& bytes) {
 // A stored skin is read as it inflates: every kind of picture comes out as the whole-picture decoder gives it.
 TEST(SkinData, AStoredSkinsPicturesLoadAsTheirBytesDecode) {
     TbsSkinContent c = FixtureContent();
-    c.Picture = PatternBmp(5, 3, false);  // rows with padding
-    c.InActivePicture = PatternBmp(5, 3, true);
+    // Rows with padding, and large enough for the places the fixture's text gives the frame and the button.
+    c.Picture = PatternBmp(41, 31, false);
+    c.InActivePicture = PatternBmp(41, 31, true);
     c.Mask = PaletteBmp(6, 4, 1, false, '\0');
     c.ActivePictures = {GappedBmp(), PatternBmp(4, 2, false)};
     TbsCompressedStoredSkin stored(nullptr);

@@ -7,6 +7,7 @@
 #include "base/Files.h"
 #include "tests/TestFiles.h"
 #include "tests/TestProcess.h"
+#include "tests/skin/core/HostileSkins.h"
 #include "tests/skin/core/SkinDataFixtures.h"
 
 namespace {
@@ -107,6 +108,26 @@ TEST(SkinTool, ARefusedSkinExitsNonZeroWithTheLoadersError) {
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_EQ(RunTool(work, L"frobnicate").code, 1u);
+}
+
+// A skin that claims 2^31 - 1 entries or pictures is refused at once, as an ini folder and as a block: the tool
+// ends (instead of walking the count) with the loader's error naming the count.
+TEST(SkinTool, ASkinClaimingMoreEntriesThanItHoldsIsRefusedAtOnce) {
+    trelm_test::TTempDir work;
+    const std::wstring source = hostile_skin::DefaultSource();
+    int n = 0;
+    for (const hostile_skin::TCase& c : hostile_skin::Cases()) {
+        if (std::string(c.Name).find("count 2^31") == std::string::npos || c.Outcome != hostile_skin::TOutcome::Refused)
+            continue;
+        const hostile_skin::TWritten w = hostile_skin::Write(source, work.File(std::to_wstring(n++)), c);
+        for (const std::wstring& target : {w.IniFolder, w.Block}) {
+            SCOPED_TRACE(c.Name);
+            ToolResult r = RunTool(work, L"info " + Quoted(target));
+            EXPECT_EQ(r.code, 2u);
+            EXPECT_NE(r.err.find("=2147483647 counts more items than the section holds"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(n, 3);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(CaptionObjectsTest, StripsWithoutFramesDoNotPlay) {
                                        {{L"skinrectinapicture", L"1"},
                                         {L"activepictureindex", L"0"},
                                         {L"skinrect", L"30,4,46,20"},
-                                        {L"activeskinrect", L"0,96,64,112"},
+                                        {L"activeskinrect", L"0,80,64,96"},
                                         {L"countframes", L"0"},
                                         {L"buttonstyle", L"1"},
                                         {L"cycle", L"1"},
