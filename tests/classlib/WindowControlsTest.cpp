@@ -316,7 +316,9 @@ TEST_F(WindowControls, MakingTheWaitingWindowsAnswersOtherThreadsBetweenThem) {
         c->OnCreateWnd = [&] {
             if (++made == 1) {
                 SetEvent(ready);
-                Sleep(200);  // the sender's message is waiting when this window is done
+                // The sender's message is waiting when this window is done.
+                for (int i = 0; i < 500 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i)
+                    Sleep(10);
             }
         };
     EXPECT_TRUE(form.CreateHiddenHandles());
