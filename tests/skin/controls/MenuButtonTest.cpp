@@ -83,17 +83,39 @@ TEST_F(MenuButtons, TrackModeOpensOnlyFromTheRightPart) {
     EXPECT_EQ(clicks_, 1);
 }
 
-TEST_F(MenuButtons, SpaceWithoutAMenuClicksAndLeavesTheModalResult) {
-    auto* b = MakeButton(true, false);
-    b->SetModalResult(mrOk);
-    ASSERT_TRUE(FocusOn(b));
-    host_->form->SetModalResult(2);
-    PostKey(WM_KEYDOWN, VK_SPACE);
-    EXPECT_FALSE(b->Down()) << "the key-down does nothing";
-    PostKey(WM_KEYUP, VK_SPACE);
-    EXPECT_EQ(clicks_, 1);
-    EXPECT_EQ(host_->form->ModalResult(), 2);
-    host_->form->SetModalResult(0);
+// Space on a menu button of a modal form: without a menu it is a push button (the release clicks and ends the form
+// with the button's modal result); with a popup menu the press drops the menu and the release clicks nothing.
+TEST_F(MenuButtons, SpaceInAModalFormActsAsAPushButtonOnlyWithoutAMenu) {
+    struct Case {
+        bool withMenu;
+        TModalResult result;
+        int clicks, drops;
+    };
+    for (const Case& c : {Case{false, mrOk, 1, 0}, Case{true, mrCancel, 0, 1}}) {
+        SCOPED_TRACE(c.withMenu ? "with a menu" : "without a menu");
+        TForm form(nullptr);
+        form.SetBounds(60, 60, 240, 120);
+        form.SetCaption(L"Modal");
+        auto* b = new TbsSkinMenuButton(&form);
+        b->SetParent(&form);
+        b->SetBounds(20, 20, 100, 25);
+        b->SetCaption(L"Меню");
+        b->SetModalResult(mrOk);
+        RecordingMenu* menu = c.withMenu ? new RecordingMenu(&form) : nullptr;
+        b->SetSkinPopupMenu(menu);
+        int clicks = 0;
+        b->OnClick = [&](TObject*) { ++clicks; };
+        form.OnShow = [&](TObject*) {
+            HWND w = b->Handle();
+            PostMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
+            PostMessageW(w, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+            // Ends a form that the key left open.
+            PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        };
+        EXPECT_EQ(form.ShowModal(), c.result);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(menu ? static_cast<int>(menu->drops.size()) : 0, c.drops);
+    }
 }
 
 TEST_F(MenuButtons, CancelModeEndsATrackedMenu) {
