@@ -45,6 +45,7 @@ TbsSkinButton::TbsSkinButton(TComponent* AOwner)
 }
 
 TbsSkinButton::~TbsSkinButton() {
+    FImagesMenu.Release(this);
     StopFrameAnimation();
     FMorph.Stop();
     FRepeatTimer.reset();
@@ -140,11 +141,7 @@ void TbsSkinButton::SetShellImage(bool Value) {
 }
 
 void TbsSkinButton::SetSkinImagesMenu(IbsImagesMenu* Value) {
-    if (FSkinImagesMenu)
-        FSkinImagesMenu->OnChange = nullptr;
-    FSkinImagesMenu = Value;
-    if (Value)
-        Value->OnChange = [this] { Invalidate(); };
+    FImagesMenu.Set(this, Value, [this] { Invalidate(); });
     Invalidate();
 }
 
@@ -306,7 +303,7 @@ void TbsSkinButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMo
     b.Margin = FMargin;
     b.Spacing = FSpacing;
     b.Layout = FLayout;
-    b.ImagesMenu = FSkinImagesMenu;
+    b.ImagesMenu = FImagesMenu.Get();
     b.UseImagesMenuImage = FUseImagesMenuImage;
     b.UseImagesMenuCaption = FUseImagesMenuCaption;
     b.Images = FImageList;
@@ -698,8 +695,17 @@ void TbsSkinButton::CreateWnd() {
 
 void TbsSkinButton::Notification(TComponent* AComponent, TOperation Operation) {
     TbsSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImageList)
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FImageList)
         FImageList = nullptr;
+    if (FImagesMenu.Forget(AComponent))
+        ImagesMenuGone();
+}
+
+void TbsSkinButton::ImagesMenuGone() {
+    if (!ComponentState().Contains(csDestroying))
+        Invalidate();
 }
 
 void TbsSkinButton::WndProc(TMessage& Message) {

@@ -87,7 +87,7 @@ void TbsSkinMenuButton::TrackMenu() {
     } else if (IbsImagesMenu* m = SkinImagesMenu()) {
         if (OnShowTrackMenu)
             OnShowTrackMenu(this);
-        m->PopupFromRect(r, [this] { MenuClosed(false); });
+        m->PopupFromRect(r, this, [this] { MenuClosed(false); });
     }
 }
 
@@ -137,6 +137,13 @@ void TbsSkinMenuButton::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 void TbsSkinMenuButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (!FMenuTracked)
         TbsSkinButton::MouseUp(Button, Shift, X, Y);
+}
+
+void TbsSkinMenuButton::ImagesMenuGone() {
+    // The images menu went while it was down: its close will not come any more.
+    if (FMenuTracked && !FSkinPopupMenu && !ComponentState().Contains(csDestroying))
+        MenuClosed(false);
+    TbsSkinButton::ImagesMenuGone();
 }
 
 void TbsSkinMenuButton::DoMouseEnter() {

@@ -238,7 +238,7 @@ void TbsSkinSpeedButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, boo
     b.Margin = FMargin;
     b.Spacing = FSpacing;
     b.Layout = FLayout;
-    b.ImagesMenu = FSkinImagesMenu;
+    b.ImagesMenu = FImagesMenu.Get();
     b.UseImagesMenuImage = FUseImagesMenuImage;
     b.UseImagesMenuCaption = FUseImagesMenuCaption;
     b.ImageIndex = FImageIndex;

@@ -151,7 +151,7 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     bool FAllowAllUpCheck = false;
     bool FMenuTracked = false;
     TbsMorphFade FMorph;
-    IbsImagesMenu* FSkinImagesMenu = nullptr;  // borrowed
+    TbsImagesMenuRef FImagesMenu;
     bool FUseImagesMenuImage = false;
     bool FUseImagesMenuCaption = false;
     TRect FLastRect{};

@@ -154,15 +154,18 @@ TEST_F(MenuButtons, AnImagesMenuDropsAndShowsItsSelectedImage) {
         TCustomImageList* list = nullptr;
         bool selected = false;
         std::vector<TRect> drops;
-        std::function<void()> close;
+        std::function<void()> close, changed;
+        TComponent* MenuComponent() const override { return nullptr; }
         bool HasSelectedItem() const override { return selected; }
         TCustomImageList* SelectedImages() const override { return list; }
         int SelectedImageIndex() const override { return 0; }
         std::wstring SelectedCaption() const override { return L"Выбрано"; }
-        void PopupFromRect(const TRect& R, std::function<void()> OnClose) override {
+        void PopupFromRect(const TRect& R, TComponent* /*Button*/, std::function<void()> OnClose) override {
             drops.push_back(R);
             close = std::move(OnClose);
         }
+        void Link(TComponent* /*Button*/, std::function<void()> Changed) override { changed = std::move(Changed); }
+        void Unlink(TComponent* /*Button*/) override { changed = nullptr; }
     } images;
     TImageList list(nullptr, 16, 16);
     TBitmap pic(16, 16, pf24bit);
@@ -183,7 +186,7 @@ TEST_F(MenuButtons, AnImagesMenuDropsAndShowsItsSelectedImage) {
     };
     EXPECT_EQ(blue(), 0) << "nothing selected";
     images.selected = true;
-    images.OnChange();
+    images.changed();
     EXPECT_EQ(blue(), 256);
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     ASSERT_EQ(images.drops.size(), 1u);
