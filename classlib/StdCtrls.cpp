@@ -874,7 +874,7 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
     CreateSubClass(Params, L"LISTBOX");
     Params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_HASSTRINGS;
     if (multiSelect_)
-        Params.Style |= LBS_EXTENDEDSEL;
+        Params.Style |= extendedSelect_ ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
     if (sorted_)
         Params.Style |= LBS_SORT;
     if (style_ == lbOwnerDrawFixed)
@@ -896,7 +896,10 @@ void TCustomListBox::CreateWnd() {
 
 void TCustomListBox::DestroyWnd() {
     if (HandleAllocated()) {
-        savedIndex_ = ItemIndex();
+        // A multiple-selection list's index is its caret, also on an item nothing selected: only a selected one
+        // comes back selected.
+        const int index = ItemIndex();
+        savedIndex_ = index >= 0 && SendMessageW(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0) > 0 ? index : -1;
         ItemStrings(items_)->Save();
     }
     TWinControl::DestroyWnd();
@@ -930,6 +933,14 @@ void TCustomListBox::SetMultiSelect(bool Value) {
         return;
     multiSelect_ = Value;
     RecreateWnd();
+}
+
+void TCustomListBox::SetExtendedSelect(bool Value) {
+    if (extendedSelect_ == Value)
+        return;
+    extendedSelect_ = Value;
+    if (multiSelect_)
+        RecreateWnd();
 }
 
 int TCustomListBox::SelCount() {

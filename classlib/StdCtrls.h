@@ -286,6 +286,9 @@ class TCustomListBox : public TWinControl {
     void SetItemIndex(int Value);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool Value);
+    // With MultiSelect: Shift and Ctrl extend the selection (on, the default), or every click toggles one item.
+    bool ExtendedSelect() const { return extendedSelect_; }
+    void SetExtendedSelect(bool Value);
     int SelCount();
     bool Selected(int Index);
     void SetSelected(int Index, bool Value);
@@ -316,6 +319,7 @@ class TCustomListBox : public TWinControl {
     std::unique_ptr<TStrings> items_;
     std::unique_ptr<TCanvas> canvas_;
     bool multiSelect_ = false;
+    bool extendedSelect_ = true;
     bool sorted_ = false;
     TListBoxStyle style_ = lbStandard;
     int itemHeight_ = 16;
