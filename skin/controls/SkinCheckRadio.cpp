@@ -20,7 +20,9 @@ TbsSkinCheckRadioBox::TbsSkinCheckRadioBox(TComponent* AOwner) : TbsSkinCustomCo
     FDefaultWidth = 150;
     FDefaultHeight = 25;
     SetBounds(0, 0, 150, 25);
-    SetTabStop(false);
+    // Made in code the box is out of the Tab order; one of a form being built (stored) is in it, as its CanFocused
+    // says. A form that wants it out sets CanFocused (or TabStop) off afterwards.
+    SetTabStop(ComponentState().Contains(csLoading) && FCanFocused);
     // Clicks are made by the release handling and the keys.
     TControlStyle style = ControlStyle();
     style.Exclude(csClickEvents);

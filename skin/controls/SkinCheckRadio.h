@@ -4,7 +4,9 @@
 // and hot picture. Check boxes may pass through a grayed state; radio buttons of one non-zero group under one parent
 // uncheck each other. From outside it answers BM_CLICK, BM_GETCHECK and BM_SETCHECK like the system's check box and
 // takes WM_SETTEXT as its caption. Code that makes a radio button sets the "radiobox" entry and its group itself.
-// GUI thread only.
+// Keyboard: a box made while its form is being built (between the form's BeginLoading and EndLoading) is a tab stop;
+// one made later is not until TabStop or CanFocused is set. Focused, it shows a dotted frame around its caption, and
+// Space toggles it. GUI thread only.
 #pragma once
 
 #include <memory>
