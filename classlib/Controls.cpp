@@ -1337,6 +1337,56 @@ void TWinControl::Realign() {
         throw;
     }
     aligning_ = false;
+    DoAutoSize();
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    DoAutoSize();
+}
+
+void TWinControl::SetAutoSize(bool Value) {
+    if (autoSize_ == Value)
+        return;
+    autoSize_ = Value;
+    DoAutoSize();
+}
+
+bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
+    // The children's places are client coordinates; with none showing the area children align in closes up.
+    TRect area = ClientRect();
+    AdjustClientRect(area);
+    int right = area.Left, bottom = area.Top;
+    for (TControl* c : controls_)
+        if (c->visible_) {
+            right = std::max(right, c->left_ + c->width_);
+            bottom = std::max(bottom, c->top_ + c->height_);
+        }
+    for (TWinControl* c : winControls_)
+        if (c->Visible()) {
+            right = std::max(right, c->Left() + c->Width());
+            bottom = std::max(bottom, c->Top() + c->Height());
+        }
+    // What lies right of and below that area (frame, border) stays around the children.
+    NewWidth = right + (Width() - area.Right);
+    NewHeight = bottom + (Height() - area.Bottom);
+    return true;
+}
+
+void TWinControl::DoAutoSize() {
+    if (!autoSize_ || autoSizing_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+        return;
+    int w = Width(), h = Height();
+    if (!CanAutoSize(w, h) || (w == Width() && h == Height()))
+        return;
+    autoSizing_ = true;
+    try {
+        SetBounds(Left(), Top(), w, h);
+    } catch (...) {
+        autoSizing_ = false;
+        throw;
+    }
+    autoSizing_ = false;
 }
 
 void TWinControl::AdjustClientRect(TRect& Rect) {

@@ -405,6 +405,12 @@ class TWinControl : public TControl {
     void DisableAlign();
     void EnableAlign();
     bool AlignDisabled() const { return alignLevel_ > 0; }
+    // AutoSize: the control takes the size that holds its visible children (CanAutoSize proposes it) whenever it
+    // realigns them, so as they move, change size, show or hide. Off by default.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    // Applies AutoSize set while loading.
+    void Loaded() override;
 
     // Focus and tab order.
     virtual bool CanFocus();
@@ -465,6 +471,12 @@ class TWinControl : public TControl {
     void DestroyHandle();
     // The area children align in; descendants may shrink it, even to a negative origin.
     virtual void AdjustClientRect(TRect& Rect);
+    // The size AutoSize proposes, in NewWidth x NewHeight: the right and bottom edges of the visible children (with
+    // none, the area children align in closes up), plus what lies right of and below that area (frame, border).
+    // False refuses the change; the class library always agrees, descendants may refuse.
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+    // Applies AutoSize now (nothing while it is off, loading or being destroyed).
+    void DoAutoSize();
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     // Own painting into DC (the window's default painting here; TCustomControl paints its canvas).
     virtual void PaintWindow(HDC DC);
@@ -518,6 +530,8 @@ class TWinControl : public TControl {
     bool trackingLeave_ = false;
     int alignLevel_ = 0;
     int ctlId_ = 0;
+    bool autoSize_ = false;
+    bool autoSizing_ = false;
 
   public:
     // One running window procedure of a control (a stack frame); told when the control dies under it.
