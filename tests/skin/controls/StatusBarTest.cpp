@@ -136,7 +136,8 @@ TEST_F(StatusBars, DraggingTheGripResizesTheForm) {
                         Sleep(10);
                 };
                 auto inSizing = [d] {
-                    GUITHREADINFO info{sizeof(GUITHREADINFO)};
+                    GUITHREADINFO info{};
+                    info.cbSize = sizeof info;
                     return GetGUIThreadInfo(d->thread, &info) && (info.flags & GUI_INMOVESIZE);
                 };
                 auto button = [](DWORD flag) {
