@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/Report.h"
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Menus.h"
@@ -563,6 +564,37 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute();
+}
+
+TBasicAction* TControl::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
+
+void TControl::SetAction(TBasicAction* Value) {
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) {
+        actionLink_ = std::make_unique<TBasicActionLink>();
+        actionLink_->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
+    }
+    actionLink_->SetAction(Value);
+    ActionChange(Value, ComponentState().Contains(csLoading));
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || Caption().empty())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(action->Enabled());
+    if (!CheckDefaults || Hint().empty())
+        SetHint(action->Hint());
 }
 
 void TControl::DblClick() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 
 namespace {
@@ -375,6 +376,41 @@ void TMenuItem::Click() {
         SetChecked(!checked_);
     if (OnClick)
         OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute();
+}
+
+TBasicAction* TMenuItem::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
+
+void TMenuItem::SetAction(TBasicAction* Value) {
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) {
+        actionLink_ = std::make_unique<TBasicActionLink>();
+        actionLink_->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
+    }
+    actionLink_->SetAction(Value);
+    ActionChange(Value, ComponentState().Contains(csLoading));
+}
+
+void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || caption_.empty())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || enabled_)
+        SetEnabled(action->Enabled());
+    if (!CheckDefaults || !checked_)
+        SetChecked(action->Checked());
+    if (!CheckDefaults || hint_.empty())
+        SetHint(action->Hint());
+    if (!CheckDefaults || imageIndex_ == -1)
+        SetImageIndex(action->ImageIndex());
 }
 
 // ---- TMenu ----------------------------------------------------------------------------------------------------------

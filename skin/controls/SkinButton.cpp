@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Report.h"
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
@@ -499,8 +500,22 @@ void TbsSkinButton::ButtonClick() {
     if (FCanFocused)
         if (TCustomForm* form = GetParentForm(this))
             form->SetModalResult(FModalResult);
-    if (OnClick)
-        OnClick(this);
+    // OnClick, or without one the linked action.
+    TbsSkinCustomControl::Click();
+}
+
+void TbsSkinButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
+    // Without a glyph the button shows the action's image from its list.
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action || !FGlyph->Empty() || !action->ActionList())
+        return;
+    TCustomImageList* images = action->ActionList()->Images();
+    const int index = action->ImageIndex();
+    if (images && index >= 0 && index < images->Count()) {
+        SetImageList(images);
+        SetImageIndex(index);
+    }
 }
 
 void TbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

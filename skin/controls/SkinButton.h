@@ -126,7 +126,7 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
 
     TPaintEvent OnPaint;
 
-    // The click: the form's modal result (when focusable), then OnClick.
+    // The click: the form's modal result (when focusable), then OnClick, or without one the linked action.
     virtual void ButtonClick();
     void RefreshButton();
     void ShowLayer();
@@ -154,6 +154,8 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void WndProc(TMessage& Message) override;
 
   protected:
+    // The class library's values, and the action list's image when the button has no glyph.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     void GetSkinData() override;

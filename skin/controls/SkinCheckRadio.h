@@ -64,6 +64,8 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     void WndProc(TMessage& Message) override;
 
   protected:
+    // The class library's values and the action's checked state (with CheckDefaults only onto an unchecked box).
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void GetSkinData() override;
     bool SkinLookAvailable() const override;
     void CheckParentBackground() override;
@@ -97,6 +99,8 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     void SkinDrawGrayedCheckImage(TCanvas* C, int X, int Y, const TRect& Source, bool AHot);
     void PrepareFont(TCanvas* C);
     void Toggle();
+    // The click: OnClick, or without one the linked action; none while the action's checked state is taken.
+    void DoClick();
 
     bool FChecked = false;
     TCheckBoxState FState = cbUnchecked;
@@ -112,6 +116,7 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     bool FDown = false;
     bool FMouseIn = false;
     bool FClicksDisabled = false;
+    bool FTakingAction = false;
     TbsMorphFade FMorph;
     TRect CIRect{}, NewTextArea{};
 

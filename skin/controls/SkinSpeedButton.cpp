@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classlib/ActnList.h"
 #include "classlib/Menus.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/GlyphPainters.h"
@@ -426,8 +427,22 @@ void TbsSkinSpeedButton::RefreshButton() {
 
 // ---- Click and mouse ------------------------------------------------------------------------------------------------
 void TbsSkinSpeedButton::ButtonClick() {
-    if (OnClick)
-        OnClick(this);
+    // OnClick, or without one the linked action.
+    TbsGraphicSkinCustomControl::Click();
+}
+
+void TbsSkinSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TbsGraphicSkinCustomControl::ActionChange(Sender, CheckDefaults);
+    // Without a glyph the button shows the action's image from its list.
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action || !FGlyph->Empty() || !action->ActionList())
+        return;
+    TCustomImageList* images = action->ActionList()->Images();
+    const int index = action->ImageIndex();
+    if (images && index >= 0 && index < images->Count()) {
+        SetImageList(images);
+        SetImageIndex(index);
+    }
 }
 
 void TbsSkinSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
