@@ -64,6 +64,19 @@ void TBasicAction::Change() {
             link->OnChange(this);
 }
 
+void SetClientAction(std::unique_ptr<TBasicActionLink>& Link, TBasicAction* Value, bool Loading,
+                     const std::function<void(TObject* Sender, bool CheckDefaults)>& Change) {
+    if (!Value) {
+        Link.reset();
+        return;
+    }
+    if (!Link)
+        Link = std::make_unique<TBasicActionLink>();
+    Link->OnChange = [Change](TObject* Sender) { Change(Sender, false); };
+    Link->SetAction(Value);
+    Change(Value, Loading);
+}
+
 // ---- TCustomAction --------------------------------------------------------------------------------------------------
 TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
 

@@ -3,12 +3,14 @@
 // its click runs the action (OnExecute) unless it has an OnClick of its own. An action list holds actions and the
 // image list their ImageIndex refers to; while the application is idle every list has its actions update themselves
 // (OnUpdate), so a handler there can enable, disable or check them from the program's state.
-// Index: TBasicActionLink, TBasicAction, TCustomAction, TAction, TActionList.
+// Index: TBasicActionLink, TBasicAction, SetClientAction, TCustomAction, TAction, TActionList.
 //
 // Ownership: actions and lists are components (their owner frees them). A link belongs to its client (a control or a
 // menu item); action and link know each other and whichever goes first is forgotten by the other. GUI thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,11 @@ class TBasicAction : public TComponent {
     friend class TBasicActionLink;
     std::vector<TBasicActionLink*> clients_;  // borrowed: each link leaves the list when it goes
 };
+
+// What a client's Action setter does: links Link to Value (nullptr unlinks and drops the link), Change runs now with
+// CheckDefaults = Loading and then at every change of the action's values (Sender: the action).
+void SetClientAction(std::unique_ptr<TBasicActionLink>& Link, TBasicAction* Value, bool Loading,
+                     const std::function<void(TObject* Sender, bool CheckDefaults)>& Change);
 
 class TActionList;
 

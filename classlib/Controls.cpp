@@ -573,16 +573,8 @@ TBasicAction* TControl::Action() const {
 }
 
 void TControl::SetAction(TBasicAction* Value) {
-    if (!Value) {
-        actionLink_.reset();
-        return;
-    }
-    if (!actionLink_) {
-        actionLink_ = std::make_unique<TBasicActionLink>();
-        actionLink_->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
-    }
-    actionLink_->SetAction(Value);
-    ActionChange(Value, ComponentState().Contains(csLoading));
+    SetClientAction(actionLink_, Value, ComponentState().Contains(csLoading),
+                    [this](TObject* Sender, bool CheckDefaults) { ActionChange(Sender, CheckDefaults); });
 }
 
 void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {

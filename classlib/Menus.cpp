@@ -385,16 +385,8 @@ TBasicAction* TMenuItem::Action() const {
 }
 
 void TMenuItem::SetAction(TBasicAction* Value) {
-    if (!Value) {
-        actionLink_.reset();
-        return;
-    }
-    if (!actionLink_) {
-        actionLink_ = std::make_unique<TBasicActionLink>();
-        actionLink_->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
-    }
-    actionLink_->SetAction(Value);
-    ActionChange(Value, ComponentState().Contains(csLoading));
+    SetClientAction(actionLink_, Value, ComponentState().Contains(csLoading),
+                    [this](TObject* Sender, bool CheckDefaults) { ActionChange(Sender, CheckDefaults); });
 }
 
 void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Report.h"
-#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
@@ -507,12 +506,9 @@ void TbsSkinButton::ButtonClick() {
 void TbsSkinButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
     // Without a glyph the button shows the action's image from its list.
-    auto* action = dynamic_cast<TCustomAction*>(Sender);
-    if (!action || !FGlyph->Empty() || !action->ActionList())
-        return;
-    TCustomImageList* images = action->ActionList()->Images();
-    const int index = action->ImageIndex();
-    if (images && index >= 0 && index < images->Count()) {
+    TCustomImageList* images = nullptr;
+    int index = -1;
+    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
         SetImageList(images);
         SetImageIndex(index);
     }

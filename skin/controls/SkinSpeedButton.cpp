@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "classlib/ActnList.h"
 #include "classlib/Menus.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/GlyphPainters.h"
@@ -434,12 +433,9 @@ void TbsSkinSpeedButton::ButtonClick() {
 void TbsSkinSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     TbsGraphicSkinCustomControl::ActionChange(Sender, CheckDefaults);
     // Without a glyph the button shows the action's image from its list.
-    auto* action = dynamic_cast<TCustomAction*>(Sender);
-    if (!action || !FGlyph->Empty() || !action->ActionList())
-        return;
-    TCustomImageList* images = action->ActionList()->Images();
-    const int index = action->ImageIndex();
-    if (images && index >= 0 && index < images->Count()) {
+    TCustomImageList* images = nullptr;
+    int index = -1;
+    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
         SetImageList(images);
         SetImageIndex(index);
     }

@@ -43,55 +43,52 @@ struct ButtonUnderTest {
     std::function<int()> invalidations;
 };
 
-ButtonUnderTest MakeButton(Kind K, TForm* Form, int Y) {
+// The parts every kind has alike, for a button b of class T.
+template <typename T>
+ButtonUnderTest Common(T* b) {
     ButtonUnderTest t;
+    b->SetUseImagesMenuImage(true);
+    t.control = b;
+    t.menu = [b] { return b->SkinImagesMenu(); };
+    t.setMenu = [b](IbsImagesMenu* m) { b->SetSkinImagesMenu(m); };
+    t.paint = [b](HDC dc) { b->PaintTo(dc, 0, 0); };
+    t.invalidations = [b] { return b->invalidations; };
+    return t;
+}
+
+ButtonUnderTest MakeButton(Kind K, TForm* Form, int Y) {
     switch (K) {
         case Kind::Push: {
             auto* b = new Counted<TbsSkinButton>(Form);
             b->SetParent(Form);
             b->SetBounds(10, Y, 100, 25);
-            b->SetUseImagesMenuImage(true);
-            t.control = b;
-            t.menu = [b] { return b->SkinImagesMenu(); };
-            t.setMenu = [b](IbsImagesMenu* m) { b->SetSkinImagesMenu(m); };
+            ButtonUnderTest t = Common(b);
             t.tracked = [] { return false; };
-            t.paint = [b](HDC dc) { b->PaintTo(dc, 0, 0); };
-            t.invalidations = [b] { return b->invalidations; };
-            break;
+            return t;
         }
         case Kind::Menu: {
             auto* b = new Counted<TbsSkinMenuButton>(Form);
             b->SetParent(Form);
             b->SetBounds(10, Y, 100, 25);
-            b->SetUseImagesMenuImage(true);
-            t.control = b;
-            t.menu = [b] { return b->SkinImagesMenu(); };
-            t.setMenu = [b](IbsImagesMenu* m) { b->SetSkinImagesMenu(m); };
+            ButtonUnderTest t = Common(b);
             t.drop = [b] { b->DropDown(); };
             t.tracked = [b] { return b->MenuTracked() || b->Down(); };
-            t.paint = [b](HDC dc) { b->PaintTo(dc, 0, 0); };
-            t.invalidations = [b] { return b->invalidations; };
-            break;
+            return t;
         }
-        case Kind::Speed: {
+        case Kind::Speed:
+        default: {
             auto* b = new Counted<TbsSkinMenuSpeedButton>(Form);
             b->SetParent(Form);
             b->SetBounds(10, Y, 60, 24);
-            b->SetUseImagesMenuImage(true);
-            t.control = b;
-            t.menu = [b] { return b->SkinImagesMenu(); };
-            t.setMenu = [b](IbsImagesMenu* m) { b->SetSkinImagesMenu(m); };
+            ButtonUnderTest t = Common(b);
             t.drop = [b, Form] {
                 const int x = b->Left() + 5, y = b->Top() + 5;
                 SendMessageW(Form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
             };
             t.tracked = [b] { return b->MenuTracked() || b->Down(); };
-            t.paint = [b](HDC dc) { b->PaintTo(dc, 0, 0); };
-            t.invalidations = [b] { return b->invalidations; };
-            break;
+            return t;
         }
     }
-    return t;
 }
 
 const char* Name(Kind K) {
