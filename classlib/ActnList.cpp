@@ -64,7 +64,9 @@ void TBasicAction::Change() {
             link->OnChange(this);
 }
 
-void SetClientAction(std::unique_ptr<TBasicActionLink>& Link, TBasicAction* Value, bool Loading,
+void SetClientAction(std::unique_ptr<TBasicActionLink>& Link,
+                     TBasicAction* Value,
+                     bool Loading,
                      const std::function<void(TObject* Sender, bool CheckDefaults)>& Change) {
     if (!Value) {
         Link.reset();

@@ -67,7 +67,9 @@ class TBasicAction : public TComponent {
 
 // What a client's Action setter does: links Link to Value (nullptr unlinks and drops the link), Change runs now with
 // CheckDefaults = Loading and then at every change of the action's values (Sender: the action).
-void SetClientAction(std::unique_ptr<TBasicActionLink>& Link, TBasicAction* Value, bool Loading,
+void SetClientAction(std::unique_ptr<TBasicActionLink>& Link,
+                     TBasicAction* Value,
+                     bool Loading,
                      const std::function<void(TObject* Sender, bool CheckDefaults)>& Change);
 
 class TActionList;

@@ -1,7 +1,8 @@
 // The one seam through which the skinned controls reach the clock, the wait between a fade's steps, timers, the
-// window under the cursor, the system version their predicates test and the shell's "open". Controls call ControlSeam() and never the system directly
-// for these, so tests replace them (a fake clock that fires timers by hand, a chosen window under the cursor, a
-// recorded "open") with TbsSeamOverride and put the system's back when it goes. GUI thread only.
+// window under the cursor, the system version their predicates test and the shell's "open". Controls call
+// ControlSeam() and never the system directly for these, so tests replace them (a fake clock that fires timers by
+// hand, a chosen window under the cursor, a recorded "open") with TbsSeamOverride and put the system's back when it
+// goes. GUI thread only.
 // Index: IbsControlTimer, TbsControlSeam, ControlSeam, SystemControlSeam, StartAutoRepeat, TbsSeamOverride.
 #pragma once
 

@@ -63,6 +63,6 @@ class TbsImagesMenuRef {
     }
 
   private:
-    IbsImagesMenu* FMenu = nullptr;     // borrowed: cleared when its component goes
+    IbsImagesMenu* FMenu = nullptr;    // borrowed: cleared when its component goes
     TComponent* FComponent = nullptr;  // borrowed: the menu's component
 };

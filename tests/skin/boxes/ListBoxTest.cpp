@@ -388,9 +388,8 @@ TEST_F(SkinListBoxTest, TheBackgroundRequestIsAnsweredForAnEmptyList) {
     const HWND list = b->ListBox->Handle();
     const int w = b->ListBox->Width(), h = b->ListBox->Height();
     LRESULT answer = 0;
-    auto painted = PaintInto(w, h, [&](HDC dc) {
-        answer = SendMessageW(list, CM_BEPAINT, reinterpret_cast<WPARAM>(dc), kBENCPaintKey);
-    });
+    auto painted = PaintInto(
+        w, h, [&](HDC dc) { answer = SendMessageW(list, CM_BEPAINT, reinterpret_cast<WPARAM>(dc), kBENCPaintKey); });
     EXPECT_EQ(answer, kBENCPaintKey);
     auto tile = PaintInto(20, 20, [&](HDC dc) {
         TCanvas c;

@@ -29,7 +29,7 @@ void IdleOnce() {
 struct Linked {
     const char* name;
     TControl* control;
-    std::function<void()> click;  // as the user clicks it
+    std::function<void()> click;    // as the user clicks it
     std::function<bool()> checked;  // empty: no checked state to follow
 };
 

@@ -138,7 +138,8 @@ TEST_F(Labels, AnAutoSizedLabelHoldsAllItsText) {
                           {"fixture", FixtureSkin(), true},
                           {"81", SetSkin(L"81_Trelm_Blue"), true},
                           {"81-disabled", SetSkin(L"81_Trelm_Blue"), false}};
-    const std::wstring texts[] = {L"Правяраць кожныя, сек", L"Перевірити кожні, сек", L"Для продолжения нажмите «Далее»."};
+    const std::wstring texts[] = {L"Правяраць кожныя, сек", L"Перевірити кожні, сек",
+                                  L"Для продолжения нажмите «Далее»."};
     TbsSkinData skin(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +168,9 @@ TEST_F(Labels, AnAutoSizedLabelHoldsAllItsText) {
                     differ += Px(own.get(), x, y) != Px(wide.get(), x, y);
             EXPECT_EQ(differ, 0);
             if (text == texts[0])
-                Shot(PaintInto(fitted->Width(), fitted->Height(), [&](HDC dc) { fitted->PaintTo(dc, 0, 0); },
-                               RGB(244, 244, 244))
+                Shot(PaintInto(
+                         fitted->Width(), fitted->Height(), [&](HDC dc) { fitted->PaintTo(dc, 0, 0); },
+                         RGB(244, 244, 244))
                          .get(),
                      L"label-be-" + Widen(c.name));
         }

@@ -82,8 +82,8 @@ TEST(PopupFade, AClockThatStandsStillCannotHoldTheThread) {
 // While a popup fades (here on a clock that stands still, so for its whole time-out), another thread that sends to a
 // window of ours is answered between the steps, not after the fade.
 TEST(PopupFade, AnotherThreadsSendIsAnsweredWhileThePopupFades) {
-    HWND w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"fade", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"fade", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                             nullptr);
     ASSERT_NE(w, nullptr);
     HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     TbsSeamOverride seam([started] {
@@ -109,8 +109,8 @@ TEST(PopupFade, AnotherThreadsSendIsAnsweredWhileThePopupFades) {
             WaitForSingleObject(sh->started, 5000);
             wchar_t text[16] = {};
             DWORD_PTR len = 0;
-            sh->answered = SendMessageTimeoutW(sh->w, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
-                                               5000, &len) != 0;
+            sh->answered = SendMessageTimeoutW(sh->w, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                               &len) != 0;
             sh->stepsWhenAnswered = _wtoi(text);
             return 0;
         },

@@ -272,7 +272,8 @@ TEST_F(SkinPageControlTest, AfterASkinChangeAnUndrawnCloseButtonClosesNothing) {
              ReplaceValue(s, "closebuttonactiverect", "0,0,0,0");
              ReplaceAll(s, "resizetoolbutton", "gonetoolbutton");
          }},
-        {L"closeoutside", [](std::string& s) { ReplaceAll(s, "closebuttonrect=150,0,160,10", "closebuttonrect=4000,0,4010,10"); }},
+        {L"closeoutside",
+         [](std::string& s) { ReplaceAll(s, "closebuttonrect=150,0,160,10", "closebuttonrect=4000,0,4010,10"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
