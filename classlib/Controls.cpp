@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/Report.h"
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Menus.h"
@@ -563,6 +564,29 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute();
+}
+
+TBasicAction* TControl::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
+
+void TControl::SetAction(TBasicAction* Value) {
+    SetClientAction(actionLink_, Value, ComponentState().Contains(csLoading),
+                    [this](TObject* Sender, bool CheckDefaults) { ActionChange(Sender, CheckDefaults); });
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || Caption().empty())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(action->Enabled());
+    if (!CheckDefaults || Hint().empty())
+        SetHint(action->Hint());
 }
 
 void TControl::DblClick() {
@@ -1337,6 +1361,56 @@ void TWinControl::Realign() {
         throw;
     }
     aligning_ = false;
+    DoAutoSize();
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    DoAutoSize();
+}
+
+void TWinControl::SetAutoSize(bool Value) {
+    if (autoSize_ == Value)
+        return;
+    autoSize_ = Value;
+    DoAutoSize();
+}
+
+bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
+    // The children's places are client coordinates; with none showing the area children align in closes up.
+    TRect area = ClientRect();
+    AdjustClientRect(area);
+    int right = area.Left, bottom = area.Top;
+    for (TControl* c : controls_)
+        if (c->visible_) {
+            right = std::max(right, c->left_ + c->width_);
+            bottom = std::max(bottom, c->top_ + c->height_);
+        }
+    for (TWinControl* c : winControls_)
+        if (c->Visible()) {
+            right = std::max(right, c->Left() + c->Width());
+            bottom = std::max(bottom, c->Top() + c->Height());
+        }
+    // What lies right of and below that area (frame, border) stays around the children.
+    NewWidth = right + (Width() - area.Right);
+    NewHeight = bottom + (Height() - area.Bottom);
+    return true;
+}
+
+void TWinControl::DoAutoSize() {
+    if (!autoSize_ || autoSizing_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+        return;
+    int w = Width(), h = Height();
+    if (!CanAutoSize(w, h) || (w == Width() && h == Height()))
+        return;
+    autoSizing_ = true;
+    try {
+        SetBounds(Left(), Top(), w, h);
+    } catch (...) {
+        autoSizing_ = false;
+        throw;
+    }
+    autoSizing_ = false;
 }
 
 void TWinControl::AdjustClientRect(TRect& Rect) {

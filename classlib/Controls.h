@@ -31,6 +31,8 @@
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+class TBasicAction;
+class TBasicActionLink;
 
 // ---- Messages -----------------------------------------------------------------------------------------------------
 struct TMessage {
@@ -279,8 +281,15 @@ class TControl : public TComponent {
     bool MouseCapture();
     void SetMouseCapture(bool Value);
 
+    // OnClick when it is set; otherwise the linked action runs (see Action).
     virtual void Click();
     virtual void DblClick();
+
+    // The action the control shows and runs (borrowed; nullptr when none or once it has gone). Linking takes the
+    // action's values at once and then follows their changes (ActionChange); a click runs the action unless the
+    // control has an OnClick of its own.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
 
     // dmAutomatic starts a drag when the left button goes down (list views: when the system sees an item dragged).
     TDragMode DragMode() const { return dragMode_; }
@@ -317,6 +326,11 @@ class TControl : public TComponent {
     virtual void DragDrop(TObject* Source, int X, int Y);
     // Asks the parent to realign this control after a change of Align, bounds or visibility.
     virtual void RequestAlign();
+    // The linked action's values changed (Sender: the action). With CheckDefaults (a link made while loading) only
+    // the values the control still has at their defaults are taken. The class library takes Caption, Enabled and
+    // Hint of a custom action; descendants take more.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    TBasicActionLink* ActionLink() const { return actionLink_.get(); }
     // The text of a control without window, and of a windowed one without handle.
     std::wstring text_;
     // Repaints this control's area of the parent (non-windowed controls).
@@ -358,6 +372,7 @@ class TControl : public TComponent {
     TPopupMenu* popupMenu_ = nullptr;  // borrowed; cleared by Notification
     TDragMode dragMode_ = dmManual;
     bool updatingFont_ = false;
+    std::unique_ptr<TBasicActionLink> actionLink_;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------------------------------------
@@ -405,6 +420,12 @@ class TWinControl : public TControl {
     void DisableAlign();
     void EnableAlign();
     bool AlignDisabled() const { return alignLevel_ > 0; }
+    // AutoSize: the control takes the size that holds its visible children (CanAutoSize proposes it) whenever it
+    // realigns them, so as they move, change size, show or hide. Off by default.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    // Applies AutoSize set while loading.
+    void Loaded() override;
 
     // Focus and tab order.
     virtual bool CanFocus();
@@ -465,6 +486,12 @@ class TWinControl : public TControl {
     void DestroyHandle();
     // The area children align in; descendants may shrink it, even to a negative origin.
     virtual void AdjustClientRect(TRect& Rect);
+    // The size AutoSize proposes, in NewWidth x NewHeight: the right and bottom edges of the visible children (with
+    // none, the area children align in closes up), plus what lies right of and below that area (frame, border).
+    // False refuses the change; the class library always agrees, descendants may refuse.
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+    // Applies AutoSize now (nothing while it is off, loading or being destroyed).
+    void DoAutoSize();
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     // Own painting into DC (the window's default painting here; TCustomControl paints its canvas).
     virtual void PaintWindow(HDC DC);
@@ -518,6 +545,8 @@ class TWinControl : public TControl {
     bool trackingLeave_ = false;
     int alignLevel_ = 0;
     int ctlId_ = 0;
+    bool autoSize_ = false;
+    bool autoSizing_ = false;
 
   public:
     // One running window procedure of a control (a stack frame); told when the control dies under it.

@@ -5,6 +5,7 @@
 
 #include "base/Files.h"
 #include "base/Report.h"
+#include "classlib/ActnList.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Menus.h"
 #include "classlib/Thread.h"
@@ -959,6 +960,11 @@ void TApplication::Idle() {
         } catch (...) {
             HandleException(this);
         }
+    }
+    try {
+        TActionList::UpdateAllLists();
+    } catch (...) {
+        HandleException(this);
     }
     if (TThread::CheckSynchronize())
         done = false;

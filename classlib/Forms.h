@@ -6,7 +6,7 @@
 // message loop and the exception reporting. Its loop hands every message first to the OnMessage filters (newest
 // first; a filter that sets Handled ends the message there), then offers key messages to the focused control
 // (dialog keys, the form's short cuts, the application's), and only then translates and dispatches it. When the
-// queue is empty it runs the idle work: mouse enter/leave, OnIdle, queued thread calls.
+// queue is empty it runs the idle work: mouse enter/leave, OnIdle, the action lists' updates, queued thread calls.
 //
 // Application and Screen are created on first use, which must be on the GUI thread, and freed at exit together
 // with the forms the application owns. GUI thread only (threads use TThread::Synchronize and Queue).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 
 namespace {
@@ -375,6 +376,33 @@ void TMenuItem::Click() {
         SetChecked(!checked_);
     if (OnClick)
         OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute();
+}
+
+TBasicAction* TMenuItem::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
+
+void TMenuItem::SetAction(TBasicAction* Value) {
+    SetClientAction(actionLink_, Value, ComponentState().Contains(csLoading),
+                    [this](TObject* Sender, bool CheckDefaults) { ActionChange(Sender, CheckDefaults); });
+}
+
+void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || caption_.empty())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || enabled_)
+        SetEnabled(action->Enabled());
+    if (!CheckDefaults || !checked_)
+        SetChecked(action->Checked());
+    if (!CheckDefaults || hint_.empty())
+        SetHint(action->Hint());
+    if (!CheckDefaults || imageIndex_ == -1)
+        SetImageIndex(action->ImageIndex());
 }
 
 // ---- TMenu ----------------------------------------------------------------------------------------------------------

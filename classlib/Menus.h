@@ -41,6 +41,8 @@ std::wstring StripHotkey(const std::wstring& Text);
 bool IsAccel(WORD VK, const std::wstring& Str);
 
 class TMenu;
+class TBasicAction;
+class TBasicActionLink;
 
 // ---- TMenuItem ------------------------------------------------------------------------------------------------------
 class TMenuItem : public TComponent {
@@ -100,11 +102,20 @@ class TMenuItem : public TComponent {
     // The menu whose tree holds this item, nullptr when none.
     TMenu* GetParentMenu() const;
 
-    // Runs the item when it is enabled: AutoCheck toggles Checked, then OnClick.
+    // Runs the item when it is enabled: AutoCheck toggles Checked, then OnClick, or, without one, the linked action.
     virtual void Click();
+    // The action the item shows and runs (borrowed; nullptr when none or once it has gone): the item takes its
+    // Caption, Enabled, Checked, Hint and ImageIndex at once and follows their changes.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
     TNotifyEvent OnClick;
     // Owner drawing: the skinned menus call it (sender: their entry for this item) instead of drawing the caption.
     std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected)> OnDrawItem;
+
+  protected:
+    // The linked action's values changed (Sender: the action); with CheckDefaults only values still at their
+    // defaults are taken.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
   private:
     friend class TMenu;
@@ -127,6 +138,7 @@ class TMenuItem : public TComponent {
     TMenuItem* parent_ = nullptr;    // borrowed: the parent lists and frees us
     TMenu* menu_ = nullptr;          // borrowed: set on the root item only
     std::vector<TMenuItem*> items_;  // owned
+    std::unique_ptr<TBasicActionLink> actionLink_;
 };
 
 enum TFindItemKind { fkCommand, fkShortCut };

@@ -574,6 +574,36 @@ void TCustomLabel::Paint() {
     DoDrawText(r, flags);
 }
 
+TPoint TCustomLabel::InkExtent(UINT Flags, const TRect& Measured) {
+    // The text is drawn twice, on white and on black, so that ink of any colour shows against one of them.
+    const int slack = std::max(8, Measured.Height());
+    const int w = Measured.Right + slack, h = Measured.Bottom + slack;
+    TPoint extent{0, 0};
+    if (w <= 0 || h <= 0)
+        return extent;
+    for (const COLORREF fill : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+        TBitmap b(w, h, pf32bit);
+        RECT all{0, 0, w, h};
+        HBRUSH brush = ::CreateSolidBrush(fill);
+        ::FillRect(b.Canvas()->Handle(), &all, brush);
+        ::DeleteObject(brush);
+        Canvas()->SetHandle(b.Canvas()->Handle());
+        TRect d = Measured;
+        DoDrawText(d, Flags | DT_NOCLIP);
+        ::GdiFlush();
+        const DWORD background = (GetBValue(fill) | (GetGValue(fill) << 8) | (GetRValue(fill) << 16));
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const DWORD*>(b.ScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if ((row[x] & 0xFFFFFF) != background) {
+                    extent.X = std::max(extent.X, x + 1);
+                    extent.Y = std::max(extent.Y, y + 1);
+                }
+        }
+    }
+    return extent;
+}
+
 void TCustomLabel::AdjustBounds() {
     if (!autoSize_ || ComponentState().Contains(csLoading))
         return;
@@ -582,6 +612,11 @@ void TCustomLabel::AdjustBounds() {
     TRect r{0, 0, Width(), 0};
     try {
         DoDrawText(r, DrawTextFlags() | DT_CALCRECT);
+        // A wrapped label keeps its width; the others take what their drawing covers.
+        const TPoint ink = InkExtent(DrawTextFlags(), r);
+        if (!wordWrap_)
+            r.Right = std::max(r.Right, ink.X);
+        r.Bottom = std::max(r.Bottom, ink.Y);
     } catch (...) {
         Canvas()->SetHandle(previous);
         throw;
@@ -874,7 +909,7 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
     CreateSubClass(Params, L"LISTBOX");
     Params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_HASSTRINGS;
     if (multiSelect_)
-        Params.Style |= LBS_EXTENDEDSEL;
+        Params.Style |= extendedSelect_ ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
     if (sorted_)
         Params.Style |= LBS_SORT;
     if (style_ == lbOwnerDrawFixed)
@@ -896,7 +931,10 @@ void TCustomListBox::CreateWnd() {
 
 void TCustomListBox::DestroyWnd() {
     if (HandleAllocated()) {
-        savedIndex_ = ItemIndex();
+        // A multiple-selection list's index is its caret, also on an item nothing selected: only a selected one
+        // comes back selected.
+        const int index = ItemIndex();
+        savedIndex_ = index >= 0 && SendMessageW(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0) > 0 ? index : -1;
         ItemStrings(items_)->Save();
     }
     TWinControl::DestroyWnd();
@@ -930,6 +968,14 @@ void TCustomListBox::SetMultiSelect(bool Value) {
         return;
     multiSelect_ = Value;
     RecreateWnd();
+}
+
+void TCustomListBox::SetExtendedSelect(bool Value) {
+    if (extendedSelect_ == Value)
+        return;
+    extendedSelect_ = Value;
+    if (multiSelect_)
+        RecreateWnd();
 }
 
 int TCustomListBox::SelCount() {

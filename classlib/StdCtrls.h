@@ -187,13 +187,20 @@ class TCustomLabel : public TGraphicControl {
     void Paint() override;
     // Draws (or with DT_CALCRECT measures into R) the caption on Canvas() with Flags (DT_*), in Font.
     virtual void DoDrawText(TRect& R, UINT Flags);
-    // Fits the bounds to the measured text when AutoSize is on; keeps the right edge for right alignment
-    // and the centre for centred text.
+    // Fits the bounds to the text when AutoSize is on: to what DoDrawText measures, widened (single line) and
+    // lowered to what its drawing with the same font and flags really covers; keeps the right edge for right
+    // alignment and the centre for centred text.
     virtual void AdjustBounds();
     // The text DoDrawText draws: the caption, or a blank for an empty caption (so the label keeps a height).
     virtual std::wstring GetLabelText();
     // DT_* flags for the properties (alignment, word wrap, accelerator prefix).
     UINT DrawTextFlags() const;
+
+  private:
+    // The right and bottom edges of what DoDrawText draws with Flags into Measured (as DT_CALCRECT gave it),
+    // unclipped: the measure can fall short of the ink (a last glyph reaching past its advance, glyphs placed wider
+    // than measured, a copy drawn one pixel to the right and down).
+    TPoint InkExtent(UINT Flags, const TRect& Measured);
 
   private:
     TAlignment alignment_ = taLeftJustify;
@@ -286,6 +293,9 @@ class TCustomListBox : public TWinControl {
     void SetItemIndex(int Value);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool Value);
+    // With MultiSelect: Shift and Ctrl extend the selection (on, the default), or every click toggles one item.
+    bool ExtendedSelect() const { return extendedSelect_; }
+    void SetExtendedSelect(bool Value);
     int SelCount();
     bool Selected(int Index);
     void SetSelected(int Index, bool Value);
@@ -316,6 +326,7 @@ class TCustomListBox : public TWinControl {
     std::unique_ptr<TStrings> items_;
     std::unique_ptr<TCanvas> canvas_;
     bool multiSelect_ = false;
+    bool extendedSelect_ = true;
     bool sorted_ = false;
     TListBoxStyle style_ = lbStandard;
     int itemHeight_ = 16;

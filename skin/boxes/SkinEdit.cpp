@@ -331,16 +331,8 @@ TbsSkinCustomEdit::~TbsSkinCustomEdit() {
 }
 
 void TbsSkinCustomEdit::SetSkinData(TbsSkinData* Value) {
-    if (FSD == Value)
-        return;
-    if (FSD)
-        FSD->RemoveFreeNotification(this);
-    FSD = Value;
-    if (FSD) {
-        FSD->FreeNotification(this);
-        if (!FSD->Empty)
-            ChangeSkinData();
-    }
+    if (RebindSkinData(this, FSD, Value))
+        ChangeSkinData();
 }
 
 void TbsSkinCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {

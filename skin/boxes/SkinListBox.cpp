@@ -129,6 +129,20 @@ void TbsListBox::KeyPress(wchar_t& Key) {
     if (SkinListBox)
         SkinListBox->ListBoxKeyPress(Key);
     TListBox::KeyPress(Key);
+    if (!FAutoComplete || Key < L' ' || !HandleAllocated())
+        return;
+    const std::wstring typed = FTypeAhead.Type(Key, ControlSeam().Now(), true);
+    // The list's own first-letter search would follow the key: it goes no further.
+    Key = 0;
+    TStrings* items = Items();
+    const int found = FindTyped(
+        Count(), [items](int I) { return items->Strings(I); }, typed, ItemIndex());
+    if (found < 0)
+        return;
+    if (MultiSelect())
+        SendMessageW(Handle(), LB_SETSEL, FALSE, -1);
+    SetItemIndex(found);
+    Click();
 }
 
 void TbsListBox::DoEnter() {
@@ -204,7 +218,7 @@ void TbsListBox::WndProc(TMessage& Message) {
         case CM_SENCPAINT:
             Message.Result = kSENCPaintResult;
             return;
-        case CM_BENCPAINT:
+        case CM_BEPAINT:
             if (Message.LParam == kBENCPaintKey && Count() == 0) {
                 if (Message.WParam) {
                     TCanvas c;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "classlib/StdCtrls.h"
+#include "skin/boxes/ComboLogic.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinScrollBar.h"
@@ -17,6 +18,10 @@
 #include "skin/form/SkinForm.h"
 
 class TbsSkinCustomListBox;
+
+// Paints the list's background into the DC in wParam while the list is empty; only with lParam kBENCPaintKey, which
+// is then the answer. Nothing in the system sends it.
+constexpr UINT CM_BEPAINT = 0xBC4A;
 
 using TbsDrawSkinItemEvent = std::function<void(TCanvas* Cnvs, int Index, int ItemWidth, int ItemHeight,
                                                 const TRect& TxtRect, TOwnerDrawState State)>;
@@ -30,6 +35,10 @@ class TbsListBox : public TListBox {
     void WndProc(TMessage& Message) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Click() override;
+    // Typed letters select the first item that starts with them, typed quickly one after another (the combo box's
+    // incremental search); off: the list's own search by the first letter.
+    bool AutoComplete() const { return FAutoComplete; }
+    void SetAutoComplete(bool Value) { FAutoComplete = Value; }
     // The item states the painting uses.
     TOwnerDrawState GetState(int Index);
     // Paints the visible items and the background below them into DC (the window's own painting).
@@ -59,6 +68,9 @@ class TbsListBox : public TListBox {
     void DrawContent(TCanvas* C, int Index, const TRect& TextRect, int W, int H, TOwnerDrawState State);
     void PaintClipBG(HDC DC);
     void WheelStep(int Delta);
+
+    bool FAutoComplete = true;
+    TbsTypeAhead FTypeAhead;
 };
 
 class TbsSkinCustomListBox : public TbsSkinCustomControl {
@@ -93,6 +105,10 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
     void SetItemIndex(int Value) { ListBox->SetItemIndex(Value); }
     bool MultiSelect() const { return ListBox->MultiSelect(); }
     void SetMultiSelect(bool Value) { ListBox->SetMultiSelect(Value); }
+    bool ExtandedSelect() const { return ListBox->ExtendedSelect(); }
+    void SetExtandedSelect(bool Value) { ListBox->SetExtendedSelect(Value); }
+    bool AutoComplete() const { return ListBox->AutoComplete(); }
+    void SetAutoComplete(bool Value) { ListBox->SetAutoComplete(Value); }
     bool Sorted() const { return ListBox->Sorted(); }
     void SetSorted(bool Value);
     int Columns() const { return FColumns; }

@@ -43,10 +43,7 @@ void TbsSkinMemo2::CreateParams(TCreateParams& Params) {
 }
 
 void TbsSkinMemo2::SetSkinData(TbsSkinData* Value) {
-    if (FSD == Value)
-        return;
-    SetBorrowed(this, FSD, Value);
-    if (FSD && !FSD->Empty)
+    if (RebindSkinData(this, FSD, Value))
         ChangeSkinData();
 }
 

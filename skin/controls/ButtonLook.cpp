@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classlib/ActnList.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/core/GlyphPainters.h"
@@ -171,4 +172,13 @@ void TbsButtonLook::StepFrameAnimation() {
     FCurrentFrame += FAnimateInc ? 1 : -1;
     if (FAnimateInc ? FCurrentFrame > FrameCount : FCurrentFrame <= 0)
         StopFrameAnimation();
+}
+
+bool ActionListImage(TObject* Sender, TCustomImageList*& Images, int& Index) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action || !action->ActionList())
+        return false;
+    Images = action->ActionList()->Images();
+    Index = action->ImageIndex();
+    return Images && Index >= 0 && Index < Images->Count();
 }

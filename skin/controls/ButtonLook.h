@@ -2,7 +2,8 @@
 // caption's font and colour in each state, the content (images menu image, lent or own image-list image or glyph,
 // caption), the built-in frame and fill, and the hover animation through the entry's frames on the seam's clock.
 // Both buttons derive from TbsButtonLook next to their control base. GUI thread only.
-// Index: TbsButtonFont, TbsButtonContent, TbsButtonLook, ButtonGlyphNumber, DrawButtonArea, DrawButtonContent.
+// Index: TbsButtonFont, TbsButtonContent, TbsButtonLook, ButtonGlyphNumber, DrawButtonArea, DrawButtonContent,
+// ActionListImage.
 #pragma once
 
 #include <functional>
@@ -62,6 +63,9 @@ int ButtonGlyphNumber(bool ADown, bool AMouseIn, bool Enabled, int NumGlyphs);
 void DrawButtonArea(TCanvas* C, const TRect& R, int Kind, TColor IdleFrame, bool Frameless);
 // The content into R in the canvas's font.
 void DrawButtonContent(TCanvas* C, const TRect& R, const TbsButtonContent& Content);
+// The image a button without a glyph takes from a linked action (Sender): its list's images and its index, when the
+// list holds it; false otherwise.
+bool ActionListImage(TObject* Sender, TCustomImageList*& Images, int& Index);
 
 class TbsButtonLook {
   protected:

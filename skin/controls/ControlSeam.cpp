@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "classlib/ExtCtrls.h"
+#include "skin/core/AlphaFade.h"
 
 namespace {
 class TSystemTimer : public IbsControlTimer {
@@ -32,6 +33,7 @@ class TSystemTimer : public IbsControlTimer {
 TbsControlSeam SystemControlSeam() {
     TbsControlSeam s;
     s.Now = [] { return static_cast<std::uint32_t>(::GetTickCount()); };
+    s.Wait = SystemFadeClock().Sleep;
     s.NewTimer = []() -> std::unique_ptr<IbsControlTimer> { return std::make_unique<TSystemTimer>(); };
     s.CursorPos = [] {
         POINT p{};
@@ -80,6 +82,8 @@ TbsSeamOverride::TbsSeamOverride(const TbsControlSeam& With) : saved_(ControlSea
     TbsControlSeam& s = ControlSeam();
     if (With.Now)
         s.Now = With.Now;
+    if (With.Wait)
+        s.Wait = With.Wait;
     if (With.NewTimer)
         s.NewTimer = With.NewTimer;
     if (With.CursorPos)

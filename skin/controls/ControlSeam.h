@@ -1,7 +1,8 @@
-// The one seam through which the skinned controls reach the clock, timers, the window under the cursor, the system
-// version their predicates test and the shell's "open". Controls call ControlSeam() and never the system directly
-// for these, so tests replace them (a fake clock that fires timers by hand, a chosen window under the cursor, a
-// recorded "open") with TbsSeamOverride and put the system's back when it goes. GUI thread only.
+// The one seam through which the skinned controls reach the clock, the wait between a fade's steps, timers, the
+// window under the cursor, the system version their predicates test and the shell's "open". Controls call
+// ControlSeam() and never the system directly for these, so tests replace them (a fake clock that fires timers by
+// hand, a chosen window under the cursor, a recorded "open") with TbsSeamOverride and put the system's back when it
+// goes. GUI thread only.
 // Index: IbsControlTimer, TbsControlSeam, ControlSeam, SystemControlSeam, StartAutoRepeat, TbsSeamOverride.
 #pragma once
 
@@ -28,6 +29,9 @@ class IbsControlTimer {
 struct TbsControlSeam {
     // Milliseconds that wrap like the system tick count.
     std::function<std::uint32_t()> Now;
+    // Waits at least that many milliseconds, answering meanwhile what other threads send to this thread's windows
+    // (the fades wait so between their steps).
+    std::function<void(std::uint32_t Ms)> Wait;
     std::function<std::unique_ptr<IbsControlTimer>()> NewTimer;
     // The cursor's screen position and the window under it.
     std::function<TPoint()> CursorPos;
@@ -40,7 +44,8 @@ struct TbsControlSeam {
 
 // The seam in force (the system's until a test overrides it).
 TbsControlSeam& ControlSeam();
-// The system's: GetTickCount, window timers, GetCursorPos/WindowFromPoint, GetVersion, ShellExecuteW.
+// The system's: GetTickCount, the fades' wait that answers sent messages, window timers, GetCursorPos/WindowFromPoint,
+// GetVersion, ShellExecuteW.
 TbsControlSeam SystemControlSeam();
 
 // A held button's clicks on the seam's timer: none for the first half second, then Click every Interval()

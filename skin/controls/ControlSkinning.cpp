@@ -93,9 +93,8 @@ void PrepareSkinTextFont(TFont* F, TFont* Default, bool FromEntry, bool UseSkinF
 }
 
 bool RebindSkinData(TComponent* Self, TbsSkinData*& Field, TbsSkinData* Value) {
-    if (Field == Value)
-        return false;
-    SetBorrowed(Self, Field, Value);
+    if (Field != Value)
+        SetBorrowed(Self, Field, Value);
     return Value && !Value->Empty;
 }
 

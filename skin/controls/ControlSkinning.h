@@ -74,7 +74,8 @@ TFontCharset SkinFontCharset(TbsSkinData* Data, TFontCharset Fallback);
 // and the entry's colour when FromEntry; the character set by SkinFontCharset.
 void PrepareSkinTextFont(TFont* F, TFont* Default, bool FromEntry, bool UseSkinFont, const std::wstring& Name,
                          int Height, TFontStyles Style, TColor Color, TbsSkinData* Data);
-// Points Field at the container Value (moving Self's free notification); true when Value holds a skin to apply now.
+// Points Field at the container Value (moving Self's free notification); true when Value holds a skin to apply now,
+// also when Value is the container already bound (assigning it again applies its skin again).
 bool RebindSkinData(TComponent* Self, TbsSkinData*& Field, TbsSkinData* Value);
 
 // Field forgets the component being removed; true when it held it.

@@ -28,8 +28,8 @@ void RunPopupFade(BYTE Target, const std::function<void(BYTE Alpha)>& Apply) {
     fade.Step = AlphaFadeStep(Target, 15);
     fade.IntervalMs = 5;
     fade.FirstStepAtOnce = false;
-    // Only yields: the waits still count toward the time-out, so a clock that stands still cannot hold the thread.
-    const TFadeClock clock{[] { return ControlSeam().Now(); }, [](std::uint32_t) { Sleep(0); }};
+    // The waits count toward the time-out, so a clock that stands still cannot hold the thread.
+    const TFadeClock clock{[] { return ControlSeam().Now(); }, [](std::uint32_t Ms) { ControlSeam().Wait(Ms); }};
     RunAlphaFade(fade, clock, [&Apply](int a) { Apply(static_cast<BYTE>(a)); });
 }
 

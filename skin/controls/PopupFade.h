@@ -1,7 +1,9 @@
-// The fade-in of a popup that never takes the activation (the combo box's list, the date edit's calendar): the
-// layered style switched with the owner's transparency, the alpha set, and the fade itself on the control seam's
-// clock. The fade is a short busy loop: it yields the processor between steps but processes no messages, so
-// nothing can close or free the popup while it fades. GUI thread only.
+// The fade-in of a popup that never takes the activation (the combo boxes' lists, the date edit's calendar): the
+// layered style switched with the owner's transparency, the alpha set, and the fade itself, the engine's one alpha
+// fade (skin/core/AlphaFade.h) on the control seam's clock. Between its steps the fade waits on the seam, which
+// answers what other threads send to this thread's windows (they are not kept waiting for an answer while a popup
+// fades); posted messages, timers and input stay queued, so no handler of ours closes or frees the popup meanwhile.
+// GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +19,8 @@ void SetPopupAlpha(HWND Wnd, BYTE Alpha);
 
 // The fade's steps from 0 to Target: Apply gets 0 + step, 0 + 2 step ... never past Target and Target last, where
 // step = Target div 15 (1 when that is 0); one step whenever more than 5 ms have passed on the seam's clock since the
-// previous one (the first too). Target 0 needs no step. Sleep(0) between the polls of the clock; no message is
-// processed; a clock that stands still ends the fade at the target after about a second's worth of waits.
+// previous one (the first too). Target 0 needs no step. Between the polls of the clock the seam's Wait until the next
+// step is due; a clock that stands still ends the fade at the target after about a second's worth of waits.
 void RunPopupFade(BYTE Target, const std::function<void(BYTE Alpha)>& Apply);
 // A popup's window: WS_POPUP | WS_CLIPCHILDREN, a tool window with saved bits (and the drop shadow on the systems
 // that have it), owned by the top-level window of Owner when that has its window.

@@ -45,6 +45,7 @@ TbsSkinButton::TbsSkinButton(TComponent* AOwner)
 }
 
 TbsSkinButton::~TbsSkinButton() {
+    FImagesMenu.Release(this);
     StopFrameAnimation();
     FMorph.Stop();
     FRepeatTimer.reset();
@@ -140,11 +141,7 @@ void TbsSkinButton::SetShellImage(bool Value) {
 }
 
 void TbsSkinButton::SetSkinImagesMenu(IbsImagesMenu* Value) {
-    if (FSkinImagesMenu)
-        FSkinImagesMenu->OnChange = nullptr;
-    FSkinImagesMenu = Value;
-    if (Value)
-        Value->OnChange = [this] { Invalidate(); };
+    FImagesMenu.Set(this, Value, [this] { Invalidate(); });
     Invalidate();
 }
 
@@ -306,7 +303,7 @@ void TbsSkinButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMo
     b.Margin = FMargin;
     b.Spacing = FSpacing;
     b.Layout = FLayout;
-    b.ImagesMenu = FSkinImagesMenu;
+    b.ImagesMenu = FImagesMenu.Get();
     b.UseImagesMenuImage = FUseImagesMenuImage;
     b.UseImagesMenuCaption = FUseImagesMenuCaption;
     b.Images = FImageList;
@@ -502,8 +499,19 @@ void TbsSkinButton::ButtonClick() {
     if (FCanFocused)
         if (TCustomForm* form = GetParentForm(this))
             form->SetModalResult(FModalResult);
-    if (OnClick)
-        OnClick(this);
+    // OnClick, or without one the linked action.
+    TbsSkinCustomControl::Click();
+}
+
+void TbsSkinButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
+    // Without a glyph the button shows the action's image from its list.
+    TCustomImageList* images = nullptr;
+    int index = -1;
+    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
+        SetImageList(images);
+        SetImageIndex(index);
+    }
 }
 
 void TbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -698,8 +706,17 @@ void TbsSkinButton::CreateWnd() {
 
 void TbsSkinButton::Notification(TComponent* AComponent, TOperation Operation) {
     TbsSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImageList)
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FImageList)
         FImageList = nullptr;
+    if (FImagesMenu.Forget(AComponent))
+        ImagesMenuGone();
+}
+
+void TbsSkinButton::ImagesMenuGone() {
+    if (!ComponentState().Contains(csDestroying))
+        Invalidate();
 }
 
 void TbsSkinButton::WndProc(TMessage& Message) {

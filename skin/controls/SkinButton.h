@@ -6,8 +6,9 @@
 // the system's button, and takes WM_SETTEXT as its caption.
 //
 // Time and timers come from the control seam. The glow goes through IbsGlowLayer (the layer manager in the
-// program) and the images menu through IbsImagesMenu, so tests put recording doubles in their place. GUI thread only.
-// Index: IbsGlowLayer, TbsLayerGlow, IbsImagesMenu, TbsSkinButton, WM_SHOWLAYER, WM_HIDELAYER.
+// program) and the images menu through IbsImagesMenu (ImagesMenuLink.h), so tests put recording doubles in their
+// place. GUI thread only.
+// Index: IbsGlowLayer, TbsLayerGlow, TbsSkinButton, WM_SHOWLAYER, WM_HIDELAYER.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "skin/controls/ButtonLook.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSeam.h"
+#include "skin/controls/ImagesMenuLink.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinTypes.h"
@@ -52,22 +54,6 @@ class TbsLayerGlow : public IbsGlowLayer {
 
   private:
     std::unique_ptr<TbsLayerManager> FManager;
-};
-
-// A skinned images menu as a button sees it: the selected item to show, a drop below a screen rectangle and a
-// close notification.
-class IbsImagesMenu {
-  public:
-    virtual ~IbsImagesMenu() = default;
-    // Whether an item is selected, and its image (into the list's index) and caption.
-    virtual bool HasSelectedItem() const = 0;
-    virtual TCustomImageList* SelectedImages() const = 0;
-    virtual int SelectedImageIndex() const = 0;
-    virtual std::wstring SelectedCaption() const = 0;
-    // Drops the menu below R (screen); OnClose runs when it closes.
-    virtual void PopupFromRect(const TRect& R, std::function<void()> OnClose) = 0;
-    // Runs whenever the selection changes (empty: nobody listens).
-    std::function<void()> OnChange;
 };
 
 // The form's fade-in tells the control about to take the focus to show its focused look at once.
@@ -124,7 +110,7 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     // The shell's image list whose glyph is drawn as the list holds it (its own size, no blending colours).
     bool ShellImage() const { return FShellImage; }
     void SetShellImage(bool Value);
-    IbsImagesMenu* SkinImagesMenu() const { return FSkinImagesMenu; }
+    IbsImagesMenu* SkinImagesMenu() const { return FImagesMenu.Get(); }
     void SetSkinImagesMenu(IbsImagesMenu* Value);
     bool UseImagesMenuImage() const { return FUseImagesMenuImage; }
     void SetUseImagesMenuImage(bool Value);
@@ -140,7 +126,7 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
 
     TPaintEvent OnPaint;
 
-    // The click: the form's modal result (when focusable), then OnClick.
+    // The click: the form's modal result (when focusable), then OnClick, or without one the linked action.
     virtual void ButtonClick();
     void RefreshButton();
     void ShowLayer();
@@ -168,6 +154,8 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void WndProc(TMessage& Message) override;
 
   protected:
+    // The class library's values, and the action list's image when the button has no glyph.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     void GetSkinData() override;
@@ -187,6 +175,8 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     TColor PrepareFont(TCanvas* C, bool ADown, bool AMouseIn, bool PressedPicture);
     // Focus rectangle, OnPaint and the content (images menu image, image-list image or glyph, caption) in R.
     void DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMouseIn);
+    // The images menu went away (the reference is already cleared).
+    virtual void ImagesMenuGone();
     // The built-in look's frame and fill of one area.
     static void DefaultArea(TCanvas* C, const TRect& R, int Kind);  // 0 plain, 1 hot, 2 pressed
     int GetGlyphNum(bool ADown, bool AMouseIn) const;
@@ -256,7 +246,7 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     bool FCancel = false;
     int FModalResult = 0;
     bool FShellImage = false;
-    IbsImagesMenu* FSkinImagesMenu = nullptr;  // borrowed
+    TbsImagesMenuRef FImagesMenu;
     bool FUseImagesMenuImage = false;
     bool FUseImagesMenuCaption = false;
     std::unique_ptr<IbsGlowLayer> FGlowLayer;

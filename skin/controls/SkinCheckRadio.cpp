@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classlib/ActnList.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
@@ -20,7 +21,9 @@ TbsSkinCheckRadioBox::TbsSkinCheckRadioBox(TComponent* AOwner) : TbsSkinCustomCo
     FDefaultWidth = 150;
     FDefaultHeight = 25;
     SetBounds(0, 0, 150, 25);
-    SetTabStop(false);
+    // Made in code the box is out of the Tab order; one of a form being built (stored) is in it, as its CanFocused
+    // says. A form that wants it out sets CanFocused (or TabStop) off afterwards.
+    SetTabStop(ComponentState().Contains(csLoading) && FCanFocused);
     // Clicks are made by the release handling and the keys.
     TControlStyle style = ControlStyle();
     style.Exclude(csClickEvents);
@@ -50,16 +53,36 @@ void TbsSkinCheckRadioBox::SetChecked(bool Value) {
     if (FChecked && FGroupIndex != 0)
         UnCheckAll();
     // A check box reports every write, an unchanged value too; a radio button only becoming checked.
-    if ((!FRadio || FChecked) && OnClick)
-        OnClick(this);
+    if (!FRadio || FChecked)
+        DoClick();
 }
 
 void TbsSkinCheckRadioBox::SetState(TCheckBoxState Value) {
     FState = Value;
     FChecked = Value == cbChecked;
     Invalidate();
-    if (OnClick)
-        OnClick(this);
+    DoClick();
+}
+
+void TbsSkinCheckRadioBox::DoClick() {
+    // The action's own checked state coming in is no click.
+    if (!FTakingAction)
+        TbsSkinCustomControl::Click();
+}
+
+void TbsSkinCheckRadioBox::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action || (CheckDefaults && FChecked) || action->Checked() == FChecked)
+        return;
+    FTakingAction = true;
+    try {
+        SetChecked(action->Checked());
+    } catch (...) {
+        FTakingAction = false;
+        throw;
+    }
+    FTakingAction = false;
 }
 
 void TbsSkinCheckRadioBox::SetRadio(bool Value) {
@@ -123,8 +146,7 @@ void TbsSkinCheckRadioBox::Toggle() {
         FState = cbGrayed;
         FChecked = false;
         Invalidate();
-        if (OnClick)
-            OnClick(this);
+        DoClick();
         return;
     }
     SetCheckState();

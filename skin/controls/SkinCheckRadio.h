@@ -4,7 +4,9 @@
 // and hot picture. Check boxes may pass through a grayed state; radio buttons of one non-zero group under one parent
 // uncheck each other. From outside it answers BM_CLICK, BM_GETCHECK and BM_SETCHECK like the system's check box and
 // takes WM_SETTEXT as its caption. Code that makes a radio button sets the "radiobox" entry and its group itself.
-// GUI thread only.
+// Keyboard: a box made while its form is being built (between the form's BeginLoading and EndLoading) is a tab stop;
+// one made later is not until TabStop or CanFocused is set. Focused, it shows a dotted frame around its caption, and
+// Space toggles it. GUI thread only.
 #pragma once
 
 #include <memory>
@@ -62,6 +64,8 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     void WndProc(TMessage& Message) override;
 
   protected:
+    // The class library's values and the action's checked state (with CheckDefaults only onto an unchecked box).
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void GetSkinData() override;
     bool SkinLookAvailable() const override;
     void CheckParentBackground() override;
@@ -95,6 +99,8 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     void SkinDrawGrayedCheckImage(TCanvas* C, int X, int Y, const TRect& Source, bool AHot);
     void PrepareFont(TCanvas* C);
     void Toggle();
+    // The click: OnClick, or without one the linked action; none while the action's checked state is taken.
+    void DoClick();
 
     bool FChecked = false;
     TCheckBoxState FState = cbUnchecked;
@@ -110,6 +116,7 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
     bool FDown = false;
     bool FMouseIn = false;
     bool FClicksDisabled = false;
+    bool FTakingAction = false;
     TbsMorphFade FMorph;
     TRect CIRect{}, NewTextArea{};
 

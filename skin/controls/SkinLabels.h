@@ -2,7 +2,8 @@
 // the skin binding without the bases (a container, an entry name looked up again at every text drawing, a default
 // font for the look without an entry) and draw straight onto the parent's canvas, transparent by default. The link
 // label adds a hot colour or a glow while the pointer is over it, an underline, a hand cursor and an address that a
-// click opens through the control seam's shell "open". AutoSize measures through DoDrawText, so with the skin font.
+// click opens through the control seam's shell "open". AutoSize measures and draws through DoDrawText (the class
+// library's label fits the bounds to what the drawing covers), so with the skin font and the label's flags.
 // GUI thread only.
 #pragma once
 

@@ -87,7 +87,7 @@ void TbsSkinMenuButton::TrackMenu() {
     } else if (IbsImagesMenu* m = SkinImagesMenu()) {
         if (OnShowTrackMenu)
             OnShowTrackMenu(this);
-        m->PopupFromRect(r, [this] { MenuClosed(false); });
+        m->PopupFromRect(r, this, [this] { MenuClosed(false); });
     }
 }
 
@@ -139,6 +139,13 @@ void TbsSkinMenuButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
         TbsSkinButton::MouseUp(Button, Shift, X, Y);
 }
 
+void TbsSkinMenuButton::ImagesMenuGone() {
+    // The images menu went while it was down: its close will not come any more.
+    if (FMenuTracked && !FSkinPopupMenu && !ComponentState().Contains(csDestroying))
+        MenuClosed(false);
+    TbsSkinButton::ImagesMenuGone();
+}
+
 void TbsSkinMenuButton::DoMouseEnter() {
     if (FMenuTracked) {
         FMouseIn = true;
@@ -168,20 +175,23 @@ void TbsSkinMenuButton::WndProc(TMessage& Message) {
         if (FMenuTracked)
             MenuClosed(true);
     }
-    // Space released clicks without the push button's modal result, with or without a menu.
-    if (CanFocused() && Message.Msg == WM_KEYUP && Message.WParam == VK_SPACE) {
-        if (!FMenuTracked) {
-            SetDown(false);
-            if (OnClick)
-                OnClick(this);
-        }
-        return;
-    }
-    if (CanFocused() && FSkinPopupMenu && Message.Msg == WM_KEYUP && Message.WParam == VK_RETURN && !FMenuTracked &&
-        OnClick)
-        OnClick(this);
+    // The keys act on the menu only while the button has a popup menu; without one it is a push button (Space
+    // released clicks with the modal result).
     if (CanFocused() && FSkinPopupMenu) {
         switch (Message.Msg) {
+            case WM_KEYUP:
+                if (Message.WParam == VK_SPACE) {
+                    // Released without a dropped menu: OnClick alone, without the modal result.
+                    if (!FMenuTracked) {
+                        SetDown(false);
+                        if (OnClick)
+                            OnClick(this);
+                    }
+                    return;
+                }
+                if (Message.WParam == VK_RETURN && !FMenuTracked && OnClick)
+                    OnClick(this);
+                break;
             case WM_KEYDOWN:
                 if (Message.WParam == VK_SPACE && !FTrackButtonMode && CanMenuTrack(0, 0)) {
                     PressAndTrack();

@@ -43,6 +43,7 @@ class TbsSkinMenuButton : public TbsSkinButton {
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DoMouseEnter() override;
     void DoMouseLeave() override;
+    void ImagesMenuGone() override;
 
   private:
     // The name selects one of the resizing looks.

@@ -49,8 +49,7 @@ TbsSkinMenuSpeedButton::TbsSkinMenuSpeedButton(TComponent* AOwner) : TbsSkinSpee
 }
 
 TbsSkinMenuSpeedButton::~TbsSkinMenuSpeedButton() {
-    if (FSkinImagesMenu)
-        FSkinImagesMenu->OnChange = nullptr;
+    FImagesMenu.Release(this);
 }
 
 void TbsSkinMenuSpeedButton::SetSkinPopupMenu(TbsSkinPopupMenu* Value) {
@@ -58,11 +57,7 @@ void TbsSkinMenuSpeedButton::SetSkinPopupMenu(TbsSkinPopupMenu* Value) {
 }
 
 void TbsSkinMenuSpeedButton::SetSkinImagesMenu(IbsImagesMenu* Value) {
-    if (FSkinImagesMenu)
-        FSkinImagesMenu->OnChange = nullptr;
-    FSkinImagesMenu = Value;
-    if (Value)
-        Value->OnChange = [this] { Invalidate(); };
+    FImagesMenu.Set(this, Value, [this] { Invalidate(); });
     Invalidate();
 }
 
@@ -96,8 +91,16 @@ void TbsSkinMenuSpeedButton::SetNewStyle(bool Value) {
 
 void TbsSkinMenuSpeedButton::Notification(TComponent* AComponent, TOperation Operation) {
     TbsSkinSpeedButton::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FSkinPopupMenu)
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FSkinPopupMenu)
         FSkinPopupMenu = nullptr;
+    if (FImagesMenu.Forget(AComponent) && !ComponentState().Contains(csDestroying)) {
+        // Gone while it was down: its close will not come any more.
+        if (FMenuTracked && !FSkinPopupMenu)
+            MenuClosed();
+        Invalidate();
+    }
 }
 
 void TbsSkinMenuSpeedButton::GetSkinData() {
@@ -137,7 +140,7 @@ TRect TbsSkinMenuSpeedButton::TrackPartRect() {
 }
 
 bool TbsSkinMenuSpeedButton::CanMenuTrack(int X, int Y) {
-    if (!FSkinPopupMenu && !FSkinImagesMenu)
+    if (!FSkinPopupMenu && !FImagesMenu.Get())
         return false;
     if (!FTrackButtonMode)
         return true;
@@ -157,12 +160,12 @@ void TbsSkinMenuSpeedButton::TrackMenu() {
             OnShowTrackMenu(this);
         FSkinPopupMenu->PopupFromRect2(this, screenRect(), false);
     }
-    if (FSkinImagesMenu) {
+    if (IbsImagesMenu* images = FImagesMenu.Get()) {
         if (Flat() && !Transparent())
             SetTempTransparent(true);
         if (OnShowTrackMenu)
             OnShowTrackMenu(this);
-        FSkinImagesMenu->PopupFromRect(screenRect(), [this] { MenuClosed(); });
+        images->PopupFromRect(screenRect(), this, [this] { MenuClosed(); });
     }
 }
 

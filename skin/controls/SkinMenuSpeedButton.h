@@ -18,7 +18,7 @@ class TbsSkinMenuSpeedButton : public TbsSkinSpeedButton {
 
     TbsSkinPopupMenu* SkinPopupMenu() const { return FSkinPopupMenu; }
     void SetSkinPopupMenu(TbsSkinPopupMenu* Value);
-    IbsImagesMenu* SkinImagesMenu() const { return FSkinImagesMenu; }
+    IbsImagesMenu* SkinImagesMenu() const { return FImagesMenu.Get(); }
     void SetSkinImagesMenu(IbsImagesMenu* Value);
     bool UseImagesMenuImage() const { return FUseImagesMenuImage; }
     void SetUseImagesMenuImage(bool Value);

@@ -269,6 +269,12 @@ void TbsSkinPanel::GetSkinData() {
     FrameRightOffset = e->FrameRightOffset;
 }
 
+bool TbsSkinPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
+    if (FInChangingRollUp && FRollUpMode && AutoSize())
+        return false;
+    return TbsSkinCustomControl::CanAutoSize(NewWidth, NewHeight);
+}
+
 void TbsSkinPanel::AdjustClientRect(TRect& Rect) {
     TbsSkinCustomControl::AdjustClientRect(Rect);
     if (FEmptyDrawing)

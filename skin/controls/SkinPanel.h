@@ -88,6 +88,8 @@ class TbsSkinPanel : public TbsSkinCustomControl {
   protected:
     virtual void PaintTransparent(TCanvas* /*C*/) {}
     void AdjustClientRect(TRect& Rect) override;
+    // AutoSize waits while a roll-up runs in roll-up mode (the roll-up sets the height itself).
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void GetSkinData() override;

@@ -238,7 +238,7 @@ void TbsSkinSpeedButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, boo
     b.Margin = FMargin;
     b.Spacing = FSpacing;
     b.Layout = FLayout;
-    b.ImagesMenu = FSkinImagesMenu;
+    b.ImagesMenu = FImagesMenu.Get();
     b.UseImagesMenuImage = FUseImagesMenuImage;
     b.UseImagesMenuCaption = FUseImagesMenuCaption;
     b.ImageIndex = FImageIndex;
@@ -426,8 +426,19 @@ void TbsSkinSpeedButton::RefreshButton() {
 
 // ---- Click and mouse ------------------------------------------------------------------------------------------------
 void TbsSkinSpeedButton::ButtonClick() {
-    if (OnClick)
-        OnClick(this);
+    // OnClick, or without one the linked action.
+    TbsGraphicSkinCustomControl::Click();
+}
+
+void TbsSkinSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TbsGraphicSkinCustomControl::ActionChange(Sender, CheckDefaults);
+    // Without a glyph the button shows the action's image from its list.
+    TCustomImageList* images = nullptr;
+    int index = -1;
+    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
+        SetImageList(images);
+        SetImageIndex(index);
+    }
 }
 
 void TbsSkinSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

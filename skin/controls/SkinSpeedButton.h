@@ -102,6 +102,8 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     TRect LastPaintedRect() const { return FLastRect; }
 
   protected:
+    // The class library's values, and the action list's image when the button has no glyph.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     // The skin image of one state into B (the button's size): the state rectangle R, hot and pressed flags.
     virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
@@ -151,7 +153,7 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     bool FAllowAllUpCheck = false;
     bool FMenuTracked = false;
     TbsMorphFade FMorph;
-    IbsImagesMenu* FSkinImagesMenu = nullptr;  // borrowed
+    TbsImagesMenuRef FImagesMenu;
     bool FUseImagesMenuImage = false;
     bool FUseImagesMenuCaption = false;
     TRect FLastRect{};

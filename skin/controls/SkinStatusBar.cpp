@@ -1,5 +1,7 @@
 #include "skin/controls/SkinStatusBar.h"
 
+#include "classlib/Forms.h"
+
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
 
@@ -104,6 +106,17 @@ void TbsSkinStatusBar::Paint() {
 }
 
 void TbsSkinStatusBar::WndProc(TMessage& Message) {
+    // A press on the grip sizes the bar's form from its bottom-right corner, not the bar in it: the form runs the
+    // system's sizing from the press's point.
+    if (Message.Msg == WM_NCLBUTTONDOWN && Message.WParam == HTBOTTOMRIGHT && GripShown()) {
+        if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated()) {
+            if (GetCapture())
+                ReleaseCapture();
+            SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
+            Message.Result = 0;
+            return;
+        }
+    }
     if (Message.Msg == WM_NCHITTEST && GripShown()) {
         POINT p{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
         ::ScreenToClient(Handle(), &p);

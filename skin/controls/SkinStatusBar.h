@@ -1,6 +1,6 @@
 // TbsSkinStatusBar: a skinned panel docked at the bottom ("statusbar") with an optional size grip in its bottom-right
-// corner: the grip answers the hit test as the bottom-right border, so dragging it resizes the form. The skinned form
-// hides the grip while it is maximised. GUI thread only.
+// corner: the grip answers the hit test as the bottom-right border, and a press there hands the sizing to the bar's
+// form, so dragging it resizes the form. The skinned form hides the grip while it is maximised. GUI thread only.
 // Index: TbsSkinStatusBar, DrawDefaultGripper.
 #pragma once
 

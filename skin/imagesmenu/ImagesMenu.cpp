@@ -4,6 +4,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "classlib/Forms.h"
 #include "skin/controls/ControlSkinning.h"
@@ -551,19 +554,28 @@ void TbsSkinImagesMenuPopupWindow::Paint() {
 
 namespace {
 
-// What a skinned button needs of the menu; the menu's internal events carry the button's side.
+// What a skinned button needs of the menu; the menu's internal events carry the buttons' side. Each button linked
+// is remembered with its callback, and forgotten when it goes (the menu's Notification), so the menu never calls a
+// freed button.
 class TbsImagesMenuLink : public IbsImagesMenu {
   public:
     explicit TbsImagesMenuLink(TbsSkinImagesMenu* AMenu) : menu_(AMenu) {
         menu_->OnInternalChange = [this](TObject*) {
-            if (OnChange)
-                OnChange();
+            // A callback may unlink buttons: each runs only while its button is still linked.
+            const auto links = links_;
+            for (const auto& [button, changed] : links)
+                if (changed && Linked(button))
+                    changed();
         };
         menu_->OnInternalMenuClose = [this](TObject*) {
-            if (close_)
-                close_();
+            std::function<void()> close = std::move(close_);
+            close_ = nullptr;
+            closeOwner_ = nullptr;
+            if (close)
+                close();
         };
     }
+    TComponent* MenuComponent() const override { return menu_; }
     bool HasSelectedItem() const override { return menu_->GetSelectedItem() != nullptr; }
     TCustomImageList* SelectedImages() const override { return menu_->Images(); }
     int SelectedImageIndex() const override {
@@ -574,14 +586,36 @@ class TbsImagesMenuLink : public IbsImagesMenu {
         const TbsImagesMenuItem* it = menu_->GetSelectedItem();
         return it ? it->Caption : std::wstring{};
     }
-    void PopupFromRect(const TRect& R, std::function<void()> OnClose) override {
+    void PopupFromRect(const TRect& R, TComponent* Button, std::function<void()> OnClose) override {
         close_ = std::move(OnClose);
+        closeOwner_ = Button;
         menu_->PopupFromRect(R);
+    }
+    void Link(TComponent* Button, std::function<void()> Changed) override {
+        for (auto& link : links_)
+            if (link.first == Button) {
+                link.second = std::move(Changed);
+                return;
+            }
+        links_.emplace_back(Button, std::move(Changed));
+    }
+    void Unlink(TComponent* Button) override {
+        std::erase_if(links_, [Button](const auto& link) { return link.first == Button; });
+        if (Button && closeOwner_ == Button) {
+            close_ = nullptr;
+            closeOwner_ = nullptr;
+        }
     }
 
   private:
+    bool Linked(TComponent* Button) const {
+        return std::any_of(links_.begin(), links_.end(), [Button](const auto& link) { return link.first == Button; });
+    }
+
     TbsSkinImagesMenu* menu_;
+    std::vector<std::pair<TComponent*, std::function<void()>>> links_;  // the buttons are borrowed
     std::function<void()> close_;
+    TComponent* closeOwner_ = nullptr;  // borrowed: the button whose drop close_ ends
 };
 
 }  // namespace
@@ -646,6 +680,8 @@ void TbsSkinImagesMenu::Notification(TComponent* AComponent, TOperation Operatio
         FSD = nullptr;
     if (AComponent == FSkinHint)
         FSkinHint = nullptr;
+    // A button that showed this menu is going: it is called no more.
+    FLink->Unlink(AComponent);
 }
 
 TbsImagesMenuItem* TbsSkinImagesMenu::GetSelectedItem() {

@@ -396,6 +396,13 @@ void TbsSkinPageControl::ApplyFont() {
 
 void TbsSkinPageControl::ChangeSkinData() {
     FCacheData = nullptr;
+    // The close buttons were placed by the old skin; the next painting places them again, when the skin has any.
+    for (int i = 0; i < PageCount(); ++i)
+        if (auto* sheet = dynamic_cast<TbsSkinCustomTabSheet*>(Pages(i))) {
+            sheet->CloseRect = {};
+            sheet->CloseMouseIn = false;
+            sheet->CloseMouseDown = false;
+        }
     ApplyFont();
     UpdatePrivateImages();
     SetItemSize();
@@ -939,7 +946,7 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
             skinPage->CloseMouseIn = false;
         TRect cr{content.Right - closeCut, 0, w, h};
         DrawCloseButton(bc, skinPage, cr);
-        if (lying && !FTextInHorizontal) {
+        if (lying && !FTextInHorizontal && !skinPage->CloseRect.IsEmpty()) {
             // Into the turned tab's coordinates, where the mouse finds it.
             const TRect c = skinPage->CloseRect;
             skinPage->CloseRect = FTabPosition == tpLeft ? TRect{c.Top, w - c.Right, c.Bottom, w - c.Left}
@@ -957,6 +964,8 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
 }
 
 void TbsSkinPageControl::DrawCloseButton(TCanvas* C, TbsSkinCustomTabSheet* Page, const TRect& Rct) {
+    // A skin that draws no close button leaves no place to click either.
+    Page->CloseRect = {};
     TbsDataSkinTabControl* e = TabEntry();
     TBitmap* pic = TabPicture();
     TRect button;

@@ -1325,6 +1325,49 @@ TEST_F(MainWindowSharedTest, TabFollowsTheReadingOrderOfEachPage) {
     }
 }
 
+// The mail page's options are tab stops in the page's reading order, and Space toggles the option that has the
+// focus (twice here: the setting ends as it was). With one account "check all at once" is disabled and passed over.
+TEST_F(MainWindowSharedTest, TabReachesTheMailOptionsAndSpaceTogglesThem) {
+    HWND main = main_;
+    EXPECT_FALSE(IsWindowEnabled(app_->Ctl(L"Check_ProvVseSrazu")));
+    const std::vector<std::wstring> options = {L"Check_AutoZagr", L"Check_VTray",      L"Check_OtobrTextEm",
+                                               L"Check_IspZvuk",  L"Check_PovtorZvuk", L"Check_ZapuskPass"};
+    std::vector<std::wstring> stops;
+    TabStops(*app_, L"TabSheet_NOsn", stops);
+    for (const std::wstring& o : options)
+        EXPECT_NE(std::find(stops.begin(), stops.end(), o), stops.end()) << Narrow(o) << " is no tab stop";
+    auto tap = [](WORD vk) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, in, sizeof(INPUT));
+    };
+    RECT r{};
+    GetWindowRect(app_->Ctl(stops[0]), &r);
+    ClickAt(r.left + 6, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == stops[0]; }, 3000));
+    std::size_t toggled = 0;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const std::wstring last = FocusedName(main);
+        tap(VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == stops[i]; }, 2000))
+            << "after " << Narrow(last) << ": " << Narrow(FocusedName(main));
+        if (std::find(options.begin(), options.end(), stops[i]) == options.end())
+            continue;
+        HWND box = app_->Ctl(stops[i]);
+        const LRESULT before = SendMessageW(box, BM_GETCHECK, 0, 0);
+        tap(VK_SPACE);
+        EXPECT_TRUE(WaitUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) != before; }, 2000))
+            << Narrow(stops[i]);
+        tap(VK_SPACE);
+        EXPECT_TRUE(WaitUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == before; }, 2000))
+            << Narrow(stops[i]);
+        ++toggled;
+    }
+    EXPECT_EQ(toggled, options.size());
+}
+
 // Rows of boxes: a row's boxes from the left, rows from the top, boxes whose middles are a few pixels apart share
 // a row, and an empty list stays empty.
 TEST(MainFormLayout, ReadingOrderReadsRowsFromTheLeft) {

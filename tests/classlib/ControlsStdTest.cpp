@@ -384,6 +384,26 @@ TEST(ControlsStd, ListBoxItemsLiveInTheWindowAndSurviveRecreation) {
     EXPECT_EQ(list->ItemAtPos({r.Left + 3, r.Top + 2}, true), 2);
 }
 
+// Switching the selection kind makes a new window: a selected item stays the one selected, and a list with nothing
+// selected keeps nothing selected (its caret item does not become a selection).
+TEST(ControlsStd, ListBoxSelectionKindsKeepTheSelectionAcrossTheNewWindow) {
+    auto form = ShownForm();
+    auto* list = new TListBox(form.get());
+    list->SetParent(form.get());
+    for (const wchar_t* s : {L"a", L"b", L"c"})
+        list->Items()->Add(s);
+    list->SetMultiSelect(true);
+    EXPECT_EQ(list->SelCount(), 0);
+    EXPECT_EQ(GetWindowLongW(list->Handle(), GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL), LBS_EXTENDEDSEL);
+    list->SetExtendedSelect(false);
+    EXPECT_EQ(list->SelCount(), 0);
+    EXPECT_EQ(GetWindowLongW(list->Handle(), GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL), LBS_MULTIPLESEL);
+    list->SetItemIndex(1);
+    list->SetExtendedSelect(true);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_TRUE(list->Selected(1));
+}
+
 TEST(ControlsStd, ComboCloseUpFiresWithThePickedIndex) {
     auto form = ShownForm();
     auto* combo = new TComboBox(form.get());

@@ -288,6 +288,19 @@ TEST(SkinEdit, SkinnedFramePixelsAndHoverOnTheSeam) {
     EXPECT_EQ(Px(bench.get(), 0, 0), kFrame);
 }
 
+// Assigning the edit its own container again applies the skin again: height, font and colour from the entry.
+TEST(SkinEdit, AssigningTheSameContainerAgainAppliesTheSkinAgain) {
+    OnHost<TbsSkinEdit> e(20, 60, 100);
+    e->SetSkinData(SharedHost().data);
+    const std::wstring face = e->Font()->Name();
+    e->Font()->SetName(face == L"Courier New" ? L"Tahoma" : L"Courier New");
+    e->Font()->SetColor(clBlack);
+    e->SetSkinData(SharedHost().data);
+    EXPECT_EQ(e->Font()->Name(), face);
+    EXPECT_EQ(e->Font()->Color(), static_cast<TColor>(RGB(200, 0, 0)));
+    EXPECT_EQ(e->Height(), 20);
+}
+
 TEST(SkinEdit, SkinnedButtonMovesRightAndLightsWhenHot) {
     OnHost<TbsSkinEdit> e(20, 90, 100);
     e->SetSkinDataName(L"buttonedit");

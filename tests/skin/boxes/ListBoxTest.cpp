@@ -318,4 +318,90 @@ TEST_F(SkinListBoxTest, CaptionButtonWithEventStepsWhenReleasedOutside) {
     EXPECT_EQ(b->ItemIndex(), 1);
 }
 
+// MultiSelect with ExtandedSelect (the default): a plain click selects that item alone; without it every click
+// toggles one item. The setting reaches the inner list's window style.
+TEST_F(SkinListBoxTest, ExtandedSelectDecidesWhatAClickDoesInAMultiSelectList) {
+    struct Case {
+        bool extended;
+        DWORD style;
+        std::vector<bool> selected;
+    };
+    for (const Case& c : {Case{true, LBS_EXTENDEDSEL, {false, false, true, false}},
+                          Case{false, LBS_MULTIPLESEL, {true, false, true, false}}}) {
+        SCOPED_TRACE(c.extended ? "extended" : "toggling");
+        TbsSkinListBox* b = Make(false, 4);
+        b->SetMultiSelect(true);
+        b->SetExtandedSelect(c.extended);
+        EXPECT_EQ(b->ExtandedSelect(), c.extended);
+        ASSERT_EQ(b->SelCount(), 0);
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(b->ListBox->Handle(), GWL_STYLE));
+        EXPECT_EQ(style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL), c.style);
+        for (int i : {0, 2}) {
+            const TRect r = b->ItemRect(i);
+            const LPARAM at = MAKELPARAM(r.Left + 5, (r.Top + r.Bottom) / 2);
+            SendMessageW(b->ListBox->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(b->ListBox->Handle(), WM_LBUTTONUP, 0, at);
+        }
+        std::vector<bool> selected;
+        for (int i = 0; i < 4; ++i)
+            selected.push_back(b->Selected(i));
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
+// Typed letters: with AutoComplete (the default) quick keys make one prefix ("br" finds "Bravo"), a key after a
+// pause of 500 ms starts again from after the current item; without it the list's own search takes each letter
+// alone ("r" finds "rho").
+TEST_F(SkinListBoxTest, TypedLettersSearchByPrefixWithAutoCompleteAndByFirstLetterWithout) {
+    FakeSeam seam;
+    struct Case {
+        bool autoComplete;
+        int afterB, afterBR;
+    };
+    for (const Case& c : {Case{true, 1, 2}, Case{false, 1, 4}}) {
+        SCOPED_TRACE(c.autoComplete ? "autocomplete" : "first letter");
+        TbsSkinListBox* b = Make(false, 0);
+        for (const wchar_t* item : {L"alpha", L"beta", L"Bravo", L"charlie", L"rho"})
+            b->Items()->Add(item);
+        b->SetAutoComplete(c.autoComplete);
+        EXPECT_EQ(b->AutoComplete(), c.autoComplete);
+        int clicks = 0;
+        b->OnListBoxClick = [&](TObject*) { ++clicks; };
+        const HWND list = b->ListBox->Handle();
+        SendMessageW(list, WM_CHAR, L'b', 1);
+        EXPECT_EQ(b->ItemIndex(), c.afterB);
+        SendMessageW(list, WM_CHAR, L'r', 1);
+        EXPECT_EQ(b->ItemIndex(), c.afterBR);
+        if (!c.autoComplete)
+            continue;
+        EXPECT_EQ(clicks, 2);
+        seam.Advance(500);
+        SendMessageW(list, WM_CHAR, L'B', 1);
+        EXPECT_EQ(b->ItemIndex(), 1) << "one letter again, searched from after the current item";
+    }
+}
+
+// The list's background request (CM_BEPAINT, lParam 16802) paints the empty list's background into the DC it
+// brings and answers 16802; with items, or with another lParam, it is not answered.
+TEST_F(SkinListBoxTest, TheBackgroundRequestIsAnsweredForAnEmptyList) {
+    TbsSkinListBox* b = Make(true, 0, 150, 120);
+    const HWND list = b->ListBox->Handle();
+    const int w = b->ListBox->Width(), h = b->ListBox->Height();
+    LRESULT answer = 0;
+    auto painted = PaintInto(
+        w, h, [&](HDC dc) { answer = SendMessageW(list, CM_BEPAINT, reinterpret_cast<WPARAM>(dc), kBENCPaintKey); });
+    EXPECT_EQ(answer, kBENCPaintKey);
+    auto tile = PaintInto(20, 20, [&](HDC dc) {
+        TCanvas c;
+        c.SetHandle(dc);
+        b->ListBox->PaintBGWH(&c, 0, 0, 20, 20);
+        c.SetHandle(nullptr);
+    });
+    EXPECT_EQ(Px(painted.get(), 5, 5), Px(tile.get(), 5, 5));
+    EXPECT_NE(Px(painted.get(), 5, 5), RGB(1, 2, 3));
+    EXPECT_EQ(SendMessageW(list, CM_BEPAINT, 0, 1), 0);
+    b->Items()->Add(L"item");
+    EXPECT_EQ(SendMessageW(list, CM_BEPAINT, 0, kBENCPaintKey), 0);
+}
+
 }  // namespace

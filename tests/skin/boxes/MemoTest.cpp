@@ -182,6 +182,18 @@ TEST(SkinMemo, ColoursFollowFocusAndHover) {
     EXPECT_EQ(SendMessageW(t.m->Handle(), WM_NCHITTEST, 0, MAKELPARAM(wr.right - 3, wr.bottom - 3)), HTCLIENT);
 }
 
+// Assigning the memo its own container again applies the skin again: font and colours come back from the entry.
+TEST(SkinMemo, AssigningTheSameContainerAgainAppliesTheSkinAgain) {
+    MemoOnHost t;
+    t.m->Font()->SetName(L"Courier New");
+    t.m->Font()->SetColor(clBlack);
+    t.m->SetColor(clWhite);
+    t.m->SetSkinData(SharedHost().data);
+    EXPECT_EQ(t.m->Font()->Name(), L"Arial");
+    EXPECT_EQ(t.m->Font()->Color(), kFont);
+    EXPECT_EQ(t.m->Color(), kBG);
+}
+
 TEST(SkinMemo, DisabledDrawsOneLineFewerThanFitInTheEditsDisabledColour) {
     MemoOnHost t;
     t.m->Lines()->SetText(NumberedLines(30));

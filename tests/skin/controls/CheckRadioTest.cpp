@@ -3,6 +3,9 @@
 // with a magenta edge, a 100 x 15 background stretching across), mouse and keys as real messages.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
 #include "PressTestSupport.h"
 #include "skin/controls/SkinCheckRadio.h"
 
@@ -198,6 +201,93 @@ TEST_F(CheckRadio, SpaceAndOutsideMessages) {
     EXPECT_TRUE(box->Checked());
     SendMessageW(box->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Новый"));
     EXPECT_EQ(box->Caption(), L"Новый");
+}
+
+void TapKey(WORD Vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = Vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// The boxes of a form built as a stored form is (between BeginLoading and EndLoading) are tab stops: Tab from a
+// button reaches the check box and then the radio button with the real keyboard, each shows a dotted frame around
+// its caption while it has the focus, and Space toggles the check box and checks the radio button. A box made later
+// in code stays out of the Tab order. In the built-in look, the fixture skin and a light and a dark skin of the set.
+TEST_F(CheckRadio, BoxesOfAFormTakeTheTabShowAFocusFrameAndToggleWithSpace) {
+    struct Case {
+        const char* name;
+        std::wstring skin;  // empty: the built-in look
+    };
+    const Case cases[] = {{"builtin", L""},
+                          {"fixture", FixtureSkin()},
+                          {"81", SetSkin(L"81_Trelm_Blue")},
+                          {"43", SetSkin(L"43_Office_2010_Black")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->BeginLoading();
+        form->SetFormStyle(fsStayOnTop);
+        form->SetBounds(60, 60, 320, 150);
+        form->SetCaption(L"Клавиатура");
+        auto* data = new TbsSkinData(form.get());
+        if (!c.skin.empty())
+            data->LoadFromFile(c.skin);
+        // The skinned frame paints the client area the boxes stand on.
+        auto* frame = new TbsSkinForm(form.get());
+        frame->SetSkinData(data);
+        auto* button = new TbsSkinButton(form.get());
+        button->SetParent(form.get());
+        button->SetBounds(10, 10, 90, 25);
+        button->SetCaption(L"OK");
+        auto* check = new TbsSkinCheckBox(form.get());
+        check->SetParent(form.get());
+        check->SetBounds(10, 44, 260, 22);
+        check->SetCaption(L"Правяраць усе адразу");
+        auto* radio = new TbsSkinRadioButton(form.get());
+        radio->SetParent(form.get());
+        radio->SetBounds(10, 72, 260, 22);
+        radio->SetCaption(L"Беларуская");
+        for (TbsSkinCustomControl* ctl : std::initializer_list<TbsSkinCustomControl*>{button, check, radio})
+            ctl->SetSkinData(data);
+        form->EndLoading();
+        auto* later = new TbsSkinCheckBox(form.get());
+        later->SetParent(form.get());
+        later->SetBounds(10, 100, 260, 22);
+        EXPECT_TRUE(check->TabStop());
+        EXPECT_TRUE(radio->TabStop());
+        EXPECT_FALSE(later->TabStop()) << "made in code after the form was built";
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        button->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == button->Handle(); }));
+        auto unfocused = PaintInto(check->Width(), check->Height(), [&](HDC dc) { check->PaintTo(dc, 0, 0); });
+        TapKey(VK_TAB);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == check->Handle(); })) << "Tab reaches the check box";
+        auto focused = PaintInto(check->Width(), check->Height(), [&](HDC dc) { check->PaintTo(dc, 0, 0); });
+        Shot(focused.get(), L"checkbox-focus-" + Widen(c.name));
+        // The frame: pixels that differ from the unfocused look on the caption's left and right edges.
+        int frameDots = 0;
+        for (int y = 0; y < check->Height(); ++y)
+            for (int x = 0; x < check->Width(); ++x)
+                frameDots += Px(focused.get(), x, y) != Px(unfocused.get(), x, y);
+        EXPECT_GE(frameDots, 40) << "a visible focus frame";
+        TapKey(VK_SPACE);
+        EXPECT_TRUE(PumpUntil([&] { return check->Checked(); })) << "Space checks";
+        TapKey(VK_SPACE);
+        EXPECT_TRUE(PumpUntil([&] { return !check->Checked(); })) << "and unchecks";
+        TapKey(VK_TAB);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == radio->Handle(); })) << "then the radio button";
+        auto radioFocused = PaintInto(radio->Width(), radio->Height(), [&](HDC dc) { radio->PaintTo(dc, 0, 0); });
+        Shot(radioFocused.get(), L"radio-focus-" + Widen(c.name));
+        TapKey(VK_SPACE);
+        EXPECT_TRUE(PumpUntil([&] { return radio->Checked(); }));
+        TapKey(VK_TAB);
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == button->Handle(); })) << "the later box is passed over";
+        form.reset();
+        Pump(20);
+    }
 }
 
 }  // namespace

@@ -166,7 +166,8 @@ inline int CountColour(TBitmap* b, const TRect& r, COLORREF c) {
     return n;
 }
 
-// A seam whose clock and timers the test drives, whose window under the cursor it names and whose shell records.
+// A seam whose clock and timers the test drives, whose window under the cursor it names and whose shell records;
+// its waits return at once.
 class FakeSeam {
   public:
     struct Timer : IbsControlTimer {
@@ -191,6 +192,8 @@ class FakeSeam {
     FakeSeam() {
         TbsControlSeam s;
         s.Now = [this] { return now_; };
+        // A fade's waits pass no time on the test's clock (one that stands still ends a fade by its time-out).
+        s.Wait = [this](std::uint32_t Ms) { waited += Ms; };
         s.NewTimer = [this]() -> std::unique_ptr<IbsControlTimer> { return std::make_unique<Timer>(this); };
         s.WindowUnderCursor = [this] { return under; };
         s.ShellOpen = [this](const std::wstring& t) { opened.push_back(t); };
@@ -220,6 +223,7 @@ class FakeSeam {
     std::uint32_t Now() const { return now_; }
     HWND under = nullptr;
     std::vector<std::wstring> opened;
+    std::uint64_t waited = 0;  // what the fades asked to wait
 
   private:
     std::uint32_t now_ = 1000;

@@ -125,6 +125,58 @@ TEST_F(Labels, AutoSizeFollowsTheSkinFontAtASkinChange) {
     EXPECT_GT(CountColour(b.get(), {0, 0, l->Width(), l->Height()}, RGB(0, 0, 250)), 20);
 }
 
+// An auto-sized label holds every pixel its text draws: the same label with room to spare draws no ink right of (or
+// below) the auto size. Belarusian and Russian texts whose last glyphs reach past their measure, without a skin
+// (Tahoma 13), in the fixture skin (Arial 20) and in a skin of the set (Tahoma 13), enabled and embossed.
+TEST_F(Labels, AnAutoSizedLabelHoldsAllItsText) {
+    struct Case {
+        const char* name;
+        std::wstring skin;  // empty: no container
+        bool enabled;
+    };
+    const Case cases[] = {{"builtin", L"", true},
+                          {"fixture", FixtureSkin(), true},
+                          {"81", SetSkin(L"81_Trelm_Blue"), true},
+                          {"81-disabled", SetSkin(L"81_Trelm_Blue"), false}};
+    const std::wstring texts[] = {L"Правяраць кожныя, сек", L"Перевірити кожні, сек",
+                                  L"Для продолжения нажмите «Далее»."};
+    TbsSkinData skin(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.skin.empty())
+            skin.LoadFromFile(c.skin);
+        for (const std::wstring& text : texts) {
+            auto* fitted = Make<TbsSkinStdLabel>(text, 10, 10, 10, 10);
+            auto* roomy = Make<TbsSkinStdLabel>(text, 10, 60, 10, 10);
+            for (TbsSkinStdLabel* l : {fitted, roomy}) {
+                l->SetEnabled(c.enabled);
+                if (!c.skin.empty())
+                    l->SetSkinData(&skin);
+            }
+            fitted->SetAutoSize(true);
+            roomy->SetBounds(10, 60, fitted->Width() + 40, fitted->Height() + 20);
+            auto wide = Paint(roomy);
+            const Box ink = BoxOf(wide.get(), [](COLORREF p) { return p != kBack; });
+            ASSERT_GT(ink.count, 0);
+            EXPECT_LT(ink.right, fitted->Width()) << "ink right of the auto size";
+            EXPECT_LT(ink.bottom, fitted->Height()) << "ink below the auto size";
+            // The fitted label draws the same pixels as the roomy one, none cut off.
+            auto own = Paint(fitted);
+            int differ = 0;
+            for (int y = 0; y < fitted->Height(); ++y)
+                for (int x = 0; x < fitted->Width(); ++x)
+                    differ += Px(own.get(), x, y) != Px(wide.get(), x, y);
+            EXPECT_EQ(differ, 0);
+            if (text == texts[0])
+                Shot(PaintInto(
+                         fitted->Width(), fitted->Height(), [&](HDC dc) { fitted->PaintTo(dc, 0, 0); },
+                         RGB(244, 244, 244))
+                         .get(),
+                     L"label-be-" + Widen(c.name));
+        }
+    }
+}
+
 TEST_F(Labels, DisabledTextIsEmbossed) {
     for (bool skinned : {false, true}) {
         SCOPED_TRACE(skinned ? "skinned" : "unskinned");

@@ -83,17 +83,39 @@ TEST_F(MenuButtons, TrackModeOpensOnlyFromTheRightPart) {
     EXPECT_EQ(clicks_, 1);
 }
 
-TEST_F(MenuButtons, SpaceWithoutAMenuClicksAndLeavesTheModalResult) {
-    auto* b = MakeButton(true, false);
-    b->SetModalResult(mrOk);
-    ASSERT_TRUE(FocusOn(b));
-    host_->form->SetModalResult(2);
-    PostKey(WM_KEYDOWN, VK_SPACE);
-    EXPECT_FALSE(b->Down()) << "the key-down does nothing";
-    PostKey(WM_KEYUP, VK_SPACE);
-    EXPECT_EQ(clicks_, 1);
-    EXPECT_EQ(host_->form->ModalResult(), 2);
-    host_->form->SetModalResult(0);
+// Space on a menu button of a modal form: without a menu it is a push button (the release clicks and ends the form
+// with the button's modal result); with a popup menu the press drops the menu and the release clicks nothing.
+TEST_F(MenuButtons, SpaceInAModalFormActsAsAPushButtonOnlyWithoutAMenu) {
+    struct Case {
+        bool withMenu;
+        TModalResult result;
+        int clicks, drops;
+    };
+    for (const Case& c : {Case{false, mrOk, 1, 0}, Case{true, mrCancel, 0, 1}}) {
+        SCOPED_TRACE(c.withMenu ? "with a menu" : "without a menu");
+        TForm form(nullptr);
+        form.SetBounds(60, 60, 240, 120);
+        form.SetCaption(L"Modal");
+        auto* b = new TbsSkinMenuButton(&form);
+        b->SetParent(&form);
+        b->SetBounds(20, 20, 100, 25);
+        b->SetCaption(L"Меню");
+        b->SetModalResult(mrOk);
+        RecordingMenu* menu = c.withMenu ? new RecordingMenu(&form) : nullptr;
+        b->SetSkinPopupMenu(menu);
+        int clicks = 0;
+        b->OnClick = [&](TObject*) { ++clicks; };
+        form.OnShow = [&](TObject*) {
+            HWND w = b->Handle();
+            PostMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
+            PostMessageW(w, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+            // Ends a form that the key left open.
+            PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        };
+        EXPECT_EQ(form.ShowModal(), c.result);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(menu ? static_cast<int>(menu->drops.size()) : 0, c.drops);
+    }
 }
 
 TEST_F(MenuButtons, CancelModeEndsATrackedMenu) {
@@ -132,15 +154,18 @@ TEST_F(MenuButtons, AnImagesMenuDropsAndShowsItsSelectedImage) {
         TCustomImageList* list = nullptr;
         bool selected = false;
         std::vector<TRect> drops;
-        std::function<void()> close;
+        std::function<void()> close, changed;
+        TComponent* MenuComponent() const override { return nullptr; }
         bool HasSelectedItem() const override { return selected; }
         TCustomImageList* SelectedImages() const override { return list; }
         int SelectedImageIndex() const override { return 0; }
         std::wstring SelectedCaption() const override { return L"Выбрано"; }
-        void PopupFromRect(const TRect& R, std::function<void()> OnClose) override {
+        void PopupFromRect(const TRect& R, TComponent* /*Button*/, std::function<void()> OnClose) override {
             drops.push_back(R);
             close = std::move(OnClose);
         }
+        void Link(TComponent* /*Button*/, std::function<void()> Changed) override { changed = std::move(Changed); }
+        void Unlink(TComponent* /*Button*/) override { changed = nullptr; }
     } images;
     TImageList list(nullptr, 16, 16);
     TBitmap pic(16, 16, pf24bit);
@@ -161,7 +186,7 @@ TEST_F(MenuButtons, AnImagesMenuDropsAndShowsItsSelectedImage) {
     };
     EXPECT_EQ(blue(), 0) << "nothing selected";
     images.selected = true;
-    images.OnChange();
+    images.changed();
     EXPECT_EQ(blue(), 256);
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     ASSERT_EQ(images.drops.size(), 1u);

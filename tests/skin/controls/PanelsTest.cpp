@@ -122,6 +122,79 @@ TEST_F(SkinPanelsTest, RollUpAndBack) {
     EXPECT_EQ(p->Constraints().MinHeight, 100);
 }
 
+// With AutoSize the panel takes the size whose client area ends where its visible children end, as they move, show
+// and hide; with none showing the client area closes up. In the built-in look, with a caption, and in the skin.
+TEST_F(SkinPanelsTest, AutoSizeFitsTheClientAreaToTheChildren) {
+    struct Case {
+        const char* name;
+        const wchar_t* entry;
+        bool skinned, caption;
+    };
+    for (const Case& c : {Case{"built-in", nullptr, false, false}, Case{"caption", nullptr, false, true},
+                          Case{"skin", L"panel", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* p = Make<TbsSkinPanel>(nullptr, c.entry, c.skinned, 10, 10, 150, 150);
+        p->SetCaptionMode(c.caption);
+        Box* a = Child(p, alNone);
+        Box* b = Child(p, alNone);
+        a->SetBounds(10, 25, 20, 20);
+        b->SetBounds(30, 40, 20, 20);
+        auto fits = [&](int right, int bottom) {
+            const TRect client = p->GetSkinClientRect();
+            EXPECT_EQ(client.Right, right);
+            EXPECT_EQ(client.Bottom, bottom);
+        };
+        p->SetAutoSize(true);
+        fits(50, 60);
+        b->SetBounds(60, 80, 20, 20);
+        fits(80, 100);
+        b->Hide();
+        fits(30, 45);
+        a->Hide();
+        const TRect closed = p->GetSkinClientRect();
+        EXPECT_EQ(closed.Width(), 0) << "nothing showing: the client area closes up";
+        EXPECT_EQ(closed.Height(), 0);
+        const int w = p->Width(), h = p->Height();
+        p->SetAutoSize(false);
+        b->Show();
+        b->SetBounds(100, 100, 20, 20);
+        EXPECT_EQ(TSize(p->Width(), p->Height()), TSize(w, h)) << "off: the size stays";
+    }
+}
+
+// CanAutoSize refuses while a roll-up runs in roll-up mode with AutoSize on, and otherwise gives the class library's
+// answer.
+TEST_F(SkinPanelsTest, AutoSizeWaitsWhileARollUpRuns) {
+    class Probe : public TbsSkinPanel {
+      public:
+        using TbsSkinPanel::TbsSkinPanel;
+        bool Ask() {
+            int w = Width(), h = Height();
+            return CanAutoSize(w, h);
+        }
+    };
+    auto* p = new Probe(host_->form);
+    owned_.push_back(p);
+    p->SetParent(host_->form);
+    p->SetBounds(10, 10, 150, 150);
+    p->SetCaptionMode(true);
+    Box* child = Child(p, alNone);
+    child->SetBounds(10, 30, 20, 20);
+    p->SetRollUpMode(true);
+    p->SetAutoSize(true);
+    std::vector<bool> during;
+    p->OnResize = [&](TObject*) { during.push_back(p->Ask()); };
+    p->SetRollUpState(true);
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(during.back(), false) << "asked while rolling up";
+    EXPECT_EQ(p->Height(), p->DefaultCaptionHeight() + 1);
+    p->OnResize = nullptr;
+    EXPECT_TRUE(p->Ask()) << "rolled up, no roll-up running: the class library's answer";
+    p->SetRollUpState(false);
+    EXPECT_TRUE(p->Ask());
+    EXPECT_EQ(p->GetSkinClientRect().Bottom, 50) << "expanded, it fits its child again";
+}
+
 TEST_F(SkinPanelsTest, CaptionClickTogglesCheckedAndTheChildrenFollow) {
     auto* p = Make<TbsSkinPanel>(nullptr, nullptr, false);
     Box* a = Child(p, alNone);

@@ -1,7 +1,9 @@
-// The popup fade: its steps on the seam's clock and the layered style it switches.
+// The popup fade: its steps on the seam's clock, its waits that answer other threads meanwhile, and the layered style
+// it switches.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "skin/controls/ControlSeam.h"
@@ -15,6 +17,7 @@ struct CreepingClock {
     TbsSeamOverride seam{[this] {
         TbsControlSeam s;
         s.Now = [this] { return now += 2; };
+        s.Wait = [](std::uint32_t) {};
         return s;
     }()};
 };
@@ -67,12 +70,65 @@ TEST(PopupFade, AClockThatStandsStillCannotHoldTheThread) {
     TbsSeamOverride seam([] {
         TbsControlSeam s;
         s.Now = [] { return std::uint32_t{5000}; };
+        s.Wait = [](std::uint32_t) {};
         return s;
     }());
     std::vector<int> got;
     RunPopupFade(200, [&](BYTE a) { got.push_back(a); });
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), 200);
+}
+
+// While a popup fades (here on a clock that stands still, so for its whole time-out), another thread that sends to a
+// window of ours is answered between the steps, not after the fade.
+TEST(PopupFade, AnotherThreadsSendIsAnsweredWhileThePopupFades) {
+    HWND w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"fade", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(w, nullptr);
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    TbsSeamOverride seam([started] {
+        TbsControlSeam s;
+        s.Now = [started] {
+            SetEvent(started);
+            return std::uint32_t{5000};
+        };
+        return s;
+    }());
+    struct Shared {
+        HWND w;
+        HANDLE started;
+        bool answered = false;
+        int stepsWhenAnswered = -1;
+    } shared{w, started};
+    int steps = 0;
+    // The window's text tells the sender how far the fade had come when its message was answered.
+    HANDLE sender = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* sh = static_cast<Shared*>(p);
+            WaitForSingleObject(sh->started, 5000);
+            wchar_t text[16] = {};
+            DWORD_PTR len = 0;
+            sh->answered = SendMessageTimeoutW(sh->w, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                               &len) != 0;
+            sh->stepsWhenAnswered = _wtoi(text);
+            return 0;
+        },
+        &shared, 0, nullptr);
+    RunPopupFade(200, [&](BYTE) { SetWindowTextW(w, std::to_wstring(++steps).c_str()); });
+    const int total = steps;
+    // A sender not answered during the fade is answered now, and sees the last step.
+    while (WaitForSingleObject(sender, 0) == WAIT_TIMEOUT) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        Sleep(1);
+    }
+    CloseHandle(sender);
+    CloseHandle(started);
+    DestroyWindow(w);
+    EXPECT_TRUE(shared.answered);
+    EXPECT_LT(shared.stepsWhenAnswered, total) << "answered only after the fade";
 }
 
 TEST(PopupFade, LayeredStyleFollowsTheSwitchAndTheAlphaIsApplied) {

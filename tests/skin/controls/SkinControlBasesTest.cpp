@@ -4,6 +4,8 @@
 // GDI handles after a create/paint/switch/destroy loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ControlTestSupport.h"
 #include "classlib/GdiHandles.h"
 #include "skin/controls/ControlSkinning.h"
@@ -179,6 +181,39 @@ TEST_F(SkinControlBases, ARenamedEntryShowsAtTheNextPaintAndTheSizeWaits) {
     EXPECT_EQ(TSize(c->Width(), c->Height()), TSize(60, 40));
     c->ChangeSkinData();
     EXPECT_EQ(TSize(c->Width(), c->Height()), TSize(20, 10));
+}
+
+// Assigning the container a control already holds applies its skin again: a renamed entry takes its size then, on
+// both bases. An empty container applies nothing, bound again or not.
+TEST_F(SkinControlBases, AssigningTheSameContainerAgainAppliesTheSkinAgain) {
+    auto* windowed = Make<TProbe>(L"mode1", 60, 40);
+    auto* windowless = Make<TGraphicProbe>(L"mode1", 60, 40);
+    struct Case {
+        TControl* control;
+        std::function<void()> assign;
+        const int* changes;
+    };
+    const Case cases[] = {
+        {windowed, [&] { windowed->SetSkinData(host_->data); }, &windowed->changes},
+        {windowless, [&] { windowless->SetSkinData(host_->data); }, &windowless->changes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(dynamic_cast<TWinControl*>(c.control) ? "windowed" : "windowless");
+        if (auto* w = dynamic_cast<TProbe*>(c.control))
+            w->SetSkinDataName(L"mode0");
+        else
+            windowless->SetSkinDataName(L"mode0");
+        const int before = *c.changes;
+        c.assign();
+        EXPECT_EQ(*c.changes, before + 1);
+        EXPECT_EQ(TSize(c.control->Width(), c.control->Height()), TSize(20, 10));
+    }
+    TbsSkinData empty(nullptr);
+    windowed->SetSkinData(&empty);
+    const int before = windowed->changes;
+    windowed->SetSkinData(&empty);
+    EXPECT_EQ(windowed->changes, before);
+    windowed->SetSkinData(nullptr);
 }
 
 TEST_F(SkinControlBases, AnEntryOfAnotherKindDrawsTheBuiltInLookAndKeepsTheSize) {

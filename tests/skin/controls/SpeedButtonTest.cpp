@@ -50,14 +50,17 @@ struct LendingPanel : TPanel, IbsToolImages {
 };
 
 struct RecordingImagesMenu : IbsImagesMenu {
+    TComponent* MenuComponent() const override { return nullptr; }
     bool HasSelectedItem() const override { return false; }
     TCustomImageList* SelectedImages() const override { return nullptr; }
     int SelectedImageIndex() const override { return -1; }
     std::wstring SelectedCaption() const override { return {}; }
-    void PopupFromRect(const TRect& R, std::function<void()> OnClose) override {
+    void PopupFromRect(const TRect& R, TComponent* /*Button*/, std::function<void()> OnClose) override {
         drops.push_back(R);
         close = std::move(OnClose);
     }
+    void Link(TComponent* /*Button*/, std::function<void()> /*Changed*/) override {}
+    void Unlink(TComponent* /*Button*/) override {}
     std::vector<TRect> drops;
     std::function<void()> close;
 };

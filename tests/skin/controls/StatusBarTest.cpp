@@ -1,6 +1,9 @@
-// The skinned status bar's size grip on real windows: the hit test the system asks, the built-in grip's pixels and
-// the skinned form that hides the grip while maximised.
+// The skinned status bar's size grip on real windows: the hit test the system asks, the built-in grip's pixels, a
+// real drag of the grip that resizes the form, and the skinned form that hides the grip while maximised.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "PressTestSupport.h"
 #include "skin/controls/SkinStatusBar.h"
@@ -87,6 +90,97 @@ TEST_F(StatusBars, AMaximisedSkinnedFormHidesTheGripAndRestoringShowsIt) {
     // The bar freed first: the form forgets it.
     delete bar;
     EXPECT_EQ(skin->StatusBar(), nullptr);
+}
+
+// A real drag of the grip (the mouse pressed on it, moved 60 right and 40 down, released) resizes the bar's form by
+// that much, the bar staying docked at its bottom; in the built-in look and on a skinned form.
+TEST_F(StatusBars, DraggingTheGripResizesTheForm) {
+    for (bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned ? "skinned" : "built-in");
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetFormStyle(fsStayOnTop);
+        form->SetBounds(80, 80, 320, 200);
+        form->SetCaption(L"Размер");
+        if (skinned) {
+            auto* frame = new TbsSkinForm(form.get());
+            frame->SetSkinData(host_->data);
+        }
+        auto* bar = new TbsSkinStatusBar(form.get());
+        bar->SetParent(form.get());
+        bar->SetSizeGrip(true);
+        if (skinned)
+            bar->SetSkinData(host_->data);
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        Pump(50);
+        RECT before{};
+        GetWindowRect(form->Handle(), &before);
+        const TRect grip = bar->GetGripRect();
+        const TPoint start = bar->ClientToScreen({(grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2});
+        ASSERT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(start.X, start.Y)), HTBOTTOMRIGHT);
+        struct Drag {
+            HWND form;
+            DWORD thread;
+            TPoint start;
+            RECT before;
+            bool sized = false;
+        } drag{form->Handle(), GetCurrentThreadId(), start, before};
+        // The sizing runs its own loop on the form's thread: the mouse is driven from another one, each step waiting
+        // for the effect of the last.
+        HANDLE mover = CreateThread(
+            nullptr, 0,
+            [](void* p) -> DWORD {
+                auto* d = static_cast<Drag*>(p);
+                auto until = [](const std::function<bool()>& done) {
+                    for (int i = 0; i < 300 && !done(); ++i)
+                        Sleep(10);
+                };
+                auto inSizing = [d] {
+                    GUITHREADINFO info{};
+                    info.cbSize = sizeof info;
+                    return GetGUIThreadInfo(d->thread, &info) && (info.flags & GUI_INMOVESIZE);
+                };
+                auto button = [](DWORD flag) {
+                    INPUT in{};
+                    in.type = INPUT_MOUSE;
+                    in.mi.dwFlags = flag;
+                    SendInput(1, &in, sizeof(INPUT));
+                };
+                SetCursorPos(d->start.X, d->start.Y);
+                button(MOUSEEVENTF_MOVE);
+                button(MOUSEEVENTF_LEFTDOWN);
+                until(inSizing);
+                for (int k = 1; k <= 4; ++k) {
+                    SetCursorPos(d->start.X + 15 * k, d->start.Y + 10 * k);
+                    button(MOUSEEVENTF_MOVE);
+                    until([d, k] {
+                        RECT r{};
+                        GetWindowRect(d->form, &r);
+                        return r.right - d->before.right >= 15 * k;
+                    });
+                }
+                button(MOUSEEVENTF_LEFTUP);
+                until([&] { return !inSizing(); });
+                d->sized = true;
+                return 0;
+            },
+            &drag, 0, nullptr);
+        while (WaitForSingleObject(mover, 0) == WAIT_TIMEOUT)
+            Pump(10);
+        CloseHandle(mover);
+        Pump(30);
+        RECT after{};
+        GetWindowRect(form->Handle(), &after);
+        EXPECT_TRUE(drag.sized);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_NEAR((after.right - after.left) - (before.right - before.left), 60, 1);
+        EXPECT_NEAR((after.bottom - after.top) - (before.bottom - before.top), 40, 1);
+        EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight()) << "the bar stays at the bottom";
+        EXPECT_EQ(bar->Width(), form->ClientWidth());
+        form.reset();
+        Pump(20);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,53 @@ TEST_F(SkinPageControlTest, CloseButtons) {
         delete pc;
         Pump(10);
     }
+}
+
+// A skin that draws no close buttons (no close picture and no "resizetoolbutton", or a close picture outside the
+// skin's picture) leaves no close rectangle after the change: a click where the old button was closes nothing.
+TEST_F(SkinPageControlTest, AfterASkinChangeAnUndrawnCloseButtonClosesNothing) {
+    struct Case {
+        const wchar_t* name;
+        std::function<void(std::string&)> edit;
+    };
+    const Case cases[] = {
+        {L"noclose",
+         [](std::string& s) {
+             ReplaceValue(s, "closebuttonrect", "0,0,0,0");
+             ReplaceValue(s, "closebuttonactiverect", "0,0,0,0");
+             ReplaceAll(s, "resizetoolbutton", "gonetoolbutton");
+         }},
+        {L"closeoutside",
+         [](std::string& s) { ReplaceAll(s, "closebuttonrect=150,0,160,10", "closebuttonrect=4000,0,4010,10"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        ReloadFixture();
+        TbsSkinPageControl* pc = Make(true, 3);
+        pc->SetShowCloseButtons(true);
+        int asked = 0;
+        pc->OnClose = [&](TObject*, bool& can) {
+            ++asked;
+            can = true;
+        };
+        Paint(pc);
+        auto* s0 = static_cast<TbsSkinCustomTabSheet*>(pc->Pages(0));
+        ASSERT_FALSE(s0->CloseRect.IsEmpty());
+        const TRect t0 = pc->GetTabRect(0);
+        const TPoint at{t0.Left + Centre(s0->CloseRect).X, t0.Top + Centre(s0->CloseRect).Y};
+        host_->data->LoadFromFile(FixtureVariant(c.name, c.edit));
+        Pump(20);
+        EXPECT_TRUE(s0->CloseRect.IsEmpty()) << "the change forgets the old place";
+        Paint(pc);
+        EXPECT_TRUE(s0->CloseRect.IsEmpty()) << "nothing drawn, nothing placed";
+        Mouse(pc, WM_MOUSEMOVE, at.X, at.Y);
+        Mouse(pc, WM_LBUTTONDOWN, at.X, at.Y);
+        Mouse(pc, WM_LBUTTONUP, at.X, at.Y);
+        Pump(10);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(pc->Pages(0)->TabVisible());
+    }
+    ReloadFixture();
 }
 
 TEST_F(SkinPageControlTest, SkinTabStatesAndPageShowFixtureColours) {
