@@ -302,28 +302,42 @@ TEST_F(WindowControls, MakingTheWaitingWindowsAnswersOtherThreadsBetweenThem) {
     }
     form.HandleNeeded();
     ASSERT_FALSE(page->HandleAllocated());
-    HWND target = form.Handle();
-    std::atomic<int> made{0};
-    std::atomic<int> madeAtAnswer{-1};
+    static std::atomic<int> made{0};
+    static std::atomic<int> madeAtAnswer{-1};
+    made = 0;
+    madeAtAnswer = -1;
+    // A window of this thread that notes how many windows were made when it answers.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == WM_APP)
+            madeAtAnswer = made.load();
+        return DefWindowProcW(wnd, msg, w, l);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TrelmAnswerNoter";
+    RegisterClassW(&wc);
+    HWND target = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(target);
+    std::atomic<bool> queued{false};
     HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // The sender queues its message without waiting, so the creating thread knows it is there.
     std::thread sender([&] {
         WaitForSingleObject(ready, 5000);
-        DWORD_PTR result = 0;
-        if (SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
-            madeAtAnswer = made.load();
+        if (SendNotifyMessageW(target, WM_APP, 0, 0))
+            queued = true;
     });
     for (SlowWinControl* c : slow)
         c->OnCreateWnd = [&] {
             if (++made == 1) {
                 SetEvent(ready);
-                // The sender's message is waiting when this window is done.
-                for (int i = 0; i < 500 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i)
+                for (int i = 0; i < 500 && !queued; ++i)  // the sender's message waits when this window is done
                     Sleep(10);
             }
         };
     EXPECT_TRUE(form.CreateHiddenHandles());
     sender.join();
     CloseHandle(ready);
+    DestroyWindow(target);
     EXPECT_EQ(made.load(), 3);
     EXPECT_EQ(madeAtAnswer.load(), 1);
 }
