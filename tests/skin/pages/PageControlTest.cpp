@@ -258,8 +258,9 @@ TEST_F(SkinPageControlTest, CloseButtons) {
     }
 }
 
-// A skin that draws no close buttons (no close picture and no "resizetoolbutton", or a close picture outside the
-// skin's picture) leaves no close rectangle after the change: a click where the old button was closes nothing.
+// A skin that draws no close buttons (no close picture and no "resizetoolbutton") leaves no close rectangle after the
+// change: a click where the old button was closes nothing. (A close picture outside the skin's picture makes the
+// whole tab entry fall back to the built-in look when the skin is read, and that look draws its own close buttons.)
 TEST_F(SkinPageControlTest, AfterASkinChangeAnUndrawnCloseButtonClosesNothing) {
     struct Case {
         const wchar_t* name;
@@ -272,8 +273,6 @@ TEST_F(SkinPageControlTest, AfterASkinChangeAnUndrawnCloseButtonClosesNothing) {
              ReplaceValue(s, "closebuttonactiverect", "0,0,0,0");
              ReplaceAll(s, "resizetoolbutton", "gonetoolbutton");
          }},
-        {L"closeoutside",
-         [](std::string& s) { ReplaceAll(s, "closebuttonrect=150,0,160,10", "closebuttonrect=4000,0,4010,10"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
