@@ -188,6 +188,73 @@ TEST_F(SetupWizard, WithRoomOnDTheFolderPageProposesD) {
     EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(L"Программе необходимо 7 Mb. На диске  D:  ", 0), 0u);
 }
 
+// The keyboard alone: the focus starts on Next (or on the terms' check box while Next waits for it), Tab walks a
+// page's controls before Back, Next and Cancel, Space presses and toggles, and Esc asks the close question from
+// any control (a memo, which keeps every other key, included) as Cancel does, in Russian.
+TEST_F(SetupWizard, TheKeyboardAloneWalksToTheInstallationAndEscAsks) {
+    const auto escAsks = [&](const wchar_t* page) {
+        app_->Key(VK_ESCAPE);
+        HWND box = WaitBox();
+        ASSERT_NE(box, nullptr) << "Esc asks on " << WideToUtf8(page);
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(box, L"Yes")), L"&Да");
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(box, L"No")), L"&Нет");
+        // Esc in the box is its No.
+        app_->Key(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+        EXPECT_TRUE(app_->Running());
+        EXPECT_EQ(Title(), page) << "No keeps the wizard where it was";
+    };
+    SetForegroundWindow(app_->Main());
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000)) << WideToUtf8(app_->FocusName());
+    // The description's memo keeps Tab's neighbours and every key but Esc.
+    EXPECT_EQ(app_->TabTo(L"Memo1", true), (std::vector<std::wstring>{L"Memo1"}));
+    escAsks(L"Описание Trelm Mail");
+    EXPECT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Лицензионное соглашение на  Trelm Mail"; }, 3000));
+
+    // The terms: the check box first, Space accepts them, Tab then reaches Next past Back.
+    EXPECT_FALSE(Enabled(L"Button_Next"));
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Check2"; }, 3000)) << WideToUtf8(app_->FocusName());
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(L"Button_Next"); }, 2000)) << "Space checks the box";
+    EXPECT_TRUE(app_->Checked(L"Check2"));
+    EXPECT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    EXPECT_EQ(app_->TabTo(L"Check2"), (std::vector<std::wstring>{L"Button_Cancel", L"Memo2", L"Check2"}));
+    escAsks(L"Лицензионное соглашение на  Trelm Mail");
+    EXPECT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Выбор каталога для  Trelm Mail"; }, 3000));
+
+    // The folder page: its edit, folder list and drive box come before the buttons.
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    EXPECT_EQ(app_->TabTo(L"Edit3"), (std::vector<std::wstring>{L"Button_Cancel", L"Edit3"}));
+    EXPECT_EQ(app_->TabTo(L"Button_Next"),
+              (std::vector<std::wstring>{L"DirectoryListBox", L"DriveComboBox", L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Программа Trelm Mail в Пуск -> программы"; }, 3000));
+
+    // The Start-menu page: Shift+Tab back to its check box, Space unchecks and checks it.
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    EXPECT_EQ(app_->TabTo(L"Check4", true), (std::vector<std::wstring>{L"Button_Back", L"Check4"}));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return !app_->Checked(L"Check4") && !Enabled(L"ListView1"); }, 2000));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return app_->Checked(L"Check4") && Enabled(L"ListView1"); }, 2000));
+    EXPECT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Установка  Trelm Mail"; }, 3000));
+
+    // The confirmation page: its desktop check box is reached by Tab and toggled by Space.
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    EXPECT_EQ(app_->TabTo(L"Check5", true), (std::vector<std::wstring>{L"Button_Back", L"Check5"}));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return !app_->Checked(L"Check5"); }, 2000));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return app_->Checked(L"Check5"); }, 2000));
+    escAsks(L"Установка  Trelm Mail");
+}
+
 // Last: a Yes ends the program.
 TEST_F(SetupWizard, ClosingAsksOnEveryPageNoStaysAndYesEndsHavingWrittenNothing) {
     const wchar_t* titles[] = {L"Описание Trelm Mail", L"Лицензионное соглашение на  Trelm Mail",
