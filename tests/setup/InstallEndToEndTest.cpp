@@ -786,9 +786,34 @@ TEST_F(SetupInstall, AProgramFileLockedMidInstallLeavesTheInstallationAsItWas) {
     }
 }
 
-// A drive of a few megabytes (fresh-prefix.sh mounts one as S: where the machine lets it): the earlier
-// installation's entry points there, the installation runs out of room.
-TEST_F(SetupInstall, AFullDiskLeavesNothingPartialBehind) {
+// The machine's Program Files folder, as the wizard reads it, set for the guard's life.
+class TProgramFilesGuard {
+  public:
+    explicit TProgramFilesGuard(const std::wstring& value) {
+        wchar_t old[MAX_PATH] = {};
+        DWORD size = sizeof old;
+        RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersion, L"ProgramFilesDir", RRF_RT_REG_SZ, nullptr, old, &size);
+        saved_ = old;
+        Set(value);
+    }
+    ~TProgramFilesGuard() { Set(saved_); }
+
+  private:
+    static constexpr const wchar_t* kCurrentVersion = L"Software\\Microsoft\\Windows\\CurrentVersion";
+    static void Set(const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersion, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+            return;
+        RegSetValueExW(key, L"ProgramFilesDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    std::wstring saved_;
+};
+
+// A first installation onto a drive of a few megabytes (fresh-prefix.sh mounts one as S: where the machine lets it),
+// proposed as the machine's Program Files folder: it runs out of room and leaves no file and no entry.
+TEST_F(SetupInstall, AFullDiskLeavesNeitherAPartialFileNorAnEntry) {
     if (!DriveExists(L'S'))
         GTEST_SKIP() << "no small drive S: (fresh-prefix.sh mounts a tmpfs for it, which needs root)";
     const std::wstring apps = L"S:\\apps";
@@ -796,15 +821,16 @@ TEST_F(SetupInstall, AFullDiskLeavesNothingPartialBehind) {
     ASSERT_TRUE(Exists(apps));
     const auto files = InstalledFiles();
     const TEntryGuard entry;
-    SetEntryValue(L"UninstallString", apps + L"\\Trelm Mail\\Uninstall_Trelm Mail.exe");
-    const auto moved = Entry();
+    RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+    const TProgramFilesGuard programFiles(apps);
     TSetupProcess setup;
     ASSERT_TRUE(setup.Start());
-    ASSERT_TRUE(WalkToCopyEnd(setup, apps + L"\\Trelm Mail"));
+    ASSERT_TRUE(KeyWalkToCopyEnd(setup, apps + L"\\Trelm Mail"));
     ExpectWarningNaming(setup, L"нет места", L"setup-e2e-full-disk");
     ExpectConfirmationAgain(setup);
     EXPECT_TRUE(FolderState(apps).empty()) << "nothing partial: " << Names(FolderState(apps));
-    EXPECT_EQ(Entry(), moved) << "no entry written";
+    EXPECT_EQ(FolderState(L"S:").size(), 1u) << Names(FolderState(L"S:"));
+    EXPECT_EQ(RegString(L"UninstallString"), L"<none>") << "no entry";
     setup.Kill();
     EXPECT_TRUE(InstalledFiles() == files);
 }
