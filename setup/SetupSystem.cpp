@@ -174,7 +174,8 @@ void RemoveEarlierUninstallCopies() {
         } while (FindNextFileW(find, &data));
     }
     for (const std::wstring& name : names)
-        DeleteFileW((temp + name).c_str());  // one that still runs stays
+        if (!ProgramRunning(temp + name))
+            DeleteFileW((temp + name).c_str());
 }
 
 bool FolderExists(const std::wstring& Path) {

@@ -35,7 +35,7 @@ std::wstring LinkTarget(const std::wstring& LinkFile);
 // The temporary folder, with a trailing backslash; empty when the system names none.
 std::wstring TempFolder();
 // Removes the uninstaller's temporary copies (UninstallCopyName) that earlier uninstallations left in the temporary
-// folder; a copy still running cannot be removed and stays.
+// folder, those whose process is gone; a copy that still runs stays.
 void RemoveEarlierUninstallCopies();
 // The folders and files of the Start menu's Programs folder ("Programs" of the user's shell folders, the shell's
 // own Programs folder when that value is missing), without hidden, system and volume entries, "." and "..".

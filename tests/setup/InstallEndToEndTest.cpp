@@ -768,6 +768,19 @@ TEST_F(SetupInstall, ADamagedSetupWarnsAndLeavesTheInstallationAndTheEntryAsThey
 TEST_F(SetupInstall, AProgramFileLockedMidInstallLeavesTheInstallationAsItWas) {
     const auto files = InstalledFiles();
     const auto entry = Entry();
+    {
+        // A running Trelm Mail is closed first: nothing is written while it runs.
+        PROCESS_INFORMATION pi = StartTrelmMail();
+        ASSERT_TRUE(WaitUntil([&] { return !TopsNamed(L"AAForm1").empty(); }, 30000)) << "Trelm Mail started";
+        TSetupProcess setup;
+        ASSERT_TRUE(setup.Start());
+        ASSERT_TRUE(KeyWalkToCopyEnd(setup));
+        ExpectWarningNaming(setup, L"Trelm Mail запущена из " + kDir, L"setup-e2e-running");
+        ExpectConfirmationAgain(setup);
+        setup.Kill();
+        EndTrelmMail(pi);
+        EXPECT_TRUE(InstalledFiles() == files) << Names(InstalledFiles());
+    }
     for (const wchar_t* name : {L"\\Trelm Mail.exe", L"\\budilnik.wav"}) {
         SCOPED_TRACE(WideToUtf8(name));
         const std::wstring held = kDir + name;
@@ -919,6 +932,10 @@ TEST_F(SetupInstall, TheUninstallerWithAFileInUseRemovesNothingAndSaysWhich) {
 TEST_F(SetupInstall, AnUninstallerOutsideTheRecordedInstallationDeletesNothing) {
     const auto files = InstalledFiles();
     const auto entry = Entry();
+    // A temporary copy an earlier uninstallation left behind (its process long gone): any start of the uninstaller
+    // removes it.
+    const std::wstring stale = TempFolder() + L"TrelmUninstall_99999.exe";
+    WriteBytes(stale, "an earlier copy");
     // Another program's folder with files of the payload's names, and an older installation of Trelm Mail.
     const std::vector<std::wstring> folders = {L"C:\\Other Program", L"C:\\Old Place\\Trelm Mail"};
     CreateDirectoryW(L"C:\\Old Place", nullptr);
@@ -942,6 +959,7 @@ TEST_F(SetupInstall, AnUninstallerOutsideTheRecordedInstallationDeletesNothing) 
         box.Answer(L"OK", n++ == 0 ? L"uninstall-not-this-installation" : L"");
         EXPECT_EQ(run.Exit(), 2u);
         EXPECT_TRUE(FolderState(dir) == before) << "nothing deleted: " << Names(FolderState(dir));
+        EXPECT_FALSE(Exists(stale)) << "the earlier temporary copy";
         EXPECT_TRUE(InstalledFiles() == files) << "the live installation untouched";
         EXPECT_EQ(Entry(), entry);
     }
