@@ -253,8 +253,7 @@ std::wstring SlotName(const TPayloadSlot& slot) {
 }  // namespace
 
 std::optional<TPayloadTable> CompiledPayloadTable() {
-    return ReadPayloadRecord(
-        std::string_view(reinterpret_cast<const char*>(kPayloadRecord), kPayloadRecordSize));
+    return ReadPayloadRecord(std::string_view(reinterpret_cast<const char*>(kPayloadRecord), kPayloadRecordSize));
 }
 
 std::wstring UninstalPap(const TInstallChoice& Choice) {
@@ -263,8 +262,7 @@ std::wstring UninstalPap(const TInstallChoice& Choice) {
         ERROR_SUCCESS)
         return std::wstring(L"Не удалось записать в реестр HKEY_CURRENT_USER\\") + kUninstallKey;
     TRegKeyHandle key(raw);
-    const std::array<std::wstring, 3> values{Choice.InstallDir + kUninstallerName, Choice.ProgName,
-                                             Choice.FolderName};
+    const std::array<std::wstring, 3> values{Choice.InstallDir + kUninstallerName, Choice.ProgName, Choice.FolderName};
     for (size_t i = 0; i < values.size(); ++i)
         if (!SetValue(raw, kEntryValues[i], values[i]))
             return std::wstring(L"Не удалось записать в реестр HKEY_CURRENT_USER\\") + kUninstallKey + L" (" +
@@ -306,16 +304,17 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
             return out;
         }
         if (*crc != slot.Crc) {
-            out.Warning = DamagedWarning(SetupPath, L"Файл " + SlotName(slot) + L" в нём не сходится со своей "
-                                                                                L"контрольной суммой.");
+            out.Warning = DamagedWarning(SetupPath, L"Файл " + SlotName(slot) +
+                                                        L" в нём не сходится со своей "
+                                                        L"контрольной суммой.");
             return out;
         }
     }
     // A running Trelm Mail keeps its files: it is closed first.
     const std::wstring program = Choice.InstallDir + kProgramName;
     if (ProgramRunning(program)) {
-        out.Warning = L"Trelm Mail запущена из " + Choice.InstallDir +
-                      L".\rЗакройте её и нажмите «Установить» ещё раз.";
+        out.Warning =
+            L"Trelm Mail запущена из " + Choice.InstallDir + L".\rЗакройте её и нажмите «Установить» ещё раз.";
         return out;
     }
 
@@ -338,17 +337,16 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
             return out;
         }
         bool writeFailed = false;
-        const std::optional<std::uint32_t> crc =
-            ReadSlot(setup.Get(), slot, buffer, [&](const char* data, DWORD n) {
-                if (!WriteAll(target.Get(), data, n)) {
-                    writeFailed = true;
-                    return false;
-                }
-                copied += n / slot.BlockSize;
-                if (GaugeObnov)
-                    GaugeObnov(copied, total);
-                return true;
-            });
+        const std::optional<std::uint32_t> crc = ReadSlot(setup.Get(), slot, buffer, [&](const char* data, DWORD n) {
+            if (!WriteAll(target.Get(), data, n)) {
+                writeFailed = true;
+                return false;
+            }
+            copied += n / slot.BlockSize;
+            if (GaugeObnov)
+                GaugeObnov(copied, total);
+            return true;
+        });
         // A full disk can still refuse the data at the close.
         if (writeFailed || (crc && (!FlushFileBuffers(target.Get()) || !CloseHandle(target.Detach())))) {
             out.Warning = L"Ошибка записи файла " + swap.Final(i) + L"\rВозможно, на диске нет места.\r" +

@@ -42,9 +42,9 @@ TSetupSkin::TSetupSkin(TComponent* Owner) {
     ImageList64->SetSize(64, 64);
     for (int i = 0; i < IDI_SETUP_MESSAGE_COUNT; ++i) {
         TIcon icon;
-        icon.SetHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                                     MAKEINTRESOURCEW(IDI_SETUP_MESSAGE_FIRST + i), IMAGE_ICON, 64,
-                                                     64, LR_DEFAULTCOLOR)));
+        icon.SetHandle(
+            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP_MESSAGE_FIRST + i),
+                                          IMAGE_ICON, 64, 64, LR_DEFAULTCOLOR)));
         ImageList64->AddIcon(&icon);
     }
     SkinList = new TbsCompressedSkinList(Owner);
@@ -86,8 +86,7 @@ void TSetupSkin::Load() {
 
 bool TSetupSkin::AskYesNo(const std::wstring& Caption, const std::wstring& Msg, bool Warning) const {
     MessageBeep(Warning ? MB_ICONEXCLAMATION : MB_ICONASTERISK);
-    return SkinMessage->CustomMessageDlg(PaddedBoxText(Msg), Caption, ImageList64, 1, {mbYes, mbNo}, 0) ==
-           mrDlgYes;
+    return SkinMessage->CustomMessageDlg(PaddedBoxText(Msg), Caption, ImageList64, 1, {mbYes, mbNo}, 0) == mrDlgYes;
 }
 
 bool TSetupSkin::AskRetryCancel(const std::wstring& Caption, const std::wstring& Msg) const {

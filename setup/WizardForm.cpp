@@ -399,9 +399,11 @@ void TAForm1::FormKeyDown(WORD& Key) {
 }
 
 void TAForm1::FocusStep() {
-    TWinControl* start = Button_Next->Enabled() && Button_Next->Visible() ? static_cast<TWinControl*>(Button_Next)
-                         : Step == 1                                     ? static_cast<TWinControl*>(Check2)
-                                                                         : nullptr;
+    TWinControl* start = nullptr;
+    if (Button_Next->Enabled() && Button_Next->Visible())
+        start = Button_Next;
+    else if (Step == 1)
+        start = Check2;
     if (!start)
         return;
     if (!Showing())
@@ -592,10 +594,10 @@ TInstallOutcome TAForm1::Install() {
     for (TbsSkinButton* b : {Button_Back, Button_Next, Button_Cancel})
         b->SetEnabled(false);
     Update();
-    const TInstallOutcome outcome =
-        Ustanov(TInstallChoice{InstallDir, ProgName, FolderName, StartMenuFlag, DesktopFlag},
-                [this](std::uint64_t copied, std::uint64_t total) { GaugeObnov(copied, total); }, ProgPath,
-                ProgramPath(), CompiledPayloadTable());
+    const TInstallOutcome outcome = Ustanov(
+        TInstallChoice{InstallDir, ProgName, FolderName, StartMenuFlag, DesktopFlag},
+        [this](std::uint64_t copied, std::uint64_t total) { GaugeObnov(copied, total); }, ProgPath, ProgramPath(),
+        CompiledPayloadTable());
     // The copy kept the message loop from running: clicks and keys made meanwhile are still queued. They are taken
     // out while the buttons are disabled, so that none of them lands on the next page's buttons.
     MSG msg;

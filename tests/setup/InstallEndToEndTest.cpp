@@ -722,7 +722,9 @@ TEST_F(SetupInstall, ADamagedSetupWarnsAndLeavesTheInstallationAndTheEntryAsThey
     const auto flip = [](std::uint64_t where) {
         return [where](std::string& s, std::uint64_t, size_t) { s[where] = static_cast<char>(s[where] ^ 0xFF); };
     };
-    const auto cut = [](std::uint64_t size) { return [size](std::string& s, std::uint64_t, size_t) { s.resize(size); }; };
+    const auto cut = [](std::uint64_t size) {
+        return [size](std::string& s, std::uint64_t, size_t) { s.resize(size); };
+    };
     const std::vector<TDamage> damages = {
         {"the program's first byte flipped", flip(at[0]), L"Trelm Mail.exe"},
         {"a byte in the middle of the language file flipped", flip((at[3] + at[4]) / 2), L"TrelmMail_rus.lng"},
@@ -751,8 +753,7 @@ TEST_F(SetupInstall, ADamagedSetupWarnsAndLeavesTheInstallationAndTheEntryAsThey
         TSetupProcess setup(damaged);
         ASSERT_TRUE(setup.Start());
         ASSERT_TRUE(KeyWalkToCopyEnd(setup));
-        const std::wstring text =
-            ExpectWarningNaming(setup, damaged, L"setup-e2e-damaged-" + std::to_wstring(++n));
+        const std::wstring text = ExpectWarningNaming(setup, damaged, L"setup-e2e-damaged-" + std::to_wstring(++n));
         EXPECT_NE(text.find(d.Named), std::wstring::npos) << WideToUtf8(text);
         EXPECT_NE(text.find(L"Ничего не установлено."), std::wstring::npos) << WideToUtf8(text);
         ExpectConfirmationAgain(setup);
@@ -792,8 +793,8 @@ TEST_F(SetupInstall, AProgramFileLockedMidInstallLeavesTheInstallationAsItWas) {
         ExpectWarningNaming(setup, held, std::wstring(name) == L"\\budilnik.wav" ? L"setup-e2e-locked" : L"");
         ExpectConfirmationAgain(setup);
         CloseHandle(lock);
-        EXPECT_TRUE(InstalledFiles() == files) << "every file as it was, nothing half-written: "
-                                               << Names(InstalledFiles());
+        EXPECT_TRUE(InstalledFiles() == files)
+            << "every file as it was, nothing half-written: " << Names(InstalledFiles());
         EXPECT_EQ(Entry(), entry);
         setup.Kill();
     }
@@ -895,7 +896,8 @@ TEST_F(SetupInstall, TheUninstallerWaitsWhileTrelmMailRunsAndCancelledKeepsEvery
     for (const wchar_t* answer : {L"Retry", L"Cancel"}) {
         const TBox running = run.Box();
         ASSERT_NE(running.Wnd, nullptr) << "the box asks to close Trelm Mail first";
-        EXPECT_NE(running.Text().find(L"Trelm Mail сейчас работает."), std::wstring::npos) << WideToUtf8(running.Text());
+        EXPECT_NE(running.Text().find(L"Trelm Mail сейчас работает."), std::wstring::npos)
+            << WideToUtf8(running.Text());
         EXPECT_EQ(WindowText(running.Button(L"Retry")), L"П&овторить");
         running.Answer(answer, std::wstring(answer) == L"Retry" ? L"uninstall-running" : L"");
         ASSERT_TRUE(TUninstallRun::Gone(running));
@@ -1005,10 +1007,9 @@ TEST_F(SetupInstall, AHostileOrForeignStartMenuNameDeletesNoShortcutItDidNotMake
     for (const std::wstring& file : bait)
         WriteBytes(file, std::string());
     // Real shortcuts of another program under the foreign name, and another program's autostart shortcut.
-    const std::vector<std::wstring> foreign = {programs + L"\\Accessories\\Accessories.lnk",
-                                               programs + L"\\Accessories\\Uninstall Trelm Mail.lnk",
-                                               desktop + L"\\Accessories.lnk",
-                                               SpecialFolder(CSIDL_STARTUP) + L"\\Trelm Mail.lnk"};
+    const std::vector<std::wstring> foreign = {
+        programs + L"\\Accessories\\Accessories.lnk", programs + L"\\Accessories\\Uninstall Trelm Mail.lnk",
+        desktop + L"\\Accessories.lnk", SpecialFolder(CSIDL_STARTUP) + L"\\Trelm Mail.lnk"};
     for (const std::wstring& link : foreign)
         ASSERT_TRUE(CreateLink(L"C:\\windows", notepad, L"another program", link)) << WideToUtf8(link);
     const std::wstring dir = L"C:\\uninstall-case";

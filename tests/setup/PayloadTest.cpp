@@ -68,10 +68,14 @@ struct TRecordSlot {
 };
 
 std::vector<TRecordSlot> Slots() {
-    return {{L"\\Trelm Mail.exe", 128, 48784, 0x80000001u},     {L"\\Uninstall_Trelm Mail.exe", 128, 1204, 2},
-            {L"\\TrelmMail_help.chm", 128, 4669, 3},             {L"\\TrelmMail_rus.lng", 2, 2547, 4},
-            {L"\\prishol_mail.wav", 2, 6625, 5},                 {L"\\libcrypto-3-x64.dll", 128, 10008, 6},
-            {L"\\libssl-3-x64.dll", 128, 2112, 7},               {L"\\budilnik.wav", 2, 114663, 0x80000008u}};
+    return {{L"\\Trelm Mail.exe", 128, 48784, 0x80000001u},
+            {L"\\Uninstall_Trelm Mail.exe", 128, 1204, 2},
+            {L"\\TrelmMail_help.chm", 128, 4669, 3},
+            {L"\\TrelmMail_rus.lng", 2, 2547, 4},
+            {L"\\prishol_mail.wav", 2, 6625, 5},
+            {L"\\libcrypto-3-x64.dll", 128, 10008, 6},
+            {L"\\libssl-3-x64.dll", 128, 2112, 7},
+            {L"\\budilnik.wav", 2, 114663, 0x80000008u}};
 }
 
 std::string Record(const std::vector<TRecordSlot>& slots, std::uint32_t version = 1) {
@@ -292,9 +296,9 @@ TEST(Uninstall, NamesItsTemporaryCopyAfterItsProcessAndKnowsOnlySuchNames) {
     EXPECT_EQ(UninstallCopyName(4242), L"TrelmUninstall_4242.exe");
     EXPECT_TRUE(IsUninstallCopyName(UninstallCopyName(7)));
     EXPECT_TRUE(IsUninstallCopyName(L"TrelmUninstall_123.EXE"));
-    for (const wchar_t* other : {L"TrelmUninstall_.exe", L"TrelmUninstall_12a.exe", L"TrelmUninstall_12.exe.bak",
-                                 L"xTrelmUninstall_12.exe", L"TrelmUninstall_12", L"Uninstall_Trelm Mail.exe",
-                                 L"trelmuninstall_12.exe", L"TrelmUninstall_-1.exe", L""})
+    for (const wchar_t* other :
+         {L"TrelmUninstall_.exe", L"TrelmUninstall_12a.exe", L"TrelmUninstall_12.exe.bak", L"xTrelmUninstall_12.exe",
+          L"TrelmUninstall_12", L"Uninstall_Trelm Mail.exe", L"trelmuninstall_12.exe", L"TrelmUninstall_-1.exe", L""})
         EXPECT_FALSE(IsUninstallCopyName(other)) << WideToUtf8(other);
 }
 
