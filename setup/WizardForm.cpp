@@ -359,6 +359,10 @@ void TAForm1::FormCreate() {
     PlaceControls();
     PageControl1->HideBorderAndTabs();
     PageControl1->SetActivePageIndex(0);
+    // The folder list fills its window when the window is made; made now, while its page is hidden, it is filled
+    // once at the folder page's step, out of sight, and not a second time into a shown window (which takes seconds
+    // for a folder with thousands of subfolders).
+    DirectoryListBox->HandleNeeded();
     FocusStep();
 }
 
