@@ -126,9 +126,9 @@ class TSetupProcess {
                 return name;
         return std::wstring();
     }
-    // A real key press and release (with Shift held when shift) to the program's focused control; waits until the
-    // program has taken it.
-    void Key(WORD vk, bool shift = false) const {
+    // A real key press and release (with Shift held when shift, Ctrl when ctrl) to the program's focused control;
+    // waits until the program has taken it.
+    void Key(WORD vk, bool shift = false, bool ctrl = false) const {
         std::vector<INPUT> in;
         auto add = [&](WORD key, bool up) {
             INPUT i{};
@@ -137,12 +137,16 @@ class TSetupProcess {
             i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
             in.push_back(i);
         };
+        if (ctrl)
+            add(VK_CONTROL, false);
         if (shift)
             add(VK_SHIFT, false);
         add(vk, false);
         add(vk, true);
         if (shift)
             add(VK_SHIFT, true);
+        if (ctrl)
+            add(VK_CONTROL, true);
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
         Sleep(50);
         SendMessageTimeoutW(Main(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);

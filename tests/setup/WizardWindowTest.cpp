@@ -207,6 +207,12 @@ TEST_F(SetupWizard, TheKeyboardAloneWalksToTheInstallationAndEscAsks) {
     };
     SetForegroundWindow(app_->Main());
     ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000)) << WideToUtf8(app_->FocusName());
+    // Ctrl+Tab turns no page past the step machine (the terms unaccepted).
+    app_->Key(VK_TAB, false, true);
+    app_->Key(VK_TAB, false, true);
+    EXPECT_EQ(Title(), L"Описание Trelm Mail");
+    ASSERT_TRUE(IsWindowVisible(app_->Ctl(L"Memo1"))) << "the description page is still shown";
+    ASSERT_EQ(app_->FocusName(), L"Button_Next");
     // The description's memo keeps Tab's neighbours and every key but Esc.
     ASSERT_EQ(app_->TabTo(L"Memo1", true), (std::vector<std::wstring>{L"Memo1"}));
     escAsks(L"Описание Trelm Mail");
