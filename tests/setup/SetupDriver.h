@@ -147,6 +147,12 @@ class TSetupProcess {
             add(VK_SHIFT, true);
         if (ctrl)
             add(VK_CONTROL, true);
+        // Keys go to the foreground window: the program's (its box, when one is open), even when another program's
+        // window came up meanwhile.
+        DWORD foreground = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+        if (foreground != pid_)
+            SetForegroundWindow(Main());
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
         Sleep(50);
         SendMessageTimeoutW(Main(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
