@@ -36,6 +36,10 @@ bool ReadAll(HANDLE file, char* data, DWORD size) {
     return ReadFile(file, data, size, &read, nullptr) && read == size;
 }
 
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The installer's own file, opened with full sharing so that a running copy can read it; its size.
 TFileHandle OpenSetupFile(const std::wstring& path, std::uint64_t& size) {
     TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -47,10 +51,16 @@ TFileHandle OpenSetupFile(const std::wstring& path, std::uint64_t& size) {
     return file;
 }
 
+bool SeekTo(HANDLE file, std::uint64_t at) {
+    LARGE_INTEGER li{};
+    li.QuadPart = static_cast<LONGLONG>(at);
+    return SetFilePointerEx(file, li, nullptr, FILE_BEGIN) != FALSE;
+}
+
 // Where the payload starts in the open file, when the file holds all of it.
 std::optional<std::uint64_t> WholePayloadAt(HANDLE file, std::uint64_t size, const TPayloadTable& table) {
     std::string head(static_cast<size_t>(std::min<std::uint64_t>(size, kPayloadHeaderRead)), '\0');
-    if (!ReadAll(file, head.data(), static_cast<DWORD>(head.size())))
+    if (!SeekTo(file, 0) || !ReadAll(file, head.data(), static_cast<DWORD>(head.size())))
         return std::nullopt;
     const std::optional<std::uint64_t> start = PayloadStart(head);
     if (!start || *start > size || size - *start < PayloadBytes(table))
@@ -58,16 +68,193 @@ std::optional<std::uint64_t> WholePayloadAt(HANDLE file, std::uint64_t size, con
     return start;
 }
 
+// Reads slot's bytes from the file's position in chunks, each handed to sink; the CRC-32 of all of them, nothing
+// when the file cannot be read or sink refuses a chunk.
+std::optional<std::uint32_t> ReadSlot(HANDLE file,
+                                      const TPayloadSlot& slot,
+                                      std::vector<char>& buffer,
+                                      const std::function<bool(const char*, DWORD)>& sink) {
+    std::uint32_t crc = 0;
+    for (std::uint64_t left = slot.Bytes(); left > 0;) {
+        const DWORD n = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
+        if (!ReadAll(file, buffer.data(), n))
+            return std::nullopt;
+        crc = PayloadCrc(crc, buffer.data(), n);
+        if (sink && !sink(buffer.data(), n))
+            return std::nullopt;
+        left -= n;
+    }
+    return crc;
+}
+
 bool SetValue(HKEY key, const wchar_t* name, const std::wstring& value) {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+constexpr std::array<const wchar_t*, 3> kEntryValues = {L"UninstallString", L"DisplayName", L"Nazva_Papki"};
+
+// The uninstall entry as it was before the installation wrote it, to be put back when the installation fails.
+class TEntrySnapshot {
+  public:
+    TEntrySnapshot() {
+        HKEY raw = nullptr;
+        existed_ = RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &raw) == ERROR_SUCCESS;
+        TRegKeyHandle key(raw);
+        for (size_t i = 0; existed_ && i < kEntryValues.size(); ++i) {
+            DWORD type = 0, size = 0;
+            if (RegQueryValueExW(raw, kEntryValues[i], nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+                continue;
+            std::vector<BYTE> data(size);
+            if (RegQueryValueExW(raw, kEntryValues[i], nullptr, &type, data.data(), &size) == ERROR_SUCCESS)
+                values_[i] = TValue{type, std::move(data)};
+        }
+    }
+    void Restore() const {
+        if (!existed_) {
+            RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+            return;
+        }
+        HKEY raw = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_SET_VALUE, &raw) != ERROR_SUCCESS)
+            return;
+        TRegKeyHandle key(raw);
+        for (size_t i = 0; i < kEntryValues.size(); ++i) {
+            if (values_[i])
+                RegSetValueExW(raw, kEntryValues[i], 0, values_[i]->Type, values_[i]->Data.data(),
+                               static_cast<DWORD>(values_[i]->Data.size()));
+            else
+                RegDeleteValueW(raw, kEntryValues[i]);
+        }
+    }
+
+  private:
+    struct TValue {
+        DWORD Type;
+        std::vector<BYTE> Data;
+    };
+    bool existed_ = false;
+    std::array<std::optional<TValue>, 3> values_;
+};
+
+// The files of one installation on their way into the target folder: each written under a temporary name, then put
+// in the place of the old one, which is kept under a name of its own until the installation is whole. Whatever
+// has not been committed when the object goes is undone.
+class TFileSwap {
+  public:
+    TFileSwap(const std::wstring& dir, const TPayloadTable& table) : dir_(dir) {
+        const std::wstring tag = L".setup" + std::to_wstring(GetCurrentProcessId());
+        for (size_t i = 0; i < table.size(); ++i) {
+            files_[i].Final = dir + table[i].Name;
+            files_[i].Temp = files_[i].Final + tag + L".new";
+            files_[i].Old = files_[i].Final + tag + L".old";
+        }
+    }
+    TFileSwap(const TFileSwap&) = delete;
+    TFileSwap& operator=(const TFileSwap&) = delete;
+    ~TFileSwap() {
+        if (!committed_)
+            Undo();
+    }
+
+    // Makes the target folder when it is missing; false when it cannot be made.
+    bool MakeFolder() {
+        if (CreateDirectoryW(dir_.c_str(), nullptr)) {
+            madeFolder_ = true;
+            return true;
+        }
+        const DWORD a = GetFileAttributesW(dir_.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    // The temporary file of slot i, new and empty (never one that was there before).
+    TFileHandle CreateTemp(size_t i) {
+        TFileHandle file(CreateFileW(files_[i].Temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        files_[i].TempMade = file.Valid();
+        return file;
+    }
+    const std::wstring& Final(size_t i) const { return files_[i].Final; }
+    // Whether an earlier installation's files lie in the folder.
+    bool HadOldFiles() const {
+        for (const TFile& f : files_)
+            if (Exists(f.Final))
+                return true;
+        return false;
+    }
+    const std::wstring& Temp(size_t i) const { return files_[i].Temp; }
+    // Puts every temporary file in its place; the file that could not be moved (the old one or the new one), empty
+    // when all are in place.
+    std::wstring PutInPlace() {
+        for (TFile& f : files_) {
+            if (Exists(f.Final)) {
+                if (!MoveFileExW(f.Final.c_str(), f.Old.c_str(), 0))
+                    return f.Final;
+                f.OldMoved = true;
+            }
+            if (!MoveFileExW(f.Temp.c_str(), f.Final.c_str(), 0))
+                return f.Final;
+            f.TempMade = false;
+            f.NewInPlace = true;
+        }
+        return std::wstring();
+    }
+    // The installation is whole: the old files go. The ones that cannot go (still in use) are returned.
+    std::vector<std::wstring> Commit() {
+        committed_ = true;
+        std::vector<std::wstring> kept;
+        for (const TFile& f : files_) {
+            if (!f.OldMoved)
+                continue;
+            // The earlier installation's file, whatever its attributes.
+            SetFileAttributesW(f.Old.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(f.Old.c_str()))
+                kept.push_back(f.Old);
+        }
+        return kept;
+    }
+
+  private:
+    struct TFile {
+        std::wstring Final, Temp, Old;
+        bool TempMade = false, OldMoved = false, NewInPlace = false;
+    };
+    void Undo() {
+        for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+            TFile& f = *it;
+            if (f.NewInPlace && DeleteFileW(f.Final.c_str()))
+                f.NewInPlace = false;
+            if (f.OldMoved && !f.NewInPlace && MoveFileExW(f.Old.c_str(), f.Final.c_str(), 0))
+                f.OldMoved = false;
+            if (f.TempMade && DeleteFileW(f.Temp.c_str()))
+                f.TempMade = false;
+        }
+        if (madeFolder_)
+            RemoveDirectoryW(dir_.c_str());  // only when nothing else came into it meanwhile
+    }
+
+    std::wstring dir_;
+    std::array<TFile, kPayloadSlotCount> files_;
+    bool madeFolder_ = false;
+    bool committed_ = false;
+};
+
 std::wstring LinkWarning(const std::wstring& link) {
     return L"Не удалось создать ярлык " + link;
 }
 
+std::wstring DamagedWarning(const std::wstring& setupPath, const std::wstring& what) {
+    return L"Файл установки повреждён: " + setupPath + L"\r" + what + L"\rНичего не установлено.";
+}
+
+std::wstring SlotName(const TPayloadSlot& slot) {
+    return slot.Name.substr(1);
+}
+
 }  // namespace
+
+std::optional<TPayloadTable> CompiledPayloadTable() {
+    return ReadPayloadRecord(std::string_view(reinterpret_cast<const char*>(kPayloadRecord), kPayloadRecordSize));
+}
 
 std::wstring UninstalPap(const TInstallChoice& Choice) {
     HKEY raw = nullptr;
@@ -75,15 +262,11 @@ std::wstring UninstalPap(const TInstallChoice& Choice) {
         ERROR_SUCCESS)
         return std::wstring(L"Не удалось записать в реестр HKEY_CURRENT_USER\\") + kUninstallKey;
     TRegKeyHandle key(raw);
-    const std::array<std::pair<const wchar_t*, std::wstring>, 3> values{{
-        {L"UninstallString", Choice.InstallDir + kUninstallerName},
-        {L"DisplayName", Choice.ProgName},
-        {L"Nazva_Papki", Choice.FolderName},
-    }};
-    for (const auto& [name, value] : values)
-        if (!SetValue(raw, name, value))
-            return std::wstring(L"Не удалось записать в реестр HKEY_CURRENT_USER\\") + kUninstallKey + L" (" + name +
-                   L")";
+    const std::array<std::wstring, 3> values{Choice.InstallDir + kUninstallerName, Choice.ProgName, Choice.FolderName};
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!SetValue(raw, kEntryValues[i], values[i]))
+            return std::wstring(L"Не удалось записать в реестр HKEY_CURRENT_USER\\") + kUninstallKey + L" (" +
+                   kEntryValues[i] + L")";
     return std::wstring();
 }
 
@@ -91,77 +274,110 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
                         const TGaugeObnov& GaugeObnov,
                         std::wstring& ProgPath,
                         const std::wstring& SetupPath,
-                        const TPayloadTable& Table) {
+                        const std::optional<TPayloadTable>& Table) {
     TInstallOutcome out;
-    // The payload first: a cut installer writes nothing, not even the uninstall entry.
+    if (!Table) {
+        out.Warning = DamagedWarning(SetupPath, L"Таблица его файлов не сходится со своей контрольной суммой.");
+        return out;
+    }
+    // The whole payload first: a cut or damaged installer writes nothing, not even the uninstall entry.
     std::uint64_t setupSize = 0;
     TFileHandle setup = OpenSetupFile(SetupPath, setupSize);
-    const std::optional<std::uint64_t> start =
-        setup ? WholePayloadAt(setup.Get(), setupSize, Table) : std::optional<std::uint64_t>();
+    if (!setup) {
+        out.Warning = L"Не удалось прочитать файл установки: " + SetupPath;
+        return out;
+    }
+    const std::optional<std::uint64_t> start = WholePayloadAt(setup.Get(), setupSize, *Table);
     if (!start) {
-        out.Warning = L"Файл установки повреждён или неполон: " + SetupPath;
+        out.Warning = DamagedWarning(SetupPath, L"Он короче, чем требуют его файлы.");
         return out;
     }
-    out.Warning = UninstalPap(Choice);
-    if (!out.Warning.empty())
-        return out;
-
-    CreateDirectoryW(Choice.InstallDir.c_str(), nullptr);
-    // Every target open before any is emptied: one held by another program stops the installation with the
-    // earlier installation's files intact.
-    std::vector<TFileHandle> targets;
-    for (const TPayloadSlot& slot : Table) {
-        const std::wstring path = Choice.InstallDir + slot.Name;
-        TFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            out.Warning = L"Не удалось открыть файл для записи: " + path;
-            return out;
-        }
-        targets.push_back(std::move(file));
-    }
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(*start);
-    if (!SetFilePointerEx(setup.Get(), at, nullptr, FILE_BEGIN)) {
+    std::vector<char> buffer(kChunk);
+    if (!SeekTo(setup.Get(), *start)) {
         out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
         return out;
     }
-
-    const std::uint64_t total = PayloadBlocks(Table);
-    std::uint64_t copied = 0;
-    std::vector<char> buffer(kChunk);
-    for (size_t i = 0; i < Table.size(); ++i) {
-        const TPayloadSlot& slot = Table[i];
-        const std::wstring path = Choice.InstallDir + slot.Name;
-        HANDLE target = targets[i].Get();
-        if (!SetEndOfFile(target)) {
-            out.Warning = L"Ошибка записи файла: " + path;
+    for (const TPayloadSlot& slot : *Table) {
+        const std::optional<std::uint32_t> crc = ReadSlot(setup.Get(), slot, buffer, nullptr);
+        if (!crc) {
+            out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
             return out;
         }
-        std::uint64_t left = slot.Bytes();
-        while (left > 0) {
-            const DWORD n = static_cast<DWORD>(std::min<std::uint64_t>(left, kChunk));
-            if (!ReadAll(setup.Get(), buffer.data(), n)) {
-                out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
-                return out;
+        if (*crc != slot.Crc) {
+            out.Warning = DamagedWarning(SetupPath, L"Файл " + SlotName(slot) +
+                                                        L" в нём не сходится со своей "
+                                                        L"контрольной суммой.");
+            return out;
+        }
+    }
+    // A running Trelm Mail keeps its files: it is closed first.
+    const std::wstring program = Choice.InstallDir + kProgramName;
+    if (ProgramRunning(program)) {
+        out.Warning =
+            L"Trelm Mail запущена из " + Choice.InstallDir + L".\rЗакройте её и нажмите «Установить» ещё раз.";
+        return out;
+    }
+
+    TFileSwap swap(Choice.InstallDir, *Table);
+    if (!swap.MakeFolder()) {
+        out.Warning = L"Не удалось создать каталог " + Choice.InstallDir;
+        return out;
+    }
+    if (!SeekTo(setup.Get(), *start)) {
+        out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
+        return out;
+    }
+    const std::uint64_t total = PayloadBlocks(*Table);
+    std::uint64_t copied = 0;
+    for (size_t i = 0; i < Table->size(); ++i) {
+        const TPayloadSlot& slot = (*Table)[i];
+        TFileHandle target = swap.CreateTemp(i);
+        if (!target) {
+            out.Warning = L"Не удалось создать файл " + swap.Temp(i);
+            return out;
+        }
+        bool writeFailed = false;
+        const std::optional<std::uint32_t> crc = ReadSlot(setup.Get(), slot, buffer, [&](const char* data, DWORD n) {
+            if (!WriteAll(target.Get(), data, n)) {
+                writeFailed = true;
+                return false;
             }
-            if (!WriteAll(target, buffer.data(), n)) {
-                out.Warning = L"Ошибка записи файла: " + path;
-                return out;
-            }
-            left -= n;
             copied += n / slot.BlockSize;
             if (GaugeObnov)
                 GaugeObnov(copied, total);
-        }
+            return true;
+        });
         // A full disk can still refuse the data at the close.
-        if (!FlushFileBuffers(target) || !CloseHandle(targets[i].Detach())) {
-            out.Warning = L"Ошибка записи файла: " + path;
+        if (writeFailed || (crc && (!FlushFileBuffers(target.Get()) || !CloseHandle(target.Detach())))) {
+            out.Warning = L"Ошибка записи файла " + swap.Final(i) + L"\rВозможно, на диске нет места.\r" +
+                          (swap.HadOldFiles() ? L"Прежняя установка оставлена как была." : L"Ничего не установлено.");
+            return out;
+        }
+        if (!crc) {
+            out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
+            return out;
+        }
+        // The file changed since it was checked.
+        if (*crc != slot.Crc) {
+            out.Warning = DamagedWarning(SetupPath, L"Файл " + SlotName(slot) + L" в нём изменился при чтении.");
             return out;
         }
     }
     setup.Reset();
-    ProgPath = Choice.InstallDir + kProgramName;
+    const std::wstring busy = swap.PutInPlace();
+    if (!busy.empty()) {
+        out.Warning = L"Файл занят другой программой: " + busy + L"\rПрежняя установка оставлена как была.";
+        return out;
+    }
+    const TEntrySnapshot entry;
+    out.Warning = UninstalPap(Choice);
+    if (!out.Warning.empty()) {
+        entry.Restore();
+        return out;
+    }
+    for (const std::wstring& old : swap.Commit())
+        out.Warning = Joined(out.Warning, L"Не удалось удалить прежний файл " + old);
+    ProgPath = program;
     out.Completed = true;
 
     // Shortcuts that fail join the warning; the installation itself is done.

@@ -1,9 +1,12 @@
-// The installation step of the wizard and its last step: the uninstall entry, the eight files copied out of the
-// payload behind Setup's own image while the gauge runs, the shortcuts, then "yazik.txt", the maker's page and the
-// start of the installed program.
+// The installation step of the wizard and its last step: the eight files copied out of the payload behind Setup's own
+// image while the gauge runs, the uninstall entry, the shortcuts, then "yazik.txt", the maker's page and the start of
+// the installed program.
 //
-// Nothing is written unless Setup's file holds the whole payload, and no target is emptied before all eight are open
-// for writing: a short installer or a target held open by another program stops the installation with nothing lost.
+// Nothing is written before the whole payload has been read and every file found to match the CRC-32 of the
+// compiled table. The files are then written under temporary names in the target folder and take the place of the
+// old ones only when all eight are complete; the uninstall entry follows, the shortcuts last. A failure at any point
+// before the shortcuts undoes what was done: the folder holds what it held (no temporary, empty or partial file), an
+// earlier installation's files and entry are as they were, a folder made for the installation is removed again.
 // Every read and write is checked; a failure names the file in the warning the wizard shows. GUI thread.
 #pragma once
 
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "setup/Payload.h"
@@ -35,16 +39,19 @@ inline constexpr const wchar_t* kLinkDescription = L"Trelm Mail от KESTA_LUN";
 inline constexpr const wchar_t* kUninstallerName = L"\\Uninstall_Trelm Mail.exe";
 inline constexpr const wchar_t* kProgramName = L"\\Trelm Mail.exe";
 
+// The table compiled into the running program; nothing when it is damaged.
+std::optional<TPayloadTable> CompiledPayloadTable();
+
 // Writes "UninstallString", "DisplayName" and "Nazva_Papki" under the uninstall key; a warning line naming what
-// failed, empty on success.
+// failed, empty on success (the values as they were then).
 std::wstring UninstalPap(const TInstallChoice& Choice);
-// The installation from the payload of the file SetupPath (normally the running program), with its table. ProgPath
-// receives the installed program's path once the files are written.
+// The installation from the payload of the file SetupPath (normally the running program) described by Table
+// (nothing: a damaged table). ProgPath receives the installed program's path once the files are in place.
 TInstallOutcome Ustanov(const TInstallChoice& Choice,
                         const TGaugeObnov& GaugeObnov,
                         std::wstring& ProgPath,
                         const std::wstring& SetupPath,
-                        const TPayloadTable& Table = kPayloadTable);
+                        const std::optional<TPayloadTable>& Table);
 // The page opened after every completed installation.
 std::wstring MakerPage();
 // The last step: "yazik.txt" beside ProgPath with LangIndex, the maker's page, and the program started from its

@@ -1,7 +1,12 @@
 #include "setup/Payload.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
+
+#include "setup/Uninstall.h"
 
 namespace {
 
@@ -15,7 +20,54 @@ bool ReadAt(std::string_view data, std::uint64_t at, T& out) {
     return true;
 }
 
+// One file name after a backslash (the rule the uninstaller applies to folder names).
+bool IsSlotName(const std::wstring& name) {
+    return name.size() >= 2 && name[0] == L'\\' && IsSingleFolderName(name.substr(1));
+}
+
 }  // namespace
+
+std::optional<TPayloadTable> ReadPayloadRecord(std::string_view record) {
+    if (record.size() != kPayloadRecordBytes)
+        return std::nullopt;
+    std::uint32_t version = 0, count = 0, crc = 0;
+    ReadAt(record, 16, version);
+    ReadAt(record, 20, count);
+    ReadAt(record, kPayloadRecordBytes - 4, crc);
+    if (version != 1 || count != kPayloadSlotCount || PayloadCrc(0, record.data(), kPayloadRecordBytes - 4) != crc)
+        return std::nullopt;
+    TPayloadTable table;
+    for (size_t i = 0; i < kPayloadSlotCount; ++i) {
+        const size_t at = kPayloadRecordHead + i * kPayloadRecordSlot;
+        TPayloadSlot& slot = table[i];
+        for (size_t u = 0; u < kPayloadNameUnits; ++u) {
+            std::uint16_t unit = 0;
+            ReadAt(record, at + 2 * u, unit);
+            if (unit == 0)
+                break;
+            slot.Name += static_cast<wchar_t>(unit);
+        }
+        ReadAt(record, at + 2 * kPayloadNameUnits, slot.BlockSize);
+        ReadAt(record, at + 2 * kPayloadNameUnits + 4, slot.Blocks);
+        ReadAt(record, at + 2 * kPayloadNameUnits + 8, slot.Crc);
+        if (slot.Name.size() >= kPayloadNameUnits || !IsSlotName(slot.Name) ||
+            (slot.BlockSize != 2 && slot.BlockSize != 128) || slot.Blocks == 0)
+            return std::nullopt;
+    }
+    return table;
+}
+
+std::uint32_t PayloadCrc(std::uint32_t crc, const void* data, std::size_t size) {
+    const auto* p = static_cast<const Bytef*>(data);
+    uLong c = crc;
+    while (size > 0) {
+        const uInt n = static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
+        c = crc32(c, p, n);
+        p += n;
+        size -= n;
+    }
+    return static_cast<std::uint32_t>(c);
+}
 
 std::uint64_t PayloadBlocks(const TPayloadTable& table) {
     std::uint64_t n = 0;

@@ -1,8 +1,12 @@
 #include "setup/SetupSystem.h"
 
 #include <shlobj.h>
+#include <shobjidl.h>
+#include <tlhelp32.h>
 
+#include "base/ComPtr.h"
 #include "base/Handles.h"
+#include "setup/Uninstall.h"
 #include "setup/WizardLogic.h"
 
 int GetWinVer() {
@@ -45,6 +49,135 @@ std::int64_t FreeBytesOf(wchar_t Letter) {
     return ok ? static_cast<std::int64_t>(free.QuadPart) : -1;
 }
 
+std::int64_t FreeBytesAt(const std::wstring& Folder) {
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    ULARGE_INTEGER free{};
+    const BOOL ok = GetDiskFreeSpaceExW(Kosaya(Folder).c_str(), &free, nullptr, nullptr);
+    SetErrorMode(old);
+    return ok ? static_cast<std::int64_t>(free.QuadPart) : -1;
+}
+
+bool CanWriteFolder(const std::wstring& Folder) {
+    if (!FolderExists(Folder))
+        return false;
+    const std::wstring probe = Kosaya(Folder) + L"~trelm-setup-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    TFileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.Valid();
+}
+
+std::wstring UserProgramsFolder() {
+    wchar_t local[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, local)) || !*local)
+        return std::wstring();
+    const std::wstring programs = Kosaya(local) + L"Programs";
+    CreateDirectoryW(programs.c_str(), nullptr);
+    return FolderExists(programs) ? programs : std::wstring();
+}
+
+namespace {
+
+struct TFindClose {
+    HANDLE h;
+    ~TFindClose() { FindClose(h); }
+};
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    full.resize(got < n ? got : 0);
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
+        full.pop_back();
+    return full.empty() ? path : full;
+}
+
+// The file's identity: its volume and its index there; false when it cannot be opened.
+bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    TFileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file && GetFileInformationByHandle(file.Get(), &info);
+}
+
+}  // namespace
+
+bool SamePath(const std::wstring& A, const std::wstring& B) {
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    const bool hasA = FileIdentity(A, a), hasB = FileIdentity(B, b);
+    if (hasA && hasB)
+        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+               a.nFileIndexLow == b.nFileIndexLow;
+    if (hasA != hasB)
+        return false;
+    const std::wstring fa = FullPath(A), fb = FullPath(B);
+    return CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(), static_cast<int>(fb.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool ProgramRunning(const std::wstring& ExePath) {
+    TFileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snap)
+        return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL ok = Process32FirstW(snap.Get(), &entry); ok; ok = Process32NextW(snap.Get(), &entry)) {
+        if (entry.th32ProcessID == self || entry.th32ProcessID == 0)
+            continue;
+        TKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        if (!process)
+            continue;
+        wchar_t image[MAX_PATH * 2] = {};
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process.Get(), 0, image, &size) && SamePath(image, ExePath))
+            return true;
+    }
+    return false;
+}
+
+std::wstring LinkTarget(const std::wstring& LinkFile) {
+    TComPtr<IShellLinkW> link;
+    TComPtr<IPersistFile> persist;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(link.Put()))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(persist.Put()))) ||
+        FAILED(persist->Load(LinkFile.c_str(), STGM_READ)))
+        return std::wstring();
+    wchar_t target[MAX_PATH * 2] = {};
+    if (FAILED(link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH)))
+        return std::wstring();
+    return target;
+}
+
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    return n == 0 || n > MAX_PATH ? std::wstring() : Kosaya(temp);
+}
+
+void RemoveEarlierUninstallCopies() {
+    const std::wstring temp = TempFolder();
+    if (temp.empty())
+        return;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((temp + kUninstallCopyPattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> names;
+    {
+        const TFindClose closer{find};
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsUninstallCopyName(data.cFileName))
+                names.push_back(data.cFileName);
+        } while (FindNextFileW(find, &data));
+    }
+    for (const std::wstring& name : names)
+        if (!ProgramRunning(temp + name))
+            DeleteFileW((temp + name).c_str());
+}
+
 bool FolderExists(const std::wstring& Path) {
     const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
     const DWORD a = GetFileAttributesW(Path.c_str());
@@ -67,10 +200,7 @@ std::vector<std::wstring> ProgramsFolderEntries() {
     HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return names;
-    struct TFindClose {
-        HANDLE h;
-        ~TFindClose() { FindClose(h); }
-    } closer{find};
+    const TFindClose closer{find};
     do {
         const std::wstring name = data.cFileName;
         constexpr DWORD kSkipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -1,6 +1,7 @@
-// What the installer's wizard asks the system: the Windows version, registry strings, free disk space, whether a
-// folder exists and what the Start menu's Programs folder holds. Thin Win32 glue under the pure rules of
-// WizardLogic.h.
+// What the installer and its uninstaller ask the system: the Windows version, registry strings, free disk space,
+// whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
+// file, whether a program runs from a file, where a shortcut leads. Thin Win32 glue under the pure rules of
+// WizardLogic.h and Uninstall.h.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,26 @@ int GetWinVer();
 std::wstring WinInfo(HKEY RootKey, const std::wstring& KeyPath, const std::wstring& ValueName);
 // Free bytes for the caller on drive Letter ("X:\"); -1 when there is no such drive.
 std::int64_t FreeBytesOf(wchar_t Letter);
+// Free bytes for the caller on the volume that holds Folder; -1 when it cannot be read.
+std::int64_t FreeBytesAt(const std::wstring& Folder);
 bool FolderExists(const std::wstring& Path);
+// Whether the caller may make files in Folder (an existing folder): a file of its own is made there and removed
+// again at once.
+bool CanWriteFolder(const std::wstring& Folder);
+// The user's own programs folder, "%LOCALAPPDATA%\Programs" (made when missing); empty when there is none.
+std::wstring UserProgramsFolder();
+// Whether A and B name the same file or folder: the same file of the same volume when both exist (whatever the
+// spelling, case or drive mapping), else the same full path without regard to case.
+bool SamePath(const std::wstring& A, const std::wstring& B);
+// Whether a process of the system runs the program file ExePath.
+bool ProgramRunning(const std::wstring& ExePath);
+// Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.
+std::wstring LinkTarget(const std::wstring& LinkFile);
+// The temporary folder, with a trailing backslash; empty when the system names none.
+std::wstring TempFolder();
+// Removes the uninstaller's temporary copies (UninstallCopyName) that earlier uninstallations left in the temporary
+// folder, those whose process is gone; a copy that still runs stays.
+void RemoveEarlierUninstallCopies();
 // The folders and files of the Start menu's Programs folder ("Programs" of the user's shell folders, the shell's
 // own Programs folder when that value is missing), without hidden, system and volume entries, "." and "..".
 // Empty when nothing is found.

@@ -1,9 +1,14 @@
-// What the uninstaller removes: the files Setup wrote, "yazik.txt", the Start-menu folder its uninstall entry names
-// with the three shortcuts, the desktop shortcut and the entry itself; the program folder only when that leaves it
-// empty, and its own file last, from a copy in the temporary folder. The entry's folder name is not trusted: only a
-// single path component leads to any shortcut being removed. Pure rules here; UninstallMain.cpp does the work.
+// What the uninstaller removes, and when: only when it is the uninstaller of the installation the uninstall entry
+// records (the entry's UninstallString names its own file), only while no Trelm Mail runs from that folder, only
+// the files Setup wrote there and "yazik.txt", the shortcuts that lead into that folder (in the Start-menu folder
+// the entry names, on the desktop, and the notifier's autostart shortcut), the Start-menu folder and the program
+// folder only when that leaves them empty, and the entry itself only when every file went. Its own file goes last,
+// from a copy in the temporary folder that removes itself when it ends. The entry's folder name is not trusted: only
+// a single path component leads to any shortcut being looked at. Pure rules and texts here; UninstallMain.cpp does
+// the work.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,5 +20,24 @@ std::vector<std::wstring> StartMenuLinkNames(const std::wstring& FolderName);
 
 inline constexpr const wchar_t* kUninstallQuestion = L"Удалить Trelm Mail с компьютера?";
 inline constexpr const wchar_t* kUninstallCaption = L"Удаление Trelm Mail";
-// The temporary copy's arguments: the flag, the uninstaller's process id and its file.
+inline constexpr const wchar_t* kUninstallRunning = L"Trelm Mail сейчас работает.\rЗакройте её и нажмите «Повторить».";
+// The box of an uninstaller that is not the one of the recorded installation; Recorded is the entry's
+// UninstallString (empty: there is no entry).
+std::wstring NotThisInstallationText(const std::wstring& Recorded);
+// The box after files that could not be removed; Busy tells that nothing was removed because they were in use.
+std::wstring FilesStayedText(const std::vector<std::wstring>& Files, bool Busy);
+
+// The temporary copy: its name in the temporary folder, the pattern of such names, and its arguments (the flag, the
+// inherited handle of the uninstaller's process, the uninstaller's file).
 inline constexpr const wchar_t* kFinishFlag = L"--finish";
+inline constexpr const wchar_t* kUninstallCopyPattern = L"TrelmUninstall_*.exe";
+std::wstring UninstallCopyName(std::uint32_t ProcessId);
+bool IsUninstallCopyName(const std::wstring& Name);
+// The temporary copy's command line after the program: kFinishFlag, the handle as a decimal number, the file.
+struct TFinishArgs {
+    std::uint64_t Process = 0;
+    std::wstring Original;
+};
+bool ParseFinishArgs(const std::vector<std::wstring>& Args, TFinishArgs& Out);
+// Whether Path names a file called as the uninstaller is ("...\Uninstall_Trelm Mail.exe", any case).
+bool IsUninstallerFile(const std::wstring& Path);

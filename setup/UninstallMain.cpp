@@ -1,6 +1,9 @@
-// The uninstaller program ("Uninstall_Trelm Mail.exe" in the program folder): asks once, removes what Setup wrote
-// and the uninstall entry, then hands its own file to a copy of itself in the temporary folder, which waits for it
-// to end, deletes it and the program folder when that is empty.
+// The uninstaller program ("Uninstall_Trelm Mail.exe" in the program folder). It acts only as the uninstaller of the
+// installation the uninstall entry records, asks once in Setup's skinned box, waits while Trelm Mail runs from the
+// folder, removes what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the
+// shortcuts and itself are kept so that it can be run again), then hands its own file to a copy of itself in the
+// temporary folder, which waits for it to end, deletes it and the program folder when that is empty, and goes with
+// the handle it was started with.
 #include <windows.h>
 // After windows.h, which they need.
 #include <shellapi.h>
@@ -8,85 +11,180 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "app/Autostart.h"
 #include "base/Files.h"
+#include "base/Handles.h"
+#include "base/Report.h"
+#include "classlib/Forms.h"
+#include "setup/Installation.h"
 #include "setup/Payload.h"
+#include "setup/SetupSkin.h"
 #include "setup/SetupSystem.h"
 #include "setup/Uninstall.h"
+#include "setup/WizardLogic.h"
 
 namespace {
 
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t slash = path.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
+// The shortcuts that lead into dir, found while its files are still there: those of the Start-menu folder the entry
+// names and the desktop one, when the name is a single folder name, and the notifier's autostart shortcut.
+struct TOwnShortcuts {
+    std::vector<std::wstring> Links;
+    std::wstring StartMenuFolder;  // the entry's Start-menu folder when a shortcut of ours lies in it
+};
 
-void RemoveShortcuts(const std::wstring& folderName) {
-    if (!IsSingleFolderName(folderName))
-        return;
-    const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
-    if (!programs.empty()) {
-        const std::wstring folder = Kosaya(programs) + folderName;
-        for (const std::wstring& link : StartMenuLinkNames(folderName))
-            DeleteFileW((folder + L"\\" + link).c_str());
-        RemoveDirectoryW(folder.c_str());  // only when nothing else lies there
+TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& folderName) {
+    TOwnShortcuts own;
+    const auto leadsHere = [&](const std::wstring& link) {
+        const std::wstring target = LinkTarget(link);
+        return !target.empty() && SamePath(FolderPartOf(target), dir);
+    };
+    if (IsSingleFolderName(folderName)) {
+        const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
+        const std::wstring folder = programs.empty() ? std::wstring() : Kosaya(programs) + folderName;
+        for (const std::wstring& name : StartMenuLinkNames(folderName))
+            if (!folder.empty() && leadsHere(folder + L"\\" + name)) {
+                own.Links.push_back(folder + L"\\" + name);
+                own.StartMenuFolder = folder;
+            }
+        const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);
+        if (!desktop.empty() && leadsHere(Kosaya(desktop) + folderName + L".lnk"))
+            own.Links.push_back(Kosaya(desktop) + folderName + L".lnk");
     }
-    const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);
-    if (!desktop.empty())
-        DeleteFileW((Kosaya(desktop) + folderName + L".lnk").c_str());
+    const std::wstring autostart = AutostartLinkPath();
+    if (!autostart.empty()) {
+        const std::wstring target = LinkTarget(autostart);
+        if (!target.empty() && SamePath(target, dir + kProgramName))
+            own.Links.push_back(autostart);
+    }
+    return own;
 }
 
-// The running uninstaller's own file cannot go while it runs: a copy in the temporary folder waits for it.
+// Removes the files Setup wrote into dir (its own file aside). First every one is moved to a name of its own, and
+// when one of them cannot be moved (in use) all go back: nothing is removed. Then they are deleted; one that cannot
+// be deleted goes back to its name. The files that stayed, and whether they stayed because one was in use.
+std::vector<std::wstring> RemoveFiles(const std::wstring& dir, const std::wstring& self, bool& busy) {
+    std::vector<std::wstring> names;
+    for (const wchar_t* name : kPayloadFileNames)
+        if (!SamePath(dir + name, self))
+            names.push_back(dir + name);
+    names.push_back(dir + L"\\yazik.txt");
+    const std::wstring tag = L".uninstall" + std::to_wstring(GetCurrentProcessId());
+    std::vector<std::wstring> moved, stayed;
+    for (const std::wstring& file : names) {
+        if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!MoveFileExW(file.c_str(), (file + tag).c_str(), 0)) {
+            stayed.push_back(file);
+            break;
+        }
+        moved.push_back(file);
+    }
+    busy = !stayed.empty();
+    if (busy) {
+        for (const std::wstring& file : moved)
+            MoveFileExW((file + tag).c_str(), file.c_str(), 0);
+        return stayed;
+    }
+    for (const std::wstring& file : moved) {
+        const std::wstring aside = file + tag;
+        SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(aside.c_str())) {
+            MoveFileExW(aside.c_str(), file.c_str(), 0);
+            stayed.push_back(file);
+        }
+    }
+    return stayed;
+}
+
+// The running uninstaller's own file cannot go while it runs: a copy in the temporary folder waits for it. The copy
+// is opened here to be deleted when its last handle closes, and that handle is inherited by the copy's process, so
+// the copy goes when it ends. It gets this process's handle to make sure whose file it deletes.
 void HandOverOwnFile(const std::wstring& self) {
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH, temp))
+    const std::wstring temp = TempFolder();
+    if (temp.empty())
         return;
-    const std::wstring copy = Kosaya(temp) + L"TrelmUninstall_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring copy = temp + UninstallCopyName(GetCurrentProcessId());
     if (!CopyFileW(self.c_str(), copy.c_str(), FALSE))
         return;
-    std::wstring cmd = L"\"" + copy + L"\" " + kFinishFlag + L" " + std::to_wstring(GetCurrentProcessId()) + L" \"" +
-                       self + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    TFileHandle doomed(CreateFileW(copy.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   &inherit, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!doomed) {
+        DeleteFileW(copy.c_str());
+        return;
+    }
+    HANDLE me = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &me,
+                         SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
+        return;
+    TKernelHandle ownHandle(me);
+    std::wstring cmd = L"\"" + copy + L"\" " + kFinishFlag + L" " +
+                       std::to_wstring(reinterpret_cast<std::uintptr_t>(me)) + L" \"" + self + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(copy.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, temp, &si, &pi)) {
+    if (CreateProcessW(copy.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, temp.c_str(), &si, &pi)) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
 }
 
 int Uninstall() {
-    if (MessageBoxW(nullptr, kUninstallQuestion, kUninstallCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 1;
+    Application->Initialize();
+    Application->SetTitle(kUninstallCaption);
+    TComponent owner(nullptr);
+    TSetupSkin skin(&owner);
+    skin.Load();
+
     const std::wstring self = ProgramPath();
-    const std::wstring dir = FolderOf(self);
-    for (const wchar_t* name : kPayloadFileNames)
-        if (dir + name != self)
-            DeleteFileW((dir + name).c_str());
-    DeleteFileW((dir + L"\\yazik.txt").c_str());
-    RemoveShortcuts(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki"));
-    RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+    const std::wstring dir = FolderPartOf(self);
+    const std::wstring recorded = WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
+    if (recorded.empty() || !SamePath(recorded, self)) {
+        skin.Warn(kUninstallCaption, NotThisInstallationText(recorded));
+        return 2;
+    }
+    if (!skin.AskYesNo(kUninstallCaption, kUninstallQuestion, false))
+        return 1;
+    while (ProgramRunning(dir + kProgramName))
+        if (!skin.AskRetryCancel(kUninstallCaption, kUninstallRunning))
+            return 1;
+
+    const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki"));
+    bool busy = false;
+    const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy);
+    if (!stayed.empty()) {
+        skin.Warn(kUninstallCaption, FilesStayedText(stayed, busy));
+        return 3;
+    }
+    for (const std::wstring& link : shortcuts.Links)
+        DeleteFileW(link.c_str());
+    // The Start-menu folder only when nothing else is left in it.
+    if (!shortcuts.StartMenuFolder.empty())
+        RemoveDirectoryW(shortcuts.StartMenuFolder.c_str());
+    if (SamePath(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self))
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
     HandOverOwnFile(self);
     return 0;
 }
 
-// In the temporary copy: the uninstaller's file (only a file of that name), then its folder when empty.
-int FinishRemoval(DWORD pid, const std::wstring& original) {
-    const std::wstring name = kPayloadFileNames[1];
-    if (original.size() <= name.size() || original.compare(original.size() - name.size(), name.size(), name) != 0)
+// In the temporary copy: the uninstaller's file, and only when the process whose handle it was given runs from that
+// very file; then the folder when it is empty.
+int FinishRemoval(const TFinishArgs& args) {
+    const auto process = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(args.Process));
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size) || !SamePath(image, args.Original))
         return 2;
-    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
-        WaitForSingleObject(process, 30000);
-        CloseHandle(process);
-    }
+    WaitForSingleObject(process, 30000);
     for (int i = 0; i < 100; ++i) {
-        if (DeleteFileW(original.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        SetFileAttributesW(args.Original.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileW(args.Original.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
             break;
         Sleep(100);
     }
-    RemoveDirectoryW(FolderOf(original).c_str());
-    MoveFileExW(ProgramPath().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    RemoveDirectoryW(FolderPartOf(args.Original).c_str());
     return 0;
 }
 
@@ -96,12 +194,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    int rc = 0;
-    if (argv && argc == 4 && std::wstring(argv[1]) == kFinishFlag)
-        rc = FinishRemoval(static_cast<DWORD>(wcstoul(argv[2], nullptr, 10)), argv[3]);
-    else
-        rc = Uninstall();
+    std::vector<std::wstring> args;
+    for (int i = 1; argv && i < argc; ++i)
+        args.push_back(argv[i]);
     LocalFree(argv);
+    int rc = 0;
+    try {
+        TFinishArgs finish;
+        if (!args.empty() && args[0] == kFinishFlag)
+            rc = ParseFinishArgs(args, finish) ? FinishRemoval(finish) : 2;
+        else {
+            RemoveEarlierUninstallCopies();
+            rc = Uninstall();
+        }
+    } catch (...) {
+        ReportCaught("Uninstall");
+        rc = 4;
+    }
     if (SUCCEEDED(com))
         CoUninitialize();
     return rc;

@@ -14,6 +14,7 @@
 #include "app/SkinLists.h"
 #include "setup/Installation.h"
 #include "setup/SetupResources.h"
+#include "setup/SetupSkin.h"
 #include "setup/SetupSystem.h"
 #include "setup/WizardLogic.h"
 #include "skin/boxes/SkinEdit.h"
@@ -25,10 +26,8 @@
 #include "skin/controls/SkinLabels.h"
 #include "skin/controls/SkinPanel.h"
 #include "skin/controls/SkinScrollBar.h"
-#include "skin/core/CompressedSkin.h"
 #include "skin/core/PngImageList.h"
 #include "skin/core/SkinData.h"
-#include "skin/dialogs/SkinMessage.h"
 #include "skin/form/SkinForm.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
@@ -56,9 +55,11 @@ std::unique_ptr<TPngImage> LoadPng(const wchar_t* name) {
     }
 }
 
-std::wstring Padded(const std::wstring& text) {
-    const std::wstring pad(15, L' ');
-    return pad + text + pad;
+// Whether the installation can go into Chosen: its folder for the program when that is there already, else Chosen
+// itself, where that folder will be made.
+bool CanInstallInto(const std::wstring& Chosen, const std::wstring& ProgName) {
+    const std::wstring target = Kosaya(Chosen) + ProgName;
+    return CanWriteFolder(FolderExists(target) ? target : Chosen);
 }
 
 }  // namespace
@@ -76,25 +77,8 @@ TAForm1::TAForm1(TComponent* AOwner) : TForm(AOwner) {
     // skin's frame leaves inside it.
     SetBounds(0, 0, kWizardMaxWidth, kWizardMaxHeight);
 
+    Skin = std::make_unique<TSetupSkin>(this);
     BuildImages();
-    SkinList = new TbsCompressedSkinList(this);
-    SkinList->SetName(L"SkinList");
-    try {
-        LoadSetupSkinList(*SkinList);
-    } catch (...) {
-        ReportCaught("TAForm1: stored skin list");
-        // No stored skin: the window keeps the built-in look.
-    }
-    SkinData = new TbsSkinData(this);
-    SkinData->SetName(L"SkinData");
-    SkinData->SetSkinnableForm(true);
-    SkinData->EnableSkinEffects = true;
-    SkinData->ShowButtonGlowFrames = true;
-    SkinData->ShowCaptionButtonGlowFrames = true;
-    SkinData->SetShowLayeredBorders(true);
-    SkinData->SetAeroBlurEnabled(true);
-    SkinData->AnimationForAllWindows = false;
-    SkinData->SetChangeSystemColors(false);
     BuildControls();
     FillMemos();
 
@@ -106,11 +90,9 @@ TAForm1::TAForm1(TComponent* AOwner) : TForm(AOwner) {
     // A control left without a skin entry takes its built-in size: the table's places come back after each change.
     SkinForm1->OnAfterChangeSkinData = [this](TObject*) { PlaceControls(); };
 
-    SkinMessage = new TbsSkinMessage(this);
-    SkinMessage->SetName(L"SkinMessage");
-    SkinMessage->SetSkinData(SkinData);
-    SkinMessage->SetCtrlSkinData(SkinData);
-
+    // Esc reaches the form before the focused control, whichever it is (the memos keep every other key).
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) { FormKeyDown(Key); };
     OnCreate = [this](TObject*) { FormCreate(); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
     EndLoading();
@@ -126,16 +108,6 @@ TControl* TAForm1::FindCtl(const std::wstring& name) const {
 // ---- Building -------------------------------------------------------------------------------------------------------
 
 void TAForm1::BuildImages() {
-    ImageList64 = new TImageList(this);
-    ImageList64->SetName(L"ImageList64");
-    ImageList64->SetSize(64, 64);
-    for (int i = 0; i < IDI_SETUP_MESSAGE_COUNT; ++i) {
-        TIcon icon;
-        icon.SetHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                                     MAKEINTRESOURCEW(IDI_SETUP_MESSAGE_FIRST + i), IMAGE_ICON, 64,
-                                                     64, LR_DEFAULTCOLOR)));
-        ImageList64->AddIcon(&icon);
-    }
     PngImageList_lang = new TbsPngImageList(this);
     PngImageList_lang->SetName(L"PngImageList_lang");
     PngImageList_lang->SetPngWidth(24);
@@ -162,7 +134,7 @@ void TAForm1::BuildControls() {
                 panel->SetBorderStyle(std::wstring(s.Text) == L"frame" ? TbsPanelBorderStyle::bvFrame
                                                                        : TbsPanelBorderStyle::bvNone);
                 panel->SetSkinDataName(s.Entry);
-                panel->SetSkinData(SkinData);
+                panel->SetSkinData(Skin->SkinData);
                 c = panel;
                 break;
             }
@@ -184,7 +156,7 @@ void TAForm1::BuildControls() {
                 label->SetAutoSize(false);
                 label->SetBorderStyle(TbsPanelBorderStyle::bvNone);
                 label->SetSkinDataName(s.Entry);
-                label->SetSkinData(SkinData);
+                label->SetSkinData(Skin->SkinData);
                 label->SetCaption(s.Text);
                 Label_verh = label;
                 c = label;
@@ -195,7 +167,7 @@ void TAForm1::BuildControls() {
                 button->SetDefaultFont(Font());
                 button->SetUseSkinFont(false);
                 button->SetSkinDataName(s.Entry);
-                button->SetSkinData(SkinData);
+                button->SetSkinData(Skin->SkinData);
                 button->SetCaption(s.Text);
                 c = button;
                 break;
@@ -206,7 +178,7 @@ void TAForm1::BuildControls() {
                 PageControl1->ButtonTabSkinDataName = L"resizetoolbutton";
                 PageControl1->DefaultFont()->SetName(L"Tahoma");
                 PageControl1->DefaultFont()->SetHeight(13);
-                PageControl1->SetSkinData(SkinData);
+                PageControl1->SetSkinData(Skin->SkinData);
                 c = PageControl1;
                 break;
             }
@@ -220,7 +192,7 @@ void TAForm1::BuildControls() {
                 auto* label = new TbsSkinStdLabel(this);
                 label->SetAutoSize(true);
                 label->SetSkinDataName(s.Entry);
-                label->SetSkinData(SkinData);
+                label->SetSkinData(Skin->SkinData);
                 label->SetCaption(s.Text);
                 c = label;
                 break;
@@ -231,7 +203,7 @@ void TAForm1::BuildControls() {
                 memo->DefaultFont()->SetHeight(13);
                 memo->DefaultFont()->SetColor(clBlack);
                 memo->SetSkinDataName(s.Entry);
-                memo->SetSkinData(SkinData);
+                memo->SetSkinData(Skin->SkinData);
                 memo->SetScrollBars(ssVertical);
                 memo->SetWordWrap(true);
                 c = memo;
@@ -241,7 +213,7 @@ void TAForm1::BuildControls() {
                 auto* bar = new TbsSkinScrollBar(this);
                 bar->SetKind(sbVertical);
                 bar->SetSkinDataName(s.Entry);
-                bar->SetSkinData(SkinData);
+                bar->SetSkinData(Skin->SkinData);
                 c = bar;
                 break;
             }
@@ -260,8 +232,10 @@ void TAForm1::BuildControls() {
                 box->SetDefaultFont(Font());
                 box->SetUseSkinFont(false);
                 box->SetSkinDataName(s.Entry);
-                box->SetSkinData(SkinData);
+                box->SetSkinData(Skin->SkinData);
                 box->SetCaption(s.Text);
+                // Reached by Tab and toggled by Space: Setup can be finished without a mouse.
+                box->SetTabStop(true);
                 c = box;
                 break;
             }
@@ -270,7 +244,7 @@ void TAForm1::BuildControls() {
                 auto* edit = new TbsSkinEdit(this);
                 edit->SetReadOnly(s.Kind == TWizardKind::ReadOnlyEdit);
                 edit->SetSkinDataName(s.Entry);
-                edit->SetSkinData(SkinData);
+                edit->SetSkinData(Skin->SkinData);
                 c = edit;
                 break;
             }
@@ -284,14 +258,14 @@ void TAForm1::BuildControls() {
                 view->SetDefaultFont(Font());
                 view->SetUseSkinFont(false);
                 view->SetSkinDataName(s.Entry);
-                view->SetSkinData(SkinData);
+                view->SetSkinData(Skin->SkinData);
                 c = view;
                 break;
             }
             case TWizardKind::FolderList: {
                 auto* list = new TbsSkinDirectoryListBox(this);
                 list->SetSkinDataName(s.Entry);
-                list->SetSkinData(SkinData);
+                list->SetSkinData(Skin->SkinData);
                 c = list;
                 break;
             }
@@ -299,14 +273,14 @@ void TAForm1::BuildControls() {
                 auto* box = new TbsSkinDriveComboBox(this);
                 box->SetStyle(bscbFixedStyle);
                 box->SetSkinDataName(s.Entry);
-                box->SetSkinData(SkinData);
+                box->SetSkinData(Skin->SkinData);
                 c = box;
                 break;
             }
             case TWizardKind::Gauge: {
                 auto* gauge = new TbsSkinGauge(this);
                 gauge->SetSkinDataName(s.Entry);
-                gauge->SetSkinData(SkinData);
+                gauge->SetSkinData(Skin->SkinData);
                 c = gauge;
                 break;
             }
@@ -340,6 +314,7 @@ void TAForm1::BuildControls() {
     Label4 = Ctl<TbsSkinStdLabel>(L"Label4");
     Label5 = Ctl<TbsSkinStdLabel>(L"Label5");
     Label_Main31 = Ctl<TbsSkinStdLabel>(L"Label_Main31");
+    Label_Main3 = Ctl<TbsSkinStdLabel>(L"Label_Main3");
     DirectoryListBox = Ctl<TbsSkinDirectoryListBox>(L"DirectoryListBox");
     DriveComboBox = Ctl<TbsSkinDriveComboBox>(L"DriveComboBox");
     // The drive box's handler replaces its own reaction: Catal moves the folder list to the chosen drive.
@@ -366,21 +341,29 @@ void TAForm1::BuildControls() {
     // The handlers are bound once the stored states are in.
     Check2->OnClick = [this](TObject*) { Check2Click(); };
     Check4->OnClick = [this](TObject*) { Check4Click(); };
+    // Tab walks the page's controls first, then Back, Next and Cancel; the page control itself, whose tabs are
+    // hidden, is no stop of its own (nor can Ctrl+Tab turn its pages past the step machine).
+    PageControl1->SetTabOrder(Ctl<TbsSkinPanel>(L"Panel_niz")->TabOrder());
+    PageControl1->SetTabStop(false);
 }
 
 // ---- Events ---------------------------------------------------------------------------------------------------------
 
 void TAForm1::FormCreate() {
+    Skin->Load();
     try {
-        SkinData->SetSkinIndex(0);
-        SkinData->SetSkinList(SkinList);
-        SkinForm1->SetSkinData(SkinData);
+        SkinForm1->SetSkinData(Skin->SkinData);
     } catch (...) {
         ReportCaught("TAForm1::FormCreate: skin");
     }
     PlaceControls();
     PageControl1->HideBorderAndTabs();
     PageControl1->SetActivePageIndex(0);
+    // The folder list fills its window when the window is made; made now, while its page is hidden, it is filled
+    // once at the folder page's step, out of sight, and not a second time into a shown window (which takes seconds
+    // for a folder with thousands of subfolders).
+    DirectoryListBox->HandleNeeded();
+    FocusStep();
 }
 
 void TAForm1::PlaceControls() {
@@ -400,6 +383,37 @@ void TAForm1::Button_BackClick() {
             Button_Next->SetEnabled(true);
     }
     Button_NextClik();
+}
+
+void TAForm1::Button_NextClick() {
+    // The folder is checked when it is chosen, not when the files are already on their way.
+    if (Step == 2 && !CanInstallInto(DirectoryListBox->Directory(), ProgName)) {
+        ShowWarning(L"В каталог " + Kosaya(DirectoryListBox->Directory()) + ProgName +
+                    L" нельзя записать файлы.\rВыберите другой каталог.");
+        return;
+    }
+    Button_NextClik();
+}
+
+void TAForm1::FormKeyDown(WORD& Key) {
+    if (Key != VK_ESCAPE || DriveComboBox->DroppedDown() || !Button_Cancel->Visible() || !Button_Cancel->Enabled())
+        return;
+    Key = 0;
+    Button_CancelClick();
+}
+
+void TAForm1::FocusStep() {
+    TWinControl* start = nullptr;
+    if (Button_Next->Enabled() && Button_Next->Visible())
+        start = Button_Next;
+    else if (Step == 1)
+        start = Check2;
+    if (!start)
+        return;
+    if (!Showing())
+        SetActiveControl(start);  // focused when the window first shows
+    else if (start->CanFocus())
+        start->SetFocus();
 }
 
 void TAForm1::Button_CancelClick() {
@@ -424,22 +438,24 @@ void TAForm1::Check4Click() {
 }
 
 bool TAForm1::Okno_mbYes_No(const std::wstring& Msg, bool Warning) {
-    MessageBeep(Warning ? MB_ICONEXCLAMATION : MB_ICONASTERISK);
-    return SkinMessage->CustomMessageDlg(Padded(Msg), L"Внимание", ImageList64, 1, {mbYes, mbNo}, 0) == mrDlgYes;
+    return Skin->AskYesNo(L"Внимание", Msg, Warning);
 }
 
 void TAForm1::Catal() {
     try {
+        // A drive chosen in the drive box takes the folder list there. The page then shows the list's folder, the one
+        // the installation uses, with the free space of its drive, also when the drive box does not list that drive.
         const std::wstring text = DriveComboBox->Text();
-        if (text.empty())
+        if (!text.empty())
+            DirectoryListBox->SetDrive(static_cast<wchar_t>(towupper(text[0])));
+        const std::wstring dir = DirectoryListBox->Directory();
+        if (dir.empty())
             return;
-        const wchar_t letter = static_cast<wchar_t>(towupper(text[0]));
-        DirectoryListBox->SetDrive(letter);
-        Edit3->SetText(Kosaya(DirectoryListBox->Directory()) + ProgName);
-        const std::int64_t bytes = FreeBytesOf(letter);
+        Edit3->SetText(Kosaya(dir) + ProgName);
+        const std::int64_t bytes = FreeBytesAt(dir);
         const std::int64_t mb = bytes < 0 ? 0 : bytes / 1048576;
         const TFormatSettings fs = TFormatSettings::FromUserLocale();
-        Label_Main31->SetCaption(FreeSpaceLine(letter, FormatMegabytes(mb, fs.ThousandSeparator)));
+        Label_Main31->SetCaption(FreeSpaceLine(DriveOf(dir), FormatMegabytes(mb, fs.ThousandSeparator)));
     } catch (...) {
         ReportCaught("TAForm1::Catal");
     }
@@ -470,6 +486,7 @@ void TAForm1::Button_NextClik() {
     } catch (...) {
         ReportCaught("TAForm1::Button_NextClik: page switch");
     }
+    FocusStep();
 }
 
 void TAForm1::StepActions() {
@@ -494,6 +511,17 @@ void TAForm1::StepActions() {
             in.ProgramFilesDir = WinInfo(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir");
             in.FolderExists = [](const std::wstring& path) { return FolderExists(path); };
             InstallDir = ProposeTargetFolder(in, FolderName);
+            // Setup runs with the user's rights: a proposal it could not write gives way to the user's own programs
+            // folder, and the page's heading says so.
+            std::wstring heading = kFolderPageHeading;
+            if (!CanInstallInto(InstallDir, ProgName)) {
+                const std::wstring own = UserProgramsFolder();
+                if (!own.empty()) {
+                    heading = UnwritableProposalNote(InstallDir);
+                    InstallDir = own;
+                }
+            }
+            Label_Main3->SetCaption(heading);
             // The drive box's change runs Catal once more.
             DriveComboBox->SetDrive(InstallDir[0]);
             try {
@@ -532,11 +560,7 @@ void TAForm1::StepActions() {
             DesktopFlag = Check5->Checked();
             Check5->SetVisible(true);
             Check5->SetEnabled(false);
-            Update();
-            const TInstallOutcome outcome =
-                Ustanov(TInstallChoice{InstallDir, ProgName, FolderName, StartMenuFlag, DesktopFlag},
-                        [this](std::uint64_t copied, std::uint64_t total) { GaugeObnov(copied, total); }, ProgPath,
-                        ProgramPath());
+            const TInstallOutcome outcome = Install();
             if (!outcome.Completed) {
                 // Back to the confirmation page, so that Next tries again instead of finishing a failed installation.
                 Step = 4;
@@ -570,6 +594,25 @@ void TAForm1::StepActions() {
     }
 }
 
+TInstallOutcome TAForm1::Install() {
+    for (TbsSkinButton* b : {Button_Back, Button_Next, Button_Cancel})
+        b->SetEnabled(false);
+    Update();
+    const TInstallOutcome outcome = Ustanov(
+        TInstallChoice{InstallDir, ProgName, FolderName, StartMenuFlag, DesktopFlag},
+        [this](std::uint64_t copied, std::uint64_t total) { GaugeObnov(copied, total); }, ProgPath, ProgramPath(),
+        CompiledPayloadTable());
+    // The copy kept the message loop from running: clicks and keys made meanwhile are still queued. They are taken
+    // out while the buttons are disabled, so that none of them lands on the next page's buttons.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    for (TbsSkinButton* b : {Button_Back, Button_Next, Button_Cancel})
+        b->SetEnabled(true);
+    return outcome;
+}
+
 void TAForm1::GaugeObnov(std::uint64_t Copied, std::uint64_t Total) {
     // The copy keeps the message loop from running: each step is painted at once.
     const int value = GaugeValueAfter(Copied, Total);
@@ -580,8 +623,7 @@ void TAForm1::GaugeObnov(std::uint64_t Copied, std::uint64_t Total) {
 }
 
 void TAForm1::ShowWarning(const std::wstring& Msg) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    SkinMessage->CustomMessageDlg(Padded(Msg), L"Внимание", ImageList64, 0, {mbOK}, 0);
+    Skin->Warn(L"Внимание", Msg);
 }
 
 void TAForm1::FillMemos() {

@@ -10,17 +10,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "classlib/Forms.h"
 
-class TbsSkinData;
+class TSetupSkin;
+struct TInstallOutcome;
 class TbsSkinForm;
-class TbsSkinMessage;
-class TbsCompressedSkinList;
 class TbsPngImageList;
-class TImageList;
 class TbsSkinLabel;
 class TbsSkinButton;
 class TbsSkinPageControl;
@@ -82,7 +81,8 @@ class TAForm1 : public TForm {
     TControl* FindCtl(const std::wstring& name) const;
 
     void FormCreate();
-    void Button_NextClick() { Button_NextClik(); }
+    // Next: the step machine, once the folder page's folder has been found writable.
+    void Button_NextClick();
     void Button_BackClick();
     void Button_CancelClick();
     void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -97,6 +97,8 @@ class TAForm1 : public TForm {
     void GaugeObnov(std::uint64_t Copied, std::uint64_t Total);
     // One warning in the skinned box "Внимание".
     void ShowWarning(const std::wstring& Msg);
+    // Esc asks the close question, as Cancel does (not while the drive box's list is open, nor when Cancel is gone).
+    void FormKeyDown(WORD& Key);
 
     // Wizard state.
     int Step = 0;
@@ -115,6 +117,10 @@ class TAForm1 : public TForm {
     void FillMemos();
     void StepActions();
     void ProgramsList();
+    // The control a keyboard user starts from on the page shown: Next, or the terms' check box while Next waits for it.
+    void FocusStep();
+    // The copy: the buttons stay disabled while it runs, and what was clicked or typed meanwhile is dropped.
+    TInstallOutcome Install();
 
     template <typename T>
     T* Ctl(const wchar_t* name) const {
@@ -123,11 +129,8 @@ class TAForm1 : public TForm {
 
     std::map<std::wstring, TControl*> controls_;
 
-    TbsCompressedSkinList* SkinList = nullptr;
-    TbsSkinData* SkinData = nullptr;
+    std::unique_ptr<TSetupSkin> Skin;  // SkinList, SkinData, ResourceStrData_rus, SkinMessage, ImageList64
     TbsSkinForm* SkinForm1 = nullptr;
-    TbsSkinMessage* SkinMessage = nullptr;
-    TImageList* ImageList64 = nullptr;
     TbsPngImageList* PngImageList_lang = nullptr;
     TbsSkinLabel* Label_verh = nullptr;
     TbsSkinButton *Button_Back = nullptr, *Button_Next = nullptr, *Button_Cancel = nullptr;
@@ -138,7 +141,7 @@ class TAForm1 : public TForm {
     TbsSkinGauge* Gauge5 = nullptr;
     TbsSkinDirectoryListBox* DirectoryListBox = nullptr;
     TbsSkinDriveComboBox* DriveComboBox = nullptr;
-    TbsSkinStdLabel *Label4 = nullptr, *Label5 = nullptr, *Label_Main31 = nullptr;
+    TbsSkinStdLabel *Label4 = nullptr, *Label5 = nullptr, *Label_Main3 = nullptr, *Label_Main31 = nullptr;
 };
 
 // The program body: the application, the wizard as its main window, the message loop.

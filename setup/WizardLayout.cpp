@@ -1,6 +1,7 @@
 // The wizard's components as one table, in creation order (a parent before its children). Bounds are in the
 // parent's client coordinates; the pages fill the page control.
 #include "setup/WizardForm.h"
+#include "setup/WizardLogic.h"
 
 using K = TWizardKind;
 
@@ -39,7 +40,7 @@ const std::vector<TWizardSpec> kWizardLayout = {
      L"Принимаю условия соглашения. Для продолжения нажмите кнопку Далее."},
 
     // Page 3: the target folder.
-    {L"Label_Main3", K::StdLabel, L"TabSheet3", 40, 13, 0, 0, L"stdlabel", L"Каталог установки Trelm Mail"},
+    {L"Label_Main3", K::StdLabel, L"TabSheet3", 40, 13, 0, 0, L"stdlabel", kFolderPageHeading},
     {L"Edit3", K::Edit, L"TabSheet3", 40, 32, 409, 19, L"edit", L""},
     {L"DirectoryListBox", K::FolderList, L"TabSheet3", 40, 57, 409, 129, L"listbox", L""},
     {L"DriveComboBox", K::DriveBox, L"TabSheet3", 40, 192, 409, 20, L"combobox", L""},

@@ -89,8 +89,25 @@ std::wstring FormatMegabytes(std::int64_t Mb, wchar_t Separator) {
     return out + L" Mb";
 }
 
-std::wstring FreeSpaceLine(wchar_t Letter, const std::wstring& Free) {
-    return L"Программе необходимо 7 Mb. На диске  " + std::wstring(1, Letter) + L":  " + Free + L" свободно.";
+std::wstring DriveOf(const std::wstring& Path) {
+    if (Path.size() >= 2 && Path[1] == L':')
+        return Path.substr(0, 2);
+    if (Path.size() > 2 && Path[0] == L'\\' && Path[1] == L'\\') {
+        const size_t server = Path.find(L'\\', 2);
+        if (server == std::wstring::npos || server == 2)
+            return std::wstring();
+        const size_t share = Path.find(L'\\', server + 1);
+        return share == server + 1 ? std::wstring() : Path.substr(0, share);
+    }
+    return std::wstring();
+}
+
+std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free) {
+    return L"Программе необходимо 7 Mb. На диске  " + Drive + L"  " + Free + L" свободно.";
+}
+
+std::wstring UnwritableProposalNote(const std::wstring& Folder) {
+    return L"В " + Folder + L" нет прав на запись: предложена ваша папка программ.";
 }
 
 std::wstring StepTitle(int Step, const std::wstring& ProgName) {

@@ -41,8 +41,14 @@ std::wstring ProposeTargetFolder(const TProposalInputs& In, const std::wstring& 
 
 // Mb as "#,###" writes it: the digits grouped by three with Separator (none when 0), then " Mb".
 std::wstring FormatMegabytes(std::int64_t Mb, wchar_t Separator);
-// "Программе необходимо 7 Mb. На диске  X:  <free> свободно."
-std::wstring FreeSpaceLine(wchar_t Letter, const std::wstring& Free);
+// The drive of a path: "X:" for a path on a drive letter, "\\server\share" for a network path, else empty.
+std::wstring DriveOf(const std::wstring& Path);
+// "Программе необходимо 7 Mb. На диске  X:  <free> свободно." (Drive as DriveOf gives it)
+std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free);
+// The folder page's heading, and the note that takes its place when the proposal Folder could not be written and the
+// user's own programs folder is proposed instead.
+inline constexpr const wchar_t* kFolderPageHeading = L"Каталог установки Trelm Mail";
+std::wstring UnwritableProposalNote(const std::wstring& Folder);
 
 // The title each step shows, and the caption of Next there.
 std::wstring StepTitle(int Step, const std::wstring& ProgName = kProgName);

@@ -1,12 +1,14 @@
 // The payload pipeline without windows: PayloadStart on hand-made section tables and on the images the build's
-// append step measured (this build's Setup, the i686 build's, a PE32 program), the gauge's values, the uninstaller's
-// check of the Start-menu folder name, and the Russian language file the build writes, read back through the
-// notifier's own reader.
+// append step measured (this build's Setup, the i686 build's, a PE32 program), the slot table with its CRCs (every
+// byte of it flipped, cut, or holding what it must not), the gauge's values, the uninstaller's rules (the Start-menu
+// folder name, its temporary copy, the copy's arguments, its texts), and the Russian language file the build writes,
+// read back through the notifier's own reader.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,42 @@ std::string Image(std::uint16_t magic, std::uint32_t headers, const std::vector<
     }
     image.resize(table + 40 * sections.size() + 8, '\0');
     return image;
+}
+
+// A slot table as payload.py writes it: magic, version, count, the slots, the CRC-32 of all before it.
+struct TRecordSlot {
+    std::wstring Name;
+    std::uint32_t BlockSize, Blocks, Crc;
+};
+
+std::vector<TRecordSlot> Slots() {
+    return {{L"\\Trelm Mail.exe", 128, 48784, 0x80000001u},
+            {L"\\Uninstall_Trelm Mail.exe", 128, 1204, 2},
+            {L"\\TrelmMail_help.chm", 128, 4669, 3},
+            {L"\\TrelmMail_rus.lng", 2, 2547, 4},
+            {L"\\prishol_mail.wav", 2, 6625, 5},
+            {L"\\libcrypto-3-x64.dll", 128, 10008, 6},
+            {L"\\libssl-3-x64.dll", 128, 2112, 7},
+            {L"\\budilnik.wav", 2, 114663, 0x80000008u}};
+}
+
+std::string Record(const std::vector<TRecordSlot>& slots, std::uint32_t version = 1) {
+    std::string r = "TrelmMailPayload";
+    Put<std::uint32_t>(r, r.size(), version);
+    Put<std::uint32_t>(r, r.size(), static_cast<std::uint32_t>(slots.size()));
+    for (const TRecordSlot& s : slots) {
+        for (size_t u = 0; u < kPayloadNameUnits; ++u)
+            Put<std::uint16_t>(r, r.size(), u < s.Name.size() ? static_cast<std::uint16_t>(s.Name[u]) : 0);
+        Put<std::uint32_t>(r, r.size(), s.BlockSize);
+        Put<std::uint32_t>(r, r.size(), s.Blocks);
+        Put<std::uint32_t>(r, r.size(), s.Crc);
+    }
+    Put<std::uint32_t>(r, r.size(), PayloadCrc(0, r.data(), r.size()));
+    return r;
+}
+
+std::string Compiled() {
+    return std::string(reinterpret_cast<const char*>(kPayloadRecord), kPayloadRecordSize);
 }
 
 TEST(PayloadStart, IsTheEndOfTheLastSectionRoundedUpTo512) {
@@ -134,20 +172,96 @@ TEST(PayloadStart, AgreesWithTheAppendStepOnAPe32Program) {
 }
 
 TEST(PayloadTable, NamesTheFilesTheUninstallerRemovesAndFillsSetupExeToItsLastByte) {
+    const std::optional<TPayloadTable> table = ReadPayloadRecord(Compiled());
+    ASSERT_TRUE(table.has_value()) << "the compiled table is whole";
     for (size_t i = 0; i < kPayloadSlotCount; ++i)
-        EXPECT_EQ(std::wstring(kPayloadTable[i].Name), kPayloadFileNames[i]) << i;
+        EXPECT_EQ((*table)[i].Name, kPayloadFileNames[i]) << i;
     const std::vector<std::uint32_t> blockSizes = {128, 128, 128, 2, 2, 128, 128, 2};
     for (size_t i = 0; i < kPayloadSlotCount; ++i) {
-        EXPECT_EQ(kPayloadTable[i].BlockSize, blockSizes[i]) << i;
-        EXPECT_GT(kPayloadTable[i].Blocks, 0u) << i;
+        EXPECT_EQ((*table)[i].BlockSize, blockSizes[i]) << i;
+        EXPECT_GT((*table)[i].Blocks, 0u) << i;
     }
-    // The table compiled into this build's Setup describes what the append step put behind its image.
+    // The table compiled into this build's Setup describes what the append step put behind its image, CRCs included.
     const auto setup = ReadWholeFile(WinePathOf(SETUP_EXE), size_t{1} << 30);
     ASSERT_TRUE(setup.has_value());
     const std::optional<std::uint64_t> start = PayloadStart(*setup);
     ASSERT_TRUE(start.has_value());
-    EXPECT_EQ(*start + PayloadBytes(kPayloadTable), setup->size());
-    EXPECT_GT(setup->size(), PayloadBytes(kPayloadTable));
+    EXPECT_EQ(*start + PayloadBytes(*table), setup->size());
+    EXPECT_GT(setup->size(), PayloadBytes(*table));
+    std::uint64_t at = *start;
+    for (const TPayloadSlot& slot : *table) {
+        EXPECT_EQ(PayloadCrc(0, setup->data() + at, static_cast<size_t>(slot.Bytes())), slot.Crc)
+            << WideToUtf8(slot.Name);
+        at += slot.Bytes();
+    }
+    // The image carries the table once, as the bytes this program was compiled with.
+    const std::string image = setup->substr(0, static_cast<size_t>(*start));
+    const size_t found = image.find(Compiled().substr(0, kPayloadRecordHead));
+    ASSERT_NE(found, std::string::npos);
+    EXPECT_EQ(image.find(Compiled().substr(0, kPayloadRecordHead), found + 1), std::string::npos);
+    EXPECT_EQ(image.substr(found, kPayloadRecordBytes), Compiled());
+}
+
+TEST(PayloadTable, CrcIsTheOneOfZlibAndPng) {
+    EXPECT_EQ(PayloadCrc(0, "123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(PayloadCrc(PayloadCrc(0, "12345", 5), "6789", 4), 0xCBF43926u) << "it continues over pieces";
+    EXPECT_EQ(PayloadCrc(0, "", 0), 0u);
+}
+
+TEST(PayloadTable, ReadsAWholeTable) {
+    const std::optional<TPayloadTable> table = ReadPayloadRecord(Record(Slots()));
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ((*table)[0].Name, L"\\Trelm Mail.exe");
+    EXPECT_EQ((*table)[3].BlockSize, 2u);
+    EXPECT_EQ((*table)[3].Blocks, 2547u);
+    EXPECT_EQ((*table)[7].Crc, 0x80000008u);
+    EXPECT_EQ(PayloadBlocks(*table), 190612u);
+    EXPECT_EQ(PayloadBytes(*table), 8795126u);
+}
+
+TEST(PayloadTable, RefusesEveryFlippedByteAndEveryCut) {
+    const std::string whole = Record(Slots());
+    ASSERT_EQ(whole.size(), kPayloadRecordBytes);
+    for (size_t i = 0; i < whole.size(); ++i)
+        for (const unsigned char mask : {0x01, 0x80, 0xFF}) {
+            std::string bad = whole;
+            bad[i] = static_cast<char>(bad[i] ^ mask);
+            ASSERT_FALSE(ReadPayloadRecord(bad).has_value()) << "byte " << i << " ^ " << int{mask};
+        }
+    for (size_t n = 0; n < whole.size(); ++n)
+        ASSERT_FALSE(ReadPayloadRecord(whole.substr(0, n)).has_value()) << n;
+    EXPECT_FALSE(ReadPayloadRecord(whole + std::string(1, '\0')).has_value());
+}
+
+TEST(PayloadTable, RefusesAWellSealedTableThatHoldsWhatSetupCannotWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<TRecordSlot>&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a name without its backslash", [](auto& s) { s[0].Name = L"Trelm Mail.exe"; }},
+        {"a name into another folder", [](auto& s) { s[1].Name = L"\\..\\Trelm Mail.exe"; }},
+        {"a name of a folder above", [](auto& s) { s[1].Name = L"\\.."; }},
+        {"a name with a drive", [](auto& s) { s[2].Name = L"\\C:x.chm"; }},
+        {"an empty name", [](auto& s) { s[3].Name = L""; }},
+        {"a bare backslash", [](auto& s) { s[3].Name = L"\\"; }},
+        {"a name filling all 32 units", [](auto& s) { s[4].Name = L"\\" + std::wstring(31, L'a'); }},
+        {"a block size of 64", [](auto& s) { s[5].BlockSize = 64; }},
+        {"a block size of 0", [](auto& s) { s[5].BlockSize = 0; }},
+        {"a slot without blocks", [](auto& s) { s[6].Blocks = 0; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<TRecordSlot> slots = Slots();
+        c.change(slots);
+        EXPECT_FALSE(ReadPayloadRecord(Record(slots)).has_value()) << c.what;
+    }
+    EXPECT_FALSE(ReadPayloadRecord(Record(Slots(), 2)).has_value()) << "version 2";
+    std::vector<TRecordSlot> seven = Slots();
+    seven.pop_back();
+    EXPECT_FALSE(ReadPayloadRecord(Record(seven)).has_value()) << "seven slots";
+    std::vector<TRecordSlot> longest = Slots();
+    longest[4].Name = L"\\" + std::wstring(30, L'a');
+    EXPECT_TRUE(ReadPayloadRecord(Record(longest)).has_value()) << "31 units and the closing zero";
 }
 
 TEST(GaugeValue, ClimbsByOneAndEndsAt100WhateverTheTotal) {
@@ -176,6 +290,50 @@ TEST(Uninstall, TakesOnlyASingleFolderNameFromTheEntry) {
         EXPECT_FALSE(IsSingleFolderName(bad)) << WideToUtf8(bad);
     EXPECT_EQ(StartMenuLinkNames(L"Trelm Mail"),
               (std::vector<std::wstring>{L"Trelm Mail.lnk", L"Uninstall Trelm Mail.lnk", L"Help Trelm Mail.lnk"}));
+}
+
+TEST(Uninstall, NamesItsTemporaryCopyAfterItsProcessAndKnowsOnlySuchNames) {
+    EXPECT_EQ(UninstallCopyName(4242), L"TrelmUninstall_4242.exe");
+    EXPECT_TRUE(IsUninstallCopyName(UninstallCopyName(7)));
+    EXPECT_TRUE(IsUninstallCopyName(L"TrelmUninstall_123.EXE"));
+    for (const wchar_t* other :
+         {L"TrelmUninstall_.exe", L"TrelmUninstall_12a.exe", L"TrelmUninstall_12.exe.bak", L"xTrelmUninstall_12.exe",
+          L"TrelmUninstall_12", L"Uninstall_Trelm Mail.exe", L"trelmuninstall_12.exe", L"TrelmUninstall_-1.exe", L""})
+        EXPECT_FALSE(IsUninstallCopyName(other)) << WideToUtf8(other);
+}
+
+TEST(Uninstall, TheCopyTakesOnlyAHandleAndAnUninstallersFile) {
+    TFinishArgs a;
+    ASSERT_TRUE(ParseFinishArgs({L"--finish", L"1234", L"C:\\P\\Trelm Mail\\Uninstall_Trelm Mail.exe"}, a));
+    EXPECT_EQ(a.Process, 1234u);
+    EXPECT_EQ(a.Original, L"C:\\P\\Trelm Mail\\Uninstall_Trelm Mail.exe");
+    const std::vector<std::vector<std::wstring>> bad = {
+        {L"--finish", L"1234", L"C:\\Other\\libssl-3-x64.dll"},
+        {L"--finish", L"1234", L"C:\\Other\\xUninstall_Trelm Mail.exe"},
+        {L"--finish", L"1234", L"Uninstall_Trelm Mail.exe"},
+        {L"--finish", L"12x4", L"C:\\P\\Uninstall_Trelm Mail.exe"},
+        {L"--finish", L"0", L"C:\\P\\Uninstall_Trelm Mail.exe"},
+        {L"--finish", L"", L"C:\\P\\Uninstall_Trelm Mail.exe"},
+        {L"--finish", L"99999999999999999999", L"C:\\P\\Uninstall_Trelm Mail.exe"},
+        {L"--finish", L"1234"},
+        {L"--finish", L"1234", L"C:\\P\\Uninstall_Trelm Mail.exe", L"more"},
+        {L"--other", L"1234", L"C:\\P\\Uninstall_Trelm Mail.exe"},
+    };
+    for (const auto& args : bad) {
+        TFinishArgs out;
+        EXPECT_FALSE(ParseFinishArgs(args, out)) << WideToUtf8(args.back());
+    }
+    EXPECT_TRUE(IsUninstallerFile(L"D:\\x\\UNINSTALL_TRELM MAIL.EXE"));
+}
+
+TEST(Uninstall, SaysWhereTheInstallationIsAndWhichFilesStayed) {
+    EXPECT_NE(NotThisInstallationText(L"").find(L"Записи об установке Trelm Mail в системе нет."), std::wstring::npos);
+    const std::wstring there = NotThisInstallationText(L"C:\\Programs\\Trelm Mail\\Uninstall_Trelm Mail.exe");
+    EXPECT_NE(there.find(L"ничего не удалено"), std::wstring::npos);
+    EXPECT_NE(there.find(L"Trelm Mail установлена в C:\\Programs\\Trelm Mail"), std::wstring::npos);
+    const std::wstring stayed = FilesStayedText({L"C:\\P\\a.dll", L"C:\\P\\b.exe"}, false);
+    EXPECT_NE(stayed.find(L"\rC:\\P\\a.dll\rC:\\P\\b.exe\r"), std::wstring::npos);
+    EXPECT_NE(FilesStayedText({L"x"}, true).find(L"ничего не удалено"), std::wstring::npos);
 }
 
 TEST(RussianLanguageFile, HoldsThe88BuiltInLinesAfterAByteOrderMark) {

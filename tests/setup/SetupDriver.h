@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "NotifierDriver.h"
 #include "classlib/WindowTestUtil.h"
@@ -112,6 +113,63 @@ class TSetupProcess {
         SendMessageTimeoutW(Main(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
         Sleep(50);
         SetCursorPos(5, 5);
+    }
+    // The TrelmName of the control that has the keyboard focus in the program, or of the control that holds the
+    // focused inner window (a folder list's list); empty when none has the focus.
+    std::wstring FocusName() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(Main(), nullptr), &info))
+            return std::wstring();
+        for (HWND w = info.hwndFocus; w; w = GetParent(w))
+            if (const std::wstring name = TrelmName(w); !name.empty())
+                return name;
+        return std::wstring();
+    }
+    // A real key press and release (with Shift held when shift, Ctrl when ctrl) to the program's focused control;
+    // waits until the program has taken it.
+    void Key(WORD vk, bool shift = false, bool ctrl = false) const {
+        std::vector<INPUT> in;
+        auto add = [&](WORD key, bool up) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = key;
+            i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            in.push_back(i);
+        };
+        if (ctrl)
+            add(VK_CONTROL, false);
+        if (shift)
+            add(VK_SHIFT, false);
+        add(vk, false);
+        add(vk, true);
+        if (shift)
+            add(VK_SHIFT, true);
+        if (ctrl)
+            add(VK_CONTROL, true);
+        // Keys go to the foreground window: the program's (its box, when one is open), even when another program's
+        // window came up meanwhile.
+        DWORD foreground = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+        if (foreground != pid_)
+            SetForegroundWindow(Main());
+        SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+        Sleep(50);
+        SendMessageTimeoutW(Main(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    }
+    // Tab (Shift+Tab when back) until the focus is on name; the names passed on the way, name last; empty when it
+    // is not reached within ten presses.
+    std::vector<std::wstring> TabTo(const std::wstring& name, bool back = false) const {
+        std::vector<std::wstring> seen;
+        for (int i = 0; i < 10; ++i) {
+            Key(VK_TAB, back);
+            std::wstring now;
+            WaitUntil([&] { return !(now = FocusName()).empty(); }, 1000);
+            seen.push_back(now);
+            if (now == name)
+                return seen;
+        }
+        return {};
     }
     // Next until the title reads want (within ms).
     bool NextTo(const std::wstring& want, DWORD ms = 3000) const {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "base/Utf.h"
 #include "setup/WizardLogic.h"
 
 namespace {
@@ -97,7 +98,18 @@ TEST(WizardLogic, FreeSpaceLine) {
     EXPECT_EQ(FormatMegabytes(999, L','), L"999 Mb");
     EXPECT_EQ(FormatMegabytes(1000, L','), L"1,000 Mb");
     EXPECT_EQ(FormatMegabytes(1234567, L'\u00A0'), L"1\u00A0234\u00A0567 Mb");
-    EXPECT_EQ(FreeSpaceLine(L'C', L"1,000 Mb"), L"Программе необходимо 7 Mb. На диске  C:  1,000 Mb свободно.");
+    EXPECT_EQ(FreeSpaceLine(L"C:", L"1,000 Mb"), L"Программе необходимо 7 Mb. На диске  C:  1,000 Mb свободно.");
+}
+
+TEST(WizardLogic, DriveOfAPath) {
+    EXPECT_EQ(DriveOf(L"C:\\Program Files"), L"C:");
+    EXPECT_EQ(DriveOf(L"z:\\"), L"z:");
+    EXPECT_EQ(DriveOf(L"\\\\server\\share\\apps"), L"\\\\server\\share");
+    EXPECT_EQ(DriveOf(L"\\\\server\\share"), L"\\\\server\\share");
+    for (const wchar_t* none : {L"", L"relative", L"\\\\", L"\\\\server", L"\\\\\\share", L"\\\\server\\\\x"})
+        EXPECT_EQ(DriveOf(none), L"") << WideToUtf8(none);
+    EXPECT_EQ(UnwritableProposalNote(L"C:\\Program Files\\"),
+              L"В C:\\Program Files\\ нет прав на запись: предложена ваша папка программ.");
 }
 
 TEST(WizardLogic, StepTitlesAndNextCaptions) {

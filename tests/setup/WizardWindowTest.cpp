@@ -25,6 +25,7 @@
 #include "skin/core/CompressedSkin.h"
 #include "skin/core/SkinData.h"
 #include "skin/pages/SkinPageControl.h"
+#include "skin/pickers/DriveInfo.h"
 
 namespace {
 
@@ -188,6 +189,80 @@ TEST_F(SetupWizard, WithRoomOnDTheFolderPageProposesD) {
     EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(L"Программе необходимо 7 Mb. На диске  D:  ", 0), 0u);
 }
 
+// The keyboard alone: the focus starts on Next (or on the terms' check box while Next waits for it), Tab walks a
+// page's controls before Back, Next and Cancel, Space presses and toggles, and Esc asks the close question from
+// any control (a memo, which keeps every other key, included) as Cancel does, in Russian.
+TEST_F(SetupWizard, TheKeyboardAloneWalksToTheInstallationAndEscAsks) {
+    const auto escAsks = [&](const wchar_t* page) {
+        app_->Key(VK_ESCAPE);
+        HWND box = WaitBox();
+        ASSERT_NE(box, nullptr) << "Esc asks on " << WideToUtf8(page);
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(box, L"Yes")), L"&Да");
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(box, L"No")), L"&Нет");
+        // Esc in the box is its No.
+        app_->Key(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+        EXPECT_TRUE(app_->Running());
+        EXPECT_EQ(Title(), page) << "No keeps the wizard where it was";
+    };
+    SetForegroundWindow(app_->Main());
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000)) << WideToUtf8(app_->FocusName());
+    // Ctrl+Tab turns no page past the step machine (the terms unaccepted).
+    app_->Key(VK_TAB, false, true);
+    app_->Key(VK_TAB, false, true);
+    EXPECT_EQ(Title(), L"Описание Trelm Mail");
+    ASSERT_TRUE(IsWindowVisible(app_->Ctl(L"Memo1"))) << "the description page is still shown";
+    ASSERT_EQ(app_->FocusName(), L"Button_Next");
+    // The description's memo keeps Tab's neighbours and every key but Esc.
+    ASSERT_EQ(app_->TabTo(L"Memo1", true), (std::vector<std::wstring>{L"Memo1"}));
+    escAsks(L"Описание Trelm Mail");
+    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Лицензионное соглашение на  Trelm Mail"; }, 3000));
+
+    // The terms: the check box first, Space accepts them, Tab then reaches Next past Back.
+    EXPECT_FALSE(Enabled(L"Button_Next"));
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Check2"; }, 3000)) << WideToUtf8(app_->FocusName());
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(L"Button_Next"); }, 2000)) << "Space checks the box";
+    EXPECT_TRUE(app_->Checked(L"Check2"));
+    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    ASSERT_EQ(app_->TabTo(L"Check2"), (std::vector<std::wstring>{L"Button_Cancel", L"Memo2", L"Check2"}));
+    escAsks(L"Лицензионное соглашение на  Trelm Mail");
+    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Выбор каталога для  Trelm Mail"; }, 3000));
+
+    // The folder page: its edit, folder list and drive box come before the buttons.
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    ASSERT_EQ(app_->TabTo(L"Edit3"), (std::vector<std::wstring>{L"Button_Cancel", L"Edit3"}));
+    ASSERT_EQ(app_->TabTo(L"Button_Next"),
+              (std::vector<std::wstring>{L"DirectoryListBox", L"DriveComboBox", L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Программа Trelm Mail в Пуск -> программы"; }, 3000));
+
+    // The Start-menu page: Shift+Tab back to its check box, Space unchecks and checks it.
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    ASSERT_EQ(app_->TabTo(L"Check4", true), (std::vector<std::wstring>{L"Button_Back", L"Check4"}));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return !app_->Checked(L"Check4") && !Enabled(L"ListView1"); }, 2000));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return app_->Checked(L"Check4") && Enabled(L"ListView1"); }, 2000));
+    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    app_->Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == L"Установка  Trelm Mail"; }, 3000));
+
+    // The confirmation page: its desktop check box is reached by Tab and toggled by Space (a Space that reached Next
+    // would install: every step before one is asserted).
+    ASSERT_TRUE(WaitUntil([&] { return app_->FocusName() == L"Button_Next"; }, 3000));
+    ASSERT_EQ(app_->TabTo(L"Check5", true), (std::vector<std::wstring>{L"Button_Back", L"Check5"}));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return !app_->Checked(L"Check5"); }, 2000));
+    app_->Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return app_->Checked(L"Check5"); }, 2000));
+    escAsks(L"Установка  Trelm Mail");
+}
+
 // Last: a Yes ends the program.
 TEST_F(SetupWizard, ClosingAsksOnEveryPageNoStaysAndYesEndsHavingWrittenNothing) {
     const wchar_t* titles[] = {L"Описание Trelm Mail", L"Лицензионное соглашение на  Trelm Mail",
@@ -304,6 +379,76 @@ TEST_F(SetupPages, AllSixPagesInWindowsEightAndInTheBuiltInLook) {
     Pump(200);
     EXPECT_TRUE(data->Empty);
     ShowAll(form, L"builtin");
+}
+
+// The system's drives, one of them of a kind the drive box does not list.
+class THiddenDrive : public IbsDriveInfo {
+  public:
+    explicit THiddenDrive(wchar_t Letter) : letter_(static_cast<wchar_t>(towupper(Letter))) {}
+    std::uint32_t LogicalDrives() override { return SystemDriveInfo().LogicalDrives(); }
+    int DriveType(wchar_t Letter) override {
+        return towupper(Letter) == letter_ ? bsdtUnknown : SystemDriveInfo().DriveType(Letter);
+    }
+    bool Volume(wchar_t Letter, std::wstring& Label, std::uint32_t& Flags) override {
+        return SystemDriveInfo().Volume(Letter, Label, Flags);
+    }
+    bool NetworkName(wchar_t Letter, std::wstring& Remote) override {
+        return SystemDriveInfo().NetworkName(Letter, Remote);
+    }
+    std::uint32_t Attributes(const std::wstring& Path) override { return SystemDriveInfo().Attributes(Path); }
+    std::wstring CurrentDir() override { return SystemDriveInfo().CurrentDir(); }
+    bool SetCurrentDir(const std::wstring& Path) override { return SystemDriveInfo().SetCurrentDir(Path); }
+
+  private:
+    wchar_t letter_;
+};
+
+// An earlier installation's uninstall entry for the test's life (none before, none after).
+class TEarlierEntry {
+  public:
+    explicit TEarlierEntry(const std::wstring& uninstallString) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+        RegSetValueExW(key, L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(uninstallString.c_str()),
+                       static_cast<DWORD>((uninstallString.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    ~TEarlierEntry() { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }
+
+  private:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Trelm Mail";
+};
+
+// The earlier installation lies on a drive the drive box does not list: the folder page shows that folder with its
+// drive's free space, and the installation goes there.
+TEST_F(SetupPages, AnEarlierFolderOnADriveTheDriveBoxDoesNotListIsTheFolderShownAndUsed) {
+    const std::wstring earlier = TestExeFolder() + L"\\setup-earlier";
+    CreateDirectoryW(earlier.c_str(), nullptr);
+    CreateDirectoryW((earlier + L"\\Trelm Mail").c_str(), nullptr);
+    const TEarlierEntry entry(earlier + L"\\Trelm Mail\\Uninstall_Trelm Mail.exe");
+    THiddenDrive hidden(earlier[0]);
+    const TbsDriveInfoOverride override(&hidden);
+    const std::unique_ptr<TAForm1> owned = ShownForm();
+    TAForm1* form = owned.get();
+    form->Button_NextClik();
+    dynamic_cast<TbsSkinCheckRadioBox*>(form->FindCtl(L"Check2"))->SetChecked(true);
+    form->Button_NextClik();
+    ASSERT_EQ(form->Step, 2);
+    Pump(100);
+    Shot(form->Handle(), L"setup-folder-unlisted-drive");
+    EXPECT_EQ(form->FindCtl(L"DriveComboBox")->Text(), L"") << "the drive box lists no such drive";
+    EXPECT_EQ(form->FindCtl(L"Edit3")->Text(), earlier + L"\\Trelm Mail");
+    const std::wstring drive = earlier.substr(0, 2);
+    EXPECT_EQ(form->FindCtl(L"Label_Main31")->Text().rfind(L"Программе необходимо 7 Mb. На диске  " + drive + L"  ", 0),
+              0u)
+        << WideToUtf8(form->FindCtl(L"Label_Main31")->Text());
+    form->Button_NextClik();
+    form->Button_NextClik();
+    EXPECT_EQ(form->InstallDir, earlier + L"\\Trelm Mail");
+    EXPECT_EQ(form->FindCtl(L"Label5")->Text(), L"Устанавливается в " + earlier + L"\\Trelm Mail");
+    SetCurrentDirectoryW(TestExeFolder().c_str());
+    RemoveDirectoryW((earlier + L"\\Trelm Mail").c_str());
+    RemoveDirectoryW(earlier.c_str());
 }
 
 TEST_F(SetupPages, TheGaugeClimbsByOneToAHundredAlsoBelowAHundredBlocks) {

@@ -3,7 +3,9 @@
 # <build>/setup-e2e, on the display of lane 2 (the test holds that lane's lock): Setup finds no earlier
 # installation, and what it writes (files, registry, shortcuts) stays in that prefix. Shortcuts make no desktop
 # entries on the host (winemenubuilder is off, as in every session here). The prefix's http handler is the test's
-# URL recorder, so that the maker's page opens nothing.
+# URL recorder, so that the maker's page opens nothing. Where the machine lets it mount (root), the prefix gets two
+# small drives for the installer's failure cases: S: a tmpfs of 8 MB (a full disk) and R: a read-only tmpfs holding
+# the folder "apps"; both are unmounted when the program ends, and the test skips those cases without them.
 #   fresh-prefix.sh <build-dir> <url-recorder.exe> <program.exe> [arguments...]
 set -euo pipefail
 build=$(cd "${1:?usage: fresh-prefix.sh <build-dir> <recorder> <program> [args]}" && pwd)
@@ -21,9 +23,32 @@ export WINEPREFIX="$dir/prefix" HOME="$dir/home"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 "$wineserver" -k >/dev/null 2>&1 || true
+unmount_drives() {
+    local m
+    for m in "$dir/small" "$dir/readonly"; do
+        if mountpoint -q "$m" 2>/dev/null; then umount "$m" || umount -l "$m"; fi
+    done
+}
+unmount_drives
 rm -rf "$dir"
-mkdir -p "$dir/prefix" "$dir/home"
+mkdir -p "$dir/prefix" "$dir/home" "$dir/small" "$dir/readonly"
+trap unmount_drives EXIT
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
+dos="$WINEPREFIX/dosdevices"
+if mount -t tmpfs -o size=8m,mode=0777 trelm-small "$dir/small" 2>/dev/null; then
+    ln -sfn "$dir/small" "$dos/s:"
+else
+    echo "fresh-prefix: no small drive S: (mounting a tmpfs needs root): the full-disk case is skipped" >&2
+fi
+if mount -t tmpfs -o size=1m,mode=0777 trelm-readonly "$dir/readonly" 2>/dev/null &&
+    mkdir "$dir/readonly/apps" && mount -o remount,ro "$dir/readonly" 2>/dev/null; then
+    ln -sfn "$dir/readonly" "$dos/r:"
+else
+    echo "fresh-prefix: no read-only drive R: (mounting a tmpfs needs root): the read-only case is skipped" >&2
+fi
+# Wine lists the drives it found when its server started: a new server sees the two.
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w >/dev/null 2>&1 || true
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
 winrec="Z:${recorder//\//\\}"

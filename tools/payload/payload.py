@@ -2,11 +2,12 @@
 """Setup's payload, made on the build machine.
 
 The payload lies behind Setup's image, from the image's end rounded up to 512 bytes: the eight files back to back,
-each padded with zeros to whole blocks of its slot's size. Setup carries the block counts compiled in; this tool
-writes that table, appends the files and checks the result. A slot list names the slots, one per line:
-"name<TAB>block size<TAB>source file".
+each padded with zeros to whole blocks of its slot's size. Setup carries the table of the slots compiled in: for
+each slot its name, block size, block count and the CRC-32 of its padded bytes, the whole table closed by a CRC-32
+of its own (the record's layout is in setup/Payload.h). This tool writes that table, appends the files and checks
+the result. A slot list names the slots, one per line: "name<TAB>block size<TAB>source file".
 
-  payload.py table SLOTS OUT.cpp          the block-count table compiled into Setup
+  payload.py table SLOTS OUT.cpp          the slot table compiled into Setup
   payload.py append SLOTS IMAGE OUT.exe [START.txt]
                                           IMAGE with its payload, checked, as OUT.exe (and its payload start)
   payload.py check SLOTS SETUP.exe        prints the slots and the payload start; exit 1 on any difference
@@ -17,8 +18,14 @@ import os
 import re
 import struct
 import sys
+import zlib
 
 SECTOR = 512
+# The compiled table (setup/Payload.h): magic, version, slot count, eight slots of a name in 32 UTF-16 units
+# (zero-filled), block size, block count and CRC-32, then the CRC-32 of everything before it.
+RECORD_MAGIC = b"TrelmMailPayload"
+RECORD_VERSION = 1
+NAME_UNITS = 32
 
 
 class PayloadError(Exception):
@@ -75,17 +82,44 @@ def padded(block, source):
     return data + b"\0" * (blocks_of(block, source) * block - len(data))
 
 
-def cmd_table(slots_path, out):
-    slots = read_slots(slots_path)
-    rows = []
+def record(slots):
+    """The table's bytes as Setup reads them."""
+    body = RECORD_MAGIC + struct.pack("<II", RECORD_VERSION, len(slots))
     for name, block, source in slots:
         n = blocks_of(block, source)
         if n == 0:
             raise PayloadError("%s: empty source %s" % (name, source))
-        rows.append('    {L"%s", %d, %d},  // %s' % (name.replace("\\", "\\\\"), block, n, os.path.basename(source)))
-    text = ("// Made by tools/payload/payload.py from the build's files: the block counts of Setup's payload.\n"
+        units = name.encode("utf-16-le")
+        if len(units) >= 2 * NAME_UNITS:
+            raise PayloadError("%s: name longer than %d characters" % (name, NAME_UNITS - 1))
+        body += units + b"\0" * (2 * NAME_UNITS - len(units))
+        body += struct.pack("<III", block, n, zlib.crc32(padded(block, source)))
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+def record_offsets(image, count):
+    """Where a slot table of count slots begins in the image: its magic followed by its version and slot count."""
+    head = RECORD_MAGIC + struct.pack("<II", RECORD_VERSION, count)
+    found = []
+    at = image.find(head)
+    while at >= 0:
+        found.append(at)
+        at = image.find(head, at + 1)
+    return found
+
+
+def cmd_table(slots_path, out):
+    slots = read_slots(slots_path)
+    data = record(slots)
+    rows = []
+    for i in range(0, len(data), 16):
+        rows.append("    " + " ".join("0x%02x," % b for b in data[i:i + 16]))
+    names = ", ".join(os.path.basename(source) for _, _, source in slots)
+    text = ("// Made by tools/payload/payload.py from the build's files: the slot table of Setup's payload\n"
+            "// (%s).\n"
             '#include "setup/Payload.h"\n\n'
-            "const TPayloadTable kPayloadTable = {{\n" + "\n".join(rows) + "\n}};\n")
+            "alignas(4) const unsigned char kPayloadRecord[] = {\n" % names + "\n".join(rows) + "\n};\n"
+            "const std::size_t kPayloadRecordSize = sizeof kPayloadRecord;\n")
     write_if_changed(out, text.encode("utf-8"))
 
 
@@ -139,6 +173,15 @@ def check(slots, setup, quiet=False):
         lines.append("%d %-28s block %3d  %7d blocks  %s" % (i, name, block, n, state))
         at += len(want)
     lines.append("payload end %d, file %d bytes" % (at, len(data)))
+    # The slot table compiled into the image: once, and the one this slot list makes.
+    want = record(slots)
+    found = record_offsets(data[:start], len(slots))
+    if len(found) != 1:
+        problems.append("the slot table (found %d times in the image)" % len(found))
+    elif data[found[0]:found[0] + len(want)] != want:
+        problems.append("the slot table at %d" % found[0])
+    else:
+        lines.append("slot table at %d, CRC-32 %08x" % (found[0], struct.unpack_from("<I", want, len(want) - 4)[0]))
     if not quiet:
         print("\n".join(lines))
     if problems:
