@@ -244,6 +244,8 @@ TEST_F(CaptionObjectsTest, CaptionStripPlaysOnActivation) {
 
 // A frame strip of no frames (caption and animated button) neither divides by its count nor plays.
 TEST_F(CaptionObjectsTest, StripsWithoutFramesDoNotPlay) {
+    // The spinner acts as a custom caption button: the program shows it.
+    skinForm_->OnActivateCustomObject = [](const std::wstring& name, bool& enabled) { enabled = name == L"spinner"; };
     Load(FixtureVariant(L"noframes", {{L"SKINOBJECTS", {{L"count", L"8"}, {L"7", L"spinner:animate"}}},
                                       {L"spinner",
                                        {{L"skinrectinapicture", L"1"},

@@ -91,6 +91,9 @@ class MainMenuBarTest : public ::testing::Test {
     void TearDown() override {
         if (skf_->SkinMenu()->Visible())
             skf_->SkinMenu()->Hide();
+        // A case that entered menu mode through the bar leaves it.
+        if (skf_->InMainMenu())
+            skf_->SkinMainMenuClose();
         bar_->MenuExit();
         bar_->SetMainMenu(nullptr);
         bar_->UnMerge();
@@ -526,6 +529,9 @@ class SkinnedMainMenuBarTest : public ::testing::Test {
     void TearDown() override {
         if (skf_->SkinMenu()->Visible())
             skf_->SkinMenu()->Hide();
+        // A case that entered menu mode through the bar leaves it.
+        if (skf_->InMainMenu())
+            skf_->SkinMainMenuClose();
         bar_->MenuExit();
         saved_.Restore(Record());
         data_->MainMenuBarTransparent = false;

@@ -27,7 +27,7 @@ TEST(MenuBarLayout, EntriesPastTheLimitAreHidden) {
         for (int w : c.widths)
             in.push_back({w, 0});
         bool scroll = false;
-        const auto out = LayoutMenuBarEntries(area, in, c.scrollMenu, scroll);
+        const auto out = LayoutMenuBarEntries(area, in, c.scrollMenu, false, scroll);
         ASSERT_EQ(out.size(), c.shown.size());
         for (std::size_t i = 0; i < out.size(); ++i)
             EXPECT_EQ(out[i].Shown, c.shown[i]) << i;
