@@ -458,11 +458,12 @@ void TbsSkinImagesMenuPopupWindow::DrawItemCaption(TCanvas* C,
     }
     C->Brush()->SetStyle(bsClear);
     SetBkMode(C->Handle(), TRANSPARENT);
-    RECT calc{0, 0, 0, 0};
-    DrawTextW(C->Handle(), Text.c_str(), static_cast<int>(Text.size()), &calc, DT_CALCRECT | DT_SINGLELINE);
-    RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    const UINT align = (calc.right - calc.left) <= R.Width() ? DT_CENTER : DT_LEFT;
-    DrawTextW(C->Handle(), Text.c_str(), static_cast<int>(Text.size()), &r, DT_SINGLELINE | DT_VCENTER | align);
+    // Through the canvas: it selects the font and its colour into the DC.
+    TRect calc{0, 0, 0, 0};
+    C->DrawText(Text, calc, DT_CALCRECT | DT_SINGLELINE);
+    TRect r = R;
+    const UINT align = calc.Width() <= R.Width() ? DT_CENTER : DT_LEFT;
+    C->DrawText(Text, r, DT_SINGLELINE | DT_VCENTER | align);
 }
 
 void TbsSkinImagesMenuPopupWindow::DrawHeader(TCanvas* C, const TRect& R, const std::wstring& Text) {
