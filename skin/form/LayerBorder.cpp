@@ -1078,11 +1078,18 @@ bool TbsSkinForm::LayerBorderFirst(TMessage& m) {
             // The frame is the border's: only its look changes, nothing is painted in the window.
             if (!FSkinnableForm || !FullBorderShown())
                 return false;
-            FFormActive = m.WParam != 0;
-            FBorderLayerChangeSize = false;
-            m.Result = 1;
-            if (IsWindowVisible(FForm->Handle()))
-                FBorderLayer->SetActive(FFormActive, true);
+            {
+                const bool was = FFormActive;
+                FFormActive = m.WParam != 0;
+                FBorderLayerChangeSize = false;
+                m.Result = 1;
+                // The caption objects (drawn into the border's top image) and the program follow the activation as
+                // they do with the window's own frame.
+                if (was != FFormActive)
+                    FormChangeActive(true);
+                if (IsWindowVisible(FForm->Handle()))
+                    FBorderLayer->SetActive(FFormActive, true);
+            }
             return true;
         default:
             return false;

@@ -1246,6 +1246,9 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
             if ((LOWORD(m.WParam) != WA_INACTIVE) != FFormActive) {
                 FFormActive = LOWORD(m.WParam) != WA_INACTIVE;
                 FormChangeActive(true);
+                // A layered border shows the same state as the frame.
+                if (FBorderLayer && FBorderLayer->Visible() && IsWindowVisible(FForm->Handle()))
+                    FBorderLayer->SetActive(FFormActive, true);
             }
             UpDateFormNC();
             return false;

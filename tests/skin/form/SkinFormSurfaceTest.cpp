@@ -83,6 +83,7 @@ class SkinFormSurfaceTest : public ::testing::Test {
     void TearDown() override {
         // Handlers of a case may hold its locals: they go first.
         skin_->OnActivateCustomObject = nullptr;
+        skin_->OnActivate = skin_->OnDeActivate = nullptr;
         skin_->OnMouseUpEvent = nullptr;
         skin_->OnPaintEvent = nullptr;
         if (skin_->SkinMenu()->Visible())
@@ -623,6 +624,150 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
     skin_->SkinMenu()->Hide();
     Pump(60);
     EXPECT_FALSE(static_cast<TbsSkinButtonObject*>(Object(L"menubutton"))->Down());
+}
+
+// The caption of skin 43 (a dark active and a light inactive picture) after the ways a user comes to it: started in
+// it, switched to it from skin 31 (a full layered border) after another window had the activation, and right after
+// a switch from skin 81 (a layered shadow border); also when the system activates the window before it is its
+// foreground window (WM_NCACTIVATE false, then WM_ACTIVATE). Each time the active window shows the active look: the
+// frame picture, the caption buttons and the caption object's state; and the inactive look once another window has
+// the activation.
+TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
+    auto framePixel = [](HWND wnd, int x, int y) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return ScreenPixel(r.left + x, r.top + y) & 0xFFFFFF;
+    };
+    auto picturePixel = [](TBitmap* b, int x, int y) { return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF; };
+    // The look on the screen of a form in the loaded skin 43: +1 active, -1 inactive, 0 neither.
+    auto look = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
+        // A point of the top-left corner of the frame, left of the caption objects.
+        const COLORREF on = framePixel(f->Handle(), 6, 12);
+        if (on == picturePixel(sd->FPicture.get(), 6, 12) && on != picturePixel(sd->FInActivePicture.get(), 6, 12))
+            return 1;
+        if (on == picturePixel(sd->FInActivePicture.get(), 6, 12))
+            return -1;
+        (void)sf;
+        return 0;
+    };
+    auto captionActive = [](TbsSkinForm* sf) {
+        for (const auto& o : sf->ObjectList)
+            if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
+                return c->Active;
+        return false;
+    };
+    auto closeLooksActive = [&](TForm* f, TbsSkinForm* sf) {
+        auto* close = dynamic_cast<TbsSkinStdButtonObject*>(sf->FindObject(L"closebutton"));
+        const TRect r = sf->ObjectRect(L"closebutton");
+        TBitmap* pic = close->ActivePicture;
+        const int x = r.Width() / 2, y = 3;
+        const COLORREF on = framePixel(f->Handle(), r.Left + x, r.Top + y);
+        return on == picturePixel(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
+               on != picturePixel(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
+    };
+    auto settled = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
+        return PumpUntil([&] { return look(f, sf, sd) == 1; }, 1500);
+    };
+    const std::wstring s43 = SetSkin(L"43_Office_2010_Black");
+    data_->AnimationForAllWindows = true;
+
+    {
+        SCOPED_TRACE("a start in skin 43");
+        auto* f = new TForm(nullptr);
+        f->SetBounds(140, 140, 360, 240);
+        f->SetCaption(L"Trelm Mail");
+        auto* sf = new TbsSkinForm(f);
+        auto* sd = new TbsSkinData(f);
+        sd->AnimationForAllWindows = true;
+        sd->LoadFromFile(s43);
+        sf->SetSkinData(sd);
+        f->Show();
+        SetForegroundWindow(f->Handle());
+        EXPECT_TRUE(settled(f, sf, sd));
+        EXPECT_TRUE(sf->GetFormActive());
+        EXPECT_TRUE(captionActive(sf));
+        EXPECT_TRUE(closeLooksActive(f, sf));
+        delete f;
+        Pump(50);
+        SetForegroundWindow(h());
+        Pump(60);
+    }
+    int activations = 0, deactivations = 0;
+    skin_->OnActivate = [&activations](TObject*) { ++activations; };
+    skin_->OnDeActivate = [&deactivations](TObject*) { ++deactivations; };
+    struct Switch {
+        const char* name;
+        const wchar_t* from;
+        std::function<void()> between;  // what happens in the old skin before the switch
+        std::function<void()> check;    // what holds then
+    };
+    const Switch switches[] = {
+        {"switched from skin 31 after another window had the activation", L"31_Trelm_Teal",
+         [&] {
+             activations = deactivations = 0;
+             auto* other = new TForm(nullptr);
+             other->SetBounds(600, 500, 160, 90);
+             other->Show();
+             SetForegroundWindow(other->Handle());
+             Pump(80);
+             delete other;
+             SetForegroundWindow(h());
+             Pump(80);
+         },
+         [&] {
+             // The full border's frame follows the activation as the window's own frame does.
+             EXPECT_EQ(activations, 1);
+             EXPECT_EQ(deactivations, 1);
+             EXPECT_TRUE(captionActive(skin_));
+             EXPECT_TRUE(skin_->BorderLayer()->Active());
+         }},
+        {"right after a switch from skin 81, activated before it was the foreground window", L"81_Trelm_Blue",
+         [] {
+             SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
+             SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
+         },
+         [] {
+             // The shadow border shows the active state with the frame.
+             EXPECT_TRUE(skin_->GetFormActive());
+             EXPECT_TRUE(skin_->BorderLayer()->Visible());
+             EXPECT_TRUE(skin_->BorderLayer()->Active());
+         }},
+        {"activated before it is the foreground window", L"23_Trelm_Graphite",
+         [] {
+             SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
+             SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
+         },
+         [] { EXPECT_TRUE(skin_->GetFormActive()); }},
+    };
+    for (const Switch& sw : switches) {
+        SCOPED_TRACE(sw.name);
+        Load(SetSkin(sw.from));
+        Pump(150);
+        sw.between();
+        sw.check();
+        const std::uint64_t painted = skin_->FramePaintCount();
+        data_->LoadFromFile(s43);
+        // The first frame painted in the new skin is the active one.
+        ASSERT_TRUE(PumpUntil([&] { return skin_->FramePaintCount() > painted; }));
+        EXPECT_EQ(look(form_, skin_, data_), 1);
+        EXPECT_TRUE(settled(form_, skin_, data_));
+        EXPECT_TRUE(skin_->GetFormActive());
+        EXPECT_TRUE(captionActive(skin_));
+        EXPECT_TRUE(closeLooksActive(form_, skin_));
+    }
+    // Another window active: the inactive look, then the active one again.
+    auto* other = new TForm(nullptr);
+    other->SetBounds(600, 500, 160, 90);
+    other->Show();
+    SetForegroundWindow(other->Handle());
+    EXPECT_TRUE(PumpUntil([&] { return look(form_, skin_, data_) == -1; }, 1500));
+    EXPECT_FALSE(captionActive(skin_));
+    delete other;
+    SetForegroundWindow(h());
+    EXPECT_TRUE(settled(form_, skin_, data_));
+    data_->AnimationForAllWindows = false;
+    skin_->OnActivate = nullptr;
+    skin_->OnDeActivate = nullptr;
 }
 
 // UseRibbon keeps the system's frame: the form stops being skinnable and a new skin does not change that.
