@@ -447,6 +447,7 @@ void TbsSkinForm::CreateNewRegion(bool AUpdate) {
     const HWND h = FForm->Handle();
     int W = 0, H = 0;
     WindowSize(W, H);
+    FRegionSize = TPoint{W, H};
     // After a successful SetWindowRgn the system owns the region: none is kept here. Setting a region changes the
     // window's frame in the system, which costs as much as a repaint: a shape the window has already is kept. While
     // painting is held (a skin change) the change's own repaint follows.
@@ -829,6 +830,14 @@ void TbsSkinForm::ChangeSkinData() {
         OnChangeSkinData(this);
     FInChangeSkinData = false;
     ApplyClientSize();
+    // The frame's shape follows the size the form ends with: the border's bounds (leaving a full layered border the
+    // window takes its frame around its client area) may have changed it after the shape was made.
+    if (FSkinSupport && FSkinnableForm && FForm->HandleAllocated()) {
+        int W = 0, H = 0;
+        WindowSize(W, H);
+        if (TPoint{W, H} != FRegionSize)
+            CreateNewForm(true);
+    }
 }
 
 // A form that asked for a client size keeps it under every frame. The frame is known once the window exists: a skin
@@ -1009,7 +1018,7 @@ void TbsSkinForm::PaintNCSkin(HDC DC) {
     if (W < GetMinWidth() || H < GetMinHeight())
         return;
     CalcLayout(W, H);
-    const bool active = FFormActive;
+    const bool active = GetFormActive();
     TBitmap* pic = (active || !FSD->FInActivePicture || FSD->FInActivePicture->Empty()) ? FSD->FPicture.get()
                                                                                         : FSD->FInActivePicture.get();
     TBitmap LeftB, TopB, RightB, BottomB;
@@ -1070,7 +1079,7 @@ void TbsSkinForm::PaintNCDefault(HDC DC) {
     const std::wstring text = FrameCaption();
     RECT capArea{NewDefCaptionRect.Left, kDefBorder, NewDefCaptionRect.Right, kDefBorder + ch};
     if (!text.empty() && capArea.right > capArea.left) {
-        c->Font()->Assign(FFormActive ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
+        c->Font()->Assign(GetFormActive() ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
         SetBkMode(fdc, TRANSPARENT);
         SetTextColor(fdc, ColorToRGB(c->Font()->Color()));
         DrawTextW(fdc, text.c_str(), static_cast<int>(text.size()), &capArea,

@@ -556,6 +556,7 @@ class TbsSkinForm : public TComponent {
 
     void CalcLayout(int W, int H);
     void CreateNewRegion(bool AUpdate);
+    TPoint FRegionSize{};  // the window size the last region was made for
     void CreateNewForm(bool AUpdate);
     void ClearObjects();
     void LoadObjects();

@@ -630,8 +630,8 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
 // it, switched to it from skin 31 (a full layered border) after another window had the activation, and right after
 // a switch from skin 81 (a layered shadow border); also when the system activates the window before it is its
 // foreground window (WM_NCACTIVATE false, then WM_ACTIVATE). Each time the active window shows the active look: the
-// frame picture, the caption buttons and the caption object's state; and the inactive look once another window has
-// the activation.
+// frame picture, the caption buttons and the caption object's state, in a frame shaped for the window's final size;
+// and the inactive look once another window has the activation.
 TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
     auto framePixel = [](HWND wnd, int x, int y) {
         RECT r{};
@@ -687,6 +687,9 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
         EXPECT_TRUE(sf->GetFormActive());
         EXPECT_TRUE(captionActive(sf));
         EXPECT_TRUE(closeLooksActive(f, sf));
+        RECT fr{};
+        GetWindowRect(f->Handle(), &fr);
+        ShotOfScreen(L"skin43-start", fr);
         delete f;
         Pump(50);
         SetForegroundWindow(h());
@@ -697,12 +700,13 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
     skin_->OnDeActivate = [&deactivations](TObject*) { ++deactivations; };
     struct Switch {
         const char* name;
+        const wchar_t* shot;
         const wchar_t* from;
         std::function<void()> between;  // what happens in the old skin before the switch
         std::function<void()> check;    // what holds then
     };
     const Switch switches[] = {
-        {"switched from skin 31 after another window had the activation", L"31_Trelm_Teal",
+        {"switched from skin 31 after another window had the activation", L"skin43-from31", L"31_Trelm_Teal",
          [&] {
              activations = deactivations = 0;
              auto* other = new TForm(nullptr);
@@ -721,7 +725,8 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
              EXPECT_TRUE(captionActive(skin_));
              EXPECT_TRUE(skin_->BorderLayer()->Active());
          }},
-        {"right after a switch from skin 81, activated before it was the foreground window", L"81_Trelm_Blue",
+        {"right after a switch from skin 81, activated before it was the foreground window", L"skin43-from81",
+         L"81_Trelm_Blue",
          [] {
              SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
              SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
@@ -732,7 +737,7 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
              EXPECT_TRUE(skin_->BorderLayer()->Visible());
              EXPECT_TRUE(skin_->BorderLayer()->Active());
          }},
-        {"activated before it is the foreground window", L"23_Trelm_Graphite",
+        {"activated before it is the foreground window", L"skin43-from23", L"23_Trelm_Graphite",
          [] {
              SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
              SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
@@ -754,6 +759,16 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
         EXPECT_TRUE(skin_->GetFormActive());
         EXPECT_TRUE(captionActive(skin_));
         EXPECT_TRUE(closeLooksActive(form_, skin_));
+        ShotOfScreen(sw.shot, WindowRect());
+        // The frame's shape is the new size's: the right and bottom edges are in the window's region.
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        const RECT wr = WindowRect();
+        const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+        if (GetWindowRgn(h(), rgn) != ERROR) {
+            EXPECT_TRUE(PtInRegion(rgn, W - 1, H / 2));
+            EXPECT_TRUE(PtInRegion(rgn, W / 2, H - 1));
+        }
+        DeleteObject(rgn);
     }
     // Another window active: the inactive look, then the active one again.
     auto* other = new TForm(nullptr);
@@ -762,6 +777,7 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
     SetForegroundWindow(other->Handle());
     EXPECT_TRUE(PumpUntil([&] { return look(form_, skin_, data_) == -1; }, 1500));
     EXPECT_FALSE(captionActive(skin_));
+    ShotOfScreen(L"skin43-inactive", WindowRect());
     delete other;
     SetForegroundWindow(h());
     EXPECT_TRUE(settled(form_, skin_, data_));
