@@ -38,8 +38,9 @@ void WritePicture(const std::wstring& file, int w, int h, const std::function<CO
 // its left half only.
 std::wstring FixtureVariant(const std::wstring& name, const TSkinSections& Keys) {
     TSkinSections keys = Keys;
-    keys[L"PICTURES"][L"activepicturescount"] = L"3";
-    keys[L"PICTURES"][L"2"] = L"halfmask.bmp";
+    // The caller's keys win: a variant may add pictures of its own after the mask.
+    keys[L"PICTURES"].emplace(L"activepicturescount", L"3");
+    keys[L"PICTURES"].emplace(L"2", L"halfmask.bmp");
     const std::wstring ini = FixtureCopy(L"captions_" + name, keys);
     const std::wstring dir = ini.substr(0, ini.rfind(L'\\'));
     WritePicture(dir + L"\\halfmask.bmp", 16, 16, [](int x, int) { return x < 8 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
