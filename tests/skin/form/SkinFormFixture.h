@@ -19,6 +19,16 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinnedControl.h"
 
+// A real press or release of the left (or the right) mouse button where the cursor is.
+inline void MouseButton(bool Down, bool Right = false) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = Right ? (Down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                          : (Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    SendInput(1, &in, sizeof(INPUT));
+    Pump(60);
+}
+
 // A control of the skin change walk: counts its reloads.
 class CountingControl : public TCustomControl, public IbsSkinnedControl {
   public:

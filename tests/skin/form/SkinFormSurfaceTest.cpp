@@ -32,22 +32,6 @@ std::wstring FixtureSkin() {
     return FixtureFolder() + L"\\skin.ini";
 }
 
-void MouseRight(bool Down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = Down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-    SendInput(1, &in, sizeof(INPUT));
-    Pump(60);
-}
-
-void MouseLeft(bool Down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(INPUT));
-    Pump(60);
-}
-
 std::vector<std::wstring> ItemNames(TMenuItem* root) {
     std::vector<std::wstring> names;
     for (int i = 0; i < root->Count(); ++i)
@@ -164,8 +148,8 @@ TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
              const POINT c = ObjectCentre(L"sysmenubutton");
              SetCursorPos(c.x, c.y);
              Pump(120);
-             MouseLeft(true);
-             MouseLeft(false);
+             MouseButton(true);
+             MouseButton(false);
              return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
          }},
         {"the right release on a full layered border's caption", SetSkin(L"31_Trelm_Teal"),
@@ -182,8 +166,8 @@ TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
              GetWindowRect(top->Handle(), &tr);
              SetCursorPos(tr.left + cap.Left + cap.Width() / 3, tr.top + (cap.Top + cap.Bottom) / 2);
              Pump(120);
-             MouseRight(true);
-             MouseRight(false);
+             MouseButton(true, true);
+             MouseButton(false, true);
              return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
          }},
     };
@@ -192,11 +176,14 @@ TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
         for (const bool disabled : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (disabled ? ", disabled" : ", allowed"));
             skin_->SetDisableSystemMenu(disabled);
-            if (TbsActiveSkinObject* sys = Object(L"sysmenubutton"))
+            // Skins without a system-menu button have only the other paths.
+            if (TbsActiveSkinObject* sys = Object(L"sysmenubutton")) {
                 EXPECT_EQ(sys->Enabled, !disabled);
+            }
             EXPECT_EQ(c.opens(), !disabled);
-            if (!disabled)
+            if (!disabled) {
                 EXPECT_EQ(OpenLevel().back(), L"Close");
+            }
             if (skin_->SkinMenu()->Visible())
                 skin_->SkinMenu()->Hide();
             SetCursorPos(5, 5);
@@ -231,8 +218,9 @@ TEST_F(SkinFormSurfaceTest, AnimatedCaptionButtonsFollowTheBorderIcons) {
         EXPECT_EQ(anim->Enabled, c.shown);
         EXPECT_EQ(anim->Visible, c.shown);
         // The animated button takes the system-menu place at the caption's left.
-        if (c.shown)
+        if (c.shown) {
             EXPECT_LT(skin_->ObjectRect(L"animsysmenu").Left, skin_->ObjectRect(L"caption").Left + 1);
+        }
     }
 }
 
@@ -310,8 +298,9 @@ TEST_F(SkinFormSurfaceTest, CustomCaptionButtonsShowWhenTheProgramAccepts) {
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->Visible, c.handler == 1);
         EXPECT_EQ(help->Enabled, c.handler == 1);
-        if (c.handler >= 0)
+        if (c.handler >= 0) {
             EXPECT_EQ(asked, std::vector<std::wstring>{L"helpbutton"});
+        }
         if (c.handler != 1) {
             skin_->OnActivateCustomObject = nullptr;
             continue;
@@ -325,8 +314,8 @@ TEST_F(SkinFormSurfaceTest, CustomCaptionButtonsShowWhenTheProgramAccepts) {
         const POINT p = ObjectCentre(L"helpbutton");
         SetCursorPos(p.x, p.y);
         Pump(120);
-        MouseLeft(true);
-        MouseLeft(false);
+        MouseButton(true);
+        MouseButton(false);
         EXPECT_EQ(ups, std::vector<std::wstring>{L"helpbutton"});
         skin_->OnMouseUpEvent = nullptr;
         skin_->OnActivateCustomObject = nullptr;
@@ -616,11 +605,11 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
     const POINT p = ObjectCentre(L"menubutton");
     SetCursorPos(p.x, p.y);
     Pump(120);
-    MouseLeft(true);
+    MouseButton(true);
     EXPECT_TRUE(PumpUntil([] { return skin_->SkinMenu()->Visible(); }));
     EXPECT_EQ(popups, 1);
     EXPECT_EQ(OpenLevel(), (std::vector<std::wstring>{L"Первый", L"Второй"}));
-    MouseLeft(false);
+    MouseButton(false);
     skin_->SkinMenu()->Hide();
     Pump(60);
     EXPECT_FALSE(static_cast<TbsSkinButtonObject*>(Object(L"menubutton"))->Down());
