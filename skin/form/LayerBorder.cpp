@@ -977,8 +977,9 @@ void TbsFormLayerBorder::TestActive(int X, int Y) {
     ActiveObject = found;
     // With ShowObjectHint, the hint of the button under the pointer, as the window's own frame shows it.
     const auto live = [this](int I) -> TbsActiveSkinObject* {
-        return I >= 0 && I < static_cast<int>(SKF->ObjectList.size()) ? SKF->ObjectList[static_cast<std::size_t>(I)].get()
-                                                                      : nullptr;
+        return I >= 0 && I < static_cast<int>(SKF->ObjectList.size())
+                   ? SKF->ObjectList[static_cast<std::size_t>(I)].get()
+                   : nullptr;
     };
     if (TbsActiveSkinObject* old = live(OldActiveObject); old && !old->Hint.empty())
         SKF->HideObjectHint();

@@ -630,8 +630,8 @@ void TbsSkinForm::CheckObjects() {
         auto& o = objects_[i];
         TbsActiveSkinObject* live = ObjectList[i].get();
         // Animated objects act as caption buttons only with ButtonStyle; then they follow the icons as well.
-        const bool button = o.Kind == fokStdButton ||
-                            (o.Kind == fokAnimate && static_cast<TbsSkinAnimateObject*>(live)->ButtonStyle);
+        const bool button =
+            o.Kind == fokStdButton || (o.Kind == fokAnimate && static_cast<TbsSkinAnimateObject*>(live)->ButtonStyle);
         if (!button)
             continue;
         bool enabled = true, visible = true;

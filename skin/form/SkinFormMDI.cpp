@@ -457,8 +457,8 @@ void TbsSkinForm::PaintMDIBG(HDC DC) {
     // The skin's own MDI background picture, tiled or stretched.
     TBitmap* src = FSD->GetActivePicture(FSD->MDIBGPictureIndex);
     PaintClientOffScreen(DC, W, H, [&](TCanvas* C) {
-        DrawPictureBackground(C->Handle(), W, H, src, TRect{0, 0, src->Width(), src->Height()},
-                              FSD->MDIBGStretchEffect, FSD->MDIBGStretchType);
+        DrawPictureBackground(C->Handle(), W, H, src, TRect{0, 0, src->Width(), src->Height()}, FSD->MDIBGStretchEffect,
+                              FSD->MDIBGStretchType);
         DrawLogoBitMap(C, W, H);
     });
 }

@@ -437,8 +437,7 @@ void TbsSkinButtonObject::TrackMenu() {
         ShowLayer();
     const TRect r = ScreenRect();
     // A skinned popup menu linked to the button opens as itself (its own skin, its events).
-    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu());
-        popup && popup->Items() == MenuItem) {
+    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu()); popup && popup->Items() == MenuItem) {
         popup->PopupFromRect(r, FPopupUp);
         return;
     }
@@ -489,15 +488,14 @@ void TbsSkinStdButtonObject::UseOfficeRects() {
     TbsDataSkinStdButton* d = StdData();
     if (!d)
         return;
-    const std::pair<TRect*, const TRect*> office[] = {
-        {&SkinRect, &d->OfficeRect},
-        {&ActiveSkinRect, &d->OfficeActiveRect},
-        {&DownRect, &d->OfficeDownRect},
-        {&InActiveSkinRect, &d->OfficeInActiveRect},
-        {&RestoreRect, &d->OfficeRestoreRect},
-        {&RestoreInActiveRect, &d->OfficeRestoreInActiveRect},
-        {&RestoreActiveRect, &d->OfficeRestoreActiveRect},
-        {&RestoreDownRect, &d->OfficeRestoreDownRect}};
+    const std::pair<TRect*, const TRect*> office[] = {{&SkinRect, &d->OfficeRect},
+                                                      {&ActiveSkinRect, &d->OfficeActiveRect},
+                                                      {&DownRect, &d->OfficeDownRect},
+                                                      {&InActiveSkinRect, &d->OfficeInActiveRect},
+                                                      {&RestoreRect, &d->OfficeRestoreRect},
+                                                      {&RestoreInActiveRect, &d->OfficeRestoreInActiveRect},
+                                                      {&RestoreActiveRect, &d->OfficeRestoreActiveRect},
+                                                      {&RestoreDownRect, &d->OfficeRestoreDownRect}};
     for (const auto& [working, from] : office)
         if (Has(*from))
             *working = *from;
@@ -927,8 +925,7 @@ void TbsSkinAnimateObject::TrackMenu() {
         r = TRect{r.Left + w.left, r.Top + w.top, r.Right + w.left, r.Bottom + w.top};
     }
     FMenuTracking = true;
-    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu());
-        popup && popup->Items() == MenuItem) {
+    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu()); popup && popup->Items() == MenuItem) {
         popup->PopupFromRect(r, FPopupUp);
         return;
     }

@@ -309,7 +309,8 @@ void TbsSkinForm::EnableShadow(bool AShowShadow, bool AHideFormBefore) {
     if (hide)
         ShowWindow(h, SW_HIDE);
     const ULONG_PTR style = GetClassLongPtrW(h, GCL_STYLE);
-    SetClassLongPtrW(h, GCL_STYLE, AShowShadow ? (style | CS_DROPSHADOW) : (style & ~static_cast<ULONG_PTR>(CS_DROPSHADOW)));
+    SetClassLongPtrW(h, GCL_STYLE,
+                     AShowShadow ? (style | CS_DROPSHADOW) : (style & ~static_cast<ULONG_PTR>(CS_DROPSHADOW)));
     if (hide)
         ShowWindow(h, SW_SHOW);
 }

@@ -112,7 +112,7 @@ class SkinFormSurfaceTest : public ::testing::Test {
     static std::vector<std::wstring> OpenLevel() {
         TbsSkinPopupWindow* l = skin_->SkinMenu()->LastLevel();
         return skin_->SkinMenu()->Visible() && l && l->HandleAllocated() ? MenuLevelEntries(l->Handle())
-                                                                           : std::vector<std::wstring>{};
+                                                                         : std::vector<std::wstring>{};
     }
 
     static inline TForm* form_ = nullptr;
@@ -239,13 +239,24 @@ TEST_F(SkinFormSurfaceTest, HiddenCaptionButtonsAndHiddenCloseButton) {
         std::vector<Expect> objects;
     };
     const Case cases[] = {
-        {"nothing hidden", false, false, true,
+        {"nothing hidden",
+         false,
+         false,
+         true,
          {{L"closebutton", true, true}, {L"maxbutton", true, true}, {L"minbutton", true, true}}},
-        {"HideCaptionButtons", true, false, true,
-         {{L"closebutton", false, false}, {L"maxbutton", false, true}, {L"minbutton", false, false},
+        {"HideCaptionButtons",
+         true,
+         false,
+         true,
+         {{L"closebutton", false, false},
+          {L"maxbutton", false, true},
+          {L"minbutton", false, false},
           {L"sysmenubutton", false, false}}},
         {"HideCloseButton with the system-menu icon", false, true, true, {{L"closebutton", true, true}}},
-        {"HideCloseButton without it", false, true, false,
+        {"HideCloseButton without it",
+         false,
+         true,
+         false,
          {{L"closebutton", false, false}, {L"minbutton", true, true}}},
     };
     for (const Case& c : cases) {
@@ -273,11 +284,15 @@ TEST_F(SkinFormSurfaceTest, HiddenCaptionButtonsAndHiddenCloseButton) {
 // A caption button with command cmDefault shows only when the program's OnActivateCustomObject says so; then it is
 // laid out in the button row and its press and release reach the program's object events.
 TEST_F(SkinFormSurfaceTest, CustomCaptionButtonsShowWhenTheProgramAccepts) {
-    const std::wstring ini = FixtureCopy(
-        L"custom", {{L"SKINOBJECTS", {{L"count", L"8"}, {L"7", L"helpbutton:stdbutton"}}},
-                    {L"helpbutton",
-                     {{L"skinrectinapicture", L"1"}, {L"activepictureindex", L"0"}, {L"skinrect", L"0,16,16,32"},
-                      {L"activeskinrect", L"16,16,32,32"}, {L"command", L"cmdefault"}, {L"hint", L"Справка"}}}});
+    const std::wstring ini =
+        FixtureCopy(L"custom", {{L"SKINOBJECTS", {{L"count", L"8"}, {L"7", L"helpbutton:stdbutton"}}},
+                                {L"helpbutton",
+                                 {{L"skinrectinapicture", L"1"},
+                                  {L"activepictureindex", L"0"},
+                                  {L"skinrect", L"0,16,16,32"},
+                                  {L"activeskinrect", L"16,16,32,32"},
+                                  {L"command", L"cmdefault"},
+                                  {L"hint", L"Справка"}}}});
     struct Case {
         const char* name;
         int handler;  // -1 none, 0 refuses, 1 accepts
@@ -341,11 +356,17 @@ TEST_F(SkinFormSurfaceTest, TheProgramsSystemMenuIsMergedWithTheBuiltInItems) {
         std::vector<std::wstring> names;
     };
     const Case cases[] = {
-        {"merged, normal", true, wsNormal,
+        {"merged, normal",
+         true,
+         wsNormal,
          {L"SKF_MINITEM", L"SKF_MAXITEM", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
-        {"merged again, maximised", true, wsMaximized,
+        {"merged again, maximised",
+         true,
+         wsMaximized,
          {L"SKF_MINITEM", L"SKF_RESTORE", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
-        {"merged once more, normal", true, wsNormal,
+        {"merged once more, normal",
+         true,
+         wsNormal,
          {L"SKF_MINITEM", L"SKF_MAXITEM", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
     };
     for (const Case& c : cases) {
@@ -571,8 +592,11 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
     const std::wstring ini = FixtureCopy(
         L"named", {{L"SKINOBJECTS", {{L"count", L"9"}, {L"7", L"menubutton:button"}, {L"8", L"area:userobject"}}},
                    {L"menubutton",
-                    {{L"skinrectinapicture", L"0"}, {L"skinrect", L"24,4,40,20"}, {L"activepictureindex", L"0"},
-                     {L"activeskinrect", L"16,0,32,16"}, {L"downrect", L"32,0,48,16"}}},
+                    {{L"skinrectinapicture", L"0"},
+                     {L"skinrect", L"24,4,40,20"},
+                     {L"activepictureindex", L"0"},
+                     {L"activeskinrect", L"16,0,32,16"},
+                     {L"downrect", L"32,0,48,16"}}},
                    {L"area", {{L"skinrect", L"44,4,56,20"}}}});
     Load(ini);
     EXPECT_EQ(skin_->GetIndex(L"caption"), 0);

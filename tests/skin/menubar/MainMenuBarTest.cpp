@@ -545,8 +545,8 @@ TEST_F(MainMenuBarTest, EntriesDrawTheirMenusImageListPictures) {
         const TRect r = bar_->Entries()[0]->ObjectRect;
         EXPECT_EQ(r.Width(), CaptionWidth(L"Файл") + 12 + (c.picture ? 16 + 5 : 0));
         // The picture starts 2 pixels into the entry, vertically centred.
-        const std::vector<COLORREF> px = BarPixels(TRect{r.Left + 4, (r.Top + r.Bottom) / 2, r.Left + 5,
-                                                         (r.Top + r.Bottom) / 2 + 1});
+        const std::vector<COLORREF> px =
+            BarPixels(TRect{r.Left + 4, (r.Top + r.Bottom) / 2, r.Left + 5, (r.Top + r.Bottom) / 2 + 1});
         EXPECT_EQ(px[0] == RGB(220, 0, 0), c.picture);
     }
     menu_->SetImages(nullptr);
