@@ -214,6 +214,30 @@ void TMenuItem::SetVisible(bool Value) {
     Changed();
 }
 
+bool TMenuItem::RethinkLines() {
+    bool changed = false;
+    TMenuItem* lastShown = nullptr;
+    auto show = [&changed](TMenuItem* Line, bool Value) {
+        if (Line->visible_ != Value) {
+            Line->visible_ = Value;
+            changed = true;
+        }
+    };
+    for (TMenuItem* item : items_) {
+        if (item->IsLine()) {
+            const bool keep = lastShown && !lastShown->IsLine();
+            show(item, keep);
+            if (keep)
+                lastShown = item;
+        } else if (item->visible_) {
+            lastShown = item;
+        }
+    }
+    if (lastShown && lastShown->IsLine())
+        show(lastShown, false);
+    return changed;
+}
+
 void TMenuItem::TurnSiblingsOff() {
     if (!parent_)
         return;

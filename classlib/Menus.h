@@ -1,7 +1,7 @@
 // Menus as data trees: the skin engine draws every popup from these items; the plain TPopupMenu shows them as a
 // system menu built for the moment it is open.
 // Index: TShortCut and its helpers (ShortCut, ShortCutToKey, ShortCutToText, TextToShortCut), the caption helpers
-// (IsAccel, GetHotkey, StripHotkey), TMenuItem, TMenu, TPopupMenu, TMainMenu.
+// (IsAccel, GetHotkey, StripHotkey), TMenuAutoFlag, TMenuItem, TMenu, TPopupMenu, TMainMenu.
 //
 // Ownership: a menu owns its root item; an item owns the items added to it (freed with it, last first). Items are
 // also components (for Name and Tag); the component owner of an item frees it too, whichever comes first, and the
@@ -43,6 +43,9 @@ bool IsAccel(WORD VK, const std::wstring& Str);
 class TMenu;
 class TBasicAction;
 class TBasicActionLink;
+
+// Whether a menu hides its redundant separator lines itself (maAutomatic) or leaves them to the program.
+enum TMenuAutoFlag { maAutomatic, maManual, maParent };
 
 // ---- TMenuItem ------------------------------------------------------------------------------------------------------
 class TMenuItem : public TComponent {
@@ -101,6 +104,10 @@ class TMenuItem : public TComponent {
     TMenuItem* Find(const std::wstring& ACaption) const;
     // The menu whose tree holds this item, nullptr when none.
     TMenu* GetParentMenu() const;
+    // Hides the separator lines among the children that separate nothing (at the top, at the bottom, right after
+    // another line, counting only visible items) and shows the others again; true when any line changed. Lines are
+    // shown or hidden without a change notice: this runs while a menu is being shown.
+    bool RethinkLines();
 
     // Runs the item when it is enabled: AutoCheck toggles Checked, then OnClick, or, without one, the linked action.
     virtual void Click();
@@ -156,6 +163,8 @@ class TMenu : public TComponent {
     // the shift keys now held (Alt from the key data); false when there is none.
     bool IsShortCut(TWMKey& Message);
     TMenuItem* FindItem(int Value, TFindItemKind Kind) const;
+    // maAutomatic: the skinned menus hide the redundant lines of a level before showing it (RethinkLines).
+    TMenuAutoFlag AutoLineReduction = maAutomatic;
 
     // The image list items take their ImageIndex from (a TCustomImageList or any component); borrowed, cleared
     // when it is freed.

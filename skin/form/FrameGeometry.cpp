@@ -110,7 +110,8 @@ constexpr TbsStdCommand kRowOrder[] = {cmClose, cmMaximize, cmMinimize, cmRollUp
 
 TbsFrameObject* FindButton(std::vector<TbsFrameObject>& Objects, TbsStdCommand Command) {
     for (auto& O : Objects) {
-        if (O.Kind == fokStdButton && O.Visible && O.SkinRectInAPicture && O.Command == Command)
+        if ((O.Kind == fokStdButton || O.Kind == fokAnimate) && O.Visible && O.SkinRectInAPicture &&
+            O.Command == Command)
             return &O;
     }
     return nullptr;
@@ -125,7 +126,7 @@ TbsFrameObject* FindCaption(std::vector<TbsFrameObject>& Objects) {
 }
 
 void ButtonSize(const TbsFrameObject& O, bool ShowIcon, int IconW, int IconH, int& W, int& H) {
-    if (O.Command == cmSysMenu && ShowIcon) {
+    if (O.Kind == fokStdButton && O.Command == cmSysMenu && ShowIcon) {
         W = IconW;
         H = IconH;
         return;
@@ -161,7 +162,8 @@ void CalcAllRealObjectRect(const TbsFrameSkin& S,
             Row_.push_back(B);
     }
     for (auto& O : Objects) {
-        if (O.Kind == fokStdButton && O.Visible && O.SkinRectInAPicture && O.Command == cmDefault)
+        if ((O.Kind == fokStdButton || O.Kind == fokAnimate) && O.Visible && O.SkinRectInAPicture &&
+            O.Command == cmDefault)
             Row_.push_back(&O);
     }
     TbsFrameObject* Sys = FindButton(Objects, cmSysMenu);

@@ -54,7 +54,8 @@ TbsFrameRects CalcRects(const TbsFrameSkin& S, int W, int H);
 TRect CalcRealObjectRect(const TbsFrameSkin& S, const TbsFrameRects& N, const TRect& R);
 
 // What the layout needs of a caption object.
-enum TbsFrameObjectKind { fokCaption, fokStdButton, fokOther };
+// fokAnimate: an animated button, laid out with the standard buttons of its command (never as the form's icon).
+enum TbsFrameObjectKind { fokCaption, fokStdButton, fokAnimate, fokOther };
 struct TbsFrameObject {
     TbsFrameObjectKind Kind = fokOther;
     TbsStdCommand Command = cmDefault;

@@ -311,7 +311,7 @@ void TbsFormLayerWindow::BorderMouseMove() {
     MousePos1 = MousePos2;
 }
 
-void TbsFormLayerWindow::BorderMouseUp() {
+void TbsFormLayerWindow::BorderMouseUp(bool Left) {
     TbsSkinForm* s = FLayerBorder->SKF;
     s->FBorderLayerChangeSize = false;
     const bool wasDown = FDown;
@@ -327,6 +327,20 @@ void TbsFormLayerWindow::BorderMouseUp() {
         return;
     if (!CanChangeSize() && FHitMode != bsflCaption && FHitMode != bsflObject)
         return;
+    // A right release on the caption: the caption object opens the system menu (unless it is switched off).
+    if (G.FullBorder && !Left && captured == -1) {
+        const int a = FLayerBorder->ActiveObject;
+        if (a >= 0 && a < static_cast<int>(s->ObjectList.size()) &&
+            a < static_cast<int>(FLayerBorder->layerObjects_.size()) &&
+            FLayerBorder->layerObjects_[static_cast<std::size_t>(a)].Kind == fokCaption) {
+            POINT c{};
+            GetCursorPos(&c);
+            RECT wr{};
+            GetWindowRect(Handle(), &wr);
+            s->ObjectList[static_cast<std::size_t>(a)]->MouseUp(c.x - wr.left, c.y - wr.top, mbRight);
+        }
+        return;
+    }
     // An object pressed and released under the mouse runs its command.
     if (G.FullBorder && captured != -1) {
         if (captured < static_cast<int>(s->ObjectList.size()))
@@ -412,7 +426,7 @@ void TbsFormLayerWindow::WndProc(TMessage& Message) {
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-            BorderMouseUp();
+            BorderMouseUp(Message.Msg == WM_LBUTTONUP);
             Message.Result = 0;
             return;
         case WM_LBUTTONDBLCLK:
@@ -961,6 +975,19 @@ void TbsFormLayerBorder::TestActive(int X, int Y) {
         return;
     OldActiveObject = ActiveObject;
     ActiveObject = found;
+    // With ShowObjectHint, the hint of the button under the pointer, as the window's own frame shows it.
+    const auto live = [this](int I) -> TbsActiveSkinObject* {
+        return I >= 0 && I < static_cast<int>(SKF->ObjectList.size())
+                   ? SKF->ObjectList[static_cast<std::size_t>(I)].get()
+                   : nullptr;
+    };
+    if (TbsActiveSkinObject* old = live(OldActiveObject); old && !old->Hint.empty())
+        SKF->HideObjectHint();
+    if (TbsActiveSkinObject* now = live(ActiveObject); now && now->Enabled && now->Visible) {
+        if (auto* b = dynamic_cast<TbsSkinStdButtonObject*>(now); b && b->Command != cmDefault)
+            b->Hint = (!b->RestoreHint.empty() && b->RestoreState(false)) ? b->RestoreHint : b->FTempHint;
+        SKF->ShowObjectHintOf(now);
+    }
     // The hot look of the buttons is in the top image.
     if (FVisible && TopBorder)
         UpdateBorder();
@@ -1052,11 +1079,18 @@ bool TbsSkinForm::LayerBorderFirst(TMessage& m) {
             // The frame is the border's: only its look changes, nothing is painted in the window.
             if (!FSkinnableForm || !FullBorderShown())
                 return false;
-            FFormActive = m.WParam != 0;
-            FBorderLayerChangeSize = false;
-            m.Result = 1;
-            if (IsWindowVisible(FForm->Handle()))
-                FBorderLayer->SetActive(FFormActive, true);
+            {
+                const bool was = FFormActive;
+                FFormActive = m.WParam != 0;
+                FBorderLayerChangeSize = false;
+                m.Result = 1;
+                // The caption objects (drawn into the border's top image) and the program follow the activation as
+                // they do with the window's own frame.
+                if (was != FFormActive)
+                    FormChangeActive(true);
+                if (IsWindowVisible(FForm->Handle()))
+                    FBorderLayer->SetActive(FFormActive, true);
+            }
             return true;
         default:
             return false;

@@ -55,7 +55,8 @@ class TbsFormLayerWindow : public TCustomForm {
     // The handlers read the cursor themselves: the message's point is relative to a window that may have moved.
     void BorderMouseDown(bool Left);
     void BorderMouseMove();
-    void BorderMouseUp();
+    // Left: the left button came up (else the right one).
+    void BorderMouseUp(bool Left);
     void BorderDblClick();
     void BorderMouseEnter();
     void BorderMouseLeave();

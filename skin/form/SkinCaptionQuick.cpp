@@ -101,7 +101,8 @@ void SetQuickFont(TCanvas* C, const TbsDataSkinButtonControl* Look) {
 // ---- State ---------------------------------------------------------------------------------------------------------
 
 bool TbsSkinCaptionObject::QuickButtonsShown() const {
-    return Parent->QuickButtons()->Count() > 0 && Parent->QuickImageList();
+    // The ribbon's application-menu caption covers them.
+    return Parent->QuickButtons()->Count() > 0 && Parent->QuickImageList() && !Parent->CanDrawAppMenuCaption();
 }
 
 int TbsSkinCaptionObject::QuickButtonAt(int X, int Y) const {
@@ -128,7 +129,7 @@ TbsDataSkinButtonControl* TbsSkinCaptionObject::QuickLook() const {
     return nullptr;
 }
 
-TColor TbsSkinCaptionObject::QuickTextColor(int Index) const {
+TColor TbsSkinCaptionObject::QuickTextColor(int Index, bool Layered) const {
     const TbsQuickButtonItem* b = Parent->QuickButtons()->Items(Index);
     const bool pressed = (b->Active && b->FDown) || (b->GroupIndex() > 0 && b->FDown);
     if (const TbsDataSkinButtonControl* look = QuickLook()) {
@@ -137,6 +138,8 @@ TColor TbsSkinCaptionObject::QuickTextColor(int Index) const {
         if (b->Active)
             return static_cast<TColor>(look->ActiveFontColor);
     }
+    if (!Layered && Parent->OfficeLook())
+        return static_cast<TColor>(b->Enabled() ? Cap->OfficeActiveFontColor : Cap->OfficeFontColor);
     return static_cast<TColor>(b->Enabled() ? Cap->ActiveFontColor : Cap->FontColor);
 }
 
@@ -230,7 +233,7 @@ void TbsSkinCaptionObject::DrawQuickButtons(TCanvas* Cnvs, TRect& Area) {
         DrawQuickButton(Cnvs, i);
 }
 
-bool TbsSkinCaptionObject::QuickParts(int Index, TQuickParts& P) {
+bool TbsSkinCaptionObject::QuickParts(int Index, TQuickParts& P, bool Layered) {
     const TbsQuickButtonItem* b = Parent->QuickButtons()->Items(Index);
     TCustomImageList* images = Parent->QuickImageList();
     if (!b->Visible() || b->ImageIndex() < 0 || !images)
@@ -250,13 +253,13 @@ bool TbsSkinCaptionObject::QuickParts(int Index, TQuickParts& P) {
     if (!b->Caption().empty())
         x = r.Left + 3;
     P.Image = TPoint{x, r.Top + r.Height() / 2 - images->Height() / 2};
-    P.Color = QuickTextColor(Index);
+    P.Color = QuickTextColor(Index, Layered);
     return true;
 }
 
 void TbsSkinCaptionObject::DrawQuickButton(TCanvas* Cnvs, int Index) {
     TQuickParts parts;
-    if (!QuickParts(Index, parts))
+    if (!QuickParts(Index, parts, false))
         return;
     const TbsQuickButtonItem* b = Parent->QuickButtons()->Items(Index);
     TCustomImageList* images = Parent->QuickImageList();
@@ -289,7 +292,7 @@ void TbsSkinCaptionObject::DrawQuickButtonsAlpha(TCanvas* Cnvs, TbsBitmap* B, TR
 
 void TbsSkinCaptionObject::DrawQuickButtonAlpha(TCanvas* Cnvs, TbsBitmap* B, int Index) {
     TQuickParts parts;
-    if (!QuickParts(Index, parts))
+    if (!QuickParts(Index, parts, true))
         return;
     const TbsQuickButtonItem* b = Parent->QuickButtons()->Items(Index);
     TCustomImageList* images = Parent->QuickImageList();
@@ -499,6 +502,7 @@ void TbsSkinCaptionObject::MouseUp(int X, int Y, TMouseButton Button) {
     TbsQuickButtonItems* items = Parent->QuickButtons();
     if (items->Count() == 0) {
         ReleaseQuickCapture();
+        OtherRelease(Button);
         return;
     }
     if (QuickButtonsShown())
@@ -513,8 +517,10 @@ void TbsSkinCaptionObject::MouseUp(int X, int Y, TMouseButton Button) {
     }
     ReleaseQuickCapture();
     const int i = ActiveQuickButton;
-    if (Button != mbLeft || i < 0 || i >= items->Count())
+    if (Button != mbLeft || i < 0 || i >= items->Count()) {
+        OtherRelease(Button);
         return;
+    }
     TbsQuickButtonItem* hot = items->Items(i);
     if (hot->GroupIndex() > 0) {
         if (hot->Down() && hot->FAllowAllUpCheck) {
@@ -535,6 +541,18 @@ void TbsSkinCaptionObject::MouseUp(int X, int Y, TMouseButton Button) {
     UpdateNCForm();
     if (wasDown && hot->OnClick)
         hot->OnClick(Parent);
+}
+
+void TbsSkinCaptionObject::OtherRelease(TMouseButton Button) {
+    // On a full layered border the caption lies in the border's top window: its right click is the system menu's.
+    if (Button != mbRight || !Parent->FullBorderShown())
+        return;
+    Parent->FBorderLayer->MouseCaptureObject = -1;
+    if (Parent->DisableSystemMenu() || ActiveQuickButton != -1)
+        return;
+    POINT c{};
+    GetCursorPos(&c);
+    Parent->TrackSystemMenu(c.x, c.y);
 }
 
 void TbsSkinCaptionObject::MouseMove(int X, int Y) {

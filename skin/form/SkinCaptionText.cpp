@@ -380,7 +380,10 @@ void TbsSkinCaptionObject::Draw(TCanvas* Cnvs, bool) {
         TRect area = TextArea();
         if (QuickButtonsShown())
             DrawQuickButtons(Cnvs, area);
-        CnvSetFont(Cnvs, Active ? Cap->ActiveFontColor : Cap->FontColor);
+        // The Office look writes the title in its own colours on its own background.
+        const bool office = Parent->OfficeLook();
+        CnvSetFont(Cnvs, Active ? (office ? Cap->OfficeActiveFontColor : Cap->ActiveFontColor)
+                                : (office ? Cap->OfficeFontColor : Cap->FontColor));
         DrawCaptionText(Cnvs, area, ObjectRect.Left, ObjectRect.Top, Active, nullptr);
         return;
     }

@@ -63,6 +63,7 @@ TbsSkinForm::TbsSkinForm(TComponent* AOwner) : TComponent(AOwner) {
     FDefInActiveCaptionFont = std::make_unique<TFont>();
     FDefInActiveCaptionFont->Assign(FDefCaptionFont.get());
     FDefInActiveCaptionFont->SetColor(clBtnShadow);
+    FLogoBitMap = std::make_unique<TBitmap>();
     CreateMenuParts();
     for (auto* strip : {&RMTop, &RMBottom, &RMLeft, &RMRight})
         *strip = std::make_unique<TBitmap>();
@@ -161,6 +162,8 @@ void TbsSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
         FMDIMenuBar = nullptr;
     if (Operation == opRemove && AComponent == FSkinHint)
         FSkinHint = nullptr;
+    if (Operation == opRemove && AComponent == FSystemMenu)
+        FSystemMenu = nullptr;
     if (Operation == opRemove && AComponent == FQuickImageList)
         FQuickImageList = nullptr;
     if (Operation == opRemove && FQuickButtons) {
@@ -189,7 +192,9 @@ void TbsSkinForm::SetSkinData(TbsSkinData* Value) {
     FSD = Value;
     if (FSD) {
         FSD->FreeNotification(this);
-        FSkinnableForm = FSD->SkinnableForm();
+        // An MDI child's frame follows its main form, not the container.
+        if (FForm->FormStyle() != fsMDIChild)
+            FSkinnableForm = FSD->SkinnableForm();
     }
     ChangeSkinData();
     if (FSysTrayMenu)
@@ -442,6 +447,7 @@ void TbsSkinForm::CreateNewRegion(bool AUpdate) {
     const HWND h = FForm->Handle();
     int W = 0, H = 0;
     WindowSize(W, H);
+    FRegionSize = TPoint{W, H};
     // After a successful SetWindowRgn the system owns the region: none is kept here. Setting a region changes the
     // window's frame in the system, which costs as much as a repaint: a shape the window has already is kept. While
     // painting is held (a skin change) the change's own repaint follows.
@@ -563,6 +569,8 @@ void TbsSkinForm::LoadObjects() {
         } else if (auto* btn = dynamic_cast<TbsDataSkinButton*>(rec.get())) {
             live = std::make_unique<TbsSkinButtonObject>(this, btn);
         } else if (auto* anim = dynamic_cast<TbsDataSkinAnimate*>(rec.get())) {
+            o.Kind = fokAnimate;
+            o.Command = anim->Command;
             live = std::make_unique<TbsSkinAnimateObject>(this, anim);
         } else if (dynamic_cast<TbsDataUserObject*>(rec.get())) {
             live = std::make_unique<TbsUserObject>(this, rec.get());
@@ -608,9 +616,7 @@ void TbsSkinForm::CheckObjects() {
             case cmMinimizeToTray:
                 return FBorderIcons.Contains(TbsBorderIcon::biMinimizeToTray);
             case cmSysMenu:
-                return FBorderIcons.Contains(TbsBorderIcon::biSystemMenu);
-            case cmDefault:
-                return false;
+                return FBorderIcons.Contains(TbsBorderIcon::biSystemMenu) && !FDisableSystemMenu;
             default:
                 return true;
         }
@@ -619,22 +625,99 @@ void TbsSkinForm::CheckObjects() {
         (FBorderIcons == TbsBorderIcons{} || FBorderIcons == TbsBorderIcons{TbsBorderIcon::biSystemMenu}) &&
         std::any_of(ObjectList.begin(), ObjectList.end(),
                     [](const auto& o) { return o->IDName == L"dialogclosebutton"; });
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
+    const bool hideClose = FHideCloseButton && !FBorderIcons.Contains(TbsBorderIcon::biSystemMenu);
+    for (std::size_t i = 0; i < objects_.size() && i < ObjectList.size(); ++i) {
         auto& o = objects_[i];
-        if (o.Kind != fokStdButton)
+        TbsActiveSkinObject* live = ObjectList[i].get();
+        // Animated objects act as caption buttons only with ButtonStyle; then they follow the icons as well.
+        const bool button =
+            o.Kind == fokStdButton || (o.Kind == fokAnimate && static_cast<TbsSkinAnimateObject*>(live)->ButtonStyle);
+        if (!button)
             continue;
-        bool enabled = allowed(o.Command);
-        if (o.Command == cmClose) {
-            const bool isDialogClose = ObjectList[i]->IDName == L"dialogclosebutton";
-            enabled = dialogClose ? isDialogClose : !isDialogClose;
-            o.Visible = enabled;
+        bool enabled = true, visible = true;
+        if (FHideCaptionButtons) {
+            // Buttons painted into the frame picture stay there, lifeless.
+            enabled = false;
+            visible = !o.SkinRectInAPicture;
+        } else if (o.Command == cmDefault) {
+            bool accept = false;
+            if (OnActivateCustomObject)
+                OnActivateCustomObject(live->IDName, accept);
+            enabled = visible = accept;
+        } else if (o.Command == cmClose) {
+            if (o.Kind == fokStdButton) {
+                const bool isDialogClose = live->IDName == L"dialogclosebutton";
+                enabled = visible = dialogClose ? isDialogClose : !isDialogClose;
+            }
+            if (hideClose) {
+                enabled = false;
+                if (o.SkinRectInAPicture)
+                    visible = false;
+            }
         } else {
-            o.Visible = o.SkinRectInAPicture ? enabled : true;
+            enabled = allowed(o.Command);
+            visible = o.SkinRectInAPicture ? enabled : true;
         }
-        ObjectList[i]->Enabled = enabled;
-        ObjectList[i]->Visible = o.Visible;
+        o.Visible = visible;
+        live->Enabled = enabled;
+        live->Visible = visible;
     }
     CheckObjectsHint();
+}
+
+void TbsSkinForm::SetDisableSystemMenu(bool Value) {
+    FDisableSystemMenu = Value;
+    CheckObjects();
+    UpDateFormNC();
+}
+
+void TbsSkinForm::SetHideCaptionButtons(bool Value) {
+    FHideCaptionButtons = Value;
+    if (!FSkinnableForm)
+        LoadBorderIcons();
+    CheckObjects();
+    UpDateFormNC();
+}
+
+void TbsSkinForm::SetHideCloseButton(bool Value) {
+    FHideCloseButton = Value;
+    CheckObjects();
+    UpDateFormNC();
+}
+
+int TbsSkinForm::GetIndex(const std::wstring& AIDName) const {
+    for (std::size_t i = 0; i < ObjectList.size(); ++i)
+        if (ObjectList[i]->IDName == AIDName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TbsSkinForm::SetEnabled(const std::wstring& AIDName, bool Value) {
+    const int i = GetIndex(AIDName);
+    if (i == -1)
+        return;
+    ObjectList[static_cast<std::size_t>(i)]->Enabled = Value;
+    DrawSkinObject(ObjectList[static_cast<std::size_t>(i)].get());
+}
+
+void TbsSkinForm::UserObjectDraw(const std::wstring& AIDName) {
+    const int i = GetIndex(AIDName);
+    if (i != -1 && dynamic_cast<TbsUserObject*>(ObjectList[static_cast<std::size_t>(i)].get()))
+        DrawSkinObject(ObjectList[static_cast<std::size_t>(i)].get());
+}
+
+void TbsSkinForm::LinkMenu(const std::wstring& AIDName, TMenu* AMenu, bool APopupUp) {
+    const int i = GetIndex(AIDName);
+    if (i == -1)
+        return;
+    TMenuItem* items = AMenu ? AMenu->Items() : nullptr;
+    TbsActiveSkinObject* o = ObjectList[static_cast<std::size_t>(i)].get();
+    if (auto* a = dynamic_cast<TbsSkinAnimateObject*>(o)) {
+        if (a->ButtonStyle)
+            a->LinkMenu(items, APopupUp);
+    } else if (auto* b = dynamic_cast<TbsSkinButtonObject*>(o)) {
+        b->LinkMenu(items, APopupUp);
+    }
 }
 
 // ---- Skin change --------------------------------------------------------------------------------------------------
@@ -682,7 +765,10 @@ class TAlignHold {
 }  // namespace
 
 void TbsSkinForm::ChangeSkinData() {
-    ActiveObject = -1;
+    // A ribbon form keeps the system's frame.
+    if (FUseRibbon)
+        FSkinnableForm = false;
+    ActiveObject = OldActiveObject = MouseCaptureObject = -1;
     FSkinSupport = FSD && !FSD->Empty;
     if (FSkinSupport && FSkinnableForm) {
         LoadObjects();
@@ -744,6 +830,14 @@ void TbsSkinForm::ChangeSkinData() {
         OnChangeSkinData(this);
     FInChangeSkinData = false;
     ApplyClientSize();
+    // The frame's shape follows the size the form ends with: the border's bounds (leaving a full layered border the
+    // window takes its frame around its client area) may have changed it after the shape was made.
+    if (FSkinSupport && FSkinnableForm && FForm->HandleAllocated()) {
+        int W = 0, H = 0;
+        WindowSize(W, H);
+        if (TPoint{W, H} != FRegionSize)
+            CreateNewForm(true);
+    }
 }
 
 // A form that asked for a client size keeps it under every frame. The frame is known once the window exists: a skin
@@ -924,7 +1018,7 @@ void TbsSkinForm::PaintNCSkin(HDC DC) {
     if (W < GetMinWidth() || H < GetMinHeight())
         return;
     CalcLayout(W, H);
-    const bool active = FFormActive;
+    const bool active = GetFormActive();
     TBitmap* pic = (active || !FSD->FInActivePicture || FSD->FInActivePicture->Empty()) ? FSD->FPicture.get()
                                                                                         : FSD->FInActivePicture.get();
     TBitmap LeftB, TopB, RightB, BottomB;
@@ -953,6 +1047,7 @@ void TbsSkinForm::PaintNCSkin(HDC DC) {
         BitBlt(fdc, at[i].X, at[i].Y, b->Width(), b->Height(), b->Canvas()->Handle(), 0, 0, SRCCOPY);
     }
     DrawRibbonCaption(frame.Canvas(), TopB.Width(), TopB.Height());
+    DrawOfficeCaptionBG(frame.Canvas(), TopB.Width(), TopB.Height());
     DrawObjects(frame.Canvas());
     std::optional<TWindowDC> own;
     if (!DC)
@@ -984,7 +1079,7 @@ void TbsSkinForm::PaintNCDefault(HDC DC) {
     const std::wstring text = FrameCaption();
     RECT capArea{NewDefCaptionRect.Left, kDefBorder, NewDefCaptionRect.Right, kDefBorder + ch};
     if (!text.empty() && capArea.right > capArea.left) {
-        c->Font()->Assign(FFormActive ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
+        c->Font()->Assign(GetFormActive() ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
         SetBkMode(fdc, TRANSPARENT);
         SetTextColor(fdc, ColorToRGB(c->Font()->Color()));
         DrawTextW(fdc, text.c_str(), static_cast<int>(text.size()), &capArea,
@@ -1008,60 +1103,107 @@ void TbsSkinForm::PaintNCDefault(HDC DC) {
 }
 
 void TbsSkinForm::PaintBGDefault(HDC DC) {
+    if (!DC)
+        return;
     RECT r{};
     GetClientRect(FForm->Handle(), &r);
-    FillRect(DC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    PaintClientOffScreen(DC, r.right, r.bottom, [&](TCanvas* C) {
+        RECT all{0, 0, r.right, r.bottom};
+        FillRect(C->Handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
+        DrawLogoBitMap(C, r.right, r.bottom);
+    });
 }
 
 void TbsSkinForm::PaintBG(HDC DC) {
     if (!DC)
         return;
-    if (!Skinned() || IsNullRect(FSD->ClRect)) {
+    if (!Skinned()) {
         PaintBGDefault(DC);
         return;
     }
     RECT cr{};
     GetClientRect(FForm->Handle(), &cr);
-    const int W = cr.right, H = cr.bottom;
-    // The tile: the client part of the frame picture, or the skin's own background picture.
+    PaintBGSized(DC, cr.right, cr.bottom);
+}
+
+void TbsSkinForm::PaintBGSized(HDC DC, int W, int H) {
+    if (IsNullRect(FSD->ClRect)) {
+        RECT cr{0, 0, W, H};
+        FillRect(DC, &cr, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    // The tile: the client part of the frame picture, the skin's own background picture, or (a ribbon form's) its
+    // MDI background picture.
     TBitmap* src = FSD->FPicture.get();
     TRect B = FSD->ClRect;
-    if (FSD->BGPictureIndex >= 0 && FSD->BGPictureIndex < FSD->ActivePictureCount()) {
+    bool stretch = FSD->StretchEffect;
+    TbsStretchType type = FSD->StretchType;
+    if (FUseRibbon && FSD->MDIBGPictureIndex >= 0 && FSD->MDIBGPictureIndex < FSD->ActivePictureCount()) {
+        src = FSD->GetActivePicture(FSD->MDIBGPictureIndex);
+        B = TRect{0, 0, src->Width(), src->Height()};
+        stretch = FSD->MDIBGStretchEffect;
+        type = FSD->MDIBGStretchType;
+    } else if (FSD->BGPictureIndex >= 0 && FSD->BGPictureIndex < FSD->ActivePictureCount()) {
         src = FSD->GetActivePicture(FSD->BGPictureIndex);
         B = TRect{0, 0, src->Width(), src->Height()};
     }
-    PaintPictureBackground(DC, W, H, src, B, FSD->StretchEffect, FSD->StretchType);
+    PaintClientOffScreen(DC, W, H, [&](TCanvas* C) {
+        DrawPictureBackground(C->Handle(), W, H, src, B, stretch, type);
+        DrawLogoBitMap(C, W, H);
+    });
 }
 
-void PaintPictureBackground(HDC DC, int W, int H, TBitmap* Src, const TRect& B, bool Stretch, TbsStretchType Type) {
-    const int bw = B.Width(), bh = B.Height();
-    if (bw <= 0 || bh <= 0 || W <= 0 || H <= 0)
+void TbsSkinForm::PaintClientOffScreen(HDC DC, int W, int H, const std::function<void(TCanvas*)>& Paint) {
+    if (W <= 0 || H <= 0)
         return;
-    // Off-screen first, copied once.
     TBitmap bg(W, H);
-    HDC bdc = bg.Canvas()->Handle();
+    Paint(bg.Canvas());
+    BitBlt(DC, 0, 0, W, H, bg.Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TbsSkinForm::SetLogoBitMap(TBitmap* Value) {
+    FLogoBitMap->Assign(Value);
+    if (FForm->HandleAllocated()) {
+        InvalidateRect(FForm->Handle(), nullptr, TRUE);
+        if (FClientWnd)
+            InvalidateRect(FClientWnd, nullptr, TRUE);
+    }
+}
+
+void TbsSkinForm::DrawLogoBitMap(TCanvas* C, int W, int H) {
+    if (!HasLogo())
+        return;
+    const int x = std::max(W / 2 - FLogoBitMap->Width() / 2, 0);
+    const int y = std::max(H / 2 - FLogoBitMap->Height() / 2, 0);
+    FLogoBitMap->SetTransparent(LogoBitMapTransparent);
+    C->Draw(x, y, FLogoBitMap.get());
+}
+
+void DrawPictureBackground(HDC DC, int W, int H, TBitmap* Src, const TRect& B, bool Stretch, TbsStretchType Type) {
+    const int bw = B.Width(), bh = B.Height();
+    if (!Src || bw <= 0 || bh <= 0 || W <= 0 || H <= 0)
+        return;
     HDC sdc = Src->Canvas()->Handle();
-    SetStretchBltMode(bdc, COLORONCOLOR);
+    SetStretchBltMode(DC, COLORONCOLOR);
     if (Stretch) {
         switch (Type) {
             case bsstFull:
-                StretchBlt(bdc, 0, 0, W, H, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
+                StretchBlt(DC, 0, 0, W, H, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
                 break;
             case bsstHorz:
                 for (int i = 0; i <= W / bw; ++i)
-                    StretchBlt(bdc, i * bw, 0, bw, H, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
+                    StretchBlt(DC, i * bw, 0, bw, H, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
                 break;
             default:
                 for (int j = 0; j <= H / bh; ++j)
-                    StretchBlt(bdc, 0, j * bh, W, bh, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
+                    StretchBlt(DC, 0, j * bh, W, bh, sdc, B.Left, B.Top, bw, bh, SRCCOPY);
                 break;
         }
     } else {
         for (int y = 0; y < H; y += bh)
             for (int x = 0; x < W; x += bw)
-                BitBlt(bdc, x, y, bw, bh, sdc, B.Left, B.Top, SRCCOPY);
+                BitBlt(DC, x, y, bw, bh, sdc, B.Left, B.Top, SRCCOPY);
     }
-    BitBlt(DC, 0, 0, W, H, bdc, 0, 0, SRCCOPY);
 }
 
 // ---- The window procedure -----------------------------------------------------------------------------------------
@@ -1089,6 +1231,9 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
     switch (m.Msg) {
         case WM_SIZE:
             CallOld(m);
+            // The logo stays centred.
+            if (HasLogo() && !IsMDIMainForm() && FForm->HandleAllocated())
+                InvalidateRect(FForm->Handle(), nullptr, TRUE);
             if (skinnable) {
                 if (Skinned()) {
                     int W = 0, H = 0;
@@ -1110,6 +1255,9 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
             if ((LOWORD(m.WParam) != WA_INACTIVE) != FFormActive) {
                 FFormActive = LOWORD(m.WParam) != WA_INACTIVE;
                 FormChangeActive(true);
+                // A layered border shows the same state as the frame.
+                if (FBorderLayer && FBorderLayer->Visible() && IsWindowVisible(FForm->Handle()))
+                    FBorderLayer->SetActive(FFormActive, true);
             }
             UpDateFormNC();
             return false;
@@ -1129,6 +1277,14 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
                 PaintBGDefault(reinterpret_cast<HDC>(m.WParam));
             m.Result = 0;
             return false;
+        case WM_SETCURSOR:
+            // The form's cursor over the caption; the sizing edges keep their own.
+            if (skinnable && UseFormCursorInNCArea) {
+                const WORD hit = LOWORD(m.LParam);
+                if (hit != HTCLIENT && !(hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
+                    m.LParam = MAKELPARAM(HTCLIENT, HIWORD(m.LParam));
+            }
+            return true;
         case WM_GETMINMAXINFO:
             if (skinnable) {
                 auto* mmi = reinterpret_cast<MINMAXINFO*>(m.LParam);

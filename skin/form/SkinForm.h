@@ -30,6 +30,7 @@
 
 class TbsFormLayerBorder;
 class TbsActiveSkinObject;
+class TbsSkinCaptionObject;
 class TbsLayerManager;
 class TbsTrayIcon;
 class TbsSkinPopupMenu;
@@ -59,6 +60,7 @@ class TbsSkinMenu;
 class IbsFormRibbon;
 class TMenuItem;
 class TPopupMenu;
+class TMenu;
 
 // The messages between a skinned MDI main form and its skinned children (wParam 0, lParam 0 unless said).
 constexpr UINT WM_RESIZEMDICHILD = 1230;       // to each child: a maximised child takes the whole work area
@@ -132,6 +134,8 @@ class IbsMainMenuBar {
   public:
     virtual ~IbsMainMenuBar() = default;
     virtual void MenuEnter() = 0;
+    // The drop-down closed; the bar stays in menu mode with its entry lit.
+    virtual void MenuClose() = 0;
     virtual void MenuExit() = 0;
     virtual void NextMainMenuItem() = 0;
     virtual void PriorMainMenuItem() = 0;
@@ -230,7 +234,27 @@ class TbsSkinForm : public TComponent {
     bool QuickButtonsShowDivider = true;
     TbsSkinHint* SkinHint() const { return FSkinHint; }
     void SetSkinHint(TbsSkinHint* Value);
-    bool DisableSystemMenu = false;
+    // No system menu: neither the caption's right click, the system-menu button nor a layered border's caption
+    // opens it.
+    bool DisableSystemMenu() const { return FDisableSystemMenu; }
+    void SetDisableSystemMenu(bool Value);
+    // The caption buttons: all disabled (those of the frame picture stay drawn); the close button alone, on a form
+    // without biSystemMenu.
+    bool HideCaptionButtons() const { return FHideCaptionButtons; }
+    void SetHideCaptionButtons(bool Value);
+    bool HideCloseButton() const { return FHideCloseButton; }
+    void SetHideCloseButton(bool Value);
+    // Whether a custom caption button (command cmDefault) named IDName is shown: Enabled starts false.
+    std::function<void(const std::wstring& IDName, bool& Enabled)> OnActivateCustomObject;
+    // The caption objects by name: index (-1 none), enabling, a user object's painting, a menu for a button.
+    int GetIndex(const std::wstring& AIDName) const;
+    void SetEnabled(const std::wstring& AIDName, bool Value);
+    void UserObjectDraw(const std::wstring& AIDName);
+    // A button object (or an animated one acting as a button) named AIDName drops AMenu's items down (up with
+    // APopupUp); any other name or kind changes nothing.
+    void LinkMenu(const std::wstring& AIDName, TMenu* AMenu, bool APopupUp);
+    // The hints of the caption buttons show through SkinHint while the pointer is on them.
+    bool ShowObjectHint = false;
     // A skin with data whose client area starts at x 1.
     bool IsModernSkin() const;
 
@@ -246,8 +270,13 @@ class TbsSkinForm : public TComponent {
     void SetMainMenuBar(IbsMainMenuBar* Value);
     bool InMainMenu() const { return FInMainMenu; }
     void SkinMainMenuClose();
-    // The bar opened a drop-down: menu mode, keys through the application hook.
-    void EnterMainMenu();
+    // The bar's drop-down closed (Esc): no menu is open, the bar stays in menu mode.
+    void SkinMenuClose2();
+    // The bar ran an entry without a drop-down: menu mode ends and no menu counts as open.
+    void MainMenuEntryRun();
+    // The bar entered menu mode (keys, or a drop-down opened by the mouse): keys through the application hook;
+    // OnMainMenuEnter with the bar as sender when the form was not in it yet.
+    void EnterMainMenu(TObject* ABar);
     void SkinMenuOpen();
     void SkinMenuClose();
     // The system menu: its items for the form's present state, opened at a screen point or beside a rectangle, or
@@ -257,6 +286,32 @@ class TbsSkinForm : public TComponent {
     void TrackSystemMenu2(const TRect& R);
     void PopupSystemMenu();
     TNotifyEvent OnSkinMenuOpen, OnSkinMenuClose;
+    // The main menu bar's menu mode began or ended (sender: the bar, or this component).
+    TNotifyEvent OnMainMenuEnter, OnMainMenuExit;
+    // A program's own system menu (nullptr: the built-in one); with UseDefaultSysMenu the built-in items stand
+    // around its own (the state items on top, "Close" last).
+    TPopupMenu* SystemMenu() const { return FSystemMenu; }
+    void SetSystemMenu(TPopupMenu* Value);
+    bool UseDefaultSysMenu = true;
+    // The settings the form's skinned menus are shown with (kept by SkinMenu).
+    bool MenusAlphaBlend() const;
+    void SetMenusAlphaBlend(bool Value);
+    bool MenusAlphaBlendAnimation() const;
+    void SetMenusAlphaBlendAnimation(bool Value);
+    int MenusAlphaBlendValue() const;
+    void SetMenusAlphaBlendValue(int Value);
+    int DefMenuItemHeight() const;
+    // Values below 1 are ignored.
+    void SetDefMenuItemHeight(int Value);
+    TFont* DefMenuItemFont() const;
+    void SetDefMenuItemFont(TFont* Value);
+    bool UseSkinFontInMenu() const;
+    void SetUseSkinFontInMenu(bool Value);
+    bool UseSkinSizeInMenu() const;
+    void SetUseSkinSizeInMenu(bool Value);
+    int MaxMenuItemsInWindow() const;
+    // Negative values are ignored.
+    void SetMaxMenuItemsInWindow(int Value);
 
     // ---- Window states, roll-up, tray (SkinFormStates.cpp) ----------------------------------------------------------
     // The state the frame has put the form in: maximised and the parked caption-only minimised frame are normal
@@ -301,6 +356,19 @@ class TbsSkinForm : public TComponent {
     TbsClientInActivePanel* InActivePanel() const { return FInActivePanel; }
     // Switches between the skinned frame and the form's native frame at run time.
     void SetSkinnableForm(bool Value);
+    // A picture centred in the client area (and in an MDI main form's client window) over the background; with
+    // LogoBitMapTransparent its bottom-left pixel's colour lets the background through.
+    TBitmap* LogoBitMap() const { return FLogoBitMap.get(); }
+    void SetLogoBitMap(TBitmap* Value);
+    bool LogoBitMapTransparent = false;
+    // The window class's drop shadow on or off (AHideFormBefore: the form is hidden around the change).
+    void EnableShadow(bool AShowShadow, bool AHideFormBefore);
+    // The form's style (only fsNormal and fsStayOnTop) and border style, followed by a walk over every skinned
+    // control of the form.
+    void SetFormStyle(TFormStyle FS);
+    void SetFormBorderStyle(TBorderStyle BS);
+    // The form's cursor shows over the caption too (the sizing borders keep theirs).
+    bool UseFormCursorInNCArea = false;
     // Centred place of a W x H rectangle for PositionInMonitor, or (X, Y) with bspDefault.
     TPoint GetPositionInMonitor(int X, int Y, int W, int H);
     // Snapping: ALeft and ATop of a proposed place are moved onto the work area's edges within MagneticSize.
@@ -325,6 +393,12 @@ class TbsSkinForm : public TComponent {
     // accelerators, and its open application menu draws its caption into the title.
     TComponent* SkinRibbon() const { return FSkinRibbon; }
     void SetSkinRibbon(TComponent* Value);
+    // A form with a ribbon keeps its native frame (the ribbon draws the office caption).
+    bool UseRibbon() const { return FUseRibbon; }
+    void SetUseRibbon(bool Value);
+    // The caption draws the Office look: a ribbon is set and the skin's caption has an Office background, and no
+    // application-menu caption covers it.
+    bool OfficeLook();
     bool CanDrawAppMenuCaption();
     int GetAppMenuCaptionOffset();
     // ---- MDI coordination (SkinFormMDI.cpp) ---------------------------------------------------------------------
@@ -410,6 +484,8 @@ class TbsSkinForm : public TComponent {
     TComponent* FMDITabsBar = nullptr;  // borrowed, cleared by notification
     TComponent* FMDIMenuBar = nullptr;  // borrowed, cleared by notification
 
+    // The system menu's built-in items read the form's state and act on it.
+    friend struct TbsSysMenuItems;
     // The border lays out, draws and runs the form's caption objects in its top window.
     friend class TbsFormLayerBorder;
     friend class TbsFormLayerWindow;
@@ -480,6 +556,7 @@ class TbsSkinForm : public TComponent {
 
     void CalcLayout(int W, int H);
     void CreateNewRegion(bool AUpdate);
+    TPoint FRegionSize{};  // the window size the last region was made for
     void CreateNewForm(bool AUpdate);
     void ClearObjects();
     void LoadObjects();
@@ -492,6 +569,8 @@ class TbsSkinForm : public TComponent {
     // Every visible object onto Canvas (window coordinates).
     void DrawObjects(TCanvas* Canvas);
     void PaintBG(HDC DC);
+    // The skinned client background for a client area of W x H (the form's, or an MDI main form's client window).
+    void PaintBGSized(HDC DC, int W, int H);
     void PaintBGDefault(HDC DC);
     void PaintNC(HDC DC);
     // Caption object input (SkinFormInput.cpp): the button under P (visible, enabled, on its mask; not the caption
@@ -581,6 +660,21 @@ class TbsSkinForm : public TComponent {
 
     TWindowState FWindowState = wsNormal, FWindowStateInit = wsNormal;
     TComponent* FStatusBar = nullptr;  // borrowed
+    bool FDisableSystemMenu = false, FHideCaptionButtons = false, FHideCloseButton = false;
+    TPopupMenu* FSystemMenu = nullptr;  // borrowed, cleared by notification
+    std::unique_ptr<TBitmap> FLogoBitMap;
+    bool FHaveShadow = false;
+    bool FUseRibbon = false;
+    bool HasLogo() const { return FLogoBitMap && !FLogoBitMap->Empty(); }
+    // The logo centred on C, a client area of W x H.
+    void DrawLogoBitMap(TCanvas* C, int W, int H);
+    // Paint draws a W x H client background into a bitmap that is then copied to DC once.
+    void PaintClientOffScreen(HDC DC, int W, int H, const std::function<void(TCanvas*)>& Paint);
+    // The user system menu with the built-in items merged around its own.
+    void CreateUserSysMenu();
+    // The hint of the hot caption object (ShowObjectHint) is hidden, or the object's hint is shown.
+    void HideObjectHint();
+    void ShowObjectHintOf(TbsActiveSkinObject* AObject);
     TComponent* FSkinRibbon = nullptr;  // borrowed
     IbsFormRibbon* FRibbon = nullptr;   // the same object, through what the form asks of it
     bool FShortCutsChained = false;     // the form's OnShortCut is chained
@@ -595,6 +689,10 @@ class TbsSkinForm : public TComponent {
     // Alt or F10 with a ribbon: true when the ribbon took the key.
     bool RibbonKeyMenu();
     void DrawRibbonCaption(TCanvas* C, int TopBandWidth, int TopBandHeight);
+    // With a ribbon and no application-menu caption: the caption object's Office background over the top band.
+    void DrawOfficeCaptionBG(TCanvas* C, int TopBandWidth, int TopBandHeight);
+    // The first caption text object, nullptr when none.
+    TbsSkinCaptionObject* GetCaption() const;
     TRect OldBoundsRect;  // null when none are saved
     bool FRollUpState = false, MaxRollUpState = false, FRollUpBeforeMaximize = false;
     int OldHeight = 0;
@@ -617,8 +715,8 @@ class TbsSkinForm : public TComponent {
     bool FClientInActiveDraw = false;
 };
 
-// Part B of Src over W x H of DC, off-screen first: tiled, or stretched by Type when Stretch.
-void PaintPictureBackground(HDC DC, int W, int H, TBitmap* Src, const TRect& B, bool Stretch, TbsStretchType Type);
+// Part B of Src over W x H of DC: tiled, or stretched by Type when Stretch (the caller draws off-screen).
+void DrawPictureBackground(HDC DC, int W, int H, TBitmap* Src, const TRect& B, bool Stretch, TbsStretchType Type);
 
 // The skinned form of the first MDI child (in child order) that is maximised; of the active MDI child. nullptr
 // without an MDI main form, such a child, or its skinned form.

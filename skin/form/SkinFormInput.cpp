@@ -9,6 +9,7 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/form/SkinHint.h"
 
 namespace {
 
@@ -73,12 +74,23 @@ void TbsSkinForm::TestActive(int X, int Y, bool AActive) {
         TbsActiveSkinObject* old = ObjectList[static_cast<std::size_t>(OldActiveObject)].get();
         if (old->Enabled && old->Visible)
             old->MouseLeave();
+        if (!old->Hint.empty())
+            HideObjectHint();
     }
     if (ActiveObject >= 0 && ActiveObject < static_cast<int>(ObjectList.size())) {
         TbsActiveSkinObject* now = ObjectList[static_cast<std::size_t>(ActiveObject)].get();
-        if (now->Enabled && now->Visible)
+        if (now->Enabled && now->Visible) {
+            // The button picks its hint (normal or restore) as the pointer enters it.
             now->MouseEnter();
+            ShowObjectHintOf(now);
+        }
     }
+}
+
+void TbsSkinForm::ShowObjectHintOf(TbsActiveSkinObject* AObject) {
+    if (!ShowObjectHint || !FSkinHint || !AObject || AObject->Hint.empty())
+        return;
+    FSkinHint->ActivateHint2(AObject->Hint);
 }
 
 void TbsSkinForm::TestMouse() {

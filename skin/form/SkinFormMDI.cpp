@@ -10,6 +10,7 @@
 #include "base/Report.h"
 #include "classlib/Menus.h"
 #include "skin/core/SkinUtils.h"
+#include "skin/form/FormRibbon.h"
 #include "skin/form/FrameGeometry.h"
 #include "skin/form/MDIGeometry.h"
 #include "skin/form/SkinForm.h"
@@ -179,6 +180,8 @@ void TbsSkinForm::RestoreTail() {
     UpDateFormNC();
     if (auto* bar = dynamic_cast<IbsMDIMenuBar*>(FMDIMenuBar))
         bar->MDIChildRestore();
+    if (FRibbon)
+        FRibbon->MDIChildRestore();
     GetMDIScrollInfo(true);
 }
 
@@ -407,8 +410,9 @@ LRESULT TbsSkinForm::FormClientWindowProcHook(HWND Wnd, UINT Msg, WPARAM WParam,
         case WM_SIZE: {
             const LRESULT r = CallWindowProcW(prev, Wnd, Msg, WParam, LParam);
             ResizeMDIChilds();
-            if (Skinned() && ((FSD->StretchEffect && FSD->MDIBGPictureIndex < 0) ||
-                              (FSD->MDIBGPictureIndex >= 0 && FSD->MDIBGStretchEffect)))
+            // A centred logo and a stretched background change everywhere with the size.
+            if (HasLogo() || (Skinned() && ((FSD->StretchEffect && FSD->MDIBGPictureIndex < 0) ||
+                                            (FSD->MDIBGPictureIndex >= 0 && FSD->MDIBGStretchEffect))))
                 InvalidateRect(Wnd, nullptr, TRUE);
             GetMDIScrollInfo(true);
             return r;
@@ -437,18 +441,26 @@ void TbsSkinForm::PaintMDIBG(HDC DC) {
         return;
     RECT cr{};
     GetClientRect(FForm->ClientHandle(), &cr);
+    const int W = cr.right, H = cr.bottom;
     if (!Skinned()) {
-        FillRect(DC, &cr, GetSysColorBrush(COLOR_APPWORKSPACE));
+        PaintClientOffScreen(DC, W, H, [&](TCanvas* C) {
+            RECT all{0, 0, W, H};
+            FillRect(C->Handle(), &all, GetSysColorBrush(COLOR_APPWORKSPACE));
+            DrawLogoBitMap(C, W, H);
+        });
         return;
     }
     if (FSD->MDIBGPictureIndex < 0 || FSD->MDIBGPictureIndex >= FSD->ActivePictureCount()) {
-        PaintBG(DC);
+        PaintBGSized(DC, W, H);
         return;
     }
     // The skin's own MDI background picture, tiled or stretched.
     TBitmap* src = FSD->GetActivePicture(FSD->MDIBGPictureIndex);
-    PaintPictureBackground(DC, cr.right, cr.bottom, src, TRect{0, 0, src->Width(), src->Height()},
-                           FSD->MDIBGStretchEffect, FSD->MDIBGStretchType);
+    PaintClientOffScreen(DC, W, H, [&](TCanvas* C) {
+        DrawPictureBackground(C->Handle(), W, H, src, TRect{0, 0, src->Width(), src->Height()}, FSD->MDIBGStretchEffect,
+                              FSD->MDIBGStretchType);
+        DrawLogoBitMap(C, W, H);
+    });
 }
 
 // ---- Window menu and tab bar ----------------------------------------------------------------------------------------
@@ -615,6 +627,8 @@ bool TbsSkinForm::MDIFirst(TMessage& m) {
                     UpDateFormNC();
                     if (auto* bar = dynamic_cast<IbsMDIMenuBar*>(FMDIMenuBar))
                         bar->MDIChildMaximize();
+                    if (FRibbon)
+                        FRibbon->MDIChildMaximize();
                     FInMaximizeAll = true;
                     MaximizeAll();
                     FInMaximizeAll = false;

@@ -5,10 +5,16 @@
 
 #include <algorithm>
 
+#include "skin/core/LayerWindow.h"
+#include "skin/core/ResourceStrings.h"
+
 #include "classlib/Menus.h"
+#include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/form/SkinHint.h"
 #include "skin/form/SkinMenu.h"
+#include "skin/form/SkinPopupMenu.h"
 
 void TbsSkinForm::CreateMenuParts() {
     FSkinMenu = std::make_unique<TbsSkinMenu>(nullptr, FForm);
@@ -65,6 +71,8 @@ void TbsSkinForm::SkinMenuOpen() {
 }
 
 void TbsSkinForm::SkinMenuClose() {
+    if (FMenuLayerManager && FMenuLayerManager->IsVisible)
+        FMenuLayerManager->Hide();
     FInMenu = false;
     // The caption button whose menu this was lets go; an animated one plays its frames back.
     for (const auto& o : ObjectList) {
@@ -92,9 +100,24 @@ void TbsSkinForm::SkinMenuClose() {
             }
         }
     }
-    // The bar's menu mode keeps the keys until it ends.
-    if (!FInMainMenu)
-        UnHookApp();
+    UnHookApp();
+    if (OnSkinMenuClose)
+        OnSkinMenuClose(this);
+    // A pick from a drop-down of the bar (or any close of it but Esc) ends the bar's menu mode with it: the keys
+    // belong to the program again.
+    if (FInMainMenu) {
+        FInMainMenu = false;
+        if (FMainMenuBar)
+            FMainMenuBar->MenuExit();
+        if (OnMainMenuExit)
+            OnMainMenuExit(this);
+    }
+}
+
+void TbsSkinForm::SkinMenuClose2() {
+    FInMenu = false;
+    if (FMainMenuBar)
+        FMainMenuBar->MenuClose();
     if (OnSkinMenuClose)
         OnSkinMenuClose(this);
 }
@@ -118,9 +141,13 @@ bool TbsSkinForm::MainMenuBarShortCut(const TWMKey& Key) {
     return FMainMenuBar->FindHotKeyItem(Key.CharCode);
 }
 
-void TbsSkinForm::EnterMainMenu() {
-    FInMainMenu = true;
+void TbsSkinForm::EnterMainMenu(TObject* ABar) {
     HookApp();
+    if (FInMainMenu)
+        return;
+    FInMainMenu = true;
+    if (OnMainMenuEnter)
+        OnMainMenuEnter(ABar);
 }
 
 void TbsSkinForm::SkinMainMenuClose() {
@@ -130,6 +157,14 @@ void TbsSkinForm::SkinMainMenuClose() {
     if (FMainMenuBar)
         FMainMenuBar->MenuExit();
     UnHookApp();
+    if (OnMainMenuExit)
+        OnMainMenuExit(this);
+}
+
+void TbsSkinForm::MainMenuEntryRun() {
+    if (FInMainMenu)
+        SkinMainMenuClose();
+    FInMenu = false;
 }
 
 // Menu-mode keys of the main menu bar; true when the key was taken.
@@ -174,20 +209,26 @@ void TbsSkinForm::FormKeyDown(WPARAM Key) {
     TbsSkinMenu* menu = FSkinMenu.get();
     if (menu->Visible() && menu->LevelCount() > 0)
         menu->LastLevel()->PopupKeyDown(static_cast<int>(Key));
-    if (Key == VK_ESCAPE && menu->LevelCount() == 0 && FInMenu)
-        SkinMenuClose();
+    // Esc closed the last level: the bar's drop-down steps back to the bar, any other menu is over.
+    if (Key == VK_ESCAPE && menu->LevelCount() == 0 && FInMenu) {
+        if (FInMainMenu)
+            SkinMenuClose2();
+        else
+            SkinMenuClose();
+    }
 }
 
 bool TbsSkinForm::MenuMessage(TMessage& m) {
     if (!FSkinMenu)
         return false;
     if (CanMenuClose(m.Msg)) {
-        if (FSkinMenu->Visible())
+        HideObjectHint();
+        if (FInMainMenu && !FSkinMenu->Visible())
+            SkinMainMenuClose();
+        else if (FSkinMenu->Visible())
             FSkinMenu->Hide();
         else if (FInMenu)
             SkinMenuClose();
-        if (FInMainMenu)
-            SkinMainMenuClose();
     }
     switch (m.Msg) {
         case WM_CLOSESKINMENU:
@@ -197,21 +238,21 @@ bool TbsSkinForm::MenuMessage(TMessage& m) {
         case WM_SYSCOMMAND:
             // The system never opens its own keyboard menu: Alt+Space opens the skinned one.
             if ((m.WParam & 0xFFF0) == SC_KEYMENU) {
-                if (FSkinMenu->Visible())
-                    FSkinMenu->Hide();
-                if (m.LParam != VK_SPACE && RibbonKeyMenu()) {
-                    m.Result = 0;
-                    return true;
-                }
                 if (m.LParam == VK_SPACE) {
+                    if (FSkinMenu->Visible())
+                        FSkinMenu->Hide();
                     PopupSystemMenu();
-                } else if (FMainMenuBar && !FInMainMenu) {
-                    // Alt (or F10): the bar's menu mode, keys through the application hook.
-                    FInMainMenu = true;
-                    HookApp();
-                    FMainMenuBar->MenuEnter();
                 } else if (FInMainMenu) {
                     SkinMainMenuClose();
+                } else {
+                    // Alt (or F10): an open menu closes; the ribbon takes the key, else the bar's menu mode begins
+                    // (keys through the application hook).
+                    if (FSkinMenu->Visible())
+                        FSkinMenu->Hide();
+                    else if (FInMenu)
+                        SkinMenuClose();
+                    if (!RibbonKeyMenu() && FMainMenuBar)
+                        FMainMenuBar->MenuEnter();
                 }
                 m.Result = 0;
                 return true;
@@ -219,7 +260,9 @@ bool TbsSkinForm::MenuMessage(TMessage& m) {
             return false;
         case WM_NCRBUTTONDOWN:
             if (m.WParam == HTCAPTION) {
-                TrackSystemMenu(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+                MouseCaptureObject = -1;
+                if (!FDisableSystemMenu)
+                    TrackSystemMenu(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
                 m.Result = 0;
                 return true;
             }
@@ -236,52 +279,207 @@ bool TbsSkinForm::MenuMessage(TMessage& m) {
     }
 }
 
+namespace {
+// The built-in items of the system menu, in the order of the built-in menu.
+enum TSysItem { siMin, siMax, siRestore, siRollUp, siMinToTray, siClose };
+struct TSysItemSpec {
+    const wchar_t* Name;
+    const wchar_t* Key;
+    const wchar_t* Text;
+};
+constexpr TSysItemSpec kSysItems[] = {{L"SKF_MINITEM", L"MI_MINCAPTION", L"Mi&nimize"},
+                                      {L"SKF_MAXITEM", L"MI_MAXCAPTION", L"Ma&ximize"},
+                                      {L"SKF_RESTORE", L"MI_RESTORECAPTION", L"&Restore"},
+                                      {L"SKF_ROLLUP", L"MI_ROLLUPCAPTION", L"Ro&llUp"},
+                                      {L"SKF_MINTOTRAY", L"MI_MINTOTRAYCAPTION", L"Minimize to &Tray"},
+                                      {L"SKF_CLOSE", L"MI_CLOSECAPTION", L"&Close"}};
+}  // namespace
+
+// Each built-in item of the system menu: whether the form's state shows it, and a new item (owned by AOwner) that
+// carries out its action.
+struct TbsSysMenuItems {
+    TbsSkinForm* F;
+    bool Shown(TSysItem I) const {
+        const bool minimized = F->FormMinimized(), maximized = F->FormMaximized();
+        const TbsBorderIcons icons = F->FBorderIcons;
+        switch (I) {
+            case siMin:
+                return icons.Contains(TbsBorderIcon::biMinimize) && !minimized;
+            case siMax:
+                return icons.Contains(TbsBorderIcon::biMaximize) && !maximized;
+            case siRestore:
+                return minimized || maximized || F->FRollUpState;
+            case siRollUp:
+                return icons.Contains(TbsBorderIcon::biRollUp) && !F->FRollUpState && !minimized &&
+                       !(maximized && F->FForm->FormStyle() == fsMDIChild);
+            case siMinToTray:
+                return icons.Contains(TbsBorderIcon::biMinimizeToTray);
+            case siClose:
+                return true;
+        }
+        return false;
+    }
+    TMenuItem* Make(TComponent* AOwner, TSysItem I) const {
+        const TSysItemSpec& spec = kSysItems[I];
+        auto* item = new TMenuItem(AOwner);
+        item->SetName(spec.Name);
+        TbsResourceStrData* strings = F->FSD ? F->FSD->ResourceStrData() : nullptr;
+        const std::wstring caption = strings ? strings->GetResStr(spec.Key) : std::wstring();
+        item->SetCaption(caption.empty() ? spec.Text : caption);
+        TbsSkinForm* f = F;
+        switch (I) {
+            case siMin:
+                item->OnClick = [f](TObject*) {
+                    if (f->AlwaysMinimizeToTray)
+                        f->MinimizeToTray();
+                    else
+                        f->SetWindowState(wsMinimized);
+                };
+                break;
+            case siMax:
+                item->OnClick = [f](TObject*) { f->SetWindowState(wsMaximized); };
+                break;
+            case siRestore:
+                item->OnClick = [f](TObject*) {
+                    // A roll-up made in the present state is undone first.
+                    if (f->FRollUpState && (f->MaxRollUpState || f->FWindowState == wsNormal))
+                        f->SetRollUpState(false);
+                    else
+                        f->SetWindowState(wsNormal);
+                };
+                break;
+            case siRollUp:
+                item->OnClick = [f](TObject*) { f->SetRollUpState(true); };
+                break;
+            case siMinToTray:
+                item->OnClick = [f](TObject*) { f->MinimizeToTray(); };
+                break;
+            case siClose:
+                item->OnClick = [f](TObject*) { f->FForm->Close(); };
+                item->SetShortCut(TextToShortCut(F->FForm->FormStyle() == fsMDIChild ? L"Ctrl+F4" : L"Alt+F4"));
+                break;
+        }
+        return item;
+    }
+};
+
 void TbsSkinForm::CreateSysMenu() {
     TMenuItem* root = FSysMenu->Items();
     root->Clear();
-    const bool minimized = FormMinimized();
-    const bool maximized = FormMaximized();
-    TbsResourceStrData* strings = FSD ? FSD->ResourceStrData() : nullptr;
-    auto add = [&](const wchar_t* name, const wchar_t* res, const wchar_t* text, TNotifyEvent click) {
-        auto* item = new TMenuItem(FSysMenu.get());
-        item->SetName(name);
-        std::wstring caption = strings ? strings->GetResStr(res) : std::wstring();
-        item->SetCaption(caption.empty() ? text : caption);
-        item->OnClick = std::move(click);
-        root->Add(item);
-        return item;
-    };
-    if (FBorderIcons.Contains(TbsBorderIcon::biMinimize) && !minimized)
-        add(L"SKF_MINITEM", L"MI_MINCAPTION", L"Mi&nimize", [this](TObject*) {
-            if (AlwaysMinimizeToTray)
-                MinimizeToTray();
-            else
-                SetWindowState(wsMinimized);
-        });
-    if (FBorderIcons.Contains(TbsBorderIcon::biMaximize) && !maximized)
-        add(L"SKF_MAXITEM", L"MI_MAXCAPTION", L"Ma&ximize", [this](TObject*) { SetWindowState(wsMaximized); });
-    if (minimized || maximized || FRollUpState)
-        add(L"SKF_RESTORE", L"MI_RESTORECAPTION", L"&Restore", [this](TObject*) {
-            // A roll-up made in the present state is undone first.
-            if (FRollUpState && (MaxRollUpState || FWindowState == wsNormal))
-                SetRollUpState(false);
-            else
-                SetWindowState(wsNormal);
-        });
-    if (FBorderIcons.Contains(TbsBorderIcon::biRollUp) && !FRollUpState && !minimized &&
-        !(maximized && FForm->FormStyle() == fsMDIChild))
-        add(L"SKF_ROLLUP", L"MI_ROLLUPCAPTION", L"Ro&llUp", [this](TObject*) { SetRollUpState(true); });
-    if (FBorderIcons.Contains(TbsBorderIcon::biMinimizeToTray))
-        add(L"SKF_MINTOTRAY", L"MI_MINTOTRAYCAPTION", L"Minimize to &Tray", [this](TObject*) { MinimizeToTray(); });
-    if (root->Count() > 0)
-        add(L"", L"", L"-", nullptr);
-    TMenuItem* close = add(L"SKF_CLOSE", L"MI_CLOSECAPTION", L"&Close", [this](TObject*) { FForm->Close(); });
-    close->SetShortCut(TextToShortCut(FForm->FormStyle() == fsMDIChild ? L"Ctrl+F4" : L"Alt+F4"));
+    const TbsSysMenuItems items{this};
+    for (TSysItem i : {siMin, siMax, siRestore, siRollUp, siMinToTray})
+        if (items.Shown(i))
+            root->Add(items.Make(FSysMenu.get(), i));
+    if (root->Count() > 0) {
+        auto* line = new TMenuItem(FSysMenu.get());
+        line->SetCaption(cLineCaption);
+        root->Add(line);
+    }
+    root->Add(items.Make(FSysMenu.get(), siClose));
+}
+
+void TbsSkinForm::CreateUserSysMenu() {
+    if (!FSystemMenu || !UseDefaultSysMenu)
+        return;
+    TMenuItem* root = FSystemMenu->Items();
+    // The items of the previous opening go first: the menu never holds two of them.
+    for (bool found = true; found;) {
+        found = false;
+        for (int i = 0; i < root->Count() && !found; ++i) {
+            const std::wstring& name = root->Items(i)->Name();
+            for (const TSysItemSpec& spec : kSysItems)
+                if (name == spec.Name) {
+                    delete root->Items(i);
+                    found = true;
+                    break;
+                }
+        }
+    }
+    const TbsSysMenuItems items{this};
+    // Each inserted at the top: they end up in the built-in menu's order above the program's own items.
+    for (TSysItem i : {siMinToTray, siRollUp, siMax, siRestore, siMin})
+        if (items.Shown(i))
+            root->Insert(0, items.Make(FSystemMenu, i));
+    root->Add(items.Make(FSystemMenu, siClose));
 }
 
 TMenuItem* TbsSkinForm::GetSystemMenu() {
+    if (FSystemMenu) {
+        CreateUserSysMenu();
+        return FSystemMenu->Items();
+    }
     CreateSysMenu();
     return FSysMenu->Items();
+}
+
+void TbsSkinForm::SetSystemMenu(TPopupMenu* Value) {
+    if (FSystemMenu == Value)
+        return;
+    if (FSystemMenu)
+        FSystemMenu->RemoveFreeNotification(this);
+    FSystemMenu = Value;
+    if (Value) {
+        Value->FreeNotification(this);
+        ChainShortCuts();
+    }
+}
+
+// ---- The menu settings the form keeps in its SkinMenu ----------------------------------------------------------
+
+bool TbsSkinForm::MenusAlphaBlend() const {
+    return FSkinMenu->AlphaBlend;
+}
+void TbsSkinForm::SetMenusAlphaBlend(bool Value) {
+    FSkinMenu->AlphaBlend = Value;
+}
+bool TbsSkinForm::MenusAlphaBlendAnimation() const {
+    return FSkinMenu->AlphaBlendAnimation;
+}
+void TbsSkinForm::SetMenusAlphaBlendAnimation(bool Value) {
+    FSkinMenu->AlphaBlendAnimation = Value;
+}
+int TbsSkinForm::MenusAlphaBlendValue() const {
+    return FSkinMenu->AlphaBlendValue;
+}
+void TbsSkinForm::SetMenusAlphaBlendValue(int Value) {
+    FSkinMenu->AlphaBlendValue = static_cast<BYTE>(std::clamp(Value, 0, 255));
+}
+int TbsSkinForm::DefMenuItemHeight() const {
+    return FSkinMenu->FDefaultMenuItemHeight;
+}
+void TbsSkinForm::SetDefMenuItemHeight(int Value) {
+    if (Value >= 1)
+        FSkinMenu->FDefaultMenuItemHeight = Value;
+}
+TFont* TbsSkinForm::DefMenuItemFont() const {
+    return FSkinMenu->FDefaultMenuItemFont.get();
+}
+void TbsSkinForm::SetDefMenuItemFont(TFont* Value) {
+    FSkinMenu->SetDefaultMenuItemFont(Value);
+}
+bool TbsSkinForm::UseSkinFontInMenu() const {
+    return FSkinMenu->FUseSkinFont;
+}
+void TbsSkinForm::SetUseSkinFontInMenu(bool Value) {
+    FSkinMenu->FUseSkinFont = Value;
+}
+bool TbsSkinForm::UseSkinSizeInMenu() const {
+    return FSkinMenu->FUseSkinSize;
+}
+void TbsSkinForm::SetUseSkinSizeInMenu(bool Value) {
+    FSkinMenu->FUseSkinSize = Value;
+}
+int TbsSkinForm::MaxMenuItemsInWindow() const {
+    return FSkinMenu->MaxMenuItemsInWindow;
+}
+void TbsSkinForm::SetMaxMenuItemsInWindow(int Value) {
+    if (Value >= 0)
+        FSkinMenu->MaxMenuItemsInWindow = Value;
+}
+
+void TbsSkinForm::HideObjectHint() {
+    if (ShowObjectHint && FSkinHint)
+        FSkinHint->HideHint();
 }
 
 void TbsSkinForm::TrackSystemMenu2(const TRect& R) {

@@ -3,6 +3,7 @@
 #include "skin/form/SkinFormObjects.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "classlib/Menus.h"
 #include "skin/core/EffectBitmap.h"
@@ -14,6 +15,7 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinMenu.h"
+#include "skin/form/SkinPopupMenu.h"
 
 void ApplyInActiveEffect(TbsEffectBmp* Bmp, TbsInActiveEffect Effect) {
     if (!Bmp)
@@ -434,6 +436,11 @@ void TbsSkinButtonObject::TrackMenu() {
     if (FMouseIn)
         ShowLayer();
     const TRect r = ScreenRect();
+    // A skinned popup menu linked to the button opens as itself (its own skin, its events).
+    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu()); popup && popup->Items() == MenuItem) {
+        popup->PopupFromRect(r, FPopupUp);
+        return;
+    }
     Parent->SkinMenuOpen();
     Parent->FSkinMenu->Popup(nullptr, Parent->FMSD ? Parent->FMSD : Parent->FSD, 0, r, MenuItem, FPopupUp);
     if (!Parent->FSkinMenu->Visible())
@@ -477,6 +484,23 @@ void TbsSkinStdButtonObject::ResetRects() {
     RestoreDownRect = d->RestoreDownRect;
 }
 
+void TbsSkinStdButtonObject::UseOfficeRects() {
+    TbsDataSkinStdButton* d = StdData();
+    if (!d)
+        return;
+    const std::pair<TRect*, const TRect*> office[] = {{&SkinRect, &d->OfficeRect},
+                                                      {&ActiveSkinRect, &d->OfficeActiveRect},
+                                                      {&DownRect, &d->OfficeDownRect},
+                                                      {&InActiveSkinRect, &d->OfficeInActiveRect},
+                                                      {&RestoreRect, &d->OfficeRestoreRect},
+                                                      {&RestoreInActiveRect, &d->OfficeRestoreInActiveRect},
+                                                      {&RestoreActiveRect, &d->OfficeRestoreActiveRect},
+                                                      {&RestoreDownRect, &d->OfficeRestoreDownRect}};
+    for (const auto& [working, from] : office)
+        if (Has(*from))
+            *working = *from;
+}
+
 bool TbsSkinStdButtonObject::RestoreState(bool AMainFormRule) {
     // A minimised main form is gone from the screen: its minimise button keeps the normal look.
     if (Command == cmMinimize && AMainFormRule && Application && Application->MainForm() == Parent->FForm)
@@ -516,6 +540,11 @@ void TbsSkinStdButtonObject::Draw(TCanvas* Cnvs, bool UpDate) {
     }
     if (SkinEmpty())
         return;
+    // The ribbon's application menu draws its caption over the left of the title: a button there is under it.
+    if (Parent->CanDrawAppMenuCaption() && Parent->GetAppMenuCaptionOffset() > ObjectRect.Left)
+        return;
+    if (Parent->OfficeLook())
+        UseOfficeRects();
     if (IconCase(false)) {
         Parent->DrawFormIcon(Cnvs, ObjectRect.Left, ObjectRect.Top);
         FMorphKf = 0;
@@ -896,6 +925,10 @@ void TbsSkinAnimateObject::TrackMenu() {
         r = TRect{r.Left + w.left, r.Top + w.top, r.Right + w.left, r.Bottom + w.top};
     }
     FMenuTracking = true;
+    if (auto* popup = dynamic_cast<TbsSkinPopupMenu*>(MenuItem->GetParentMenu()); popup && popup->Items() == MenuItem) {
+        popup->PopupFromRect(r, FPopupUp);
+        return;
+    }
     Parent->SkinMenuOpen();
     Parent->FSkinMenu->Popup(nullptr, Parent->FMSD ? Parent->FMSD : Parent->FSD, 0, r, MenuItem, FPopupUp);
     if (!Parent->FSkinMenu->Visible())

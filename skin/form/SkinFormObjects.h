@@ -143,6 +143,11 @@ class TbsSkinButtonObject : public TbsActiveSkinObject {
     void SetDown(bool Value);
     bool Down() const { return FDown; }
     void TrackMenu();
+    // The items the button drops down (nullptr: none), upwards with APopupUp.
+    void LinkMenu(TMenuItem* AItem, bool APopupUp) {
+        MenuItem = AItem;
+        FPopupUp = APopupUp;
+    }
 
     TRect DisableSkinRect, DownRect;
     TMenuItem* MenuItem = nullptr;  // borrowed: the items the button drops down
@@ -184,6 +189,8 @@ class TbsSkinStdButtonObject : public TbsSkinButtonObject {
   private:
     bool IconCase(bool ASkinRule) const;
     void ResetRects();
+    // The form's Office look: the record's non-empty Office rectangles replace the working ones.
+    void UseOfficeRects();
     TbsDataSkinStdButton* StdData() const;
     bool FSkinSupport;
 };
@@ -205,6 +212,10 @@ class TbsSkinAnimateObject : public TbsActiveSkinObject {
     void ChangeFrame();
     void DoCommand();
     void TrackMenu();
+    void LinkMenu(TMenuItem* AItem, bool APopupUp) {
+        MenuItem = AItem;
+        FPopupUp = APopupUp;
+    }
     // The frame's rectangle in ActivePicture (n 1-based); empty when the strip has no frames.
     TRect FrameRect(int N) const;
 
@@ -281,16 +292,19 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
         TPoint Image;
         TColor Color = clBlack;
     };
-    bool QuickParts(int Index, TQuickParts& P);
+    // Layered: the top image of a layered border (never in the Office colours).
+    bool QuickParts(int Index, TQuickParts& P, bool Layered);
     // The layered variant into the top image B (its canvas Cnvs).
     void DrawQuickButtonsAlpha(TCanvas* Cnvs, TbsBitmap* B, TRect& Area);
     void DrawQuickButtonAlpha(TCanvas* Cnvs, TbsBitmap* B, int Index);
     void LayoutQuick(bool Layered, TRect& Area);
     // "officequickbutton", else "resizetoolbutton"; nullptr without either.
     TbsDataSkinButtonControl* QuickLook() const;
-    TColor QuickTextColor(int Index) const;
+    TColor QuickTextColor(int Index, bool Layered) const;
     void DrawDivider(TCanvas* Cnvs, TbsBitmap* Alpha);
     void ReleaseQuickCapture();
+    // A release that is no quick button's click (the right button on a full layered border opens the system menu).
+    void OtherRelease(TMouseButton Button);
     void CnvSetFont(TCanvas* Canvas, int Color);
     // Paints text (and frame) on Canvas with the object's top-left at (X0, Y0). Alpha: the layered-image painters.
     void DrawCaptionText(TCanvas* Canvas, const TRect& Area, int X0, int Y0, bool ActiveLook, TbsBitmap* Alpha);

@@ -292,6 +292,41 @@ void TbsSkinForm::SetSkinnableForm(bool Value) {
     }
 }
 
+void TbsSkinForm::SetUseRibbon(bool Value) {
+    FUseRibbon = Value;
+    if (Value)
+        SetSkinnableForm(false);
+}
+
+void TbsSkinForm::EnableShadow(bool AShowShadow, bool AHideFormBefore) {
+    if (!LayeredAvailable() || AShowShadow == FHaveShadow)
+        return;
+    FHaveShadow = AShowShadow;
+    if (!FForm->HandleAllocated())
+        return;
+    const HWND h = FForm->Handle();
+    const bool hide = AHideFormBefore && IsWindowVisible(h);
+    if (hide)
+        ShowWindow(h, SW_HIDE);
+    const ULONG_PTR style = GetClassLongPtrW(h, GCL_STYLE);
+    SetClassLongPtrW(h, GCL_STYLE,
+                     AShowShadow ? (style | CS_DROPSHADOW) : (style & ~static_cast<ULONG_PTR>(CS_DROPSHADOW)));
+    if (hide)
+        ShowWindow(h, SW_SHOW);
+}
+
+void TbsSkinForm::SetFormStyle(TFormStyle FS) {
+    if (FS != fsNormal && FS != fsStayOnTop)
+        return;
+    FForm->SetFormStyle(FS);
+    UpDateSkinControls(nullptr, FForm);
+}
+
+void TbsSkinForm::SetFormBorderStyle(TBorderStyle BS) {
+    FForm->SetBorderStyle(BS);
+    UpDateSkinControls(nullptr, FForm);
+}
+
 // ---- The inactive cover -------------------------------------------------------------------------------------------
 
 void TbsSkinForm::ShowClientInActiveEffect() {

@@ -5,6 +5,17 @@
 
 #include "skin/core/SkinUtils.h"
 
+TbsDataSkinMenuItem* NamedMenuItemObject(TbsSkinData* SD) {
+    if (!SD)
+        return nullptr;
+    for (const wchar_t* name : {L"menuitem", L"MENUITEM"})
+        for (const auto& rec : SD->ObjectList)
+            if (rec->IDName == name)
+                if (auto* item = dynamic_cast<TbsDataSkinMenuItem*>(rec.get()))
+                    return item;
+    return nullptr;
+}
+
 bool CanMenuClose(UINT Msg) {
     switch (Msg) {
         case WM_MOVE:

@@ -35,6 +35,9 @@ constexpr UINT WM_AFTERDISPATCH = 1229;
 // True for the messages of the owning form that close an open skinned menu.
 bool CanMenuClose(UINT Msg);
 
+// The skin's menu item object named "menuitem", else "MENUITEM"; nullptr without either.
+TbsDataSkinMenuItem* NamedMenuItemObject(TbsSkinData* SD);
+
 class TbsSkinMenu;
 class TbsSkinPopupWindow;
 

@@ -201,6 +201,10 @@ void TbsSkinPopupWindow::CreateMenu(TMenuItem* AItem, TMenuItem* AItem2, int Sta
     // Outside tools find a level by its window text: the caption of the entry it opened from, else "Menu".
     SetCaption(AItem->Caption().empty() ? std::wstring(L"Menu") : StripHotkey(AItem->Caption()));
     TMenu* owner = AItem->GetParentMenu();
+    // A menu that reduces its lines shows no separator that separates nothing.
+    for (TMenuItem* level : {AItem, AItem2})
+        if (TMenu* m = level ? level->GetParentMenu() : nullptr; m && m->AutoLineReduction == maAutomatic)
+            level->RethinkLines();
     ImgL = owner ? dynamic_cast<TCustomImageList*>(owner->Images()) : nullptr;
     std::vector<TMenuItem*> children;
     if (!Merged) {
@@ -471,16 +475,7 @@ void TbsSkinPopupWindow::CreateRealImage(TBitmap* B, bool DrawClient) {
 void TbsSkinPopupWindow::DrawScrollArea(TCanvas* C, const TRect& R) {
     if (!SD || R.Width() <= 0 || R.Height() <= 0)
         return;
-    TbsDataSkinMenuItem* obj = nullptr;
-    for (const wchar_t* name : {L"menuitem", L"MENUITEM"}) {
-        for (const auto& rec : SD->ObjectList)
-            if (rec->IDName == name) {
-                obj = dynamic_cast<TbsDataSkinMenuItem*>(rec.get());
-                break;
-            }
-        if (obj)
-            break;
-    }
+    TbsDataSkinMenuItem* obj = NamedMenuItemObject(SD);
     if (!obj)
         return;
     TBitmap b;

@@ -15,6 +15,7 @@
 #include "skin/core/SkinImages.h"
 #include "skin/core/SkinText.h"
 #include "skin/core/SkinUtils.h"
+#include "skin/form/SkinEntryImage.h"
 #include "skin/form/SkinHint.h"
 #include "skin/form/SkinMenu.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
@@ -405,21 +406,28 @@ void TbsSkinImagesMenuPopupWindow::FindUp() {
     }
 }
 
-void TbsSkinImagesMenuPopupWindow::DrawActiveItem(TCanvas* C, const TRect& R, bool Pressed) {
+TbsDataSkinButtonControl* TbsSkinImagesMenuPopupWindow::CellLook(TBitmap** Picture) const {
     TbsSkinData* sd = ImagesMenu->SkinData();
-    if (sd && !sd->Empty) {
-        int i = LookupSkinEntry(sd, L"menuitembutton");
-        if (i == -1)
-            i = LookupSkinEntry(sd, L"resizebutton");
-        auto* b = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(sd, i));
-        TBitmap* pic = b ? SkinPictureAt(sd, b->PictureIndex) : nullptr;
-        if (b && pic) {
+    int i = LookupSkinEntry(sd, L"menuitembutton");
+    if (i == -1)
+        i = LookupSkinEntry(sd, L"resizebutton");
+    auto* b = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(sd, i));
+    if (Picture)
+        *Picture = b ? SkinPictureAt(sd, b->PictureIndex) : nullptr;
+    return b;
+}
+
+void TbsSkinImagesMenuPopupWindow::DrawActiveItem(TCanvas* C, const TRect& R, bool Pressed) {
+    if (FSkinSupport && R.Width() > 0 && R.Height() > 0) {
+        TBitmap* pic = nullptr;
+        if (TbsDataSkinButtonControl* b = CellLook(&pic)) {
             TRect src = Pressed && !IsNullRect(b->DownSkinRect) ? b->DownSkinRect : b->ActiveSkinRect;
             if (IsNullRect(src))
                 src = b->SkinRect;
-            if (RectInPicture(src, pic) && R.Width() > 0 && R.Height() > 0) {
+            if (RectInPicture(src, pic)) {
+                // Corners kept, edges and middle stretched: a cell of any size keeps the button's frame.
                 TBitmap img(R.Width(), R.Height());
-                CreateStretchImage(&img, pic, src, b->ClRect, true);
+                ComposeEntryNinePart(b, pic, src, &img);
                 BitBlt(C->Handle(), R.Left, R.Top, R.Width(), R.Height(), img.Canvas()->Handle(), 0, 0, SRCCOPY);
                 return;
             }
@@ -433,31 +441,32 @@ void TbsSkinImagesMenuPopupWindow::DrawItemCaption(TCanvas* C,
                                                    const TRect& R,
                                                    bool Pressed,
                                                    bool Hot) {
-    C->Font()->Assign(ImagesMenu->DefaultFont());
+    TFont* def = ImagesMenu->DefaultFont();
+    C->Font()->Assign(def);
     C->Font()->SetColor(clWindowText);
     TbsSkinData* sd = ImagesMenu->SkinData();
-    if (sd && !sd->Empty) {
-        int i = LookupSkinEntry(sd, L"menuitembutton");
-        if (i == -1)
-            i = LookupSkinEntry(sd, L"resizebutton");
-        if (auto* b = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(sd, i))) {
-            if (ImagesMenu->UseSkinFont) {
-                C->Font()->SetName(b->FontName.empty() ? L"Tahoma" : b->FontName);
-                C->Font()->SetHeight(b->FontHeight != 0 ? b->FontHeight : 13);
-                C->Font()->SetStyle(ToFontStyles(b->FontStyle));
-            }
-            C->Font()->SetColor(static_cast<TColor>(Pressed ? b->DownFontColor
-                                                    : Hot   ? b->ActiveFontColor
-                                                            : b->FontColor));
+    TbsDataSkinButtonControl* b = FSkinSupport ? CellLook(nullptr) : nullptr;
+    TbsDataSkinMenuItem* item = FSkinSupport ? NamedMenuItemObject(sd) : nullptr;
+    if (b && item) {
+        if (ImagesMenu->UseSkinFont) {
+            C->Font()->SetName(b->FontName.empty() ? L"Tahoma" : b->FontName);
+            C->Font()->SetHeight(b->FontHeight != 0 ? b->FontHeight : 13);
+            C->Font()->SetStyle(ToFontStyles(b->FontStyle));
         }
+        // Pressed and hot as the button draws its text, otherwise as the skin's menu items write theirs.
+        C->Font()->SetColor(static_cast<TColor>(Pressed ? b->DownFontColor
+                                                : Hot   ? b->ActiveFontColor
+                                                        : item->FontColor));
+        C->Font()->SetCharset(SkinFontCharset(sd, def->Charset()));
     }
     C->Brush()->SetStyle(bsClear);
     SetBkMode(C->Handle(), TRANSPARENT);
-    RECT calc{0, 0, 0, 0};
-    DrawTextW(C->Handle(), Text.c_str(), static_cast<int>(Text.size()), &calc, DT_CALCRECT | DT_SINGLELINE);
-    RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    const UINT align = (calc.right - calc.left) <= R.Width() ? DT_CENTER : DT_LEFT;
-    DrawTextW(C->Handle(), Text.c_str(), static_cast<int>(Text.size()), &r, DT_SINGLELINE | DT_VCENTER | align);
+    // Through the canvas: it selects the font and its colour into the DC.
+    TRect calc{0, 0, 0, 0};
+    C->DrawText(Text, calc, DT_CALCRECT | DT_SINGLELINE);
+    TRect r = R;
+    const UINT align = calc.Width() <= R.Width() ? DT_CENTER : DT_LEFT;
+    C->DrawText(Text, r, DT_SINGLELINE | DT_VCENTER | align);
 }
 
 void TbsSkinImagesMenuPopupWindow::DrawHeader(TCanvas* C, const TRect& R, const std::wstring& Text) {

@@ -23,6 +23,7 @@
 
 class TbsSkinData;
 class TbsSkinHint;
+class TbsDataSkinButtonControl;
 class TbsSkinImagesMenu;
 
 class TbsImagesMenuItem : public TCollectionItem {
@@ -70,6 +71,8 @@ class TbsSkinImagesMenuPopupWindow : public TCustomControl {
     void FindLeft();
     void FindRight();
     void DrawActiveItem(TCanvas* C, const TRect& R, bool Pressed);
+    // The look of a highlighted cell: "menuitembutton", else "resizebutton" (nullptr without either).
+    TbsDataSkinButtonControl* CellLook(TBitmap** Picture) const;
     void DrawItemCaption(TCanvas* C, const std::wstring& Text, const TRect& R, bool Pressed, bool Hot);
     void HideHint();
     void HookApp();

@@ -13,6 +13,7 @@
 #include "skin/core/SkinImages.h"
 #include "skin/core/SkinText.h"
 #include "skin/core/SkinUtils.h"
+#include "skin/form/SkinEntryImage.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinMenu.h"
 #include "skin/menubar/MenuBarLayout.h"
@@ -42,18 +43,6 @@ void FillFramed(TCanvas* C, const TRect& R, COLORREF Fill, bool Frame) {
         FrameRect(dc, &r, f);
         DeleteObject(f);
     }
-}
-
-// A button or panel entry composed nine-part at B's size from Src (the entry's own rectangle or one of its states).
-void ComposeNinePart(const TbsDataSkinCustomControl* E, TBitmap* Pic, const TRect& Src, TBitmap* B) {
-    const int w = B->Width(), h = B->Height();
-    const int xo = w - Src.Width(), yo = h - Src.Height();
-    const TRect& cl = E->ClRect;
-    CreateSkinImage(E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, cl, E->LTPoint,
-                    TPoint{E->RTPoint.X + xo, E->RTPoint.Y}, TPoint{E->LBPoint.X, E->LBPoint.Y + yo},
-                    TPoint{E->RBPoint.X + xo, E->RBPoint.Y + yo}, TRect{cl.Left, cl.Top, cl.Right + xo, cl.Bottom + yo},
-                    B, Pic, Src, w, h, true, E->LeftStretch, E->TopStretch, E->RightStretch, E->BottomStretch,
-                    E->StretchEffect, E->StretchType);
 }
 
 template <class T>
@@ -161,6 +150,18 @@ void TbsSkinMainMenuBarItem::SetFont(TCanvas* C) {
         f->SetCharset(sd->ResourceStrData()->CharSet);
 }
 
+TCustomImageList* TbsSkinMainMenuBarItem::ImageList() const {
+    TMenu* menu = MenuItem->GetParentMenu();
+    auto* images = menu ? dynamic_cast<TCustomImageList*>(menu->Images()) : nullptr;
+    return images && MenuItem->ImageIndex() >= 0 && MenuItem->ImageIndex() < images->Count() ? images : nullptr;
+}
+
+int TbsSkinMainMenuBarItem::ImageWidth() const {
+    if (TCustomImageList* images = ImageList())
+        return images->Width();
+    return MenuItem->HasBitmap() ? MenuItem->Bitmap()->Width() : 0;
+}
+
 int TbsSkinMainMenuBarItem::LayoutWidth(TCanvas* Measure) {
     SetFont(Measure);
     RECT r{0, 0, 0, 0};
@@ -171,8 +172,8 @@ int TbsSkinMainMenuBarItem::LayoutWidth(TCanvas* Measure) {
         w += SkinRect.Width() + Data->TextRct.Left - Data->TextRct.Right + 2;
     else
         w += 12;
-    if (MenuItem->HasBitmap())
-        w += MenuItem->Bitmap()->Width() + 5;
+    if (const int iw = ImageWidth())
+        w += iw + 5;
     return w;
 }
 
@@ -181,6 +182,8 @@ void TbsSkinMainMenuBarItem::DrawCaption(TCanvas* C, TRect R, TColor Color) {
     C->Brush()->SetStyle(bsClear);
     SetBkMode(C->Handle(), TRANSPARENT);
     std::uint32_t flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (Parent->UseRightToLeftAlignment())
+        flags |= DT_RTLREADING;
     // Accelerators show only in menu mode (the caption without its markers otherwise: not every system honours
     // DT_HIDEPREFIX).
     std::wstring text = MenuItem->Caption();
@@ -238,7 +241,7 @@ bool TbsSkinMainMenuBarItem::ToolBarItemImage(TBitmap* B, TCanvas* Bar, TRect& T
     if (!FDown && !Active && Parent->ToolBarModeItemTransparent())
         BitBlt(B->Canvas()->Handle(), 0, 0, w, h, Bar->Handle(), ObjectRect.Left, ObjectRect.Top, SRCCOPY);
     else if (InPicture(src, pic))
-        ComposeNinePart(look, pic, src, B);
+        ComposeEntryNinePart(look, pic, src, B);
     const TRect& cl = look->ClRect;
     Text = TRect{cl.Left, cl.Top, w - (sr.Width() - cl.Right), h - (sr.Height() - cl.Bottom)};
     Color = static_cast<TColor>(!MenuItem->Enabled() ? Data->UnEnabledFontColor
@@ -294,7 +297,11 @@ void TbsSkinMainMenuBarItem::Draw(TCanvas* Cnvs) {
             FillFramed(c, TRect{0, 0, w, h}, RGB(193, 212, 243), true);
         color = Parent->DefItemFont()->Color();
     }
-    if (MenuItem->HasBitmap()) {
+    // The menu's image-list picture, else the item's own bitmap, left of the caption.
+    if (TCustomImageList* images = ImageList()) {
+        images->Draw(c, text.Left + 2, h / 2 - images->Height() / 2, MenuItem->ImageIndex(), MenuItem->Enabled());
+        text.Left += images->Width() + 5;
+    } else if (MenuItem->HasBitmap()) {
         TBitmap* bm = MenuItem->Bitmap();
         const int x = text.Left + 2;
         BitBlt(c->Handle(), x, h / 2 - bm->Height() / 2, bm->Width(), bm->Height(), bm->Canvas()->Handle(), 0, 0,
@@ -405,6 +412,8 @@ void TbsSkinMainMenuBarItem::MouseDown(int, int, TMouseButton Button) {
         SetDown(true);
         return;
     }
+    // The entry runs: menu mode (with its hold on the keys) is over before its command.
+    Parent->SKF->MainMenuEntryRun();
     Parent->MenuActive = false;
     Redraw();
     if (TMenu* menu = MenuItem->GetParentMenu())
@@ -418,6 +427,8 @@ void TbsSkinMainMenuBarItem::SetDown(bool Value) {
         FDown = true;
         FMorphKf = 1;
         Parent->DrawSkinObject(this);
+        if (Parent->SKF)
+            Parent->SKF->EnterMainMenu(Parent);
         TrackMenu();
         return;
     }
@@ -444,7 +455,7 @@ void TbsSkinMainMenuBarItem::TrackMenu() {
         return;
     const TRect r = ToScreen(Parent, ObjectRect);
     f->SkinMenuOpen();
-    f->EnterMainMenu();
+    f->EnterMainMenu(Parent);
     TbsSkinData* sd = f->MenusSkinData() ? f->MenusSkinData() : Parent->SkinData();
     f->SkinMenu()->Popup(nullptr, sd, 0, r, MenuItem, Parent->PopupToUp);
     Parent->MouseTimer->SetEnabled(true);
@@ -919,7 +930,8 @@ void TbsSkinMainMenuBar::CalcRects(TCanvas* Measure) {
             x.Height = e->SkinRect.Height();
         in.push_back(x);
     }
-    const std::vector<TbsMenuBarEntryPlace> places = LayoutMenuBarEntries(NewItemsRect, in, ScrollMenu, Scroll);
+    const std::vector<TbsMenuBarEntryPlace> places =
+        LayoutMenuBarEntries(NewItemsRect, in, ScrollMenu, UseRightToLeftAlignment(), Scroll);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TbsSkinMainMenuBarItem* e = entries[i];
         e->ObjectRect = places[i].Rect;
@@ -934,6 +946,9 @@ void TbsSkinMainMenuBar::CalcRects(TCanvas* Measure) {
 }
 
 TRect TbsSkinMainMenuBar::MarkerRect() const {
+    // The marker stands where the entries run out: at the left end of a right-to-left bar.
+    if (UseRightToLeftAlignment())
+        return TRect{NewItemsRect.Left, NewItemsRect.Top, NewItemsRect.Left + 5, NewItemsRect.Bottom};
     return TRect{NewItemsRect.Right - 5, NewItemsRect.Top, NewItemsRect.Right, NewItemsRect.Bottom};
 }
 
@@ -941,7 +956,7 @@ void TbsSkinMainMenuBar::DrawMarker(TCanvas* C) {
     TbsDataSkinMainMenuBar* bar = FSkinSupport ? BarData() : nullptr;
     const TColor color = bar ? static_cast<TColor>(MarkerActive ? bar->TrackMarkActiveColor : bar->TrackMarkColor)
                              : (MarkerActive ? clBtnText : clBtnShadow);
-    DrawArrowImage(C, MarkerRect(), color, 2);
+    DrawArrowImage(C, MarkerRect(), color, UseRightToLeftAlignment() ? 1 : 2);
 }
 
 void TbsSkinMainMenuBar::PaintObjects(TBitmap* B) {
@@ -991,7 +1006,7 @@ void TbsSkinMainMenuBar::PaintToolPanel(TBitmap* B) {
         auto* look = NamedEntry<TbsDataSkinCustomControl>(FSD, name);
         TBitmap* pic = look ? SkinPictureAt(FSD, look->PictureIndex) : nullptr;
         if (look && InPicture(look->SkinRect, pic)) {
-            ComposeNinePart(look, pic, look->SkinRect, B);
+            ComposeEntryNinePart(look, pic, look->SkinRect, B);
             return;
         }
     }
@@ -1140,10 +1155,13 @@ void TbsSkinMainMenuBar::MenuEnter() {
     MenuActive = true;
     RepaintBar();
     std::vector<TbsSkinMainMenuBarItem*> entries = Entries();
-    if (entries.empty())
-        return;
-    auto it = std::find_if(entries.begin(), entries.end(), [](auto* e) { return e->Active; });
-    (it != entries.end() ? *it : entries.front())->MouseEnter();
+    if (!entries.empty()) {
+        auto it = std::find_if(entries.begin(), entries.end(), [](auto* e) { return e->Active; });
+        (it != entries.end() ? *it : entries.front())->MouseEnter();
+    }
+    // Called from the form's Alt or directly: either way the form's keys go to the bar now.
+    if (SKF)
+        SKF->EnterMainMenu(this);
 }
 
 void TbsSkinMainMenuBar::MenuClose() {
@@ -1184,8 +1202,9 @@ void TbsSkinMainMenuBar::NextMainMenuItem() {
     THandlerScope scope(this);
     if (FLastItemIndex != -1) {
         FLastItemIndex = -1;
+        // The scroll list makes way for the entry's drop-down: menu mode goes on.
         if (SKF)
-            SKF->SkinMenu()->Hide();
+            SKF->SkinMenu()->CloseMenu(0);
         TbsSkinMainMenuBarItem* t = shown.front();
         t->FDown = false;
         t->Active = true;
@@ -1203,7 +1222,7 @@ void TbsSkinMainMenuBar::NextMainMenuItem() {
         cur->MouseLeave();
         cur->FDown = cur->FMouseIn = false;
         if (wasDown && SKF)
-            SKF->SkinMenu()->Hide();
+            SKF->SkinMenu()->CloseMenu(0);
         RepaintBar();
         const std::vector<TbsSkinMainMenuBarItem*> all = Entries();
         FLastItemIndex = static_cast<int>(std::find(all.begin(), all.end(), cur) - all.begin());
@@ -1224,7 +1243,7 @@ void TbsSkinMainMenuBar::PriorMainMenuItem() {
     if (FLastItemIndex != -1) {
         FLastItemIndex = -1;
         if (SKF)
-            SKF->SkinMenu()->Hide();
+            SKF->SkinMenu()->CloseMenu(0);
         shown.back()->MouseDown(0, 0, mbLeft);
         return;
     }
@@ -1285,8 +1304,27 @@ void TbsSkinMainMenuBar::ChangeSkinData() {
     TbsDataSkinMainMenuBar* bar = BarData();
     if (FSkinSupport && UseSkinSize && bar->SkinRect.Height() > 0)
         TbsSkinControl::SetBounds(Left(), Top(), Width(), bar->SkinRect.Height());
-    else if (DefaultHeight > 0)
-        TbsSkinControl::SetBounds(Left(), Top(), Width(), DefaultHeight);
+    else if (FDefaultHeight > 0)
+        TbsSkinControl::SetBounds(Left(), Top(), Width(), FDefaultHeight);
+    RepaintBar();
+}
+
+void TbsSkinMainMenuBar::SetDefaultWidth(int Value) {
+    FDefaultWidth = Value;
+    if (!FSkinSupport && Value > 0)
+        SetBounds(Left(), Top(), Value, Height());
+}
+
+void TbsSkinMainMenuBar::SetDefaultHeight(int Value) {
+    FDefaultHeight = Value;
+    if (!FSkinSupport && Value > 0)
+        SetBounds(Left(), Top(), Width(), Value);
+}
+
+void TbsSkinMainMenuBar::SetRightToLeft(bool Value) {
+    if (FRightToLeft == Value)
+        return;
+    FRightToLeft = Value;
     RepaintBar();
 }
 

@@ -84,6 +84,10 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
     int CurrentFrame = 0;  // 1..FrameCount: that frame shows; 0 or past FrameCount: the still images
     // The entry's width for the layout (caption, image, skin margins).
     int LayoutWidth(TCanvas* Measure);
+    // The menu's image list when the item's ImageIndex lies in it, else nullptr.
+    TCustomImageList* ImageList() const;
+    // The width of the entry's picture (image-list picture, else bitmap; 0 without).
+    int ImageWidth() const;
     bool HasChildren() const { return MenuItem && MenuItem->Count() > 0; }
 
     TMenuItem* MenuItem;  // borrowed
@@ -151,7 +155,7 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public IbsMainMenuBar, public 
 
     // ---- Menu mode and keys (the skinned form calls these) ----
     void MenuEnter() override;
-    void MenuClose();
+    void MenuClose() override;
     void MenuExit() override;
     void NextMainMenuItem() override;
     void PriorMainMenuItem() override;
@@ -180,7 +184,15 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public IbsMainMenuBar, public 
     std::unique_ptr<TTimer> MorphTimer, AnimateTimer;
     bool UseSkinFont = true, UseSkinSize = true;
     bool PopupToUp = false;
-    int DefaultHeight = 22;
+    // The bar's size without a skin entry (0: left as it is); set now when no skin entry is in use.
+    int DefaultWidth() const { return FDefaultWidth; }
+    void SetDefaultWidth(int Value);
+    int DefaultHeight() const { return FDefaultHeight; }
+    void SetDefaultHeight(int Value);
+    // A right-to-left bar (the class library's BiDiMode bdRightToLeft): entries from the right end leftwards,
+    // captions read right to left, the scroll marker at the left end.
+    bool UseRightToLeftAlignment() const { return FRightToLeft; }
+    void SetRightToLeft(bool Value);
     TFont* DefItemFont() { return FDefItemFont.get(); }
     std::function<void(TMenuItem*)> OnItemMouseEnter, OnItemMouseLeave;
     TbsDataSkinMainMenuBar* BarData() const;
@@ -227,6 +239,8 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public IbsMainMenuBar, public 
     bool ParentShowsThrough() const;
 
     bool FToolBarMode = false, FToolBarModeItemTransparent = false;
+    int FDefaultWidth = 0, FDefaultHeight = 22;
+    bool FRightToLeft = false;
     TMainMenu* FMainMenu = nullptr;   // borrowed
     TMainMenu* FMergeMenu = nullptr;  // borrowed
     TbsSkinForm* SKF = nullptr;       // borrowed

@@ -6,22 +6,23 @@
 std::vector<TbsMenuBarEntryPlace> LayoutMenuBarEntries(const TRect& Area,
                                                        const std::vector<TbsMenuBarEntryInput>& Entries,
                                                        bool ScrollMenu,
+                                                       bool RightToLeft,
                                                        bool& Scroll) {
     Scroll = false;
     std::vector<TbsMenuBarEntryPlace> out;
     out.reserve(Entries.size());
-    const int limit = ScrollMenu ? Area.Right - 5 : Area.Right;
-    int x = Area.Left;
+    const int marker = ScrollMenu ? 5 : 0;
+    int x = RightToLeft ? Area.Right : Area.Left;
     for (const TbsMenuBarEntryInput& e : Entries) {
         TbsMenuBarEntryPlace p;
         const int bottom = e.Height > 0 ? Area.Top + e.Height : Area.Bottom;
-        p.Rect = TRect{x, Area.Top, x + e.Width, bottom};
+        p.Rect = RightToLeft ? TRect{x - e.Width, Area.Top, x, bottom} : TRect{x, Area.Top, x + e.Width, bottom};
         // Once one entry is hidden, every later one is too: the scroll menu lists them from the first hidden on.
-        p.Shown = !Scroll && p.Rect.Right <= limit;
+        p.Shown = !Scroll && (RightToLeft ? p.Rect.Left >= Area.Left + marker : p.Rect.Right <= Area.Right - marker);
         if (!p.Shown)
             Scroll = true;
         else
-            x = p.Rect.Right;
+            x = RightToLeft ? p.Rect.Left : p.Rect.Right;
         out.push_back(p);
     }
     return out;

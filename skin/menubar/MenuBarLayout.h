@@ -19,11 +19,12 @@ struct TbsMenuBarEntryPlace {
     bool Shown = true;  // false: it would pass the limit; hidden and disabled
 };
 
-// Entries laid out from Area.Left one after another; the limit is Area.Right, 5 less with a scroll marker.
-// Scroll becomes true when some entry is hidden.
+// Entries laid out from Area.Left one after another (from Area.Right leftwards when RightToLeft); the limit is the
+// other end, 5 pixels short of it with a scroll marker. Scroll becomes true when some entry is hidden.
 std::vector<TbsMenuBarEntryPlace> LayoutMenuBarEntries(const TRect& Area,
                                                        const std::vector<TbsMenuBarEntryInput>& Entries,
                                                        bool ScrollMenu,
+                                                       bool RightToLeft,
                                                        bool& Scroll);
 
 // The four MDI buttons in list order (system menu, close, maximise, minimise) with their widths (0: a square as high

@@ -446,8 +446,7 @@ TbsDataSkinButtonControl* TbsRibbon::ButtonEntry(TBitmap** Picture) {
 }
 
 bool TbsRibbon::IsModernSkin() {
-    // The skinned form of this code base has no modern-skin notion: the classic offsets hold.
-    return false;
+    return SKF && SKF->IsModernSkin();
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------------------------
@@ -1317,8 +1316,9 @@ void TbsRibbon::MDIChildRestore() {
 }
 
 TCustomForm* TbsRibbon::MaximizedMDIChild() const {
-    // The class library has no MDI frames yet: no child is ever maximised.
-    return nullptr;
+    // The skinned MDI main form knows the state its children are in, also while one of them is changing it.
+    TbsSkinForm* child = SKF ? SKF->GetMaximizeMDIChild() : nullptr;
+    return child ? child->Form() : nullptr;
 }
 
 void TbsRibbon::ShowMDIButtons() {

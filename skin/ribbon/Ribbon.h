@@ -127,6 +127,10 @@ class TbsRibbon : public TbsSkinControl, public IbsFormRibbon {
     TbsRibbonButtonItems* Buttons() const { return FButtons.get(); }
     void SetButtons(TbsRibbonButtonItems* Value);
     TbsRibbonButtonItems* MDIButtons() const { return FMDIButtons.get(); }
+    // The maximised MDI child of the linked skinned form (nullptr when none or without a form), and whether the
+    // form's skin is a modern one (its client area starts at x 1).
+    TCustomForm* MaximizedMDIChild() const;
+    bool IsModernSkin();
     int TabIndex() const { return FTabIndex; }
     void SetTabIndex(int Value);
     TbsRibbonPage* ActivePage() const;
@@ -247,9 +251,7 @@ class TbsRibbon : public TbsSkinControl, public IbsFormRibbon {
     void DrawButton(TCanvas* Canvas, int I);
     void DrawMDIButton(TCanvas* Canvas, int I);
     void MDIClick(int Code);
-    TCustomForm* MaximizedMDIChild() const;
     bool ButtonsShown() const;
-    bool IsModernSkin();
     void TabCaption(TCanvas* Canvas, const std::wstring& Text, const TRect& R);
 
     std::unique_ptr<TbsRibbonTabs> FTabs;

@@ -1,8 +1,10 @@
-// Menu trees as data: short-cut texts, accelerators, item states, ownership, commands and context popups.
+// Menu trees as data: short-cut texts, accelerators, item states, redundant lines, ownership, commands and context
+// popups.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
@@ -63,6 +65,54 @@ TEST(MenuShortCut, AcceleratorTable) {
     EXPECT_EQ(StripHotkey(L"&File && &Edit"), L"File & Edit");
     EXPECT_EQ(GetHotkey(L"&&x&Y"), L'Y');
     EXPECT_EQ(GetHotkey(L"none"), 0);
+}
+
+// RethinkLines hides the lines that separate nothing among the visible items and shows the others again; it tells
+// whether any line changed.
+TEST(MenuItems, RethinkLinesTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> captions;  // "_x": a hidden item x
+        std::vector<bool> visible;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing to do", {L"A", L"-", L"B"}, {true, true, true}, false},
+        {"leading and trailing", {L"-", L"A", L"-"}, {false, true, false}, true},
+        {"doubled", {L"A", L"-", L"-", L"B"}, {true, true, false, true}, true},
+        {"around a hidden item", {L"A", L"-", L"_h", L"-", L"B"}, {true, true, false, false, true}, true},
+        {"only lines", {L"-", L"-"}, {false, false}, true},
+        {"empty", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPopupMenu menu(nullptr);
+        for (const std::wstring& caption : c.captions) {
+            auto* item = new TMenuItem(&menu);
+            const bool hidden = caption.rfind(L"_", 0) == 0;
+            item->SetCaption(hidden ? caption.substr(1) : caption);
+            item->SetVisible(!hidden);
+            menu.Items()->Add(item);
+        }
+        int changes = 0;
+        menu.OnChange = [&changes](TObject*) { ++changes; };
+        EXPECT_EQ(menu.Items()->RethinkLines(), c.changed);
+        std::vector<bool> visible;
+        for (int i = 0; i < menu.Items()->Count(); ++i)
+            visible.push_back(menu.Items()->Items(i)->Visible());
+        EXPECT_EQ(visible, c.visible);
+        EXPECT_EQ(changes, 0) << "no change notice while a menu is shown";
+        // A line hidden before comes back when it separates items again.
+        if (c.captions.size() == 3 && c.captions[0] == L"-") {
+            menu.Items()->Items(0)->SetCaption(L"Z");
+            menu.Items()->Items(0)->SetVisible(true);
+            menu.Items()->Insert(1, new TMenuItem(&menu));
+            menu.Items()->Items(1)->SetCaption(L"-");
+            menu.Items()->Items(1)->SetVisible(false);
+            EXPECT_TRUE(menu.Items()->RethinkLines());
+            EXPECT_TRUE(menu.Items()->Items(1)->Visible());
+        }
+    }
 }
 
 TEST(MenuItems, RadioGroupsDefaultsAndAutoCheck) {

@@ -184,7 +184,8 @@ struct TMenuBarHost {
     TbsSkinMainMenuBar* Bar = nullptr;
 };
 
-// A host form with a main menu bar over nested menus (an entry hidden behind the marker when narrow).
+// A host form with a main menu bar over nested menus with image-list pictures (an entry hidden behind the marker
+// when narrow).
 TMenuBarHost MakeMenuBarHost(int Index, int X, int Y, int W) {
     TMenuBarHost h;
     h.Form = new TForm(nullptr);
@@ -205,8 +206,13 @@ TMenuBarHost MakeMenuBarHost(int Index, int X, int Y, int W) {
         };
         return item;
     };
+    // The menu's pictures: the bar's entries and the drop-down items show them.
+    auto* images = new TImageList(h.Form, 16, 16);
+    FillImages(images);
+    h.Menu->SetImages(images);
     TMenuItem* file = add(h.Menu->Items(), L"&Файл");
-    add(file, L"&Проверить почту");
+    file->SetImageIndex(0);
+    add(file, L"&Проверить почту")->SetImageIndex(2);
     TMenuItem* recent = add(file, L"Последние ящики");
     add(recent, L"imap.почта.рф");
     add(recent, L"imap.mail.ru");
@@ -218,6 +224,7 @@ TMenuBarHost MakeMenuBarHost(int Index, int X, int Y, int W) {
     TMenuItem* view = add(h.Menu->Items(), L"&Вид");
     add(view, L"Панель");
     TMenuItem* tools = add(h.Menu->Items(), L"&Сервис");
+    tools->SetImageIndex(1);
     add(tools, L"Настройки");
     TMenuItem* help = add(h.Menu->Items(), L"Спр&авка");
     add(help, L"О программе");

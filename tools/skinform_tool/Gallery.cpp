@@ -45,7 +45,11 @@
 #include "skin/controls/SkinScrollPanel.h"
 #include "skin/controls/SkinStatusBar.h"
 #include "skin/controls/SkinToolBar.h"
+#include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
+#include "skin/core/SkinObjects.h"
+#include "skin/core/SkinUtils.h"
+#include "skin/form/SkinForm.h"
 #include "skin/views/SkinListView.h"
 #include "skin/views/SkinTreeView.h"
 #include "skin/pages/SkinPageControl.h"
@@ -1091,10 +1095,19 @@ TPickerChain MakePickerChain(TComponent* Owner, TWinControl* Host, TbsSkinData* 
 
 // The ribbon: tabs with command buttons, a row shrunk with dividers, the MDI buttons, and the application menu open
 // with a page shown. Each ribbon stands on a hidden form of its own, as the menu covers its form's client area.
-TbsRibbon* GalleryRibbon(TComponent* Owner, TbsSkinData* Data, TCustomImageList* Images, int W, int Tabs) {
-    auto* form = new TForm(Owner);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, W, 330);
+// On: the form to put it on (nullptr: a borderless one of its own).
+TbsRibbon* GalleryRibbon(TComponent* Owner,
+                         TbsSkinData* Data,
+                         TCustomImageList* Images,
+                         int W,
+                         int Tabs,
+                         TForm* On = nullptr) {
+    TForm* form = On;
+    if (!form) {
+        form = new TForm(Owner);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, W, 330);
+    }
     auto* r = new TbsRibbon(form);
     r->SetParent(form);
     if (Data)
@@ -1206,6 +1219,59 @@ std::vector<TGalleryItem> RibbonFamily(TCustomImageList* Images) {
             PaintPageAt(p, DC, X + m->Left() + p->Left(), Y + m->Top() + p->Top());
     };
     items.push_back(menu);
+    // The Office look: a skinned form whose ribbon sits under a caption drawn from the caption's Office background
+    // (here the ribbon's own tab row), in the Office colour. Drawn as the form's frame and client, not shown.
+    TGalleryItem office;
+    office.State = L"вид Office";
+    office.Class = L"TbsRibbon";
+    office.Entry = L"officetab";
+    office.W = 440;
+    office.H = 160;
+    office.Make = [Images](TComponent* Owner, TbsSkinData* Data) -> TControl* {
+        auto* form = new TForm(Owner);
+        form->SetBorderStyle(bsSizeable);
+        form->SetCaption(L"Почта — лента");
+        form->SetBounds(0, 0, 440, 160);
+        auto* skin = new TbsSkinForm(form);
+        // Drawn as an active frame without being shown (and without a layered border).
+        skin->PreviewMode = true;
+        auto* tab = Data ? dynamic_cast<TbsDataSkinTabControl*>(SkinEntryAt(Data, LookupSkinEntry(Data, L"officetab")))
+                         : nullptr;
+        if (tab && !IsNullRect(tab->TabsBGRect))
+            for (const auto& rec : Data->ObjectList)
+                if (auto* cap = dynamic_cast<TbsDataSkinCaption*>(rec.get())) {
+                    cap->ActivePictureIndex = tab->PictureIndex;
+                    cap->OfficeBGRect = tab->TabsBGRect;
+                    cap->OfficeFontColor = cap->OfficeActiveFontColor = tab->FontColor;
+                }
+        if (Data)
+            skin->SetSkinData(Data);
+        TbsRibbon* r = GalleryRibbon(Owner, Data, Images, 440, 3, form);
+        r->SetAlign(alClient);
+        skin->SetSkinRibbon(r);
+        form->HandleNeeded();
+        return r;
+    };
+    office.Index = [](TControl* C) { return static_cast<TbsRibbon*>(C)->SkinIndex(); };
+    office.Paint = [](TControl* C, HDC DC, int X, int Y) {
+        auto* r = static_cast<TbsRibbon*>(C);
+        auto* form = static_cast<TCustomForm*>(r->Parent());
+        TbsSkinForm* skin = GetSkinFormComponent(form);
+        {
+            TSaveDCGuard saved(DC);
+            SetViewportOrgEx(DC, X, Y, nullptr);
+            if (skin->SkinSupport())
+                skin->PaintNCSkin(DC);
+            else
+                skin->PaintNCDefault(DC);
+        }
+        RECT wr{};
+        GetWindowRect(form->Handle(), &wr);
+        POINT client{0, 0};
+        ClientToScreen(form->Handle(), &client);
+        PaintRibbonWithPage(r, DC, X + client.x - wr.left, Y + client.y - wr.top);
+    };
+    items.push_back(office);
     return items;
 }
 

@@ -25,8 +25,6 @@ namespace {
 using skintest::FixtureFolder;
 using skintest::Widen;
 
-using TSections = std::map<std::wstring, std::map<std::wstring, std::wstring>>;
-
 void WritePicture(const std::wstring& file, int w, int h, const std::function<COLORREF(int, int)>& color) {
     TBitmap b(w, h);
     HDC dc = b.Canvas()->Handle();
@@ -36,23 +34,16 @@ void WritePicture(const std::wstring& file, int w, int h, const std::function<CO
     b.SaveToFile(file);
 }
 
-// The colour-coded fixture in a folder of its own with Keys written over its ini (section -> key -> value).
-std::wstring FixtureVariant(const std::wstring& name, const TSections& Keys) {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    const std::wstring dir = std::wstring(tmp) + L"captions_" + name;
-    CreateDirectoryW(dir.c_str(), nullptr);
-    for (const wchar_t* f : {L"skin.ini", L"frame.bmp", L"frame_inactive.bmp", L"capbuttons.bmp", L"controls.bmp"})
-        CopyFileW((FixtureFolder() + L"\\" + f).c_str(), (dir + L"\\" + f).c_str(), FALSE);
-    // Picture 2: a 16 x 16 mask, black (on the object) in its left half only.
+// The colour-coded fixture with Keys written over its ini; its picture 2 is a 16 x 16 mask, black (on the object) in
+// its left half only.
+std::wstring FixtureVariant(const std::wstring& name, const TSkinSections& Keys) {
+    TSkinSections keys = Keys;
+    // The caller's keys win: a variant may add pictures of its own after the mask.
+    keys[L"PICTURES"].emplace(L"activepicturescount", L"3");
+    keys[L"PICTURES"].emplace(L"2", L"halfmask.bmp");
+    const std::wstring ini = FixtureCopy(L"captions_" + name, keys);
+    const std::wstring dir = ini.substr(0, ini.rfind(L'\\'));
     WritePicture(dir + L"\\halfmask.bmp", 16, 16, [](int x, int) { return x < 8 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
-    const std::wstring ini = dir + L"\\skin.ini";
-    WritePrivateProfileStringW(L"PICTURES", L"activepicturescount", L"3", ini.c_str());
-    WritePrivateProfileStringW(L"PICTURES", L"2", L"halfmask.bmp", ini.c_str());
-    for (const auto& [section, keys] : Keys)
-        for (const auto& [k, v] : keys)
-            WritePrivateProfileStringW(section.c_str(), k.c_str(), v.c_str(), ini.c_str());
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
     return ini;
 }
 
@@ -244,6 +235,8 @@ TEST_F(CaptionObjectsTest, CaptionStripPlaysOnActivation) {
 
 // A frame strip of no frames (caption and animated button) neither divides by its count nor plays.
 TEST_F(CaptionObjectsTest, StripsWithoutFramesDoNotPlay) {
+    // The spinner acts as a custom caption button: the program shows it.
+    skinForm_->OnActivateCustomObject = [](const std::wstring& name, bool& enabled) { enabled = name == L"spinner"; };
     Load(FixtureVariant(L"noframes", {{L"SKINOBJECTS", {{L"count", L"8"}, {L"7", L"spinner:animate"}}},
                                       {L"spinner",
                                        {{L"skinrectinapicture", L"1"},
@@ -278,7 +271,7 @@ TEST_F(CaptionObjectsTest, StripsWithoutFramesDoNotPlay) {
 
 // With a full layered border the caption objects live in the border's top image, with the frame's alpha around them.
 TEST_F(CaptionObjectsTest, ObjectsArePaintedIntoTheLayeredTopImage) {
-    TSections keys = {
+    TSkinSections keys = {
         {L"PICTURES", {{L"activepicturescount", L"5"}, {L"3", L"layer.bmp"}, {L"4", L"layermask.bmp"}}}};
     const std::map<std::wstring, std::wstring> frame = {
         {L"pictureindex", L"3"},          {L"maskpictureindex", L"4"},      {L"inactivepictureindex", L"-1"},

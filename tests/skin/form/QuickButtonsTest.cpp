@@ -25,14 +25,6 @@ using skintest::FixtureFolder;
 constexpr COLORREF kImage0 = RGB(0, 200, 0);
 constexpr COLORREF kImage1 = RGB(200, 200, 0);
 
-void MouseButton(bool Down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(INPUT));
-    Pump(60);
-}
-
 class QuickButtonsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,57 @@
 #include "classlib/WicCodec.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
+#include "skin/form/SkinnedControl.h"
+
+// A real press or release of the left (or the right) mouse button where the cursor is.
+inline void MouseButton(bool Down, bool Right = false) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = Right ? (Down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                          : (Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    SendInput(1, &in, sizeof(INPUT));
+    Pump(60);
+}
+
+// A control of the skin change walk: counts its reloads.
+class CountingControl : public TCustomControl, public IbsSkinnedControl {
+  public:
+    CountingControl(TComponent* owner, TbsSkinData* data) : TCustomControl(owner), data_(data) {}
+    TbsSkinData* ControlSkinData() const override { return data_; }
+    void BeforeChangeSkinData() override { ++before; }
+    void ChangeSkinData() override { ++changes; }
+    int before = 0, changes = 0;
+
+  private:
+    TbsSkinData* data_;
+};
+
+using TSkinSections = std::map<std::wstring, std::map<std::wstring, std::wstring>>;
+
+// A copy of the colour-coded fixture (all its files) in a temporary folder of its own, with Keys (section -> key ->
+// value) written over its ini; returns the ini.
+inline std::wstring FixtureCopy(const std::wstring& Name, const TSkinSections& Keys) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring dir = std::wstring(tmp) + L"skinform_" + Name;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring from = skintest::FixtureFolder();
+    WIN32_FIND_DATAW fd{};
+    HANDLE found = FindFirstFileW((from + L"\\*.*").c_str(), &fd);
+    if (found != INVALID_HANDLE_VALUE) {
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                CopyFileW((from + L"\\" + fd.cFileName).c_str(), (dir + L"\\" + fd.cFileName).c_str(), FALSE);
+        while (FindNextFileW(found, &fd));
+        FindClose(found);
+    }
+    const std::wstring ini = dir + L"\\skin.ini";
+    for (const auto& [section, keys] : Keys)
+        for (const auto& [k, v] : keys)
+            WritePrivateProfileStringW(section.c_str(), k.c_str(), v.c_str(), ini.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+    return ini;
+}
 
 // The screen rectangle r as name.png, when TRELM_SHOTS names a folder.
 inline void ShotOfScreen(const std::wstring& name, const RECT& r) {

@@ -29,19 +29,6 @@ COLORREF PicturePixel(TBitmap* b, int x, int y) {
     return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
 }
 
-// A control of the walk: counts its reloads.
-class CountingControl : public TCustomControl, public IbsSkinnedControl {
-  public:
-    CountingControl(TComponent* owner, TbsSkinData* data) : TCustomControl(owner), data_(data) {}
-    TbsSkinData* ControlSkinData() const override { return data_; }
-    void BeforeChangeSkinData() override { ++before; }
-    void ChangeSkinData() override { ++changes; }
-    int before = 0, changes = 0;
-
-  private:
-    TbsSkinData* data_;
-};
-
 class SkinFormTest : public SkinFormFixture {
   protected:
     SkinFormTest() : SkinFormFixture(60, 60, 300, 200, L"Skinned form") {}

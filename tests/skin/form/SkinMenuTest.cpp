@@ -404,6 +404,34 @@ TEST_F(SkinMenuTest, ChoosingNotifiesInOrder) {
     EXPECT_FALSE(skinForm_->InMenu());
 }
 
+// A level of a menu that reduces its lines shows no separator that separates nothing (leading, doubled around a
+// hidden item, trailing); with the reduction switched off the menu's lines show as they are.
+TEST_F(SkinMenuTest, RedundantSeparatorsAreNotShown) {
+    ShowForm();
+    TMenuItem* root = menu_->Items();
+    for (const wchar_t* c : {L"-", L"Открыть", L"-", L"Скрытый", L"-", L"Выход", L"-"})
+        Add(root, c);
+    root->Items(3)->SetVisible(false);
+    struct Case {
+        TMenuAutoFlag flag;
+        std::vector<std::wstring> shown;
+    };
+    for (const Case& c : {Case{maAutomatic, {L"Открыть", L"-", L"Выход"}},
+                          Case{maManual, {L"-", L"Открыть", L"-", L"-", L"Выход", L"-"}}}) {
+        SCOPED_TRACE(c.flag);
+        menu_->AutoLineReduction = c.flag;
+        if (c.flag == maManual)
+            for (int i = 0; i < root->Count(); ++i)
+                if (root->Items(i)->IsLine())
+                    root->Items(i)->SetVisible(true);
+        menu()->Popup(nullptr, nullptr, 0, {100, 100, 100, 100}, root, false);
+        ASSERT_EQ(menu()->LevelCount(), 1);
+        EXPECT_EQ(MenuLevelEntries(level(0)->Handle()), c.shown);
+        menu()->Hide();
+    }
+    menu_->AutoLineReduction = maAutomatic;
+}
+
 TEST_F(SkinMenuTest, MergedMenuTakesTheSecondMenusGroups) {
     ShowForm();
     TPopupMenu second(nullptr);

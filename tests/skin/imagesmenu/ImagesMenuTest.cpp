@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SkinTestPaths.h"
@@ -16,6 +17,9 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
+#include "skin/core/SkinImages.h"
+#include "skin/form/SkinEntryImage.h"
+#include "skin/form/SkinMenu.h"
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
 
@@ -275,6 +279,64 @@ TEST_F(ImagesMenuTest, SkinnedWindowIsThePopupPictureAroundTheCells) {
     EXPECT_EQ(PopupPixel(header->ItemRect.Left + 1, header->ItemRect.Top + 1),
               PicturePixel(labelPic, label->SkinRect.Left + 1, label->SkinRect.Top + 1));
     menu_->Hide();
+}
+
+// The highlighted cell is the skin's menu item button composed from its nine parts at the cell's size (corners kept,
+// edges and middle as the entry says), not the whole picture stretched; a button row's caption is written in the
+// skin menu items' colour when not highlighted.
+TEST_F(ImagesMenuTest, HighlightedCellsAreTheButtonInNinePartsAndCaptionsTakeTheMenuColours) {
+    TbsSkinData* sd = Skin();
+    TBitmap* pic = nullptr;
+    auto* look = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(sd, LookupSkinEntry(sd, L"menuitembutton")));
+    ASSERT_NE(look, nullptr);
+    pic = SkinPictureAt(sd, look->PictureIndex);
+    ASSERT_NE(pic, nullptr);
+    TbsDataSkinMenuItem* itemLook = NamedMenuItemObject(sd);
+    ASSERT_NE(itemLook, nullptr);
+    // Tiled edges and middle make a composed cell differ from a stretched one; the menu items' text colour differs
+    // from the button's.
+    const auto saved = std::make_tuple(look->StretchEffect, itemLook->FontColor);
+    look->StretchEffect = false;
+    itemLook->FontColor = static_cast<int>(RGB(210, 0, 30));
+    TbsImagesMenuItem* row = menu_->ImagesItems()->Add();
+    row->Button = true;
+    row->ImageIndex = 1;
+    row->Caption = L"Ещё";
+    menu_->SetSkinData(sd);
+    menu_->ItemIndex = 0;
+    Open();
+    ASSERT_TRUE(menu_->PopupWindow()->SkinSupport());
+    Pump(60);
+    const TRect cell = menu_->ImagesItems()->Items(0)->ItemRect;
+    TBitmap composed(cell.Width(), cell.Height()), stretched(cell.Width(), cell.Height());
+    ComposeEntryNinePart(look, pic, look->DownSkinRect, &composed);
+    CreateStretchImage(&stretched, pic, look->DownSkinRect, look->ClRect, true);
+    RECT w{};
+    GetWindowRect(Popup(), &w);
+    int differ = 0, wrong = 0;
+    for (int y = 0; y < cell.Height(); ++y)
+        for (int x = 0; x < cell.Width(); ++x) {
+            // The cell's image lies over the composed background (5 pixels in).
+            if (x >= 5 && x < 21 && y >= 5 && y < 21)
+                continue;
+            const COLORREF want = PicturePixel(&composed, x, y);
+            differ += want != PicturePixel(&stretched, x, y);
+            wrong += (ScreenPixel(w.left + cell.Left + x, w.top + cell.Top + y) & 0xFFFFFF) != want;
+        }
+    EXPECT_GT(differ, 0) << "the test's skin cannot tell composing from stretching";
+    EXPECT_EQ(wrong, 0);
+    // The button row's caption, not highlighted, in the menu items' colour.
+    const TRect r = row->ItemRect;
+    int red = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const COLORREF c = ScreenPixel(w.left + x, w.top + y);
+            // Smoothed text: its darkest pixels carry the colour.
+            red += GetRValue(c) > 150 && GetGValue(c) < 70 && GetBValue(c) < 90;
+        }
+    EXPECT_GT(red, 3);
+    menu_->Hide();
+    std::tie(look->StretchEffect, itemLook->FontColor) = saved;
 }
 
 TEST_F(ImagesMenuTest, AlphaBlendFadesThePopupInToItsValue) {

@@ -1,10 +1,12 @@
 // A skinned MDI main form with real MDI children under Wine: the children's states together, the skinned scroll
-// bars, tiling and cascading, the window menu and the tab bar driven with the real mouse. One main form for the
-// whole program (it is the application's main form); each test makes and frees its own children.
+// bars, tiling and cascading, the window menu and the tab bar driven with the real mouse, the ribbon's MDI buttons and
+// the logo in the client window. One main form for the whole program (it is the application's main form); each test
+// makes and frees its own children.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <string>
@@ -21,6 +23,7 @@
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/mdi/SkinMDITabsBar.h"
 #include "skin/menubar/MainMenuBar.h"
+#include "skin/ribbon/Ribbon.h"
 
 namespace {
 
@@ -802,6 +805,69 @@ TEST_F(MDIForms, TheMenuBarFollowsAMaximisedChildAndMergesTheActiveChildsMenu) {
     delete bar;
     delete menu;
     EXPECT_EQ(skin_->MDIMenuBar(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The ribbon on the MDI main form shows its MDI child buttons while a child is maximised and drops them when none is
+// (it used to hear of neither); its restore button acts on the maximised child.
+TEST_F(MDIForms, TheRibbonShowsItsMdiButtonsWhileAChildIsMaximised) {
+    auto* ribbon = new TbsRibbon(main_);
+    ribbon->SetParent(main_);
+    ribbon->SetAlign(alTop);
+    skin_->SetSkinRibbon(ribbon);
+    TForm* a = NewChild(L"RibbonA");
+    TForm* b = NewChild(L"RibbonB", 40, 40);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int buttons;
+        TCustomForm* maximised;
+    };
+    const Step steps[] = {
+        {"one maximised", [&] { Skin(a)->SetWindowState(wsMaximized); }, 3, a},
+        {"restored", [&] { Skin(a)->SetWindowState(wsNormal); }, 0, nullptr},
+        {"the other maximised", [&] { Skin(b)->SetWindowState(wsMaximized); }, 3, b},
+        {"one minimised restores the others", [&] { Skin(a)->SetWindowState(wsMinimized); }, 0, nullptr},
+        {"maximised again", [&] { Skin(b)->SetWindowState(wsMaximized); }, 3, b},
+        {"the ribbon's restore button", [&] { ribbon->MDIButtons()->Items(1)->OnClick(ribbon); }, 0, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        Pump(40);
+        EXPECT_EQ(ribbon->MDIButtons()->Count(), s.buttons);
+        EXPECT_EQ(ribbon->MaximizedMDIChild(), s.maximised);
+    }
+    EXPECT_EQ(Skin(b)->WindowState(), wsNormal);
+    skin_->SetSkinRibbon(nullptr);
+    delete ribbon;
+}
+
+// The logo is centred in the MDI client window, over the client window's background.
+TEST_F(MDIForms, TheLogoLiesInTheMiddleOfTheClientWindow) {
+    TBitmap logo(30, 20);
+    RECT all{0, 0, 30, 20};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 210));
+    FillRect(logo.Canvas()->Handle(), &all, blue);
+    DeleteObject(blue);
+    skin_->SetLogoBitMap(&logo);
+    HWND client = main_->ClientHandle();
+    RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump(60);
+    RECT cr{};
+    GetClientRect(client, &cr);
+    POINT mid{cr.right / 2, cr.bottom / 2}, corner{2, 2};
+    ClientToScreen(client, &mid);
+    ClientToScreen(client, &corner);
+    EXPECT_EQ(ScreenPixel(mid.x, mid.y) & 0xFFFFFF, RGB(0, 0, 210));
+    EXPECT_NE(ScreenPixel(corner.x, corner.y) & 0xFFFFFF, RGB(0, 0, 210));
+    skin_->SetLogoBitMap(nullptr);
+    RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump(40);
+    EXPECT_NE(ScreenPixel(mid.x, mid.y) & 0xFFFFFF, RGB(0, 0, 210));
 }
 
 }  // namespace

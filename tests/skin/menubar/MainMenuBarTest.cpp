@@ -6,6 +6,7 @@
 // its parent through.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "WindowTestUtil.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
+#include "classlib/ImgList.h"
 #include "classlib/Menus.h"
+#include "classlib/StdCtrls.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
@@ -91,6 +94,9 @@ class MainMenuBarTest : public ::testing::Test {
     void TearDown() override {
         if (skf_->SkinMenu()->Visible())
             skf_->SkinMenu()->Hide();
+        // A case that entered menu mode through the bar leaves it.
+        if (skf_->InMainMenu())
+            skf_->SkinMainMenuClose();
         bar_->MenuExit();
         bar_->SetMainMenu(nullptr);
         bar_->UnMerge();
@@ -389,6 +395,189 @@ TEST_F(MainMenuBarTest, OwnerDrawnEntryPaintsItselfInsteadOfItsCaption) {
     EXPECT_TRUE(selected);
 }
 
+// Each way of running a command from the bar ends menu mode and gives the keys back: typed into an edit of the form
+// they arrive. (Menu mode kept its hold on the keys after a pick, so typing did nothing.)
+TEST_F(MainMenuBarTest, RunningACommandEndsMenuModeAndTheKeysReachTheForm) {
+    auto* edit = new TEdit(form_);
+    edit->SetParent(form_);
+    edit->SetBounds(10, 60, 200, 22);
+    int enters = 0, exits = 0;
+    skf_->OnMainMenuEnter = [&](TObject* sender) {
+        ++enters;
+        EXPECT_EQ(sender, static_cast<TObject*>(bar_));
+    };
+    skf_->OnMainMenuExit = [&](TObject*) { ++exits; };
+    struct Case {
+        const char* name;
+        bool leaf;
+        int modeChanges;  // menu mode entered and left (a plain click on an entry never enters it)
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a pick from the drop-down", false, 1,
+         [this] {
+             MoveTo(bar_->Entries()[0]);
+             MouseButton(true);
+             MouseButton(false);
+             ASSERT_TRUE(PumpUntil([&] { return skf_->SkinMenu()->Visible() && skf_->InMainMenu(); }));
+             TbsSkinPopupWindow* level = skf_->SkinMenu()->LastLevel();
+             const TRect r = level->ItemList[0]->ObjectRect;
+             POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+             ClientToScreen(level->Handle(), &p);
+             SetCursorPos(p.x, p.y);
+             Pump(120);
+             MouseButton(true);
+             MouseButton(false);
+         }},
+        {"a click on an entry without drop-down", true, 0,
+         [this] {
+             MoveTo(bar_->Entries()[0]);
+             MouseButton(true);
+             MouseButton(false);
+         }},
+        {"Enter on an entry without drop-down in menu mode", true, 1,
+         [] {
+             SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+             Pump(40);
+             ASSERT_TRUE(skf_->InMainMenu());
+             Key(VK_RETURN, false);
+             Key(VK_RETURN, true);
+         }},
+        {"Down on an entry without drop-down in menu mode", true, 1,
+         [] {
+             SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+             Pump(40);
+             ASSERT_TRUE(skf_->InMainMenu());
+             Key(VK_DOWN, false);
+             Key(VK_DOWN, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeMenu({L"Файл", L"Вид"}, c.leaf);
+        int runs = 0;
+        TMenuItem* target = c.leaf ? menu_->Items()->Items(0) : menu_->Items()->Items(0)->Items(0);
+        target->OnClick = [&runs](TObject*) { ++runs; };
+        edit->SetText(L"");
+        edit->SetFocus();
+        Pump(40);
+        enters = exits = 0;
+        c.run();
+        ASSERT_TRUE(PumpUntil([&] { return runs == 1; })) << runs;
+        Pump(60);
+        EXPECT_FALSE(skf_->InMainMenu());
+        EXPECT_FALSE(skf_->InMenu());
+        EXPECT_FALSE(skf_->SkinMenu()->Visible());
+        EXPECT_FALSE(bar_->MenuActive);
+        EXPECT_EQ(enters, c.modeChanges);
+        EXPECT_EQ(exits, c.modeChanges);
+        edit->SetFocus();
+        for (WORD k : {WORD('A'), WORD('B')}) {
+            Key(k, false);
+            Key(k, true);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return edit->Text() == L"ab"; })) << "typed text: " << edit->Text().size();
+    }
+    skf_->OnMainMenuEnter = nullptr;
+    skf_->OnMainMenuExit = nullptr;
+    delete edit;
+}
+
+// Called by a program rather than by the form's Alt, MenuEnter still puts the form in menu mode: the keys move
+// along the bar and Esc ends it.
+TEST_F(MainMenuBarTest, MenuEnterCalledDirectlyEntersTheFormsMenuMode) {
+    MakeMenu({L"Файл", L"Правка"});
+    int enters = 0;
+    skf_->OnMainMenuEnter = [&](TObject*) { ++enters; };
+    bar_->MenuEnter();
+    EXPECT_TRUE(skf_->InMainMenu());
+    EXPECT_EQ(enters, 1);
+    PostMessageW(form_->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    Pump(80);
+    EXPECT_TRUE(bar_->Entries()[1]->Active);
+    PostMessageW(form_->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(80);
+    EXPECT_FALSE(skf_->InMainMenu());
+    EXPECT_FALSE(bar_->MenuActive);
+    skf_->OnMainMenuEnter = nullptr;
+}
+
+// DefaultHeight (and DefaultWidth) size a bar without a skin entry as soon as they are set; 0 leaves the size.
+TEST_F(MainMenuBarTest, DefaultSizesApplyAtOnceWithoutASkin) {
+    MakeMenu({L"Файл"});
+    struct Case {
+        int height, want;
+    };
+    for (const Case c : {Case{30, 30}, Case{0, 30}, Case{22, 22}}) {
+        bar_->SetDefaultHeight(c.height);
+        EXPECT_EQ(bar_->DefaultHeight(), c.height);
+        EXPECT_EQ(bar_->Height(), c.want) << c.height;
+    }
+    bar_->SetAlign(alNone);
+    bar_->SetDefaultWidth(150);
+    EXPECT_EQ(bar_->Width(), 150);
+    bar_->SetAlign(alTop);
+    EXPECT_NE(bar_->Width(), 150);
+}
+
+// An entry shows its menu's image-list picture when its ImageIndex lies in the list (as the drop-down levels do),
+// left of its caption and widening it by the picture and 5 pixels; outside the list it has none.
+TEST_F(MainMenuBarTest, EntriesDrawTheirMenusImageListPictures) {
+    TCustomImageList images(nullptr, 16, 16);
+    TBitmap red(16, 16);
+    RECT all{0, 0, 16, 16};
+    HBRUSH b = CreateSolidBrush(RGB(220, 0, 0));
+    FillRect(red.Canvas()->Handle(), &all, b);
+    DeleteObject(b);
+    ASSERT_EQ(images.Add(&red, nullptr), 0);
+    MakeMenu({L"Файл", L"Вид"});
+    menu_->SetImages(&images);
+    struct Case {
+        int index;
+        bool picture;
+    };
+    for (const Case c : {Case{0, true}, Case{5, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.index);
+        menu_->Items()->Items(0)->SetImageIndex(c.index);
+        bar_->UpDateItems();
+        bar_->Repaint();
+        Pump(60);
+        const TRect r = bar_->Entries()[0]->ObjectRect;
+        EXPECT_EQ(r.Width(), CaptionWidth(L"Файл") + 12 + (c.picture ? 16 + 5 : 0));
+        // The picture starts 2 pixels into the entry, vertically centred.
+        const std::vector<COLORREF> px =
+            BarPixels(TRect{r.Left + 4, (r.Top + r.Bottom) / 2, r.Left + 5, (r.Top + r.Bottom) / 2 + 1});
+        EXPECT_EQ(px[0] == RGB(220, 0, 0), c.picture);
+    }
+    menu_->SetImages(nullptr);
+}
+
+// A right-to-left bar lays its entries out from the right end leftwards; what does not fit goes behind the marker,
+// now at the left end.
+TEST_F(MainMenuBarTest, ARightToLeftBarLaysOutFromTheRight) {
+    MakeMenu({L"Файл", L"Правка", L"Вид"});
+    bar_->SetRightToLeft(true);
+    bar_->Repaint();
+    Pump(60);
+    const auto e = bar_->Entries();
+    EXPECT_EQ(e[0]->ObjectRect.Right, bar_->NewItemsRect.Right);
+    EXPECT_EQ(e[1]->ObjectRect.Right, e[0]->ObjectRect.Left);
+    EXPECT_EQ(e[2]->ObjectRect.Right, e[1]->ObjectRect.Left);
+    EXPECT_FALSE(bar_->Scroll);
+    // Room for the first two entries and the marker, half the third.
+    const int frame = form_->Width() - bar_->Width();
+    form_->SetWidth(frame + 4 + 5 + e[0]->ObjectRect.Width() + e[1]->ObjectRect.Width() + e[2]->ObjectRect.Width() / 2);
+    bar_->Repaint();
+    Pump(60);
+    EXPECT_TRUE(bar_->Scroll);
+    EXPECT_TRUE(e[0]->Fits);
+    EXPECT_TRUE(e[1]->Fits);
+    EXPECT_FALSE(e[2]->Fits);
+    EXPECT_EQ(bar_->MarkerRect().Left, bar_->NewItemsRect.Left);
+    EXPECT_GE(e[1]->ObjectRect.Left, bar_->NewItemsRect.Left + 5);
+    bar_->SetRightToLeft(false);
+}
+
 TEST_F(MainMenuBarTest, DisabledEntryNeverLights) {
     MakeMenu({L"Файл", L"Недоступно"});
     menu_->Items()->Items(1)->SetEnabled(false);
@@ -526,6 +715,9 @@ class SkinnedMainMenuBarTest : public ::testing::Test {
     void TearDown() override {
         if (skf_->SkinMenu()->Visible())
             skf_->SkinMenu()->Hide();
+        // A case that entered menu mode through the bar leaves it.
+        if (skf_->InMainMenu())
+            skf_->SkinMainMenuClose();
         bar_->MenuExit();
         saved_.Restore(Record());
         data_->MainMenuBarTransparent = false;

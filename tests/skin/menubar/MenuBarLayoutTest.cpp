@@ -1,5 +1,6 @@
-// The main menu bar's arithmetic as data: entries hidden once they pass the limit (5 less with the scroll marker),
-// the MDI buttons at the ends 2 pixels apart, and a child menu merged into its parent's by group index.
+// The main menu bar's arithmetic as data: entries hidden once they pass the limit (5 less with the scroll marker), laid
+// out left to right or right to left, the MDI buttons at the ends 2 pixels apart, and a child menu merged into its
+// parent's by group index.
 #include <gtest/gtest.h>
 
 #include "skin/menubar/MenuBarLayout.h"
@@ -10,16 +11,21 @@ TEST(MenuBarLayout, EntriesPastTheLimitAreHidden) {
     struct Case {
         const char* name;
         bool scrollMenu;
+        bool rightToLeft;
         std::vector<int> widths;
         std::vector<bool> shown;
         bool scroll;
     };
     const TRect area{2, 2, 102, 20};
     const Case cases[] = {
-        {"all fit", true, {40, 55}, {true, true}, false},
-        {"the marker takes 5", true, {40, 56}, {true, false}, true},
-        {"without the marker the whole area", false, {40, 60}, {true, true}, false},
-        {"once hidden, the rest too", true, {40, 70, 10}, {true, false, false}, true},
+        {"all fit", true, false, {40, 55}, {true, true}, false},
+        {"the marker takes 5", true, false, {40, 56}, {true, false}, true},
+        {"without the marker the whole area", false, false, {40, 60}, {true, true}, false},
+        {"once hidden, the rest too", true, false, {40, 70, 10}, {true, false, false}, true},
+        {"right to left: all fit", true, true, {40, 55}, {true, true}, false},
+        {"right to left: the marker takes 5 at the left", true, true, {40, 56}, {true, false}, true},
+        {"right to left without the marker", false, true, {40, 60}, {true, true}, false},
+        {"right to left: once hidden, the rest too", true, true, {40, 70, 10}, {true, false, false}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -27,13 +33,23 @@ TEST(MenuBarLayout, EntriesPastTheLimitAreHidden) {
         for (int w : c.widths)
             in.push_back({w, 0});
         bool scroll = false;
-        const auto out = LayoutMenuBarEntries(area, in, c.scrollMenu, scroll);
+        const auto out = LayoutMenuBarEntries(area, in, c.scrollMenu, c.rightToLeft, scroll);
         ASSERT_EQ(out.size(), c.shown.size());
         for (std::size_t i = 0; i < out.size(); ++i)
             EXPECT_EQ(out[i].Shown, c.shown[i]) << i;
         EXPECT_EQ(scroll, c.scroll);
-        EXPECT_EQ(out[0].Rect.Left, 2);
-        EXPECT_EQ(out[0].Rect.Right, 2 + c.widths[0]);
+        // The first entry starts at the reading direction's own end; the second one follows it.
+        if (c.rightToLeft) {
+            EXPECT_EQ(out[0].Rect.Right, 102);
+            EXPECT_EQ(out[0].Rect.Left, 102 - c.widths[0]);
+            if (c.shown[1])
+                EXPECT_EQ(out[1].Rect.Right, out[0].Rect.Left);
+        } else {
+            EXPECT_EQ(out[0].Rect.Left, 2);
+            EXPECT_EQ(out[0].Rect.Right, 2 + c.widths[0]);
+            if (c.shown[1])
+                EXPECT_EQ(out[1].Rect.Left, out[0].Rect.Right);
+        }
         EXPECT_EQ(out[0].Rect.Bottom, 20);
     }
 }

@@ -1,6 +1,7 @@
 // The application button and menu and the menu pages on real windows of the shared skinned host: the built-in item
 // layout, the scroll bar, presses and releases, Enter, hover rules, the Escape taken from the message chain only
-// while the menu is open, Alt/F10 through the skinned form, the page width rule, the page's arrows and background.
+// while the menu is open, Alt/F10 through the skinned form, the page width rule, the page's arrows and background,
+// and the Office look of the form's caption with a ribbon.
 #include "RibbonSupport.h"
 
 #include "classlib/Forms.h"
@@ -392,6 +393,73 @@ TEST_F(AppMenu, TheOpenMenuDrawsItsCaptionIntoTheFormsTitle) {
     r->HideAppMenu(nullptr);
     EXPECT_FALSE(host_->skinForm->CanDrawAppMenuCaption());
     EXPECT_EQ(captionPixels(), 0);
+}
+
+// A form with a ribbon takes the Office look from its skin: the caption's Office background over the top band (inside
+// its outer pixel), the close button's Office rectangle and the title in the Office colour; without the ribbon the
+// frame's own caption shows, and under the open application menu's caption neither the Office background nor the
+// buttons it covers are drawn.
+TEST_F(AppMenu, TheOfficeLookComesFromTheCaptionsOfficeRectangles) {
+    TbsSkinData* sd = host_->data;
+    auto record = [sd](const wchar_t* name) -> TbsDataSkinObject* {
+        for (const auto& r : sd->ObjectList)
+            if (r->IDName == name)
+                return r.get();
+        return nullptr;
+    };
+    auto* cap = dynamic_cast<TbsDataSkinCaption*>(record(L"caption"));
+    auto* close = dynamic_cast<TbsDataSkinStdButton*>(record(L"closebutton"));
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(close, nullptr);
+    // The Office background: the system-menu button's inactive cell of the button picture; the close button's Office
+    // picture: the maximise button's normal cell.
+    cap->ActivePictureIndex = 0;
+    cap->OfficeBGRect = TRect{48, 48, 64, 64};
+    cap->OfficeActiveFontColor = cap->OfficeFontColor = static_cast<int>(RGB(1, 220, 2));
+    close->OfficeRect = TRect{0, 16, 16, 32};
+    host_->skinForm->ChangeSkinData();
+    const COLORREF office = Legend("capbutton.sysmenubutton.inactive");
+    TbsRibbon* r = MakeRibbon({L"Главная"});
+    TbsAppMenu* m = Menu(r, 1, 1);
+    m->SetSkinData(host_->data);
+    RECT wr;
+    GetWindowRect(host_->form->Handle(), &wr);
+    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+    struct Case {
+        const char* name;
+        bool ribbon, appMenu;
+        bool officeBand;
+        COLORREF closeColour;
+        bool officeText;
+        bool sysMenuDrawn;
+    };
+    const Case cases[] = {
+        {"no ribbon", false, false, false, Legend("capbutton.closebutton.normal"), false, true},
+        {"with the ribbon", true, false, true, Legend("capbutton.maxbutton.normal"), true, true},
+        {"under the application menu's caption", true, true, false, Legend("capbutton.closebutton.normal"), false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->skinForm->SetSkinRibbon(c.ribbon ? r : nullptr);
+        if (c.appMenu)
+            r->ShowAppMenu();
+        auto frame = PaintInto(W, H, [this](HDC dc) { host_->skinForm->PaintNCSkin(dc); });
+        // The band inside its outer pixel: corners of the caption row above the buttons.
+        for (const TPoint p : {TPoint{2, 1}, TPoint{W - 3, 1}, TPoint{W / 2, 23}})
+            EXPECT_EQ(Px(frame.get(), p.X, p.Y) == office, c.officeBand) << p.X << "," << p.Y;
+        EXPECT_NE(Px(frame.get(), 0, 0), office) << "the outer pixel keeps the frame";
+        const TRect cb = host_->skinForm->ObjectRect(L"closebutton");
+        EXPECT_EQ(Px(frame.get(), (cb.Left + cb.Right) / 2, (cb.Top + cb.Bottom) / 2), c.closeColour);
+        const TRect capRect = host_->skinForm->ObjectRect(L"caption");
+        EXPECT_EQ(CountColour(frame.get(), capRect, RGB(1, 220, 2)) > 0, c.officeText);
+        const TRect sys = host_->skinForm->ObjectRect(L"sysmenubutton");
+        EXPECT_EQ(Px(frame.get(), (sys.Left + sys.Right) / 2, (sys.Top + sys.Bottom) / 2) ==
+                      Legend("capbutton.sysmenubutton.normal"),
+                  c.sysMenuDrawn);
+        if (c.appMenu)
+            r->HideAppMenu(nullptr);
+    }
 }
 
 TEST_F(AppMenu, BuiltInLookMarksTheActivePageItem) {

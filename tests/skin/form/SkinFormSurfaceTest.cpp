@@ -1,0 +1,818 @@
+// What a program sets on the skinned form besides its skin, on one shared real window under Wine: the system menu
+// switched off on every path that opens it (the caption's right click, the system-menu button, a full layered
+// border's caption), the caption buttons following the border icons (animated ones too), hidden or custom, a
+// program's system menu merged with the built-in items, the buttons' hints, the logo, the form's cursor over the
+// caption, the menu settings, style setters, the drop shadow and the objects named by a program.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SkinFormFixture.h"
+#include "SkinTestPaths.h"
+#include "WindowTestUtil.h"
+#include "classlib/Menus.h"
+#include "skin/core/SkinUtils.h"
+#include "skin/form/LayerBorder.h"
+#include "skin/form/MenuLevelProps.h"
+#include "skin/form/SkinForm.h"
+#include "skin/form/SkinFormObjects.h"
+#include "skin/form/SkinHint.h"
+#include "skin/form/SkinMenu.h"
+#include "skin/form/SkinPopupMenu.h"
+
+namespace {
+
+using skintest::FixtureFolder;
+using skintest::SetSkin;
+
+std::wstring FixtureSkin() {
+    return FixtureFolder() + L"\\skin.ini";
+}
+
+std::vector<std::wstring> ItemNames(TMenuItem* root) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < root->Count(); ++i)
+        names.push_back(root->Items(i)->IsLine() ? L"-" : root->Items(i)->Name());
+    return names;
+}
+
+// One form for every case; each case loads the skin it needs and puts back what it changed.
+class SkinFormSurfaceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        SetCursorPos(5, 5);
+        form_ = new TForm(nullptr);
+        form_->SetFormStyle(fsStayOnTop);
+        form_->SetBorderStyle(bsSizeable);
+        form_->SetBounds(120, 120, 360, 240);
+        form_->SetCaption(L"Поверхность формы");
+        skin_ = new TbsSkinForm(form_);
+        data_ = new TbsSkinData(form_);
+        form_->Show();
+        Pump(100);
+    }
+    static void TearDownTestSuite() {
+        delete form_;
+        form_ = nullptr;
+        Pump(50);
+    }
+    void SetUp() override {
+        SetCursorPos(5, 5);
+        SetForegroundWindow(h());
+        Pump(40);
+    }
+    void TearDown() override {
+        // Handlers of a case may hold its locals: they go first.
+        skin_->OnActivateCustomObject = nullptr;
+        skin_->OnActivate = skin_->OnDeActivate = nullptr;
+        skin_->OnMouseUpEvent = nullptr;
+        skin_->OnPaintEvent = nullptr;
+        if (skin_->SkinMenu()->Visible())
+            skin_->SkinMenu()->Hide();
+        skin_->SetDisableSystemMenu(false);
+        skin_->SetHideCaptionButtons(false);
+        skin_->SetHideCloseButton(false);
+        skin_->SetSystemMenu(nullptr);
+        skin_->UseDefaultSysMenu = true;
+        skin_->ShowObjectHint = false;
+        skin_->SetSkinHint(nullptr);
+        skin_->UseFormCursorInNCArea = false;
+        skin_->SetBorderIcons(TbsBorderIcons{TbsBorderIcon::biSystemMenu, TbsBorderIcon::biMinimize,
+                                             TbsBorderIcon::biMaximize, TbsBorderIcon::biRollUp});
+        if (skin_->WindowState() != wsNormal)
+            skin_->SetWindowState(wsNormal);
+        form_->SetBounds(120, 120, 360, 240);
+        Pump(40);
+    }
+
+    static HWND h() { return form_->Handle(); }
+    void Load(const std::wstring& ini) {
+        data_->LoadFromFile(ini);
+        ASSERT_FALSE(data_->Empty);
+        if (skin_->SkinData() != data_)
+            skin_->SetSkinData(data_);
+        SetForegroundWindow(h());
+        Pump(80);
+    }
+    static RECT WindowRect() {
+        RECT r{};
+        GetWindowRect(h(), &r);
+        return r;
+    }
+    // The centre of a caption object on the screen.
+    static POINT ObjectCentre(const std::wstring& name) {
+        const TRect o = skin_->ObjectRect(name);
+        const RECT r = WindowRect();
+        return POINT{r.left + (o.Left + o.Right) / 2, r.top + (o.Top + o.Bottom) / 2};
+    }
+    static TbsActiveSkinObject* Object(const std::wstring& name) { return skin_->FindObject(name); }
+    static std::vector<std::wstring> OpenLevel() {
+        TbsSkinPopupWindow* l = skin_->SkinMenu()->LastLevel();
+        return skin_->SkinMenu()->Visible() && l && l->HandleAllocated() ? MenuLevelEntries(l->Handle())
+                                                                         : std::vector<std::wstring>{};
+    }
+
+    static inline TForm* form_ = nullptr;
+    static inline TbsSkinForm* skin_ = nullptr;  // owned by form_
+    static inline TbsSkinData* data_ = nullptr;  // owned by form_
+};
+
+// DisableSystemMenu keeps the system menu shut on each path that opens it: the right click on the caption, the
+// system-menu button (disabled), and the right release on the caption of a full layered border, which opens it when
+// allowed. (Before, the switch was only stored: the right click and the button still opened the menu; the layered
+// caption never did.)
+TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
+    struct Case {
+        const char* name;
+        std::wstring skin;
+        std::function<bool()> opens;  // true when the path opened the system menu
+    };
+    const Case cases[] = {
+        {"the right click on the caption", FixtureSkin(),
+         [] {
+             const TRect cap = skin_->ObjectRect(L"caption");
+             const RECT r = WindowRect();
+             SendMessageW(h(), WM_NCRBUTTONDOWN, HTCAPTION,
+                          MAKELPARAM(r.left + cap.Left + 4, r.top + (cap.Top + cap.Bottom) / 2));
+             Pump(60);
+             return skin_->SkinMenu()->Visible();
+         }},
+        {"the system-menu button", FixtureSkin(),
+         [] {
+             TbsActiveSkinObject* sys = Object(L"sysmenubutton");
+             if (!sys->Enabled)
+                 return false;
+             const POINT c = ObjectCentre(L"sysmenubutton");
+             SetCursorPos(c.x, c.y);
+             Pump(120);
+             MouseButton(true);
+             MouseButton(false);
+             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
+         }},
+        {"the right release on a full layered border's caption", SetSkin(L"31_Trelm_Teal"),
+         [] {
+             TbsFormLayerBorder* border = skin_->BorderLayer();
+             if (!PumpUntil([&] { return border->Visible() && border->FullBorder(); }))
+                 return false;
+             TbsFormLayerWindow* top = border->Window(bsflTop);
+             TRect cap;
+             for (const TbsFrameObject& o : border->LayerObjects())
+                 if (o.Kind == fokCaption)
+                     cap = o.ObjectRect;
+             RECT tr{};
+             GetWindowRect(top->Handle(), &tr);
+             SetCursorPos(tr.left + cap.Left + cap.Width() / 3, tr.top + (cap.Top + cap.Bottom) / 2);
+             Pump(120);
+             MouseButton(true, true);
+             MouseButton(false, true);
+             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
+         }},
+    };
+    for (const Case& c : cases) {
+        Load(c.skin);
+        for (const bool disabled : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (disabled ? ", disabled" : ", allowed"));
+            skin_->SetDisableSystemMenu(disabled);
+            // Skins without a system-menu button have only the other paths.
+            if (TbsActiveSkinObject* sys = Object(L"sysmenubutton")) {
+                EXPECT_EQ(sys->Enabled, !disabled);
+            }
+            EXPECT_EQ(c.opens(), !disabled);
+            if (!disabled) {
+                EXPECT_EQ(OpenLevel().back(), L"Close");
+            }
+            if (skin_->SkinMenu()->Visible())
+                skin_->SkinMenu()->Hide();
+            SetCursorPos(5, 5);
+            Pump(60);
+        }
+    }
+}
+
+// An animated caption button acting as a button (ButtonStyle) follows the border icons as a standard one does: the
+// generated skins' animated system-menu button goes with biSystemMenu and with DisableSystemMenu.
+TEST_F(SkinFormSurfaceTest, AnimatedCaptionButtonsFollowTheBorderIcons) {
+    Load(SetSkin(L"07_Trelm_Crimson"));
+    auto* anim = dynamic_cast<TbsSkinAnimateObject*>(Object(L"animsysmenu"));
+    ASSERT_NE(anim, nullptr);
+    ASSERT_TRUE(anim->ButtonStyle);
+    struct Case {
+        const char* name;
+        bool sysMenuIcon, disabled, shown;
+    };
+    const Case cases[] = {
+        {"with the system-menu icon", true, false, true},
+        {"without it", false, false, false},
+        {"with it but switched off", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TbsBorderIcons icons{TbsBorderIcon::biMinimize, TbsBorderIcon::biMaximize};
+        if (c.sysMenuIcon)
+            icons.Include(TbsBorderIcon::biSystemMenu);
+        skin_->SetDisableSystemMenu(c.disabled);
+        skin_->SetBorderIcons(icons);
+        EXPECT_EQ(anim->Enabled, c.shown);
+        EXPECT_EQ(anim->Visible, c.shown);
+        // The animated button takes the system-menu place at the caption's left.
+        if (c.shown) {
+            EXPECT_LT(skin_->ObjectRect(L"animsysmenu").Left, skin_->ObjectRect(L"caption").Left + 1);
+        }
+    }
+}
+
+// HideCaptionButtons takes every caption button away (one painted into the frame picture stays drawn, lifeless);
+// HideCloseButton takes the close button away on a form without biSystemMenu.
+TEST_F(SkinFormSurfaceTest, HiddenCaptionButtonsAndHiddenCloseButton) {
+    // The maximise button is part of the frame picture in this variant.
+    Load(FixtureCopy(L"framebutton", {{L"maxbutton", {{L"skinrectinapicture", L"0"}, {L"skinrect", L"60,4,76,20"}}}}));
+    struct Expect {
+        const wchar_t* name;
+        bool enabled, visible;
+    };
+    struct Case {
+        const char* name;
+        bool hideButtons, hideClose, sysMenuIcon;
+        std::vector<Expect> objects;
+    };
+    const Case cases[] = {
+        {"nothing hidden",
+         false,
+         false,
+         true,
+         {{L"closebutton", true, true}, {L"maxbutton", true, true}, {L"minbutton", true, true}}},
+        {"HideCaptionButtons",
+         true,
+         false,
+         true,
+         {{L"closebutton", false, false},
+          {L"maxbutton", false, true},
+          {L"minbutton", false, false},
+          {L"sysmenubutton", false, false}}},
+        {"HideCloseButton with the system-menu icon", false, true, true, {{L"closebutton", true, true}}},
+        {"HideCloseButton without it",
+         false,
+         true,
+         false,
+         {{L"closebutton", false, false}, {L"minbutton", true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TbsBorderIcons icons{TbsBorderIcon::biMinimize, TbsBorderIcon::biMaximize};
+        if (c.sysMenuIcon)
+            icons.Include(TbsBorderIcon::biSystemMenu);
+        skin_->SetBorderIcons(icons);
+        skin_->SetHideCaptionButtons(c.hideButtons);
+        skin_->SetHideCloseButton(c.hideClose);
+        for (const Expect& e : c.objects) {
+            SCOPED_TRACE(std::string(e.name, e.name + wcslen(e.name)));
+            TbsActiveSkinObject* o = Object(e.name);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->Enabled, e.enabled);
+            EXPECT_EQ(o->Visible, e.visible);
+        }
+        // A hidden close button is no button: its place answers as caption.
+        const POINT close = ObjectCentre(L"closebutton");
+        const bool closeLives = Object(L"closebutton")->Enabled;
+        EXPECT_EQ(SendMessageW(h(), WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)) == HTOBJECT, closeLives);
+    }
+}
+
+// A caption button with command cmDefault shows only when the program's OnActivateCustomObject says so; then it is
+// laid out in the button row and its press and release reach the program's object events.
+TEST_F(SkinFormSurfaceTest, CustomCaptionButtonsShowWhenTheProgramAccepts) {
+    const std::wstring ini =
+        FixtureCopy(L"custom", {{L"SKINOBJECTS", {{L"count", L"8"}, {L"7", L"helpbutton:stdbutton"}}},
+                                {L"helpbutton",
+                                 {{L"skinrectinapicture", L"1"},
+                                  {L"activepictureindex", L"0"},
+                                  {L"skinrect", L"0,16,16,32"},
+                                  {L"activeskinrect", L"16,16,32,32"},
+                                  {L"command", L"cmdefault"},
+                                  {L"hint", L"Справка"}}}});
+    struct Case {
+        const char* name;
+        int handler;  // -1 none, 0 refuses, 1 accepts
+    };
+    for (const Case c : {Case{"no handler", -1}, Case{"refused", 0}, Case{"accepted", 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> asked;
+        if (c.handler >= 0)
+            skin_->OnActivateCustomObject = [&asked, c](const std::wstring& name, bool& enabled) {
+                asked.push_back(name);
+                EXPECT_FALSE(enabled);
+                enabled = c.handler == 1;
+            };
+        else
+            skin_->OnActivateCustomObject = nullptr;
+        Load(ini);
+        TbsActiveSkinObject* help = Object(L"helpbutton");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->Visible, c.handler == 1);
+        EXPECT_EQ(help->Enabled, c.handler == 1);
+        if (c.handler >= 0) {
+            EXPECT_EQ(asked, std::vector<std::wstring>{L"helpbutton"});
+        }
+        if (c.handler != 1) {
+            skin_->OnActivateCustomObject = nullptr;
+            continue;
+        }
+        // Left of the standard buttons in the row.
+        EXPECT_LT(skin_->ObjectRect(L"helpbutton").Right, skin_->ObjectRect(L"rollupbutton").Left + 1);
+        std::vector<std::wstring> ups;
+        skin_->OnMouseUpEvent = [&ups](const std::wstring& name, int, int, const TRect&, TMouseButton) {
+            ups.push_back(name);
+        };
+        const POINT p = ObjectCentre(L"helpbutton");
+        SetCursorPos(p.x, p.y);
+        Pump(120);
+        MouseButton(true);
+        MouseButton(false);
+        EXPECT_EQ(ups, std::vector<std::wstring>{L"helpbutton"});
+        skin_->OnMouseUpEvent = nullptr;
+        skin_->OnActivateCustomObject = nullptr;
+    }
+}
+
+// A program's own system menu: with UseDefaultSysMenu the state items stand above its items and "Close" below,
+// each time only once; without it the program's menu shows as it is. The caption's right click opens it.
+TEST_F(SkinFormSurfaceTest, TheProgramsSystemMenuIsMergedWithTheBuiltInItems) {
+    Load(FixtureSkin());
+    TPopupMenu own(nullptr);
+    for (const wchar_t* name : {L"About", L"Settings"}) {
+        auto* item = new TMenuItem(&own);
+        item->SetName(name);
+        item->SetCaption(name);
+        own.Items()->Add(item);
+    }
+    skin_->SetSystemMenu(&own);
+    struct Case {
+        const char* name;
+        bool useDefault;
+        TWindowState state;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {"merged, normal",
+         true,
+         wsNormal,
+         {L"SKF_MINITEM", L"SKF_MAXITEM", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
+        {"merged again, maximised",
+         true,
+         wsMaximized,
+         {L"SKF_MINITEM", L"SKF_RESTORE", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
+        {"merged once more, normal",
+         true,
+         wsNormal,
+         {L"SKF_MINITEM", L"SKF_MAXITEM", L"SKF_ROLLUP", L"About", L"Settings", L"SKF_CLOSE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        skin_->UseDefaultSysMenu = c.useDefault;
+        skin_->SetWindowState(c.state);
+        Pump(40);
+        EXPECT_EQ(ItemNames(skin_->GetSystemMenu()), c.names);
+        EXPECT_EQ(skin_->GetSystemMenu(), own.Items());
+    }
+    skin_->SetWindowState(wsNormal);
+    Pump(40);
+    // The right click shows that menu.
+    const TRect cap = skin_->ObjectRect(L"caption");
+    const RECT r = WindowRect();
+    SendMessageW(h(), WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(r.left + cap.Left + 4, r.top + cap.Top + 5));
+    Pump(60);
+    EXPECT_EQ(OpenLevel(),
+              (std::vector<std::wstring>{L"Minimize", L"Maximize", L"RollUp", L"About", L"Settings", L"Close"}))
+        << OpenLevel().size();
+    skin_->SkinMenu()->Hide();
+    // Without the built-in items the program's menu is left alone.
+    skin_->UseDefaultSysMenu = false;
+    for (int i = own.Items()->Count() - 1; i >= 0; --i)
+        if (own.Items()->Items(i)->Name().rfind(L"SKF_", 0) == 0)
+            delete own.Items()->Items(i);
+    EXPECT_EQ(ItemNames(skin_->GetSystemMenu()), (std::vector<std::wstring>{L"About", L"Settings"}));
+    skin_->SetSystemMenu(nullptr);
+    EXPECT_EQ(ItemNames(skin_->GetSystemMenu()).back(), L"SKF_CLOSE");
+}
+
+// With ShowObjectHint the caption button under the pointer shows its hint through the skinned hint; without it none.
+TEST_F(SkinFormSurfaceTest, CaptionButtonHintsShowWithShowObjectHint) {
+    Load(FixtureSkin());
+    auto* hint = new TbsSkinHint(form_);
+    skin_->SetSkinHint(hint);
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "not shown");
+        skin_->ShowObjectHint = show;
+        const POINT p = ObjectCentre(L"closebutton");
+        const RECT r = WindowRect();
+        SetCursorPos(p.x, p.y);
+        SendMessageW(h(), WM_NCMOUSEMOVE, HTOBJECT, MAKELPARAM(p.x, p.y));
+        const bool seen = PumpUntil([&] { return hint->IsVisible(); }, 1500);
+        EXPECT_EQ(seen, show);
+        if (seen) {
+            wchar_t text[64] = {};
+            GetWindowTextW(hint->Window()->Handle(), text, 64);
+            EXPECT_EQ(std::wstring(text), skin_->ObjectHint(L"closebutton"));
+            EXPECT_FALSE(std::wstring(text).empty());
+        }
+        // Off the button the hint goes.
+        SetCursorPos(r.left + 150, r.top + 120);
+        SendMessageW(h(), WM_NCMOUSEMOVE, HTCLIENT, MAKELPARAM(r.left + 150, r.top + 120));
+        EXPECT_TRUE(PumpUntil([&] { return !hint->IsVisible(); }, 1500));
+    }
+    skin_->SetSkinHint(nullptr);
+    delete hint;
+}
+
+// The logo lies centred in the client area over the background; with LogoBitMapTransparent its transparent colour
+// (the bottom-left pixel's) shows the background.
+TEST_F(SkinFormSurfaceTest, TheLogoIsCentredOverTheBackground) {
+    Load(FixtureSkin());
+    TBitmap logo(40, 30);
+    HDC dc = logo.Canvas()->Handle();
+    RECT all{0, 0, 40, 30}, middle{10, 10, 30, 20};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255)), blue = CreateSolidBrush(RGB(0, 0, 200));
+    FillRect(dc, &all, magenta);
+    FillRect(dc, &middle, blue);
+    DeleteObject(magenta);
+    DeleteObject(blue);
+    RECT cr{};
+    GetClientRect(h(), &cr);
+    POINT origin{0, 0};
+    ClientToScreen(h(), &origin);
+    const int lx = cr.right / 2 - 20, ly = cr.bottom / 2 - 15;
+    const COLORREF background = ScreenPixel(origin.x + lx + 2, origin.y + ly + 2) & 0xFFFFFF;
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        skin_->LogoBitMapTransparent = transparent;
+        skin_->SetLogoBitMap(&logo);
+        RedrawWindow(h(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump(60);
+        EXPECT_EQ(ScreenPixel(origin.x + lx + 20, origin.y + ly + 15) & 0xFFFFFF, RGB(0, 0, 200));
+        EXPECT_EQ(ScreenPixel(origin.x + lx + 2, origin.y + ly + 2) & 0xFFFFFF,
+                  transparent ? background : RGB(255, 0, 255));
+    }
+    // It stays centred when the form is resized.
+    form_->SetWidth(form_->Width() + 60);
+    Pump(80);
+    GetClientRect(h(), &cr);
+    EXPECT_EQ(ScreenPixel(origin.x + cr.right / 2, origin.y + cr.bottom / 2) & 0xFFFFFF, RGB(0, 0, 200));
+    skin_->SetLogoBitMap(nullptr);
+    skin_->LogoBitMapTransparent = false;
+    RedrawWindow(h(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump(40);
+    EXPECT_EQ(ScreenPixel(origin.x + lx + 2, origin.y + ly + 2) & 0xFFFFFF, background);
+}
+
+// UseFormCursorInNCArea: the form's cursor over the caption; the sizing edges keep their cursors.
+TEST_F(SkinFormSurfaceTest, TheFormsCursorOverTheCaption) {
+    Load(FixtureSkin());
+    form_->SetCursor(crHandPoint);
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND), arrow = LoadCursorW(nullptr, IDC_ARROW),
+                  sizeWE = LoadCursorW(nullptr, IDC_SIZEWE);
+    const RECT r = WindowRect();
+    const TRect cap = skin_->ObjectRect(L"caption");
+    struct Case {
+        const char* name;
+        bool on;
+        WORD hit;
+        HCURSOR want;
+    };
+    const Case cases[] = {
+        {"off, caption", false, HTCAPTION, arrow},
+        {"on, caption", true, HTCAPTION, hand},
+        {"on, left edge", true, HTLEFT, sizeWE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        skin_->UseFormCursorInNCArea = c.on;
+        SetCursorPos(r.left + cap.Left + 10, r.top + (cap.Top + cap.Bottom) / 2);
+        Pump(30);
+        SetCursor(nullptr);
+        SendMessageW(h(), WM_SETCURSOR, reinterpret_cast<WPARAM>(h()), MAKELPARAM(c.hit, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), c.want);
+    }
+    form_->SetCursor(crDefault);
+}
+
+// The menu settings the form keeps in its SkinMenu; out-of-range values leave the setting.
+TEST_F(SkinFormSurfaceTest, MenuSettingsReachTheSkinMenu) {
+    TbsSkinMenu* m = skin_->SkinMenu();
+    skin_->SetMenusAlphaBlend(true);
+    skin_->SetMenusAlphaBlendAnimation(true);
+    skin_->SetMenusAlphaBlendValue(180);
+    skin_->SetUseSkinFontInMenu(false);
+    skin_->SetUseSkinSizeInMenu(false);
+    skin_->SetDefMenuItemHeight(24);
+    skin_->SetDefMenuItemHeight(0);
+    skin_->SetMaxMenuItemsInWindow(7);
+    skin_->SetMaxMenuItemsInWindow(-1);
+    TFont f;
+    f.SetName(L"Arial");
+    f.SetHeight(17);
+    skin_->SetDefMenuItemFont(&f);
+    EXPECT_TRUE(m->AlphaBlend);
+    EXPECT_TRUE(m->AlphaBlendAnimation);
+    EXPECT_EQ(m->AlphaBlendValue, 180);
+    EXPECT_FALSE(m->FUseSkinFont);
+    EXPECT_FALSE(m->FUseSkinSize);
+    EXPECT_EQ(m->FDefaultMenuItemHeight, 24);
+    EXPECT_EQ(m->MaxMenuItemsInWindow, 7);
+    EXPECT_EQ(m->FDefaultMenuItemFont->Height(), 17);
+    EXPECT_EQ(skin_->DefMenuItemFont()->Height(), 17);
+    // A level opened now is drawn with them: two items of height 24, no skin.
+    skin_->SetSkinData(nullptr);
+    TPopupMenu menu(nullptr);
+    for (const wchar_t* c : {L"Один", L"Два"}) {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(c);
+        menu.Items()->Add(item);
+    }
+    skin_->SetMenusAlphaBlend(false);
+    skin_->SkinMenuOpen();
+    m->Popup(nullptr, nullptr, 0, TRect{200, 200, 200, 200}, menu.Items(), false);
+    ASSERT_TRUE(m->Visible());
+    EXPECT_EQ(m->LastLevel()->ItemList[0]->ObjectRect.Height(), 24);
+    m->Hide();
+    skin_->SetMenusAlphaBlendAnimation(false);
+    skin_->SetUseSkinFontInMenu(true);
+    skin_->SetUseSkinSizeInMenu(true);
+    skin_->SetDefMenuItemHeight(20);
+    skin_->SetMaxMenuItemsInWindow(0);
+    skin_->SetSkinData(data_);
+}
+
+// The form style and border style setters: only fsNormal and fsStayOnTop are taken, and each change walks the
+// skinned controls; EnableShadow switches the window class's drop shadow, only on a change.
+TEST_F(SkinFormSurfaceTest, StyleSettersAndTheDropShadow) {
+    Load(FixtureSkin());
+    auto* counting = new CountingControl(form_, data_);
+    counting->SetParent(form_);
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        TFormStyle style;
+        TBorderStyle border;
+        int walks;
+    };
+    const Case cases[] = {
+        {"normal", [] { skin_->SetFormStyle(fsNormal); }, fsNormal, bsSizeable, 1},
+        {"MDI child refused", [] { skin_->SetFormStyle(fsMDIChild); }, fsNormal, bsSizeable, 0},
+        {"MDI main form refused", [] { skin_->SetFormStyle(fsMDIForm); }, fsNormal, bsSizeable, 0},
+        {"stay on top", [] { skin_->SetFormStyle(fsStayOnTop); }, fsStayOnTop, bsSizeable, 1},
+        {"single border", [] { skin_->SetFormBorderStyle(bsSingle); }, fsStayOnTop, bsSingle, 1},
+        {"sizeable border", [] { skin_->SetFormBorderStyle(bsSizeable); }, fsStayOnTop, bsSizeable, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = counting->changes;
+        c.set();
+        EXPECT_EQ(form_->FormStyle(), c.style);
+        EXPECT_EQ(form_->BorderStyle(), c.border);
+        EXPECT_EQ(counting->changes - before, c.walks);
+    }
+    delete counting;
+    auto shadow = [] { return (GetClassLongPtrW(h(), GCL_STYLE) & CS_DROPSHADOW) != 0; };
+    const bool initial = shadow();
+    skin_->EnableShadow(true, true);
+    EXPECT_TRUE(shadow());
+    EXPECT_TRUE(IsWindowVisible(h()));
+    skin_->EnableShadow(false, false);
+    EXPECT_FALSE(shadow());
+    if (initial)
+        SetClassLongPtrW(h(), GCL_STYLE, GetClassLongPtrW(h(), GCL_STYLE) | CS_DROPSHADOW);
+}
+
+// The caption objects by name: their index, enabling one, and a menu linked to a button (animated buttons only as
+// buttons); other kinds and unknown names take no menu.
+TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
+    const std::wstring ini = FixtureCopy(
+        L"named", {{L"SKINOBJECTS", {{L"count", L"9"}, {L"7", L"menubutton:button"}, {L"8", L"area:userobject"}}},
+                   {L"menubutton",
+                    {{L"skinrectinapicture", L"0"},
+                     {L"skinrect", L"24,4,40,20"},
+                     {L"activepictureindex", L"0"},
+                     {L"activeskinrect", L"16,0,32,16"},
+                     {L"downrect", L"32,0,48,16"}}},
+                   {L"area", {{L"skinrect", L"44,4,56,20"}}}});
+    Load(ini);
+    EXPECT_EQ(skin_->GetIndex(L"caption"), 0);
+    EXPECT_EQ(skin_->GetIndex(L"menubutton"), 7);
+    EXPECT_EQ(skin_->GetIndex(L"nothing"), -1);
+    skin_->SetEnabled(L"minbutton", false);
+    EXPECT_FALSE(Object(L"minbutton")->Enabled);
+    const POINT min = ObjectCentre(L"minbutton");
+    EXPECT_NE(SendMessageW(h(), WM_NCHITTEST, 0, MAKELPARAM(min.x, min.y)), HTOBJECT);
+    skin_->SetEnabled(L"minbutton", true);
+    std::vector<std::wstring> painted;
+    skin_->OnPaintEvent = [&painted](const std::wstring& name, TCanvas*, const TRect&) { painted.push_back(name); };
+    skin_->UserObjectDraw(L"area");
+    skin_->UserObjectDraw(L"menubutton");
+    EXPECT_EQ(painted, std::vector<std::wstring>{L"area"});
+    skin_->OnPaintEvent = nullptr;
+
+    TbsSkinPopupMenu popup(form_);
+    for (const wchar_t* c : {L"Первый", L"Второй"}) {
+        auto* item = new TMenuItem(&popup);
+        item->SetCaption(c);
+        popup.Items()->Add(item);
+    }
+    int popups = 0;
+    popup.OnPopup = [&popups](TObject*) { ++popups; };
+    for (const wchar_t* name : {L"caption", L"area", L"nothing", L"menubutton"})
+        skin_->LinkMenu(name, &popup, false);
+    EXPECT_EQ(static_cast<TbsSkinButtonObject*>(Object(L"menubutton"))->MenuItem, popup.Items());
+    // Pressing the button drops the linked skinned popup menu down as itself.
+    const POINT p = ObjectCentre(L"menubutton");
+    SetCursorPos(p.x, p.y);
+    Pump(120);
+    MouseButton(true);
+    EXPECT_TRUE(PumpUntil([] { return skin_->SkinMenu()->Visible(); }));
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(OpenLevel(), (std::vector<std::wstring>{L"Первый", L"Второй"}));
+    MouseButton(false);
+    skin_->SkinMenu()->Hide();
+    Pump(60);
+    EXPECT_FALSE(static_cast<TbsSkinButtonObject*>(Object(L"menubutton"))->Down());
+}
+
+// The caption of skin 43 (a dark active and a light inactive picture) after the ways a user comes to it: started in
+// it, switched to it from skin 31 (a full layered border) after another window had the activation, and right after
+// a switch from skin 81 (a layered shadow border); also when the system activates the window before it is its
+// foreground window (WM_NCACTIVATE false, then WM_ACTIVATE). Each time the active window shows the active look: the
+// frame picture, the caption buttons and the caption object's state, in a frame shaped for the window's final size;
+// and the inactive look once another window has the activation.
+TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
+    auto framePixel = [](HWND wnd, int x, int y) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return ScreenPixel(r.left + x, r.top + y) & 0xFFFFFF;
+    };
+    auto picturePixel = [](TBitmap* b, int x, int y) { return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF; };
+    // The look on the screen of a form in the loaded skin 43: +1 active, -1 inactive, 0 neither.
+    auto look = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
+        // A point of the top-left corner of the frame, left of the caption objects.
+        const COLORREF on = framePixel(f->Handle(), 6, 12);
+        if (on == picturePixel(sd->FPicture.get(), 6, 12) && on != picturePixel(sd->FInActivePicture.get(), 6, 12))
+            return 1;
+        if (on == picturePixel(sd->FInActivePicture.get(), 6, 12))
+            return -1;
+        (void)sf;
+        return 0;
+    };
+    auto captionActive = [](TbsSkinForm* sf) {
+        for (const auto& o : sf->ObjectList)
+            if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
+                return c->Active;
+        return false;
+    };
+    auto closeLooksActive = [&](TForm* f, TbsSkinForm* sf) {
+        auto* close = dynamic_cast<TbsSkinStdButtonObject*>(sf->FindObject(L"closebutton"));
+        const TRect r = sf->ObjectRect(L"closebutton");
+        TBitmap* pic = close->ActivePicture;
+        const int x = r.Width() / 2, y = 3;
+        const COLORREF on = framePixel(f->Handle(), r.Left + x, r.Top + y);
+        return on == picturePixel(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
+               on != picturePixel(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
+    };
+    auto settled = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
+        return PumpUntil([&] { return look(f, sf, sd) == 1; }, 1500);
+    };
+    const std::wstring s43 = SetSkin(L"43_Office_2010_Black");
+    data_->AnimationForAllWindows = true;
+
+    {
+        SCOPED_TRACE("a start in skin 43");
+        auto* f = new TForm(nullptr);
+        f->SetBounds(140, 140, 360, 240);
+        f->SetCaption(L"Trelm Mail");
+        auto* sf = new TbsSkinForm(f);
+        auto* sd = new TbsSkinData(f);
+        sd->AnimationForAllWindows = true;
+        sd->LoadFromFile(s43);
+        sf->SetSkinData(sd);
+        f->Show();
+        SetForegroundWindow(f->Handle());
+        EXPECT_TRUE(settled(f, sf, sd));
+        EXPECT_TRUE(sf->GetFormActive());
+        EXPECT_TRUE(captionActive(sf));
+        EXPECT_TRUE(closeLooksActive(f, sf));
+        RECT fr{};
+        GetWindowRect(f->Handle(), &fr);
+        ShotOfScreen(L"skin43-start", fr);
+        delete f;
+        Pump(50);
+        SetForegroundWindow(h());
+        Pump(60);
+    }
+    int activations = 0, deactivations = 0;
+    skin_->OnActivate = [&activations](TObject*) { ++activations; };
+    skin_->OnDeActivate = [&deactivations](TObject*) { ++deactivations; };
+    struct Switch {
+        const char* name;
+        const wchar_t* shot;
+        const wchar_t* from;
+        std::function<void()> between;  // what happens in the old skin before the switch
+        std::function<void()> check;    // what holds then
+    };
+    const Switch switches[] = {
+        {"switched from skin 31 after another window had the activation", L"skin43-from31", L"31_Trelm_Teal",
+         [&] {
+             activations = deactivations = 0;
+             auto* other = new TForm(nullptr);
+             other->SetBounds(600, 500, 160, 90);
+             other->Show();
+             SetForegroundWindow(other->Handle());
+             Pump(80);
+             delete other;
+             SetForegroundWindow(h());
+             Pump(80);
+         },
+         [&] {
+             // The full border's frame follows the activation as the window's own frame does.
+             EXPECT_EQ(activations, 1);
+             EXPECT_EQ(deactivations, 1);
+             EXPECT_TRUE(captionActive(skin_));
+             EXPECT_TRUE(skin_->BorderLayer()->Active());
+         }},
+        {"right after a switch from skin 81, activated before it was the foreground window", L"skin43-from81",
+         L"81_Trelm_Blue",
+         [] {
+             SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
+             SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
+         },
+         [] {
+             // The shadow border shows the active state with the frame.
+             EXPECT_TRUE(skin_->GetFormActive());
+             EXPECT_TRUE(skin_->BorderLayer()->Visible());
+             EXPECT_TRUE(skin_->BorderLayer()->Active());
+         }},
+        {"activated before it is the foreground window", L"skin43-from23", L"23_Trelm_Graphite",
+         [] {
+             SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
+             SendMessageW(h(), WM_ACTIVATE, WA_ACTIVE, 0);
+         },
+         [] { EXPECT_TRUE(skin_->GetFormActive()); }},
+    };
+    for (const Switch& sw : switches) {
+        SCOPED_TRACE(sw.name);
+        Load(SetSkin(sw.from));
+        Pump(150);
+        sw.between();
+        sw.check();
+        const std::uint64_t painted = skin_->FramePaintCount();
+        data_->LoadFromFile(s43);
+        // The first frame painted in the new skin is the active one.
+        ASSERT_TRUE(PumpUntil([&] { return skin_->FramePaintCount() > painted; }));
+        EXPECT_EQ(look(form_, skin_, data_), 1);
+        EXPECT_TRUE(settled(form_, skin_, data_));
+        EXPECT_TRUE(skin_->GetFormActive());
+        EXPECT_TRUE(captionActive(skin_));
+        EXPECT_TRUE(closeLooksActive(form_, skin_));
+        ShotOfScreen(sw.shot, WindowRect());
+        // The frame's shape is the new size's: the right and bottom edges are in the window's region.
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        const RECT wr = WindowRect();
+        const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+        if (GetWindowRgn(h(), rgn) != ERROR) {
+            EXPECT_TRUE(PtInRegion(rgn, W - 1, H / 2));
+            EXPECT_TRUE(PtInRegion(rgn, W / 2, H - 1));
+        }
+        DeleteObject(rgn);
+    }
+    // Another window active: the inactive look, then the active one again.
+    auto* other = new TForm(nullptr);
+    other->SetBounds(600, 500, 160, 90);
+    other->Show();
+    SetForegroundWindow(other->Handle());
+    EXPECT_TRUE(PumpUntil([&] { return look(form_, skin_, data_) == -1; }, 1500));
+    EXPECT_FALSE(captionActive(skin_));
+    ShotOfScreen(L"skin43-inactive", WindowRect());
+    delete other;
+    SetForegroundWindow(h());
+    EXPECT_TRUE(settled(form_, skin_, data_));
+    data_->AnimationForAllWindows = false;
+    skin_->OnActivate = nullptr;
+    skin_->OnDeActivate = nullptr;
+}
+
+// UseRibbon keeps the system's frame: the form stops being skinnable and a new skin does not change that.
+TEST_F(SkinFormSurfaceTest, UseRibbonKeepsTheSystemsFrame) {
+    Load(FixtureSkin());
+    ASSERT_TRUE(skin_->SkinnableForm());
+    skin_->SetUseRibbon(true);
+    EXPECT_FALSE(skin_->SkinnableForm());
+    Load(FixtureSkin());
+    EXPECT_FALSE(skin_->SkinnableForm());
+    EXPECT_TRUE(skin_->ObjectList.empty());
+    skin_->SetUseRibbon(false);
+    skin_->SetSkinnableForm(true);
+    Pump(60);
+    EXPECT_TRUE(skin_->SkinnableForm());
+    EXPECT_FALSE(skin_->ObjectList.empty());
+}
+
+}  // namespace
