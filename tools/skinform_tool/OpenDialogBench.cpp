@@ -2,6 +2,12 @@
 // of the list view's first WM_PAINT, as a ratio to what the shell alone takes to list the folder and name every item
 // (EnumObjects and GetDisplayNameOf), the least any view over the shell must do. Both are medians of several rounds
 // in the same run. Goal: within 3x.
+//
+// Then how long the program's windows keep other threads waiting while a large folder lists: a visible main form
+// stands for the program's main window, and a probe thread asks it with SendMessageTimeout every few milliseconds;
+// the longest answer is printed for the language picker (no file matches its mask), the sound picker (every file
+// shown) and the folder list of Setup's folder page on a folder of as many sub-folders, each from the call to a
+// complete list, beside the sound picker on a small folder. Goal: every answer within 100 ms.
 #include "OpenDialogBench.h"
 
 #include <windows.h>
@@ -9,15 +15,21 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Gallery.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "skin/dialogs/OpenDialog.h"
+#include "skin/dialogs/OpenSoundDialog.h"
+#include "skin/pickers/SkinDirectoryListBox.h"
+#include "skin/pickers/SkinDriveComboBox.h"
 #include "skin/shell/ShellFolder.h"
 #include "skin/shell/ShellListView.h"
 
@@ -42,6 +54,17 @@ std::wstring BenchFolder(int Files) {
         if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES)
             std::ofstream(f.c_str(), std::ios::binary) << "RIFF";
     }
+    return dir;
+}
+
+// A folder of Count sub-folders (made once), for the folder list of Setup's folder page.
+std::wstring BenchSubFolders(int Count) {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring dir = std::wstring(base) + L"trelm-folders-bench-" + std::to_wstring(Count);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    for (int i = 0; i < Count; ++i)
+        CreateDirectoryW((dir + L"\\folder" + std::to_wstring(100000 + i)).c_str(), nullptr);
     return dir;
 }
 
@@ -118,9 +141,169 @@ class TCountingDialog : public TbsSkinOpenDialog {
     }
 };
 
+// Asks a window of the GUI thread from its own thread, again and again, and keeps the longest answer of those that
+// ended after Begin. End (on the GUI thread) also counts a question still waiting when it is called.
+class TAnswerProbe {
+  public:
+    explicit TAnswerProbe(HWND Target) : target_(Target), thread_([this] { Run(); }) {}
+    ~TAnswerProbe() {
+        stop_ = true;
+        thread_.join();
+    }
+    void Begin() {
+        longest_ = 0;
+        begin_ = Now();
+        counting_ = true;
+    }
+    double End() {
+        const double end = Now();
+        // A question sent while the GUI thread was busy is answered at its next look at the queue.
+        for (;;) {
+            Application->ProcessMessages();
+            const double since = inFlightSince_.load();
+            if (since == 0 || since > end)
+                break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+        counting_ = false;
+        return longest_.load();
+    }
+
+  private:
+    static double Now() { return Ms(TClock::now().time_since_epoch()); }
+    void Run() {
+        while (!stop_) {
+            const double t0 = Now();
+            inFlightSince_ = t0;
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+            const double t1 = Now();
+            if (counting_ && t1 >= begin_)
+                longest_ = std::max(longest_.load(), t1 - t0);
+            inFlightSince_ = 0;
+            Sleep(5);
+        }
+    }
+
+    HWND target_;
+    std::atomic<bool> stop_{false}, counting_{false};
+    std::atomic<double> longest_{0}, begin_{0}, inFlightSince_{0};
+    std::thread thread_;
+};
+
+// One picker run on Folder: from Execute to a list of Expected items, the probe counting. Returns the longest answer
+// (ms); Took gets the time to the complete list.
+double PickerAnswers(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected,
+                     double& Took) {
+    Dialog.InitialDir = Folder;
+    bool complete = false;
+    double longest = 0;
+    TClock::time_point t0;
+    TTimer poll(nullptr);
+    poll.SetInterval(10);
+    poll.OnTimer = [&](TObject*) {
+        HWND w = FindWindowW(nullptr, Dialog.Title.c_str());
+        auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
+        if (complete || !form || form->FileListView->FolderCount() != Expected ||
+            form->FileListView->Items()->Count() != Expected)
+            return;
+        complete = true;
+        Took = Ms(TClock::now() - t0);
+        longest = Probe.End();
+        PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    TTimer guard(nullptr);
+    guard.SetInterval(300000);
+    guard.OnTimer = [&](TObject*) {
+        if (HWND w = FindWindowW(nullptr, Dialog.Title.c_str()))
+            PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    t0 = TClock::now();
+    Probe.Begin();
+    Dialog.Execute();
+    if (!complete) {
+        Probe.End();
+        Took = -1;
+        return -1;
+    }
+    return longest;
+}
+
+// The folder list of Setup's folder page (a drive box linked to it) moved to Folder: from the call to a list holding
+// the chain and Expected sub-folders.
+double FolderListAnswers(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected, double& Took) {
+    auto* list = new TbsSkinDirectoryListBox(&Host);
+    list->SetBounds(10, 10, 409, 129);
+    list->SetParent(&Host);
+    auto* drives = new TbsSkinDriveComboBox(&Host);
+    drives->SetBounds(10, 150, 409, 20);
+    drives->SetParent(&Host);
+    drives->SetDirList(list);
+    PumpFor(200);
+    const int chain = static_cast<int>(std::count(Folder.begin(), Folder.end(), L'\\')) + 1;
+    const auto t0 = TClock::now();
+    Probe.Begin();
+    list->SetDirectory(Folder);
+    while (list->Items()->Count() != chain + Expected && Ms(TClock::now() - t0) < 300000) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    Took = Ms(TClock::now() - t0);
+    const double longest = Probe.End();
+    const bool complete = list->Items()->Count() == chain + Expected;
+    delete drives;
+    delete list;
+    if (!complete)
+        Took = -1;
+    return complete ? longest : -1;
+}
+
+int AnswerBench(int Files) {
+    const std::wstring big = BenchFolder(Files), small = BenchFolder(10), folders = BenchSubFolders(Files);
+    TForm main(nullptr);
+    main.SetCaption(L"Trelm Mail (bench)");
+    main.SetBounds(20, 20, 460, 220);
+    main.Show();
+    PumpFor(200);
+    TAnswerProbe probe(main.Handle());
+    struct TRow {
+        const char* What;
+        double Longest, Took;
+    };
+    std::vector<TRow> rows;
+    auto picker = [&](const char* what, bool sound, const std::wstring& folder, const wchar_t* filter, int expected) {
+        std::unique_ptr<TbsSkinOpenDialog> dlg;
+        if (sound)
+            dlg = std::make_unique<TbsSkinOpenSoundDialog>(nullptr);
+        else
+            dlg = std::make_unique<TbsSkinOpenDialog>(nullptr);
+        dlg->Title = sound ? L"Open sound (bench)" : L"Open language (bench)";
+        dlg->Filter = filter;
+        double took = 0;
+        const double longest = PickerAnswers(probe, *dlg, folder, expected, took);
+        rows.push_back({what, longest, took});
+    };
+    picker("sound picker, 10 files", true, small, L"Sounds|*.wav", 10);
+    picker("language picker, no file of the mask", false, big, L"Languages|*.lng", 0);
+    picker("sound picker, every file shown", true, big, L"Sounds|*.wav", Files);
+    double took = 0;
+    const double longest = FolderListAnswers(probe, main, folders, Files, took);
+    rows.push_back({"Setup's folder list", longest, took});
+    std::printf("the main window's longest answer to another thread, from the call to a complete list of %d items\n",
+                Files);
+    for (const TRow& r : rows)
+        std::printf("  %-40s %8.1f ms   (list complete after %8.1f ms)\n", r.What, r.Longest, r.Took);
+    std::printf("  goal: every answer within 100 ms\n");
+    return 0;
+}
+
 }  // namespace
 
-int OpenDialogBench(int Files) {
+int OpenDialogBench(int Files, bool AnswersOnly) {
+    if (AnswersOnly) {
+        TbsShellUnit shellUnit;
+        return AnswerBench(Files);
+    }
     TbsShellUnit shellUnit;
     const std::wstring folder = BenchFolder(Files);
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, OnFetch, nullptr, GetCurrentThreadId());
@@ -176,5 +359,5 @@ int OpenDialogBench(int Files) {
     std::printf("  dialog to its first painted list: %8.1f ms\n", d);
     std::printf("  ratio: %.2f (goal: within 3)\n", d / std::max(s, 0.001));
     std::printf("  the dialog's list read the folder %.1f times\n", reads);
-    return 0;
+    return AnswerBench(Files);
 }
