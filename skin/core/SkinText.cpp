@@ -145,13 +145,15 @@ void BSDrawTextCenterMultiLine(TCanvas* Canvas, const std::wstring& Text, const 
         Canvas->DrawText(Text, r, wrap);
         return;
     }
-    std::wstring prefix;
+    // The longest prefix that fits with "...": a prefix ending inside a word too wide for a line does not fit, while
+    // a longer one that ends after the next blank may ("Alarmclock and..." over two lines).
+    std::wstring prefix, longest;
     for (wchar_t ch : Text) {
-        if (!fits(prefix + ch + kEllipsis))
-            break;
         prefix += ch;
+        if (fits(prefix + kEllipsis))
+            longest = prefix;
     }
-    Canvas->DrawText(prefix + kEllipsis, r, wrap);
+    Canvas->DrawText(longest + kEllipsis, r, wrap);
 }
 
 std::wstring BreakLongWordsText(TCanvas* Canvas, const std::wstring& Text, int Width) {

@@ -181,7 +181,7 @@ void TbsCustomShellListView::SetAutoRefresh(bool Value) {
 }
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
-    TCustomListView::SetViewStyle(Value);
+    TbsSkinCustomListView::SetViewStyle(Value);
     if (Value == vsReport)
         EnumColumns();
 }
@@ -637,6 +637,7 @@ void TbsCustomShellListView::UpdateThumbnails() {
         SetLargeImages(FTempThumbnailImages.get());
         if (!DrawSkin())
             SetDrawSkin(true);
+        RelayoutItems();
         return;
     }
     FIsThumbnailView = false;
@@ -645,6 +646,7 @@ void TbsCustomShellListView::UpdateThumbnails() {
     SetLargeImages(nullptr);
     FTempThumbnailImages.reset();
     ApplySystemImages();
+    RelayoutItems();
 }
 
 void TbsCustomShellListView::OnThumbnailOptionsEnabledChange() {
@@ -707,12 +709,7 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
     if (!node)
         return;
     UpdateThumbnail(node);
-    if (node->ThumbnailState().Empty())
-        return;
     TbsBitmap* picture = node->Thumbnail();
-    const bool iconOnly = picture->Empty() || picture->Width() == 0;
-    if (iconOnly && node->FThumbnailIndex.load() < 0)
-        return;
     if (Item->Selected() && FThumbnailOptions->DrawSelectionFrame()) {
         TColor frame = clHighlight;
         if (SkinData() && !SkinData()->Empty)
@@ -722,13 +719,17 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
         ::FrameRect(ACanvas->Handle(), &r, b);
         ::DeleteObject(b);
     }
-    if (iconOnly) {
-        // Only the icon fallback: the large system icon, centred.
+    if (picture->Empty() || picture->Width() == 0) {
+        // No picture (yet, or none to be had): the item's large shell icon, centred in the cell.
+        int index = node->FThumbnailIndex.load();
+        if (index < 0)
+            index = node->ImageIndex(true);
+        if (index < 0 || !FLargeImages)
+            return;
         int w = 32, h = 32;
         ::ImageList_GetIconSize(FLargeImages, &w, &h);
-        ::ImageList_Draw(FLargeImages, node->FThumbnailIndex.load(), ACanvas->Handle(),
-                         ARect.Left + ARect.Width() / 2 - w / 2, ARect.Top + ARect.Height() / 2 - h / 2,
-                         ILD_TRANSPARENT);
+        ::ImageList_Draw(FLargeImages, index, ACanvas->Handle(), ARect.Left + ARect.Width() / 2 - w / 2,
+                         ARect.Top + ARect.Height() / 2 - h / 2, ILD_TRANSPARENT);
         return;
     }
     const int x = ARect.Left + ARect.Width() / 2 - picture->Width() / 2;

@@ -160,6 +160,25 @@ void TbsSkinCustomListView::SetDrawSkin(bool Value) {
         Invalidate();
 }
 
+void TbsSkinCustomListView::SetViewStyle(TViewStyle Value) {
+    if (Value == ViewStyle())
+        return;
+    TCustomListView::SetViewStyle(Value);
+    RelayoutItems();
+}
+
+void TbsSkinCustomListView::RelayoutItems() {
+    if (!HandleAllocated())
+        return;
+    if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)
+        SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+bool TbsSkinCustomListView::WrapsLabels() {
+    return ViewStyle() == vsIcon && (!HandleAllocated() || !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_NOLABELWRAP));
+}
+
 void TbsSkinCustomListView::Loaded() {
     {
         TbsFlagScope guard(FInCheckScrollBars);
@@ -759,6 +778,13 @@ TbsSkinCustomListView::TItemGeometry TbsSkinCustomListView::ItemGeometry(TListIt
     if (style == vsReport && RowSelect())
         g.Sel.Right = std::max(g.Sel.Right, g.Bounds.Right);
     g.Caption = Item->Caption();
+    if (WrapsLabels()) {
+        // The whole caption, wrapped and centred (it ends in "..." where the label has no room for all of it).
+        g.WrapCentre = true;
+        g.TextRect = g.Label;
+        g.TextRect.Right -= 4;
+        return g;
+    }
     const int room = style == vsList && Item->Selected() ? g.Label.Width()
                      : style == vsReport                 ? g.Label.Width() - 3
                                                          : g.Label.Width() - 2;
@@ -813,7 +839,10 @@ void TbsSkinCustomListView::DrawItem(TListItem* Item, TCustomDrawState State, bo
         bc->Brush()->SetStyle(bsClear);
         TRect text = g.TextRect;
         text.Offset(-g.Sel.Left, -g.Sel.Top);
-        BSDrawText(bc, g.Caption, text);
+        if (g.WrapCentre)
+            BSDrawTextCenterMultiLine(bc, g.Caption, text, true);
+        else
+            BSDrawText(bc, g.Caption, text);
         if (style == vsReport && RowSelect() && Item->SubItems()->Count() > 0)
             DrawSubItems(Item, State, bc, bounds, g.Sel.Left, true, b.Height());
         c->Draw(g.Sel.Left, g.Sel.Top, &b);
@@ -828,7 +857,10 @@ void TbsSkinCustomListView::DrawItem(TListItem* Item, TCustomDrawState State, bo
         c->FillRect({bounds.Left, bounds.Top, alternate ? Width() : bounds.Right, bounds.Bottom - 1});
         c->Brush()->SetStyle(bsClear);
         c->SetFont(Font());
-        BSDrawText(c, g.Caption, g.TextRect);
+        if (g.WrapCentre)
+            BSDrawTextCenterMultiLine(c, g.Caption, g.TextRect, false);
+        else
+            BSDrawText(c, g.Caption, g.TextRect);
         if (style == vsReport && Item->SubItems()->Count() > 0 && !(Item->Selected() && RowSelect())) {
             c->Brush()->SetStyle(bsSolid);
             c->Brush()->SetColor(alternate ? rowColor : Color());
