@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,21 +142,20 @@ class TCountingDialog : public TbsSkinOpenDialog {
     }
 };
 
-// Asks a window of the GUI thread from its own thread, again and again, and keeps the longest answer of those that
-// ended after Begin. End (on the GUI thread) also counts a question still waiting when it is called.
+// Asks a window of the GUI thread from its own thread, again and again, and keeps every answer's start and end
+// (ms on the steady clock). Answers (on the GUI thread) first lets a question still waiting be answered.
 class TAnswerProbe {
   public:
+    struct TAnswer {
+        double Sent, Answered;
+    };
     explicit TAnswerProbe(HWND Target) : target_(Target), thread_([this] { Run(); }) {}
     ~TAnswerProbe() {
         stop_ = true;
         thread_.join();
     }
-    void Begin() {
-        longest_ = 0;
-        begin_ = Now();
-        counting_ = true;
-    }
-    double End() {
+    static double Now() { return Ms(TClock::now().time_since_epoch()); }
+    std::vector<TAnswer> Answers() {
         const double end = Now();
         // A question sent while the GUI thread was busy is answered at its next look at the queue.
         for (;;) {
@@ -165,12 +165,19 @@ class TAnswerProbe {
                 break;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
         }
-        counting_ = false;
-        return longest_.load();
+        std::lock_guard<std::mutex> lock(lock_);
+        return answers_;
+    }
+    // The longest answer that overlaps [From, To].
+    static double Longest(const std::vector<TAnswer>& Answers, double From, double To) {
+        double longest = 0;
+        for (const TAnswer& a : Answers)
+            if (a.Answered >= From && a.Sent <= To)
+                longest = std::max(longest, a.Answered - a.Sent);
+        return longest;
     }
 
   private:
-    static double Now() { return Ms(TClock::now().time_since_epoch()); }
     void Run() {
         while (!stop_) {
             const double t0 = Now();
@@ -178,38 +185,47 @@ class TAnswerProbe {
             DWORD_PTR result = 0;
             SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
             const double t1 = Now();
-            if (counting_ && t1 >= begin_)
-                longest_ = std::max(longest_.load(), t1 - t0);
+            {
+                std::lock_guard<std::mutex> lock(lock_);
+                answers_.push_back({t0, t1});
+            }
             inFlightSince_ = 0;
             Sleep(5);
         }
     }
 
     HWND target_;
-    std::atomic<bool> stop_{false}, counting_{false};
-    std::atomic<double> longest_{0}, begin_{0}, inFlightSince_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<double> inFlightSince_{0};
+    std::mutex lock_;
+    std::vector<TAnswer> answers_;
     std::thread thread_;
 };
 
-// One picker run on Folder: from Execute to a list of Expected items, the probe counting. Returns the longest answer
-// (ms); Took gets the time to the complete list.
-double PickerAnswers(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected,
-                     double& Took) {
+struct TRun {
+    double Start = 0, Shown = 0, Complete = -1;  // steady-clock ms; Complete -1: never
+    std::vector<TAnswerProbe::TAnswer> Answers;
+};
+
+// One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then
+// closed.
+TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected) {
     Dialog.InitialDir = Folder;
-    bool complete = false;
-    double longest = 0;
-    TClock::time_point t0;
+    TRun run;
     TTimer poll(nullptr);
     poll.SetInterval(10);
     poll.OnTimer = [&](TObject*) {
         HWND w = FindWindowW(nullptr, Dialog.Title.c_str());
         auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
-        if (complete || !form || form->FileListView->FolderCount() != Expected ||
-            form->FileListView->Items()->Count() != Expected)
+        if (!form || run.Complete >= 0)
             return;
-        complete = true;
-        Took = Ms(TClock::now() - t0);
-        longest = Probe.End();
+        if (run.Shown == 0 && IsWindowVisible(w))
+            run.Shown = TAnswerProbe::Now();
+        TbsSkinFileListView* list = form->FileListView;
+        if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
+            return;
+        run.Complete = TAnswerProbe::Now();
+        run.Answers = Probe.Answers();
         PostMessageW(w, WM_CLOSE, 0, 0);
     };
     TTimer guard(nullptr);
@@ -218,20 +234,14 @@ double PickerAnswers(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::
         if (HWND w = FindWindowW(nullptr, Dialog.Title.c_str()))
             PostMessageW(w, WM_CLOSE, 0, 0);
     };
-    t0 = TClock::now();
-    Probe.Begin();
+    run.Start = TAnswerProbe::Now();
     Dialog.Execute();
-    if (!complete) {
-        Probe.End();
-        Took = -1;
-        return -1;
-    }
-    return longest;
+    return run;
 }
 
 // The folder list of Setup's folder page (a drive box linked to it) moved to Folder: from the call to a list holding
 // the chain and Expected sub-folders.
-double FolderListAnswers(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected, double& Took) {
+TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected) {
     auto* list = new TbsSkinDirectoryListBox(&Host);
     list->SetBounds(10, 10, 409, 129);
     list->SetParent(&Host);
@@ -241,21 +251,20 @@ double FolderListAnswers(TAnswerProbe& Probe, TForm& Host, const std::wstring& F
     drives->SetDirList(list);
     PumpFor(200);
     const int chain = static_cast<int>(std::count(Folder.begin(), Folder.end(), L'\\')) + 1;
-    const auto t0 = TClock::now();
-    Probe.Begin();
+    TRun run;
+    run.Start = run.Shown = TAnswerProbe::Now();
     list->SetDirectory(Folder);
-    while (list->Items()->Count() != chain + Expected && Ms(TClock::now() - t0) < 300000) {
+    auto complete = [&] { return !list->Listing() && list->Items()->Count() == chain + Expected; };
+    while (!complete() && TAnswerProbe::Now() - run.Start < 300000) {
         Application->ProcessMessages();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    Took = Ms(TClock::now() - t0);
-    const double longest = Probe.End();
-    const bool complete = list->Items()->Count() == chain + Expected;
+    if (complete())
+        run.Complete = TAnswerProbe::Now();
+    run.Answers = Probe.Answers();
     delete drives;
     delete list;
-    if (!complete)
-        Took = -1;
-    return complete ? longest : -1;
+    return run;
 }
 
 int AnswerBench(int Files) {
@@ -268,7 +277,7 @@ int AnswerBench(int Files) {
     TAnswerProbe probe(main.Handle());
     struct TRow {
         const char* What;
-        double Longest, Took;
+        TRun Run;
     };
     std::vector<TRow> rows;
     auto picker = [&](const char* what, bool sound, const std::wstring& folder, const wchar_t* filter, int expected) {
@@ -279,20 +288,26 @@ int AnswerBench(int Files) {
             dlg = std::make_unique<TbsSkinOpenDialog>(nullptr);
         dlg->Title = sound ? L"Open sound (bench)" : L"Open language (bench)";
         dlg->Filter = filter;
-        double took = 0;
-        const double longest = PickerAnswers(probe, *dlg, folder, expected, took);
-        rows.push_back({what, longest, took});
+        rows.push_back({what, PickerRun(probe, *dlg, folder, expected)});
     };
     picker("sound picker, 10 files", true, small, L"Sounds|*.wav", 10);
     picker("language picker, no file of the mask", false, big, L"Languages|*.lng", 0);
     picker("sound picker, every file shown", true, big, L"Sounds|*.wav", Files);
-    double took = 0;
-    const double longest = FolderListAnswers(probe, main, folders, Files, took);
-    rows.push_back({"Setup's folder list", longest, took});
-    std::printf("the main window's longest answer to another thread, from the call to a complete list of %d items\n",
+    rows.push_back({"Setup's folder list", FolderListRun(probe, main, folders, Files)});
+    std::printf("the main window's longest answer to another thread (ms), %d items: from the call to a complete list; "
+                "while the dialog is made (the call to the window shown); from then to a complete list\n",
                 Files);
-    for (const TRow& r : rows)
-        std::printf("  %-40s %8.1f ms   (list complete after %8.1f ms)\n", r.What, r.Longest, r.Took);
+    for (const TRow& r : rows) {
+        const TRun& x = r.Run;
+        if (x.Complete < 0) {
+            std::printf("  %-40s never complete\n", r.What);
+            continue;
+        }
+        std::printf("  %-40s %8.1f  %8.1f  %8.1f   (complete after %8.1f ms)\n", r.What,
+                    TAnswerProbe::Longest(x.Answers, x.Start, x.Complete),
+                    TAnswerProbe::Longest(x.Answers, x.Start, x.Shown),
+                    TAnswerProbe::Longest(x.Answers, x.Shown, x.Complete), x.Complete - x.Start);
+    }
     std::printf("  goal: every answer within 100 ms\n");
     return 0;
 }

@@ -131,8 +131,21 @@ TbsOpenDlgForm* FormOf(HWND w) { return dynamic_cast<TbsOpenDlgForm*>(FindContro
 
 TbsSkinFileListView* ListOf(HWND w) { return dynamic_cast<TbsSkinFileListView*>(FindControl(FindByName(w, L"FileListView"))); }
 
-// The names the list shows, in its order.
+// Until the list's listing has ended (its folder is listed by a worker; bounded: a hang fails the test).
+void Listed(HWND w) {
+    TbsSkinFileListView* v = ListOf(w);
+    ASSERT_NE(v, nullptr);
+    const DWORD start = GetTickCount();
+    while (v->Listing() && GetTickCount() - start < 10000) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    ASSERT_FALSE(v->Listing());
+}
+
+// The names the list shows, in its order (once the list is complete).
 std::vector<std::wstring> Names(HWND w) {
+    Listed(w);
     std::vector<std::wstring> r;
     TbsSkinFileListView* v = ListOf(w);
     for (int i = 0; v && i < v->FolderCount(); ++i) {
@@ -148,6 +161,7 @@ std::wstring ShownFolder(HWND w) {
 }
 
 void SelectRow(HWND w, const std::wstring& name) {
+    Listed(w);
     HWND lv = FindByName(w, L"FileListView");
     const auto names = Names(w);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -333,6 +347,7 @@ TEST_F(OpenDialogWindows, NewFolderTwiceCountsAndEditsTheName) {
     bool editing1 = false, editing2 = false;
     std::wstring edited1, edited2;
     auto editText = [](HWND w) {
+        Listed(w);
         HWND e = reinterpret_cast<HWND>(SendMessageW(FindByName(w, L"FileListView"), LVM_GETEDITCONTROL, 0, 0));
         return e ? TextOf(e) : std::wstring(L"<none>");
     };
@@ -707,6 +722,7 @@ TEST_F(OpenDialogWindows, EveryViewAfterASwitchShowsEveryItemWithItsIconAndName)
                            for (const TView& view : views) {
                                SCOPED_TRACE(view.Name);
                                view.Item->Click();
+                               Listed(w);
                                Pump();
                                UpdateWindow(lv);
                                ASSERT_EQ(v->Items()->Count(), kItems);
