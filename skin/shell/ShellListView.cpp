@@ -191,6 +191,8 @@ void TbsCustomShellListView::SetAutoRefresh(bool Value) {
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
     TbsSkinCustomListView::SetViewStyle(Value);
+    if (!Listing())
+        ApplyListColumnWidth();
     if (Value == vsReport)
         EnumColumns();
 }
@@ -580,8 +582,7 @@ void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
         }
         SetRowCount(static_cast<int>(FFolders.size()));
     }
-    if (ViewStyle() == vsList && !FFolders.empty() && HandleAllocated() && Columns()->Count() > 0)
-        Columns()->Items(0)->SetWidth(FWidestName + ::GetSystemMetrics(SM_CXSMICON) + kListColumnPaddings);
+    ApplyListColumnWidth();
     if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)
         RelayoutItems();
     if (FRestoreIndex >= 0 && FRestoreIndex < Items()->Count())
@@ -590,6 +591,14 @@ void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
     StartThumbnailThreads();
     if (OnListed)
         OnListed(this);
+}
+
+void TbsCustomShellListView::ApplyListColumnWidth() {
+    // The control's own width (from its own measure of every label) leaves the view's drawing of the widest name
+    // a few pixels short; a list style chosen later gets this one too.
+    if (ViewStyle() == vsList && !FFolders.empty() && FWidestName > 0 && HandleAllocated())
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, 0,
+                     MAKELPARAM(FWidestName + ::GetSystemMetrics(SM_CXSMICON) + kListColumnPaddings, 0));
 }
 
 void TbsCustomShellListView::SetRowCount(int Count) {

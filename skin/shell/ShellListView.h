@@ -170,6 +170,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void StartThumbnailThreads();
     // The row count for the control and the class library (which then drops its cached row); the rows repaint.
     void SetRowCount(int Count);
+    // List style: the one column as wide as the widest name listed, its icon and the paddings.
+    void ApplyListColumnWidth();
     void ClearItems();
     void EnumColumns();
     void SynchPaths();

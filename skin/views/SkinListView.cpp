@@ -791,10 +791,11 @@ TbsSkinCustomListView::TItemGeometry TbsSkinCustomListView::ItemGeometry(TListIt
     CorrectTextbyWidth(c, g.Caption, room);
     g.TextRect = g.Label;
     g.TextRect.Left += style == vsReport ? 3 : 2;
-    // The list label is exactly as wide as its text plus the 2 it starts in: the text keeps all of it, and its
-    // last glyph, which may reach past its advance, is not cut.
+    // The list label is exactly as wide as its measured text plus the 2 it starts in; a long text drawn comes out a
+    // few pixels wider than measured (the advances round up glyph by glyph), so the text may run on to the item's
+    // end (the selection picture's edge for a selected item) rather than lose its last letter.
     if (style == vsList)
-        g.TextRect.Right += 2;
+        g.TextRect.Right = std::max(g.TextRect.Right + 2, g.Bounds.Right);
     return g;
 }
 

@@ -776,3 +776,40 @@ TEST_F(OpenDialogWindows, EveryViewAfterASwitchShowsEveryItemWithItsIconAndName)
 }
 
 }  // namespace
+namespace {
+
+// The list view draws a long name whole: its last letters look as those of a short name with the same end (a text
+// drawn comes out wider than measured, and a cut at the measured width took half of the last letter).
+TEST_F(OpenDialogWindows, ALongNameKeepsItsLastLetterInTheList) {
+    TempFolder dir({L"a.wav", L"Очень длинное имя файла со звуком нового письма.wav"});
+    TbsSkinOpenSoundDialog dlg(nullptr);
+    dlg.InitialDir = dir.path;
+    dlg.Filter = L"All|*.*";
+    dlg.ListViewStyle = bsvsList;
+    TbsSkinData data(nullptr);  // no skin loaded: the view draws the items in its built-in look
+    dlg.SetCtrlSkinData(&data);
+    std::vector<std::vector<bool>> ends;
+    StepDriver d({{L"Open sound", [&](HWND w) {
+                       Listed(w);
+                       HWND lv = FindByName(w, L"FileListView");
+                       ASSERT_TRUE(ListOf(w)->DrawSkin());
+                       const TListPicture pic = GrabList(lv);
+                       const COLORREF back = ColorToRGB(ListOf(w)->Color()) & 0xFFFFFF;
+                       // The ink of the last 24 columns of each name, aligned at its right end.
+                       for (int i = 0; i < 2; ++i) {
+                           const RECT row = ItemRect(lv, i, LVIR_BOUNDS);
+                           const TInk ink = InkIn(pic, row, back);
+                           std::vector<bool> end;
+                           for (int x = ink.Right - 23; x <= ink.Right; ++x)
+                               for (int y = row.top; y < row.bottom; ++y)
+                                   end.push_back(pic.At(x, y) != back);
+                           ends.push_back(end);
+                       }
+                       Click(w, L"CancelButton");
+                   }}});
+    dlg.Execute();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], ends[1]) << "the end \".wav\" of both names";
+}
+
+}  // namespace

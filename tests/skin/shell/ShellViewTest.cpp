@@ -131,6 +131,10 @@ TEST_F(ShellViewTest, TheListColumnFitsTheWidestName) {
     };
     ASSERT_GT(width(wide), width(narrow));
     EXPECT_GE(column, width(wide) + GetSystemMetrics(SM_CXSMICON) + 4);
+    // The list style chosen again later gets the same width, not the control's own measure.
+    view_->SetViewStyle(vsReport);
+    view_->SetViewStyle(vsList);
+    EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
 }
 
 TEST_F(ShellViewTest, ReportColumnsAndAColumnClickedTwiceReverses) {
