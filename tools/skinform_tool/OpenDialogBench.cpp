@@ -1,13 +1,14 @@
 // The open dialog's start on a folder of 10,000 files (made once in the temporary folder): from Execute to the end
-// of the list view's first WM_PAINT, as a ratio to what the shell alone takes to list the folder and name every item
+// of the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell alone takes to list the folder and name every item
 // (EnumObjects and GetDisplayNameOf), the least any view over the shell must do. Both are medians of several rounds
 // in the same run. Goal: within 3x.
 //
 // Then how long the program's windows keep other threads waiting while a large folder lists: a visible main form
 // stands for the program's main window, and a probe thread asks it with SendMessageTimeout every few milliseconds;
 // the longest answer is printed for the language picker (no file matches its mask), the sound picker (every file
-// shown) and the folder list of Setup's folder page on a folder of as many sub-folders, each from the call to a
-// complete list, beside the sound picker on a small folder. Goal: every answer within 100 ms.
+// shown) and the folder list of Setup's folder page on a folder of as many sub-folders, from the call to a complete
+// list, split into the dialog's making and the rest, beside the sound picker on a small folder. Goal: every answer
+// while the folder lists within 100 ms.
 #include "OpenDialogBench.h"
 
 #include <windows.h>
@@ -93,8 +94,8 @@ int EnumerateThroughShell(const std::wstring& Folder, bool BindEach = false) {
     return n;
 }
 
-// The end of the list view's first paint: WM_PAINT is taken from the queue, not sent, so a message hook sees it
-// fetched; the next message the thread fetches comes after it was painted.
+// The end of the list view's first paint with rows in it: WM_PAINT is taken from the queue, not sent, so a message
+// hook sees it fetched; the next message the thread fetches comes after it was painted.
 TClock::time_point gFirstPaint;
 bool gPainted = false;
 HWND gPaintedList = nullptr;
@@ -105,17 +106,17 @@ LRESULT CALLBACK OnFetch(int Code, WPARAM WParam, LPARAM LParam) {
         if (gPaintedList) {
             gFirstPaint = TClock::now();
             gPainted = true;
-            PostMessageW(GetAncestor(gPaintedList, GA_ROOT), WM_CLOSE, 0, 0);
         } else if (m->message == WM_PAINT) {
-            TWinControl* c = FindControl(m->hwnd);
-            if (c && c->Name() == L"FileListView")
+            auto* list = dynamic_cast<TbsSkinFileListView*>(FindControl(m->hwnd));
+            if (list && list->Name() == L"FileListView" && list->Items()->Count() > 0)
                 gPaintedList = m->hwnd;
         }
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
 
-// The shell list view alone filling on the folder (no dialog, not shown): where the dialog's time goes.
+// The shell list view alone filling on the folder (no dialog, not shown), to the end of its listing: where the
+// dialog's time goes.
 double FillListView(const std::wstring& Folder, bool Sorted) {
     TForm host(nullptr);
     host.SetBounds(0, 0, 600, 400);
@@ -127,6 +128,10 @@ double FillListView(const std::wstring& Folder, bool Sorted) {
     host.HandleNeeded();
     const auto t0 = TClock::now();
     view->SetRoot(Folder);
+    while (view->Listing()) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
     return Ms(TClock::now() - t0);
 }
 
@@ -327,7 +332,7 @@ int OpenDialogBench(int Files, bool AnswersOnly) {
         return 1;
     }
     const int kRounds = Files > 2000 ? 3 : 5;  // a large folder takes long enough per round
-    std::vector<double> shell, dialog, view, unsorted, bound;
+    std::vector<double> shell, dialog, full, view, unsorted, bound;
     int listed = 0;
     double reads = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -345,7 +350,18 @@ int OpenDialogBench(int Files, bool AnswersOnly) {
         dlg.Filter = L"Sounds|*.wav|All files|*.*";
         gPainted = false;
         gPaintedList = nullptr;
-        // A list that never paints must not keep the run waiting.
+        // Closed once the list is complete; a list that never completes must not keep the run waiting.
+        TClock::time_point complete{};
+        TTimer poll(nullptr);
+        poll.SetInterval(10);
+        poll.OnTimer = [&](TObject*) {
+            HWND w = FindWindowW(nullptr, L"Open file");
+            auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
+            if (!gPainted || !form || form->FileListView->Listing())
+                return;
+            complete = TClock::now();
+            PostMessageW(w, WM_CLOSE, 0, 0);
+        };
         TTimer guard(nullptr);
         guard.SetInterval(120000);
         guard.OnTimer = [](TObject*) {
@@ -360,6 +376,7 @@ int OpenDialogBench(int Files, bool AnswersOnly) {
             return 1;
         }
         dialog.push_back(Ms(gFirstPaint - t0));
+        full.push_back(Ms(complete - t0));
         reads = static_cast<double>(dlg.Added) / std::max(listed, 1);
     }
     UnhookWindowsHookEx(hook);
@@ -371,8 +388,10 @@ int OpenDialogBench(int Files, bool AnswersOnly) {
                 Median(view) / std::max(s, 0.001));
     std::printf("  the same unsorted:              %8.1f ms (ratio %.2f)\n", Median(unsorted),
                 Median(unsorted) / std::max(s, 0.001));
-    std::printf("  dialog to its first painted list: %8.1f ms\n", d);
+    std::printf("  dialog to its first painted rows: %8.1f ms\n", d);
     std::printf("  ratio: %.2f (goal: within 3)\n", d / std::max(s, 0.001));
+    std::printf("  dialog to its complete list:      %8.1f ms (ratio %.2f)\n", Median(full),
+                Median(full) / std::max(s, 0.001));
     std::printf("  the dialog's list read the folder %.1f times\n", reads);
     return AnswerBench(Files);
 }
