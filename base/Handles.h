@@ -1,6 +1,7 @@
 // Move-only owners for kernel objects, modules, files and registry keys, shared by every layer.
 // Index: THandleKind, LiveHandleCount, TUniqueHandle<Traits>, and the aliases TModuleHandle, TKernelHandle,
-// TFileHandle, TFindHandle, TRegKeyHandle. classlib/GdiHandles.h adds the GDI, icon and image-list owners on the same template.
+// TFileHandle, TFindHandle, TRegKeyHandle. classlib/GdiHandles.h adds the GDI, icon and image-list owners on the same
+// template.
 //
 // Every owner counts the handles it holds (LiveHandleCount): Wine's GetGuiResources always answers 0, so tests
 // check that a create/use/destroy loop brings this count back to where it started.

@@ -92,10 +92,10 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     TbsSkinStdLabel* FDirLabel = nullptr;         // borrowed, cleared by notification
     TbsSkinDriveComboBox* FDriveCombo = nullptr;  // borrowed; the drive box sets and clears it
     std::shared_ptr<TbsFolderListing> FListing;   // shared with the worker reading the sub-folders
-    std::vector<std::wstring> FFolderNames;        // the worker's sorted names, being added
+    std::vector<std::wstring> FFolderNames;       // the worker's sorted names, being added
     size_t FNextName = 0;
-    int FSelectWhenListed = -1;                    // the item to select once it is in (ListBoxCreateWnd)
-    bool FAddingItems = false;                     // items go in without the list's per-item bar update
+    int FSelectWhenListed = -1;  // the item to select once it is in (ListBoxCreateWnd)
+    bool FAddingItems = false;   // items go in without the list's per-item bar update
     bool FAddPosted = false;
     std::chrono::steady_clock::time_point FBarShownAt;  // the bar's last update while names were added
 };

@@ -315,8 +315,10 @@ TbsShellFolder::TbsShellFolder(TbsShellFolder* Parent, IShellFolder* Folder, LPC
         ++FLevel;
 }
 
-std::unique_ptr<TbsShellFolder> TbsShellFolder::Listed(TbsShellFolder* Parent, LPCITEMIDLIST Pidl,
-                                                       std::wstring DisplayName, bool IsFolder) {
+std::unique_ptr<TbsShellFolder> TbsShellFolder::Listed(TbsShellFolder* Parent,
+                                                       LPCITEMIDLIST Pidl,
+                                                       std::wstring DisplayName,
+                                                       bool IsFolder) {
     auto node = std::make_unique<TbsShellFolder>(Parent, nullptr, Pidl);
     node->FBindOnDemand = true;
     node->FDisplayName = std::move(DisplayName);

@@ -44,7 +44,9 @@ class TbsShellFolder : public TObject {
     ~TbsShellFolder() override;
     // A node of a listing, with what the listing already read of it on its own thread (its display name and whether
     // it is a folder); its own folder interface is bound when first asked for (most items of a list never are).
-    static std::unique_ptr<TbsShellFolder> Listed(TbsShellFolder* Parent, LPCITEMIDLIST Pidl, std::wstring DisplayName,
+    static std::unique_ptr<TbsShellFolder> Listed(TbsShellFolder* Parent,
+                                                  LPCITEMIDLIST Pidl,
+                                                  std::wstring DisplayName,
                                                   bool IsFolder);
 
     LPITEMIDLIST AbsoluteID() const { return FFullPIDL.get(); }

@@ -748,7 +748,8 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
 }
 
 int TbsCustomShellListView::OwnerDataFind(const std::wstring& Text, int Start, bool Wrap) {
-    const int n = static_cast<int>(FFolders.size());
+    // The rows the control has (while a folder is listed it may not have every node yet).
+    const int n = std::min(static_cast<int>(FFolders.size()), Items()->Count());
     if (Start < 0)  // "from the beginning", as some versions of the control pass it
         Start = 0;
     if (Start >= n)

@@ -6,7 +6,8 @@
 // A folder is listed by a worker (TbsShellListThread): the items show as they come and are sorted once at the end;
 // Listing() is true until then, and OnListed fires when the list is complete.
 // GUI thread, except what the thumbnail threads read through IbsThumbnailHost.
-// Index: TbsThumbnailOptions, IbsShellTreeLink, ParseShellPath, TAddFolderEvent, TbsCustomShellListView, TbsSkinFileListView.
+// Index: TbsThumbnailOptions, IbsShellTreeLink, ParseShellPath, TAddFolderEvent, TbsCustomShellListView,
+// TbsSkinFileListView.
 #pragma once
 
 #include <windows.h>
@@ -221,9 +222,9 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
     bool FTakePosted = false;
     std::chrono::steady_clock::time_point FCountShownAt;  // when the listing last gave the control its row count
-    int FWidestName = 0;              // list style: the widest name listed so far, in pixels
-    int FRestoreIndex = -1;           // Refresh: the item to select again once the list is complete
-    bool FColumnSortPending = false;  // a column was clicked while the list was not complete
+    int FWidestName = 0;                                  // list style: the widest name listed so far, in pixels
+    int FRestoreIndex = -1;                               // Refresh: the item to select again once the list is complete
+    bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
     SIZE FThumbSize{96, 96};
     std::atomic<HWND> FThumbWindow{nullptr};
 };

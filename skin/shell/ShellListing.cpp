@@ -26,8 +26,12 @@ std::wstring NamePart(const std::wstring& Parsing) {
 
 TbsListingShare::TbsListingShare() : FirstDelivery(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-TbsShellListThread::TbsShellListThread(std::shared_ptr<TbsListingShare> Share, LPCITEMIDLIST FullPidl,
-                                       DWORD EnumFlags, std::wstring Mask, bool Sorted, bool HandRefused)
+TbsShellListThread::TbsShellListThread(std::shared_ptr<TbsListingShare> Share,
+                                       LPCITEMIDLIST FullPidl,
+                                       DWORD EnumFlags,
+                                       std::wstring Mask,
+                                       bool Sorted,
+                                       bool HandRefused)
     : TThread(true),
       FShare(std::move(Share)),
       FFolder(CopyPIDL(FullPidl)),

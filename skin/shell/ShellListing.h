@@ -56,8 +56,12 @@ class TbsShellListThread : public TThread {
     // Lists the folder of FullPidl (copied) with the enumeration flags; Mask as the view's mask. Refused (files the
     // mask refuses) are handed over too when HandRefused is set (the view's OnAddFolder decides on them). Sorted:
     // the order is worked out at the end. Frees itself when it ends; started by the caller.
-    TbsShellListThread(std::shared_ptr<TbsListingShare> Share, LPCITEMIDLIST FullPidl, DWORD EnumFlags,
-                       std::wstring Mask, bool Sorted, bool HandRefused);
+    TbsShellListThread(std::shared_ptr<TbsListingShare> Share,
+                       LPCITEMIDLIST FullPidl,
+                       DWORD EnumFlags,
+                       std::wstring Mask,
+                       bool Sorted,
+                       bool HandRefused);
 
   protected:
     void Execute() override;

@@ -19,8 +19,8 @@ class TAnswerProbe {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TrelmAnswerProbe";
         RegisterClassW(&wc);  // once per process; a second registration fails harmlessly
-        window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                  nullptr);
+        window_ =
+            CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         thread_ = std::thread([this] {
             while (!stop_) {

@@ -329,15 +329,22 @@ int OpenDialogGallery(const std::wstring& file) {
     ru.SetResStrs(&lines);
 
     // The views in the order the menu switches them: each row one view, the last row the sound dialog.
-    const std::vector<std::wstring> states = {L"Таблица (report)", L"Список (list)", L"Крупные значки (icons)",
-                                              L"Мелкие значки (small)", L"Эскизы 96", L"Эскизы 128", L"Эскизы 256",
+    const std::vector<std::wstring> states = {L"Таблица (report)",
+                                              L"Список (list)",
+                                              L"Крупные значки (icons)",
+                                              L"Мелкие значки (small)",
+                                              L"Эскизы 96",
+                                              L"Эскизы 128",
+                                              L"Эскизы 256",
                                               L"Звук: список"};
     using TItemOf = TMenuItem* (*)(TbsOpenDlgForm*);
-    const TItemOf kViews[] = {
-        [](TbsOpenDlgForm* f) { return f->ReportMenuItem; },     [](TbsOpenDlgForm* f) { return f->ListMenuItem; },
-        [](TbsOpenDlgForm* f) { return f->IconMenuItem; },       [](TbsOpenDlgForm* f) { return f->SmallIconMenuItem; },
-        [](TbsOpenDlgForm* f) { return f->ThumbnailsItem; },     [](TbsOpenDlgForm* f) { return f->BigThumbnailsItem; },
-        [](TbsOpenDlgForm* f) { return f->VeryBigThumbnailsItem; }};
+    const TItemOf kViews[] = {[](TbsOpenDlgForm* f) { return f->ReportMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->ListMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->IconMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->SmallIconMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->ThumbnailsItem; },
+                              [](TbsOpenDlgForm* f) { return f->BigThumbnailsItem; },
+                              [](TbsOpenDlgForm* f) { return f->VeryBigThumbnailsItem; }};
     constexpr int kViewCount = static_cast<int>(std::size(kViews));
     const int cols = static_cast<int>(std::size(kSkins));
     std::vector<std::vector<TShot>> rows(states.size(), std::vector<TShot>(static_cast<size_t>(cols)));

@@ -1,7 +1,7 @@
 // The open dialog's start on a folder of 10,000 files (made once in the temporary folder): from Execute to the end
-// of the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell alone takes to list the folder and name every item
-// (EnumObjects and GetDisplayNameOf), the least any view over the shell must do. Both are medians of several rounds
-// in the same run. Goal: within 3x.
+// of the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell
+// alone takes to list the folder and name every item (EnumObjects and GetDisplayNameOf), the least any view over the
+// shell must do. Both are medians of several rounds in the same run. Goal: within 3x.
 //
 // Then how long the program's windows keep other threads waiting while a large folder lists: a visible main form
 // stands for the program's main window, and a probe thread asks it with SendMessageTimeout every few milliseconds;
@@ -299,9 +299,10 @@ int AnswerBench(int Files) {
     picker("language picker, no file of the mask", false, big, L"Languages|*.lng", 0);
     picker("sound picker, every file shown", true, big, L"Sounds|*.wav", Files);
     rows.push_back({"Setup's folder list", FolderListRun(probe, main, folders, Files)});
-    std::printf("the main window's longest answer to another thread (ms), %d items: from the call to a complete list; "
-                "while the dialog is made (the call to the window shown); from then to a complete list\n",
-                Files);
+    std::printf(
+        "the main window's longest answer to another thread (ms), %d items: from the call to a complete list; "
+        "while the dialog is made (the call to the window shown); from then to a complete list\n",
+        Files);
     for (const TRow& r : rows) {
         const TRun& x = r.Run;
         if (x.Complete < 0) {
