@@ -343,7 +343,8 @@ void TbsSkinDirectoryListBox::AddSubFolders() {
         const size_t to = std::min(FFolderNames.size(), FNextName + 64);
         AddFolderItems(FFolderNames, FNextName, to);
         FNextName = to;
-        if (std::chrono::steady_clock::now() >= until)
+        // Without a window there is no message to carry on with: everything at once.
+        if (HandleAllocated() && std::chrono::steady_clock::now() >= until)
             break;
     }
     if (FNextName >= FFolderNames.size() || std::chrono::steady_clock::now() - FBarShownAt >= kBarEvery) {
