@@ -1,6 +1,7 @@
 // Move-only owners for kernel objects, modules, files and registry keys, shared by every layer.
 // Index: THandleKind, LiveHandleCount, TUniqueHandle<Traits>, and the aliases TModuleHandle, TKernelHandle,
-// TFileHandle, TRegKeyHandle. classlib/GdiHandles.h adds the GDI, icon and image-list owners on the same template.
+// TFileHandle, TFindHandle, TRegKeyHandle. classlib/GdiHandles.h adds the GDI, icon and image-list owners on the same
+// template.
 //
 // Every owner counts the handles it holds (LiveHandleCount): Wine's GetGuiResources always answers 0, so tests
 // check that a create/use/destroy loop brings this count back to where it started.
@@ -90,6 +91,12 @@ struct TFileTraits {  // CreateFile results: invalid is INVALID_HANDLE_VALUE
     static void Close(Handle h) { ::CloseHandle(h); }
     static constexpr THandleKind kKind = THandleKind::Kernel;
 };
+struct TFindTraits {  // FindFirstFile searches: closed with FindClose
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { ::FindClose(h); }
+    static constexpr THandleKind kKind = THandleKind::Kernel;
+};
 struct TRegKeyTraits {
     using Handle = HKEY;
     static Handle Invalid() { return nullptr; }
@@ -100,4 +107,5 @@ struct TRegKeyTraits {
 using TModuleHandle = TUniqueHandle<TModuleTraits>;
 using TKernelHandle = TUniqueHandle<TKernelTraits>;
 using TFileHandle = TUniqueHandle<TFileTraits>;
+using TFindHandle = TUniqueHandle<TFindTraits>;
 using TRegKeyHandle = TUniqueHandle<TRegKeyTraits>;

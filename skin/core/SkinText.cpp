@@ -128,30 +128,36 @@ void BSDrawText2(TCanvas* Canvas, const std::wstring& Text, const TRect& R) {
 void BSDrawTextCenterMultiLine(TCanvas* Canvas, const std::wstring& Text, const TRect& R, bool BreakLongWords) {
     if (Text.empty())
         return;
-    TRect r = R;
+    // The lines are laid out two pixels inside R on each side and drawn unclipped: a line drawn comes out a little
+    // wider than measured (its last glyph reaches past its advance, a long line gains a pixel or two more), and
+    // clipped at its room a line as wide as the room lost the last dot of its "...".
+    TRect r{R.Left + 2, R.Top, R.Right - 2, R.Bottom};
     if (IsOddFontHeight(Canvas))
         r.Top -= 1;
-    const std::uint32_t wrap = DT_WORDBREAK | DT_CENTER;
+    const std::uint32_t wrap = DT_WORDBREAK | DT_CENTER | DT_NOCLIP;
     if (BreakLongWords) {
-        Canvas->DrawText(BreakLongWordsText(Canvas, Text, R.Width()), r, wrap);
+        Canvas->DrawText(BreakLongWordsText(Canvas, Text, r.Width()), r, wrap);
         return;
     }
-    const TRect box{0, 0, R.Width(), R.Height()};
+    const TRect box{0, 0, r.Width(), R.Height()};
     auto fits = [&](const std::wstring& s) {
         const TSize m = Measure(Canvas, s, wrap, box);
-        return m.cy <= R.Height() && m.cx <= R.Width();
+        return m.cy <= R.Height() && m.cx <= r.Width();
     };
     if (fits(Text)) {
         Canvas->DrawText(Text, r, wrap);
         return;
     }
-    std::wstring prefix;
+    // The longest prefix that fits with "...": a prefix ending inside a word too wide for a line does not fit, while
+    // a longer one that ends after the next blank may ("Alarmclock and..." over two lines).
+    // A start ending in a blank is not taken ("and ..." reads as "and...").
+    std::wstring prefix, longest;
     for (wchar_t ch : Text) {
-        if (!fits(prefix + ch + kEllipsis))
-            break;
         prefix += ch;
+        if (ch != L' ' && fits(prefix + kEllipsis))
+            longest = prefix;
     }
-    Canvas->DrawText(prefix + kEllipsis, r, wrap);
+    Canvas->DrawText(longest + kEllipsis, r, wrap);
 }
 
 std::wstring BreakLongWordsText(TCanvas* Canvas, const std::wstring& Text, int Width) {

@@ -31,7 +31,8 @@ void BSDrawTextAlignment(TCanvas* Canvas, const std::wstring& Text, const TRect&
 void BSDrawText2(TCanvas* Canvas, const std::wstring& Text, const TRect& R);
 void BSDrawText3(TCanvas* Canvas, const std::wstring& Text, const TRect& R, int Offset);
 // Centred and word-wrapped; BreakLongWords breaks words wider than R where they overflow, otherwise a text that does
-// not fit is cut so that it followed by "..." fits.
+// not fit is cut to its longest start that fits followed by "...". The lines keep two pixels from R's sides, so that
+// what a line draws past its measured width stays inside R.
 void BSDrawTextCenterMultiLine(TCanvas* Canvas, const std::wstring& Text, const TRect& R, bool BreakLongWords);
 // The text BSDrawTextCenterMultiLine wraps when it breaks long words: a blank before each character at which a word
 // stops fitting Width, so that the word continues on the next line.

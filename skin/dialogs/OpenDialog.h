@@ -78,6 +78,9 @@ class TbsOpenDlgForm : public TForm {
     void BackToolButtonClick(TObject* Sender);
     void InitHistory();
     void FLVPathChange(TObject* Sender);
+    // The list is complete (its folder is listed off the GUI thread): the first item gets the focus when none has
+    // it, and a folder New Folder just made is put into caption editing.
+    void FLVListed(TObject* Sender);
     void EditKeyPress(TObject* Sender, wchar_t& Key);
     void OpenButtonClick(TObject* Sender);
     void FLVChange(TObject* Sender);
@@ -122,6 +125,8 @@ class TbsOpenDlgForm : public TForm {
               *VeryBigThumbnailsItem = nullptr;
     TNotifyEvent OnFolderChange;
     bool CheckFileExists = true;
+    // A folder New Folder made, edited once the list holds it.
+    std::wstring NewFolderToEdit;
 
   protected:
     // Runs right after the bottom panel is made, inside ClientPanel: the sound form's preview bar.

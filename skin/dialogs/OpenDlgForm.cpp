@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
@@ -279,6 +280,7 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     ShellBox->SetListView(FileListView);
     FileListView->OnSelectItem = [this](TObject* s, TListItem*, bool) { FLVChange(s); };
     FileListView->OnPathChanged = [this](TObject* s) { FLVPathChange(s); };
+    FileListView->OnListed = [this](TObject* s) { FLVListed(s); };
     FileListView->OnDblClick = [this](TObject* s) { FLVDBLClick(s); };
     FileListView->OnKeyPress = [this](TObject* s, wchar_t& k) { FLVKeyPress(s, k); };
 
@@ -446,6 +448,24 @@ void TbsOpenDlgForm::FLVPathChange(TObject*) {
         OnFolderChange(this);
 }
 
+void TbsOpenDlgForm::FLVListed(TObject*) {
+    if (FileListView->Items()->Count() > 0 && FileListView->HandleAllocated() &&
+        SendMessageW(FileListView->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0)
+        FileListView->Items()->Item(0)->SetFocused(true);
+    const std::wstring name = std::exchange(NewFolderToEdit, std::wstring());
+    if (name.empty())
+        return;
+    for (int i = 0; i < FileListView->FolderCount(); ++i) {
+        if (FileListView->Folders(i)->DisplayName() != name)
+            continue;
+        FileListView->SetFocus();
+        FileListView->SetItemIndex(i);
+        SendMessageW(FileListView->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+        SendMessageW(FileListView->Handle(), LVM_EDITLABELW, static_cast<WPARAM>(i), 0);
+        break;
+    }
+}
+
 void TbsOpenDlgForm::BackToolButtonClick(TObject*) {
     if (FolderHistory.size() < 2)
         return;
@@ -475,17 +495,9 @@ void TbsOpenDlgForm::NewFolderToolButtonClick(TObject*) {
         const DWORD code = GetLastError();
         throw EInOutError(SysErrorMessage(code), code);
     }
+    // Its caption is edited once the list holds it (FLVListed), which may be before RootChanged returns.
+    NewFolderToEdit = name;
     FileListView->RootChanged();
-    Application->ProcessMessages();
-    for (int i = 0; i < FileListView->FolderCount(); ++i) {
-        if (FileListView->Folders(i)->DisplayName() != name)
-            continue;
-        FileListView->SetFocus();
-        FileListView->SetItemIndex(i);
-        SendMessageW(FileListView->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
-        SendMessageW(FileListView->Handle(), LVM_EDITLABELW, static_cast<WPARAM>(i), 0);
-        break;
-    }
 }
 
 // ---- Keys, selection, filter ------------------------------------------------------------------------------------------

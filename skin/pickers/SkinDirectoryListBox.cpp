@@ -3,10 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cwctype>
+#include <functional>
+#include <mutex>
 #include <vector>
 
+#include "base/Handles.h"
 #include "classlib/SysUtils.h"
+#include "classlib/Thread.h"
 #include "skin/controls/SkinLabels.h"
 #include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinText.h"
@@ -16,25 +22,76 @@
 #include "skin/pickers/SkinDriveComboBox.h"
 #include "skin/pickers/SkinFileListBox.h"
 
+// What the worker reading a folder's sub-folders and the folder list share.
+struct TbsFolderListing {
+    std::atomic<bool> Cancelled{false};
+    std::mutex Lock;
+    std::vector<std::wstring> Names;  // once Ended: every sub-folder, sorted
+    bool Ended = false;
+    // GUI thread only: what the hand-over calls (cleared when the list lets the listing go).
+    std::function<void()> Receiver;
+};
+
 namespace {
 
-// The sub-folders of Dir (without "." and ".."), sorted as the user's locale sorts names.
-std::vector<std::wstring> SubFolders(const std::wstring& Dir) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = ::FindFirstFileW(SlashSep(Dir, L"*.*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = fd.cFileName;
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
-            names.push_back(name);
-    } while (::FindNextFileW(h, &fd));
-    ::FindClose(h);
-    std::sort(names.begin(), names.end(),
-              [](const std::wstring& a, const std::wstring& b) { return AnsiCompareText(a, b) < 0; });
-    return names;
+// Entries a folder list reads itself before it leaves the rest to a worker: a folder of no more than these is
+// listed at once, as the call that shows it returns.
+constexpr int kFirstEntries = 256;
+// A portion of names added between two looks at the message queue.
+constexpr auto kAddPortion = std::chrono::milliseconds(10);
+// The bar follows the growing list every few tenths of a second, and at its end.
+constexpr auto kBarEvery = std::chrono::milliseconds(300);
+// Posted to the list itself: add the next portion of names.
+constexpr UINT CM_ADDSUBFOLDERS = WM_APP + 0x2A1;
+
+bool IsSubFolder(const WIN32_FIND_DATAW& Data) {
+    const wchar_t* n = Data.cFileName;
+    return (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(n[0] == L'.' && n[1] == 0) &&
+           !(n[0] == L'.' && n[1] == L'.' && n[2] == 0);
 }
+
+// Sorted as the user's locale sorts names.
+void SortNames(std::vector<std::wstring>& Names) {
+    std::sort(Names.begin(), Names.end(),
+              [](const std::wstring& a, const std::wstring& b) { return AnsiCompareText(a, b) < 0; });
+}
+
+// Reads the rest of a folder search the list began, sorts every name found and hands them over once. It owns the
+// search from its start, frees itself when it ends, and touches nothing but the share.
+class TbsSubFolderThread : public TThread {
+  public:
+    TbsSubFolderThread(std::shared_ptr<TbsFolderListing> Share, TFindHandle Search, std::vector<std::wstring> Names)
+        : TThread(true), FShare(std::move(Share)), FSearch(std::move(Search)), FNames(std::move(Names)) {
+        SetFreeOnTerminate(true);
+    }
+
+  protected:
+    void Execute() override {
+        WIN32_FIND_DATAW data;
+        while (!FShare->Cancelled.load() && ::FindNextFileW(FSearch.Get(), &data))
+            if (IsSubFolder(data))
+                FNames.push_back(data.cFileName);
+        FSearch.Reset();
+        if (FShare->Cancelled.load())
+            return;
+        SortNames(FNames);
+        {
+            std::lock_guard<std::mutex> lock(FShare->Lock);
+            FShare->Names = std::move(FNames);
+            FShare->Ended = true;
+        }
+        std::shared_ptr<TbsFolderListing> share = FShare;
+        TThread::Queue(nullptr, [share] {
+            if (share->Receiver)
+                share->Receiver();
+        });
+    }
+
+  private:
+    std::shared_ptr<TbsFolderListing> FShare;
+    TFindHandle FSearch;
+    std::vector<std::wstring> FNames;
+};
 
 }  // namespace
 
@@ -50,6 +107,7 @@ TbsSkinDirectoryListBox::TbsSkinDirectoryListBox(TComponent* AOwner) : TbsSkinCu
 TbsSkinDirectoryListBox::~TbsSkinDirectoryListBox() = default;
 
 void TbsSkinDirectoryListBox::BeforeDestruction() {
+    CancelListing();
     if (FFileList)
         FFileList->FDirList = nullptr;
     TbsSkinCustomListBox::BeforeDestruction();
@@ -146,6 +204,8 @@ void TbsSkinDirectoryListBox::DriveChange(wchar_t NewDrive) {
 }
 
 void TbsSkinDirectoryListBox::BuildList() {
+    CancelListing();
+    FSelectWhenListed = -1;
     TStrings* items = Items();
     items->BeginUpdate();
     items->Clear();
@@ -186,13 +246,132 @@ void TbsSkinDirectoryListBox::BuildList() {
         if (start < rest.size())
             items->AddObject(cased(rest.substr(start)), CurrentBMP.get());
     }
-    for (const std::wstring& name : SubFolders(FDirectory))
-        items->AddObject(cased(name), ClosedBMP.get());
+    // The sub-folders: a few hundred entries here, the rest (of a large folder) by a worker.
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    TFindHandle search(::FindFirstFileW(SlashSep(FDirectory, L"*.*").c_str(), &data));
+    bool more = static_cast<bool>(search);
+    for (int read = 0; more && read < kFirstEntries; ++read) {
+        if (IsSubFolder(data))
+            names.push_back(data.cFileName);
+        more = ::FindNextFileW(search.Get(), &data) != FALSE;
+    }
+    if (more) {
+        if (IsSubFolder(data))
+            names.push_back(data.cFileName);
+        auto share = std::make_shared<TbsFolderListing>();
+        share->Receiver = [this] { TakeSubFolders(); };
+        auto* worker = new TbsSubFolderThread(share, std::move(search), std::move(names));
+        FListing = share;
+        worker->Start();
+    } else {
+        SortNames(names);
+        AddFolderItems(names, 0, names.size());
+    }
     items->EndUpdate();
     if (ListBox && ListBox->HandleAllocated()) {
         SelectCurrent();
         UpDateScrollBar();
     }
+}
+
+void TbsSkinDirectoryListBox::AddFolderItems(const std::vector<std::wstring>& Names, size_t From, size_t To) {
+    TStrings* items = Items();
+    const bool live = ListBox && ListBox->HandleAllocated();
+    if (live)
+        SendMessageW(ListBox->Handle(), WM_SETREDRAW, FALSE, 0);
+    FAddingItems = true;
+    try {
+        for (size_t i = From; i < To; ++i)
+            items->AddObject(FPreserveCase ? Names[i] : AnsiLowerCase(Names[i]), ClosedBMP.get());
+    } catch (...) {
+        FAddingItems = false;
+        if (live)
+            SendMessageW(ListBox->Handle(), WM_SETREDRAW, TRUE, 0);
+        throw;
+    }
+    FAddingItems = false;
+    if (live) {
+        SendMessageW(ListBox->Handle(), WM_SETREDRAW, TRUE, 0);
+        // Rows added below the last one shown change nothing on the screen but the bar.
+        const int top = ListBox->TopIndex();
+        const int shown = ListBox->Height() / std::max(1, ListBox->ItemHeight()) + 1;
+        const int firstNew = items->Count() - static_cast<int>(To - From);
+        if (firstNew <= top + shown)
+            ::InvalidateRect(ListBox->Handle(), nullptr, TRUE);
+    }
+}
+
+void TbsSkinDirectoryListBox::ListBoxWProc(TMessage& Message, bool& Continue) {
+    TbsSkinCustomListBox::ListBoxWProc(Message, Continue);
+    // A portion of sub-folders goes in with one bar update after it, not one per item.
+    if (FAddingItems && Message.Msg == LB_ADDSTRING && ListBox) {
+        ListBox->TCustomListBox::WndProc(Message);
+        Continue = false;
+    }
+}
+
+void TbsSkinDirectoryListBox::CancelListing() {
+    if (FListing) {
+        FListing->Cancelled.store(true);
+        FListing->Receiver = nullptr;
+        FListing.reset();
+    }
+    FFolderNames.clear();
+    FNextName = 0;
+}
+
+void TbsSkinDirectoryListBox::TakeSubFolders() {
+    if (!FListing)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(FListing->Lock);
+        if (!FListing->Ended)
+            return;
+        FFolderNames = std::move(FListing->Names);
+    }
+    FListing->Receiver = nullptr;
+    FNextName = 0;
+    AddSubFolders();
+}
+
+void TbsSkinDirectoryListBox::AddSubFolders() {
+    if (!FListing)
+        return;
+    const auto until = std::chrono::steady_clock::now() + kAddPortion;
+    while (FNextName < FFolderNames.size()) {
+        const size_t to = std::min(FFolderNames.size(), FNextName + 64);
+        AddFolderItems(FFolderNames, FNextName, to);
+        FNextName = to;
+        // Without a window there is no message to carry on with: everything at once.
+        if (HandleAllocated() && std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    if (FNextName >= FFolderNames.size() || std::chrono::steady_clock::now() - FBarShownAt >= kBarEvery) {
+        UpDateScrollBar();
+        FBarShownAt = std::chrono::steady_clock::now();
+    }
+    if (FNextName < FFolderNames.size()) {
+        if (!FAddPosted && HandleAllocated() && ::PostMessageW(Handle(), CM_ADDSUBFOLDERS, 0, 0))
+            FAddPosted = true;
+        return;
+    }
+    FListing.reset();
+    FFolderNames.clear();
+    FNextName = 0;
+    if (FSelectWhenListed >= 0 && FSelectWhenListed < Items()->Count())
+        SetItemIndex(FSelectWhenListed);
+    FSelectWhenListed = -1;
+}
+
+void TbsSkinDirectoryListBox::WndProc(TMessage& Message) {
+    if (Message.Msg == CM_ADDSUBFOLDERS) {
+        FAddPosted = false;
+        AddSubFolders();
+        Message.Result = 0;
+        return;
+    }
+    TbsSkinCustomListBox::WndProc(Message);
 }
 
 void TbsSkinDirectoryListBox::SelectCurrent() {
@@ -210,6 +389,8 @@ void TbsSkinDirectoryListBox::ListBoxCreateWnd() {
     const int level = DirLevel(FDirectory);
     if (level < Items()->Count())
         SetItemIndex(level);
+    else if (Listing())
+        FSelectWhenListed = level;  // a sub-folder still to come
 }
 
 void TbsSkinDirectoryListBox::Change() {

@@ -5,14 +5,17 @@
 // GUI thread only.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "skin/boxes/SkinListBox.h"
 
 class TbsSkinFileListBox;
 class TbsSkinDriveComboBox;
 class TbsSkinStdLabel;
+struct TbsFolderListing;
 
 class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
   public:
@@ -41,11 +44,14 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     // The volume's case flags as the last build read them.
     bool PreserveCase() const { return FPreserveCase; }
     bool CaseSensitive() const { return FCaseSensitive; }
+    // Sub-folders of the folder shown are still being read or added.
+    bool Listing() const { return FListing != nullptr; }
 
     TNotifyEvent OnChange;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeforeDestruction() override;
+    void WndProc(TMessage& Message) override;
 
   protected:
     virtual void Change();
@@ -56,6 +62,7 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     void ListBoxDblClick() override;
     void ListBoxKeyPress(wchar_t& Key) override;
     void ListBoxCreateWnd() override;
+    void ListBoxWProc(TMessage& Message, bool& Continue) override;
     void DrawItem(TCanvas* Cnvs, int Index, int ItemWidth, int ItemHeight, const TRect& TxtRect,
                   TOwnerDrawState State);
 
@@ -70,6 +77,12 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     TBitmap* ItemPicture(int Index);
     int ItemIndent(int Index, TBitmap* Picture);
     void SelectCurrent();
+    // The worker's sorted names: taken, then added a portion at a time.
+    void TakeSubFolders();
+    void AddSubFolders();
+    void CancelListing();
+    // Adds the names of the sub-folders (as the volume's case rule shows them) without the list's per-item bar update.
+    void AddFolderItems(const std::vector<std::wstring>& Names, size_t From, size_t To);
 
     std::wstring FDirectory;
     bool FPreserveCase = true;
@@ -78,4 +91,11 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     TbsSkinFileListBox* FFileList = nullptr;      // borrowed, cleared by notification
     TbsSkinStdLabel* FDirLabel = nullptr;         // borrowed, cleared by notification
     TbsSkinDriveComboBox* FDriveCombo = nullptr;  // borrowed; the drive box sets and clears it
+    std::shared_ptr<TbsFolderListing> FListing;   // shared with the worker reading the sub-folders
+    std::vector<std::wstring> FFolderNames;       // the worker's sorted names, being added
+    size_t FNextName = 0;
+    int FSelectWhenListed = -1;  // the item to select once it is in (ListBoxCreateWnd)
+    bool FAddingItems = false;   // items go in without the list's per-item bar update
+    bool FAddPosted = false;
+    std::chrono::steady_clock::time_point FBarShownAt;  // the bar's last update while names were added
 };

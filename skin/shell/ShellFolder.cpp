@@ -315,6 +315,25 @@ TbsShellFolder::TbsShellFolder(TbsShellFolder* Parent, IShellFolder* Folder, LPC
         ++FLevel;
 }
 
+std::unique_ptr<TbsShellFolder> TbsShellFolder::Listed(TbsShellFolder* Parent,
+                                                       LPCITEMIDLIST Pidl,
+                                                       std::wstring DisplayName,
+                                                       bool IsFolder) {
+    auto node = std::make_unique<TbsShellFolder>(Parent, nullptr, Pidl);
+    node->FBindOnDemand = true;
+    node->FDisplayName = std::move(DisplayName);
+    node->FIsFolder = IsFolder;
+    return node;
+}
+
+IShellFolder* TbsShellFolder::ShellFolder() const {
+    if (FBindOnDemand) {
+        FBindOnDemand = false;
+        FIShellFolder = GetItemShellFolder(ParentShellFolder(), FPIDL.get(), nullptr);
+    }
+    return FIShellFolder.Get();
+}
+
 TbsShellFolder::~TbsShellFolder() {
     if (HBITMAP h = FThumbnailHBitmap.exchange(nullptr))
         ::DeleteObject(h);
@@ -335,6 +354,8 @@ TbsShellFolderCapabilities TbsShellFolder::Capabilities() const { return GetCaps
 bool TbsShellFolder::SubFolders() const { return GetHasSubFolders(ParentShellFolder(), FPIDL.get()); }
 
 bool TbsShellFolder::IsFolder() const {
+    if (FIsFolder)
+        return *FIsFolder;
     return GetIsFolder(ParentShellFolder(), FPIDL.get()) && UpperCase(ExtractFileExt(ParsingName())) != L".ZIP";
 }
 
@@ -372,6 +393,7 @@ bool TbsShellFolder::Rename(const std::wstring& NewName) {
     }
     FPIDL.reset(renamed);
     FDisplayName.reset();
+    FIsFolder.reset();
     FFullPIDL.reset(FParent ? ConcatPIDLs(FParent->AbsoluteID(), renamed) : CopyPIDL(renamed));
     return true;
 }
@@ -400,7 +422,7 @@ int TbsShellFolder::ExecuteDefault() {
 }
 
 IUnknown* TbsShellFolder::GetDetailInterface() {
-    if (FDetailInterface || !FIShellFolder)
+    if (FDetailInterface || !ShellFolder())
         return FDetailInterface;
     FIShellDetails = GetIShellDetails(FIShellFolder.Get(), FFullPIDL.get(), FViewHandle);
     if (!FIShellDetails && SystemMajorVersion() >= 5) {

@@ -42,12 +42,18 @@ class TbsShellFolder : public TObject {
     // nullptr); Pidl is copied.
     TbsShellFolder(TbsShellFolder* Parent, IShellFolder* Folder, LPCITEMIDLIST Pidl);
     ~TbsShellFolder() override;
+    // A node of a listing, with what the listing already read of it on its own thread (its display name and whether
+    // it is a folder); its own folder interface is bound when first asked for (most items of a list never are).
+    static std::unique_ptr<TbsShellFolder> Listed(TbsShellFolder* Parent,
+                                                  LPCITEMIDLIST Pidl,
+                                                  std::wstring DisplayName,
+                                                  bool IsFolder);
 
     LPITEMIDLIST AbsoluteID() const { return FFullPIDL.get(); }
     LPITEMIDLIST RelativeID() const { return FPIDL.get(); }
     TbsShellFolder* Parent() const { return FParent; }
     int Level() const { return FLevel; }
-    IShellFolder* ShellFolder() const { return FIShellFolder.Get(); }
+    IShellFolder* ShellFolder() const;
     IShellFolder2* ShellFolder2();
     IShellDetails* ShellDetails();
     HWND ViewHandle() const { return FViewHandle; }
@@ -96,7 +102,9 @@ class TbsShellFolder : public TObject {
     TbsPidl FPIDL;
     TbsPidl FFullPIDL;
     TbsShellFolder* FParent = nullptr;
-    TComPtr<IShellFolder> FIShellFolder;
+    mutable TComPtr<IShellFolder> FIShellFolder;
+    mutable bool FBindOnDemand = false;  // FIShellFolder is bound at the first ShellFolder()
+    std::optional<bool> FIsFolder;       // known from a listing
     TComPtr<IShellFolder2> FIShellFolder2;
     TComPtr<IShellDetails> FIShellDetails;
     IUnknown* FDetailInterface = nullptr;  // one of the two above, not counted again

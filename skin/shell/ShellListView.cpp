@@ -4,7 +4,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_set>
 
+#include "base/Report.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
@@ -13,6 +16,12 @@
 #include "skin/shell/ShellListRules.h"
 
 namespace {
+
+// Posted to the view itself: take the next portion of what the listing handed over.
+constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
+// The list style's one column: the widest name, its small icon and the control's paddings around both (icon to
+// label, label ends, a column gap).
+constexpr int kListColumnPaddings = 24;
 
 // The system version through the controls' seam, which tests can set.
 void SystemVersion(int& Major, int& Minor) {
@@ -181,7 +190,9 @@ void TbsCustomShellListView::SetAutoRefresh(bool Value) {
 }
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
-    TCustomListView::SetViewStyle(Value);
+    TbsSkinCustomListView::SetViewStyle(Value);
+    if (!Listing())
+        ApplyListColumnWidth();
     if (Value == vsReport)
         EnumColumns();
 }
@@ -310,19 +321,14 @@ void TbsCustomShellListView::Refresh() {
     ClearThreads();
     ClearItems();
     FRootFolder.reset();
+    // Selected again when the list is complete (at once when the listing ends inside).
+    FRestoreIndex = index;
     SetPathFromID(copy.get());
-    if (index >= 0 && index < Items()->Count())
-        SetItemIndex(index);
 }
 
 // ---- Filling ----------------------------------------------------------------------------------------------------------
-bool TbsCustomShellListView::MatchesMask(TbsShellFolder* Node) const {
-    const std::wstring name = Node->ParsingName();
-    const size_t slash = name.find_last_of(L"\\/");
-    return MatchesMaskList(FMask, slash == std::wstring::npos ? name : name.substr(slash + 1));
-}
-
 void TbsCustomShellListView::ClearThreads() {
+    CancelListing();
     FStopFetch.store(true);
     for (auto& t : FThumbsThreadList) {
         t->Terminate();
@@ -330,6 +336,22 @@ void TbsCustomShellListView::ClearThreads() {
     }
     FThumbsThreadList.clear();
     FStopFetch.store(false);
+}
+
+void TbsCustomShellListView::CancelListing() {
+    if (!FListing)
+        return;
+    // The worker may sit in a long enumeration call: it is not waited for. It sees the flag, ends and frees itself;
+    // what it still hands over goes nowhere.
+    FListing->Cancelled.store(true);
+    FListing->Receiver = nullptr;
+    FListing.reset();
+    FListedBacklog.clear();
+    FBacklogNext = 0;
+    FListingEnded = false;
+    FListingOrder.clear();
+    FListedSerials.clear();
+    FColumnSortPending = false;
 }
 
 void TbsCustomShellListView::ClearItems() {
@@ -403,67 +425,201 @@ void TbsCustomShellListView::Populate() {
     if (ComponentState().Contains(csLoading) && !HandleAllocated())
         return;
     ClearThreads();
-    Items()->BeginUpdate();
     ClearItems();
+    FWidestName = 0;
     if (HandleAllocated()) {
         SendMessageW(Handle(), WM_VSCROLL, SB_TOP, 0);
         SendMessageW(Handle(), WM_HSCROLL, SB_TOP, 0);
     }
-    if (FRootFolder && FRootFolder->ShellFolder()) {
-        TComPtr<IEnumIDList> list;
-        HWND owner = HandleAllocated() ? ::GetAncestor(Handle(), GA_ROOT) : nullptr;
-        if (SUCCEEDED(FRootFolder->ShellFolder()->EnumObjects(owner, ShellEnumFlags(FObjectTypes), list.Put())) &&
-            list) {
-            LPITEMIDLIST item = nullptr;
-            ULONG fetched = 0;
-            while (list->Next(1, &item, &fetched) == S_OK && item) {
-                TbsPidl owned(item);
-                TComPtr<IShellFolder> folder = GetItemShellFolder(FRootFolder->ShellFolder(), owned.get(), nullptr);
-                auto node = std::make_unique<TbsShellFolder>(FRootFolder.get(), folder.Get(), owned.get());
-                bool canAdd = node->IsFolder() || MatchesMask(node.get());
-                if (OnAddFolder)
-                    OnAddFolder(this, node.get(), canAdd);
-                if (!canAdd)
-                    continue;
-                FFolders.push_back(std::move(node));
+    if (!FRootFolder || !FRootFolder->ShellFolder()) {
+        FinishListing({});
+        return;
+    }
+    auto share = std::make_shared<TbsListingShare>();
+    share->Receiver = [this] { TakeListed(); };
+    FListing = share;
+    auto* worker = new TbsShellListThread(share, FRootFolder->AbsoluteID(), ShellEnumFlags(FObjectTypes), FMask,
+                                          FSorted, static_cast<bool>(OnAddFolder));
+    worker->Start();
+    // A small folder is listed within moments: waiting that long spares the list a moment of showing nothing. A large
+    // one hands over its first items, or is still being read, when the wait ends; the rest comes through the queue.
+    constexpr DWORD kFirstWaitMs = 30;
+    ::WaitForSingleObject(share->FirstDelivery.Get(), kFirstWaitMs);
+    TakeListed();
+}
+
+void TbsCustomShellListView::TakeListed() {
+    if (!FListing)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(FListing->Lock);
+        FListing->Queued = false;
+        if (FBacklogNext >= FListedBacklog.size()) {
+            FListedBacklog.clear();
+            FBacklogNext = 0;
+        }
+        for (TbsListedItem& item : FListing->Found)
+            FListedBacklog.push_back(std::move(item));
+        FListing->Found.clear();
+        if (FListing->Ended && !FListingEnded) {
+            FListingEnded = true;
+            FListingOrder = std::move(FListing->Order);
+        }
+    }
+    // One portion, short enough for the window to answer between portions.
+    using TClock = std::chrono::steady_clock;
+    const auto until = TClock::now() + std::chrono::milliseconds(15);
+    HDC dc = HandleAllocated() ? ::GetDC(Handle()) : nullptr;
+    HGDIOBJ oldFont = dc ? ::SelectObject(dc, Font()->Handle()) : nullptr;
+    const size_t before = FFolders.size();
+    while (FBacklogNext < FListedBacklog.size()) {
+        TbsListedItem& item = FListedBacklog[FBacklogNext++];
+        auto node = TbsShellFolder::Listed(FRootFolder.get(), item.Pidl.get(), std::move(item.DisplayName),
+                                           item.IsFolder);
+        item.Pidl.reset();
+        bool canAdd = item.Passes;
+        if (OnAddFolder)
+            OnAddFolder(this, node.get(), canAdd);
+        if (canAdd) {
+            if (dc) {
+                const std::wstring& name = node->DisplayName();
+                SIZE size{};
+                if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
+                    FWidestName = std::max(FWidestName, static_cast<int>(size.cx));
+            }
+            FFolders.push_back(std::move(node));
+            FListedSerials.push_back(item.Serial);
+        }
+        // Without a window there is no message to carry on with: everything at once.
+        if ((FBacklogNext & 63) == 0 && dc && TClock::now() >= until)
+            break;
+    }
+    if (dc) {
+        ::SelectObject(dc, oldFont);
+        ::ReleaseDC(Handle(), dc);
+    }
+    // The first page of rows shows at once; after that the count (and with it the repaint) follows every few
+    // tenths of a second, not every portion.
+    constexpr int kRowsShownAtOnce = 512;
+    constexpr auto kCountEvery = std::chrono::milliseconds(300);
+    if (FFolders.size() != before &&
+        (Items()->Count() < kRowsShownAtOnce || TClock::now() - FCountShownAt >= kCountEvery)) {
+        SetRowCount(static_cast<int>(FFolders.size()));
+        FCountShownAt = TClock::now();
+    }
+    if (FBacklogNext < FListedBacklog.size()) {
+        if (HandleAllocated() && !FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))
+            FTakePosted = true;
+        return;
+    }
+    if (FListingEnded)
+        FinishListing(std::move(FListingOrder));
+}
+
+void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
+    std::shared_ptr<TbsListingShare> ending = std::move(FListing);
+    if (ending)
+        ending->Receiver = nullptr;
+    // The order of the worker's sort, by serial: the nodes follow it, and the user's selection stays on its items.
+    if (FSorted && !Order.empty() && FListedSerials.size() == FFolders.size()) {
+        std::vector<int> rank(Order.size(), static_cast<int>(Order.size()));
+        for (size_t i = 0; i < Order.size(); ++i)
+            if (Order[i] >= 0 && static_cast<size_t>(Order[i]) < rank.size())
+                rank[static_cast<size_t>(Order[i])] = static_cast<int>(i);
+        auto rankOf = [&](size_t node) {
+            const int serial = FListedSerials[node];
+            return serial >= 0 && static_cast<size_t>(serial) < rank.size() ? rank[static_cast<size_t>(serial)]
+                                                                             : static_cast<int>(rank.size());
+        };
+        std::vector<size_t> order(FFolders.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
+        std::unordered_set<TbsShellFolder*> selected;
+        TbsShellFolder* focused = nullptr;
+        if (HandleAllocated()) {
+            for (int i = -1; (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i),
+                                                                 LVNI_SELECTED))) >= 0;)
+                selected.insert(Folders(i));
+            focused = Folders(static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                            LVNI_FOCUSED)));
+        }
+        std::vector<std::unique_ptr<TbsShellFolder>> sorted;
+        sorted.reserve(FFolders.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(FFolders[i]));
+        FFolders = std::move(sorted);
+        if (HandleAllocated() && (!selected.empty() || focused)) {
+            LVITEMW clear{};
+            clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+            for (int i = 0; i < static_cast<int>(FFolders.size()); ++i) {
+                TbsShellFolder* node = FFolders[static_cast<size_t>(i)].get();
+                LVITEMW state{};
+                state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                if (selected.count(node))
+                    state.state |= LVIS_SELECTED;
+                if (node == focused)
+                    state.state |= LVIS_FOCUSED;
+                if (state.state)
+                    SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
             }
         }
     }
-    if (FSorted)
-        SortFolders(false);
-    Items()->SetCount(static_cast<int>(FFolders.size()));
-    Items()->EndUpdate();
-    if (ViewStyle() == vsList && !FFolders.empty() && HandleAllocated() && Columns()->Count() > 0)
-        Columns()->Items(0)->SetWidth(ListColumnWidth());
-    if (IsThumbnailView() && !FFolders.empty()) {
-        const int n = ThumbnailThreadCount(static_cast<int>(FFolders.size()));
-        FThumbSize = SIZE{FThumbnailOptions->Width(), FThumbnailOptions->Height()};
-        for (bool iconOnly : {false, true})
-            for (int k = 0; k < n; ++k) {
-                FThumbsThreadList.push_back(
-                    std::make_unique<TbsThumbnailsThread>(this, iconOnly, n, k, FIsVistaOrLater));
-                FThumbsThreadList.back()->Start();
-            }
+    FListedBacklog.clear();
+    FBacklogNext = 0;
+    FListingEnded = false;
+    FListingOrder.clear();
+    FListedSerials.clear();
+    SetRowCount(static_cast<int>(FFolders.size()));  // the rows moved: none may come from the cache
+    if (FColumnSortPending) {
+        // The column clicked while the list was not complete. Its failure has no click to go back to: it is reported.
+        FColumnSortPending = false;
+        try {
+            SortFolders(true);
+        } catch (...) {
+            ReportCaught("TbsCustomShellListView: a column sort after the listing");
+        }
+        SetRowCount(static_cast<int>(FFolders.size()));
     }
+    ApplyListColumnWidth();
+    if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)
+        RelayoutItems();
+    if (FRestoreIndex >= 0 && FRestoreIndex < Items()->Count())
+        SetItemIndex(FRestoreIndex);
+    FRestoreIndex = -1;
+    StartThumbnailThreads();
+    if (OnListed)
+        OnListed(this);
 }
 
-// The list style's one column width: the widest name in the font the control draws with, its small icon and the
-// control's paddings around both (the longest name in characters need not be the widest).
-int TbsCustomShellListView::ListColumnWidth() {
-    HDC dc = ::GetDC(Handle());
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
-    HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(Font()->Handle()));
-    int widest = 0;
-    for (const auto& node : FFolders) {
-        const std::wstring& name = node->DisplayName();
-        SIZE s{};
-        if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &s))
-            widest = std::max(widest, static_cast<int>(s.cx));
-    }
-    ::SelectObject(dc, old);
-    ::ReleaseDC(Handle(), dc);
-    constexpr int kPaddings = 24;  // icon to label, label ends, a column gap
-    return widest + ::GetSystemMetrics(SM_CXSMICON) + kPaddings;
+void TbsCustomShellListView::ApplyListColumnWidth() {
+    // The control's own width (from its own measure of every label) leaves the view's drawing of the widest name
+    // a few pixels short; a list style chosen later gets this one too.
+    if (ViewStyle() == vsList && !FFolders.empty() && FWidestName > 0 && HandleAllocated())
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, 0,
+                     MAKELPARAM(FWidestName + ::GetSystemMetrics(SM_CXSMICON) + kListColumnPaddings, 0));
+}
+
+void TbsCustomShellListView::SetRowCount(int Count) {
+    // The control first, without LVSICF_NOINVALIDATEALL: with it Wine invalidates each new row on its own, a stall
+    // of a tenth of a second for a thousand rows. The class library's count then finds the control's unchanged and
+    // only drops its row cache and repaints. No jump back to the focused row while the list grows.
+    if (HandleAllocated())
+        SendMessageW(Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(Count, 0)), LVSICF_NOSCROLL);
+    Items()->SetCount(Count);
+}
+
+void TbsCustomShellListView::StartThumbnailThreads() {
+    if (!IsThumbnailView() || FFolders.empty())
+        return;
+    const int n = ThumbnailThreadCount(static_cast<int>(FFolders.size()));
+    FThumbSize = SIZE{FThumbnailOptions->Width(), FThumbnailOptions->Height()};
+    for (bool iconOnly : {false, true})
+        for (int k = 0; k < n; ++k) {
+            FThumbsThreadList.push_back(std::make_unique<TbsThumbnailsThread>(this, iconOnly, n, k, FIsVistaOrLater));
+            FThumbsThreadList.back()->Start();
+        }
 }
 
 // ---- Columns ----------------------------------------------------------------------------------------------------------
@@ -548,6 +704,10 @@ void TbsCustomShellListView::SortByColumn(int Column) {
         FSortDirection = !FSortDirection;
     else
         FSortDirection = false;
+    if (Listing()) {
+        FColumnSortPending = true;  // sorted when the list is complete
+        return;
+    }
     ClearThreads();
     Items()->BeginUpdate();
     try {
@@ -557,8 +717,7 @@ void TbsCustomShellListView::SortByColumn(int Column) {
         throw;
     }
     Items()->EndUpdate();
-    if (HandleAllocated() && !FFolders.empty())
-        UpdateItems(0, static_cast<int>(FFolders.size()) - 1);  // the rows moved: none may come from the cache
+    SetRowCount(static_cast<int>(FFolders.size()));  // the rows moved: none may come from the cache
 }
 
 void TbsCustomShellListView::ColClick(TListColumn* Column) {
@@ -589,7 +748,8 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
 }
 
 int TbsCustomShellListView::OwnerDataFind(const std::wstring& Text, int Start, bool Wrap) {
-    const int n = static_cast<int>(FFolders.size());
+    // The rows the control has (while a folder is listed it may not have every node yet).
+    const int n = std::min(static_cast<int>(FFolders.size()), Items()->Count());
     if (Start < 0)  // "from the beginning", as some versions of the control pass it
         Start = 0;
     if (Start >= n)
@@ -637,6 +797,7 @@ void TbsCustomShellListView::UpdateThumbnails() {
         SetLargeImages(FTempThumbnailImages.get());
         if (!DrawSkin())
             SetDrawSkin(true);
+        RelayoutItems();
         return;
     }
     FIsThumbnailView = false;
@@ -645,6 +806,7 @@ void TbsCustomShellListView::UpdateThumbnails() {
     SetLargeImages(nullptr);
     FTempThumbnailImages.reset();
     ApplySystemImages();
+    RelayoutItems();
 }
 
 void TbsCustomShellListView::OnThumbnailOptionsEnabledChange() {
@@ -707,12 +869,7 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
     if (!node)
         return;
     UpdateThumbnail(node);
-    if (node->ThumbnailState().Empty())
-        return;
     TbsBitmap* picture = node->Thumbnail();
-    const bool iconOnly = picture->Empty() || picture->Width() == 0;
-    if (iconOnly && node->FThumbnailIndex.load() < 0)
-        return;
     if (Item->Selected() && FThumbnailOptions->DrawSelectionFrame()) {
         TColor frame = clHighlight;
         if (SkinData() && !SkinData()->Empty)
@@ -722,13 +879,17 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
         ::FrameRect(ACanvas->Handle(), &r, b);
         ::DeleteObject(b);
     }
-    if (iconOnly) {
-        // Only the icon fallback: the large system icon, centred.
+    if (picture->Empty() || picture->Width() == 0) {
+        // No picture (yet, or none to be had): the item's large shell icon, centred in the cell.
+        int index = node->FThumbnailIndex.load();
+        if (index < 0)
+            index = node->ImageIndex(true);
+        if (index < 0 || !FLargeImages)
+            return;
         int w = 32, h = 32;
         ::ImageList_GetIconSize(FLargeImages, &w, &h);
-        ::ImageList_Draw(FLargeImages, node->FThumbnailIndex.load(), ACanvas->Handle(),
-                         ARect.Left + ARect.Width() / 2 - w / 2, ARect.Top + ARect.Height() / 2 - h / 2,
-                         ILD_TRANSPARENT);
+        ::ImageList_Draw(FLargeImages, index, ACanvas->Handle(), ARect.Left + ARect.Width() / 2 - w / 2,
+                         ARect.Top + ARect.Height() / 2 - h / 2, ILD_TRANSPARENT);
         return;
     }
     const int x = ARect.Left + ARect.Width() / 2 - picture->Width() / 2;
@@ -881,6 +1042,11 @@ std::wstring TbsCustomShellListView::GetSelectedPath() {
 void TbsCustomShellListView::WndProc(TMessage& Message) {
     PassContextMenuMessage(Message.Msg, Message.WParam, Message.LParam);
     switch (Message.Msg) {
+        case CM_TAKELISTED:
+            FTakePosted = false;
+            TakeListed();
+            Message.Result = 0;
+            return;
         case CN_NOTIFY: {
             auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
             if (hdr->code == LVN_ODFINDITEMW) {

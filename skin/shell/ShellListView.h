@@ -3,12 +3,16 @@
 // column sorts, thumbnails fetched by background threads, keyboard navigation, rename in place and the shell's
 // context menu. It can be linked to a shell combo box and a shell tree view so that all show one folder; a linked
 // control drives the view through TreeUpdate, and a guard keeps the two from feeding each other.
+// A folder is listed by a worker (TbsShellListThread): the items show as they come and are sorted once at the end;
+// Listing() is true until then, and OnListed fires when the list is complete.
 // GUI thread, except what the thumbnail threads read through IbsThumbnailHost.
-// Index: TbsThumbnailOptions, IbsShellTreeLink, ParseShellPath, TAddFolderEvent, TbsCustomShellListView, TbsSkinFileListView.
+// Index: TbsThumbnailOptions, IbsShellTreeLink, ParseShellPath, TAddFolderEvent, TbsCustomShellListView,
+// TbsSkinFileListView.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "skin/shell/ShellChange.h"
 #include "skin/shell/ShellContextMenu.h"
 #include "skin/shell/ShellFolder.h"
+#include "skin/shell/ShellListing.h"
 #include "skin/shell/ShellThumbnails.h"
 #include "skin/views/SkinListView.h"
 
@@ -117,7 +122,10 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void TreeUpdate(LPCITEMIDLIST FullPidl);
     void CreateRoot();
     void RootChanged();
+    // Starts listing the root folder (the items come later; a small folder is usually in when this returns).
     virtual void Populate();
+    // A listing is under way: the list is not complete (nor sorted) yet.
+    bool Listing() const { return FListing != nullptr; }
     // Sorts by a column as a header click does.
     void SortByColumn(int Column);
 
@@ -138,6 +146,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
 
     TAddFolderEvent OnAddFolder;
     TNotifyEvent OnPathChanged;
+    // A listing has ended: every item is in the list, in its order.
+    TNotifyEvent OnListed;
 
   protected:
     void CreateParams(TCreateParams& Params) override;
@@ -152,7 +162,17 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
                              TCustomDrawStage Stage, bool& DefaultDraw) override;
 
   private:
+    // Stops the thumbnail threads (waiting for them) and lets a running listing go (not waiting for it).
     void ClearThreads();
+    void CancelListing();
+    // Takes what the listing handed over, a portion at a time (the rest follows from a posted message).
+    void TakeListed();
+    void FinishListing(std::vector<int> Order);
+    void StartThumbnailThreads();
+    // The row count for the control and the class library (which then drops its cached row); the rows repaint.
+    void SetRowCount(int Count);
+    // List style: the one column as wide as the widest name listed, its icon and the paddings.
+    void ApplyListColumnWidth();
     void ClearItems();
     void EnumColumns();
     void SynchPaths();
@@ -161,11 +181,9 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void EditText();
     void Edit(int Index, const std::wstring& Caption);
     int OwnerDataFind(const std::wstring& Text, int Start, bool Wrap);
-    bool MatchesMask(TbsShellFolder* Node) const;
     void OpenFolder(TbsShellFolder* Node);
     void SetFolderFromPIDL(LPCITEMIDLIST FullPidl);
     void SortFolders(bool ColumnSort);
-    int ListColumnWidth();
     void ApplySystemImages();
     void OnThumbnailOptionsChange();
     void OnThumbnailOptionsEnabledChange();
@@ -195,6 +213,18 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::wstring FSavePath;
     std::wstring FMask = L"*.*|*.*";
     std::vector<std::unique_ptr<TbsThumbnailsThread>> FThumbsThreadList;
+    // The listing under way (nullptr when none): what its worker hands over, and what the view took so far.
+    std::shared_ptr<TbsListingShare> FListing;
+    std::vector<TbsListedItem> FListedBacklog;  // taken from the share, not yet made into nodes
+    size_t FBacklogNext = 0;
+    bool FListingEnded = false;
+    std::vector<int> FListingOrder;
+    std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
+    bool FTakePosted = false;
+    std::chrono::steady_clock::time_point FCountShownAt;  // when the listing last gave the control its row count
+    int FWidestName = 0;                                  // list style: the widest name listed so far, in pixels
+    int FRestoreIndex = -1;                               // Refresh: the item to select again once the list is complete
+    bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
     SIZE FThumbSize{96, 96};
     std::atomic<HWND> FThumbWindow{nullptr};
 };

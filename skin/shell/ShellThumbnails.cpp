@@ -5,11 +5,27 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/ComPtr.h"
 #include "skin/shell/ShellFolder.h"
 
 int ThumbnailThreadCount(int Nodes) { return std::clamp(Nodes, 0, 3); }
+
+namespace {
+
+// A picture smaller than 2 x 2 pixels is no picture: Wine's shell answers every thumbnail with a 1 x 1 bitmap, which
+// would stand as a dot in place of the item's icon. Such a bitmap is deleted.
+HBITMAP UsablePicture(HBITMAP Bitmap) {
+    BITMAP info{};
+    if (Bitmap && ::GetObjectW(Bitmap, sizeof(info), &info) && info.bmWidth >= 2 && std::abs(info.bmHeight) >= 2)
+        return Bitmap;
+    if (Bitmap)
+        ::DeleteObject(Bitmap);
+    return nullptr;
+}
+
+}  // namespace
 
 TbsThumbnailsThread::TbsThumbnailsThread(IbsThumbnailHost* Host, bool IconOnly, int Step, int StartIndex,
                                          bool VistaOrLater)
@@ -50,7 +66,7 @@ HBITMAP TbsThumbnailsThread::ImageFromFactory(TbsShellFolder* Node, SIZE Size, i
     HBITMAP bitmap = nullptr;
     if (FAILED(factory->GetImage(Size, static_cast<SIIGBF>(Flags), &bitmap)))
         return nullptr;
-    return bitmap;
+    return UsablePicture(bitmap);
 }
 
 void TbsThumbnailsThread::LoadThumbnail(TbsShellFolder* Node, int Index) {
@@ -81,7 +97,7 @@ void TbsThumbnailsThread::LoadThumbnail(TbsShellFolder* Node, int Index) {
     DWORD flags = IEIFLAG_OFFLINE | IEIFLAG_ORIGSIZE | IEIFLAG_QUALITY;
     extract->GetLocation(location, 255, &priority, &size, 32, &flags);
     HBITMAP bitmap = nullptr;
-    if (FAILED(extract->Extract(&bitmap)) || !bitmap) {
+    if (FAILED(extract->Extract(&bitmap)) || !(bitmap = UsablePicture(bitmap))) {
         UseShellIcon(Node, Index);
         return;
     }

@@ -160,6 +160,25 @@ void TbsSkinCustomListView::SetDrawSkin(bool Value) {
         Invalidate();
 }
 
+void TbsSkinCustomListView::SetViewStyle(TViewStyle Value) {
+    if (Value == ViewStyle())
+        return;
+    TCustomListView::SetViewStyle(Value);
+    RelayoutItems();
+}
+
+void TbsSkinCustomListView::RelayoutItems() {
+    if (!HandleAllocated())
+        return;
+    if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)
+        SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+bool TbsSkinCustomListView::WrapsLabels() {
+    return ViewStyle() == vsIcon && (!HandleAllocated() || !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_NOLABELWRAP));
+}
+
 void TbsSkinCustomListView::Loaded() {
     {
         TbsFlagScope guard(FInCheckScrollBars);
@@ -759,16 +778,24 @@ TbsSkinCustomListView::TItemGeometry TbsSkinCustomListView::ItemGeometry(TListIt
     if (style == vsReport && RowSelect())
         g.Sel.Right = std::max(g.Sel.Right, g.Bounds.Right);
     g.Caption = Item->Caption();
+    if (WrapsLabels()) {
+        // The whole caption, wrapped and centred (it ends in "..." where the label has no room for all of it).
+        g.WrapCentre = true;
+        g.TextRect = g.Label;
+        g.TextRect.Right -= 4;
+        return g;
+    }
     const int room = style == vsList && Item->Selected() ? g.Label.Width()
                      : style == vsReport                 ? g.Label.Width() - 3
                                                          : g.Label.Width() - 2;
     CorrectTextbyWidth(c, g.Caption, room);
     g.TextRect = g.Label;
     g.TextRect.Left += style == vsReport ? 3 : 2;
-    // The list label is exactly as wide as its text plus the 2 it starts in: the text keeps all of it, and its
-    // last glyph, which may reach past its advance, is not cut.
+    // The list label is exactly as wide as its measured text plus the 2 it starts in; a long text drawn comes out a
+    // few pixels wider than measured (the advances round up glyph by glyph), so the text may run on to the item's
+    // end (the selection picture's edge for a selected item) rather than lose its last letter.
     if (style == vsList)
-        g.TextRect.Right += 2;
+        g.TextRect.Right = std::max(g.TextRect.Right + 2, g.Bounds.Right);
     return g;
 }
 
@@ -813,7 +840,10 @@ void TbsSkinCustomListView::DrawItem(TListItem* Item, TCustomDrawState State, bo
         bc->Brush()->SetStyle(bsClear);
         TRect text = g.TextRect;
         text.Offset(-g.Sel.Left, -g.Sel.Top);
-        BSDrawText(bc, g.Caption, text);
+        if (g.WrapCentre)
+            BSDrawTextCenterMultiLine(bc, g.Caption, text, true);
+        else
+            BSDrawText(bc, g.Caption, text);
         if (style == vsReport && RowSelect() && Item->SubItems()->Count() > 0)
             DrawSubItems(Item, State, bc, bounds, g.Sel.Left, true, b.Height());
         c->Draw(g.Sel.Left, g.Sel.Top, &b);
@@ -828,7 +858,10 @@ void TbsSkinCustomListView::DrawItem(TListItem* Item, TCustomDrawState State, bo
         c->FillRect({bounds.Left, bounds.Top, alternate ? Width() : bounds.Right, bounds.Bottom - 1});
         c->Brush()->SetStyle(bsClear);
         c->SetFont(Font());
-        BSDrawText(c, g.Caption, g.TextRect);
+        if (g.WrapCentre)
+            BSDrawTextCenterMultiLine(c, g.Caption, g.TextRect, false);
+        else
+            BSDrawText(c, g.Caption, g.TextRect);
         if (style == vsReport && Item->SubItems()->Count() > 0 && !(Item->Selected() && RowSelect())) {
             c->Brush()->SetStyle(bsSolid);
             c->Brush()->SetColor(alternate ? rowColor : Color());

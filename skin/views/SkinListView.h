@@ -49,6 +49,9 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
 
     bool DrawSkin() const { return FDrawSkin; }
     virtual void SetDrawSkin(bool Value);
+    // The native style change, then the items laid out again and the whole list repainted: the control itself
+    // repaints only its items, over what the previous style left.
+    void SetViewStyle(TViewStyle Value);
     bool DrawSkinLines() const { return FDrawSkinLines; }
     void SetDrawSkinLines(bool Value) { FDrawSkinLines = Value; }
     bool AlternateRow() const { return FAlternateRow; }
@@ -105,6 +108,11 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     void NewDefaultDrawItem(TListItem* Item, TCustomDrawState State);
     // Item changes move the native scroll state.
     void Change();
+    // After the items' size or style changed: the icon styles' items placed again for the new cell size (the control
+    // keeps their old places), and the whole list repainted from its background.
+    void RelayoutItems();
+    // Icon style wraps a long caption over lines centred under the icon (the control's own label wrapping is on).
+    bool WrapsLabels();
 
   private:
     struct TItemGeometry;

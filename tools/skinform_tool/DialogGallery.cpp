@@ -2,8 +2,9 @@
 // the "do not show again" check box), the password dialog in login mode and the skin dialog, each built and shown
 // modally as the notifier shows it, with Cyrillic texts, in the built-in look and in skins 23, 81 and 43. A timer
 // inside the modal loop captures the dialog from the screen and closes it. Exit code 1 when a dialog did not show.
-// skinform_tool gallery opendialogs OUT.png: the open and the sound dialog the same way, over a folder of Cyrillic
-// names, each view style once.
+// skinform_tool gallery opendialogs OUT.png: the open dialog over a folder of long Cyrillic names switched through
+// every view by its view menu, as a user does (each view captured as the switch leaves it, no repaint asked), and
+// the sound dialog, in the built-in look and skins 23, 81 and 43.
 #include "Gallery.h"
 
 #include <windows.h>
@@ -27,7 +28,9 @@
 #include "skin/dialogs/PasswordDialog.h"
 #include "skin/dialogs/SelectSkinDialog.h"
 #include "skin/dialogs/SkinMessage.h"
+#include "classlib/Menus.h"
 #include "skin/shell/ShellFolder.h"
+#include "skin/shell/ShellListView.h"
 #include "tests/classlib/ScreenGrab.h"
 
 namespace {
@@ -284,18 +287,30 @@ int DialogGallery(const std::wstring& file) {
 
 namespace {
 
-// A folder of Cyrillic names for the open dialogs' page (made again on every run).
+// A folder of long Cyrillic names for the open dialogs' page (made again on every run).
 std::wstring OpenGalleryFolder() {
     wchar_t base[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, base);
-    const std::wstring dir = std::wstring(base) + L"trelm-gallery-open";
+    const std::wstring dir = std::wstring(base) + L"trelm-gallery-views";
     CreateDirectoryW(dir.c_str(), nullptr);
-    for (const wchar_t* d : {L"Мелодии", L"Языки"})
+    for (const wchar_t* d : {L"Мелодии для будильника и напоминаний", L"Языки"})
         CreateDirectoryW((dir + L"\\" + d).c_str(), nullptr);
-    for (const wchar_t* f : {L"Звонок.wav", L"Будильник.wav", L"Новое письмо.wav", L"Русский.lng", L"English.lng",
-                             L"Заметки.txt"})
+    for (const wchar_t* f : {L"Звонок.wav", L"Будильник и напоминание о встрече.wav",
+                             L"Очень длинное имя файла со звуком нового письма.wav", L"Новое письмо.wav",
+                             L"Русский.lng", L"Беларуская мова.lng", L"Заметки о настройке программы.txt"})
         std::ofstream((dir + L"\\" + f).c_str(), std::ios::binary) << "RIFF";
     return dir;
+}
+
+// Grabs a top-level window from the screen as it is.
+TShot GrabWindow(HWND W) {
+    TShot shot;
+    RECT r{};
+    GetWindowRect(W, &r);
+    shot.W = r.right - r.left;
+    shot.H = r.bottom - r.top;
+    shot.Px = GrabScreen(r);
+    return shot;
 }
 
 }  // namespace
@@ -313,48 +328,79 @@ int OpenDialogGallery(const std::wstring& file) {
         lines.Add(l);
     ru.SetResStrs(&lines);
 
-    // Each view style once, the open dialog and the sound dialog taking turns.
-    struct TRow {
-        bool Sound;
-        TbsShellListViewStyle Style;
-    };
-    const TRow kRows[] = {{false, bsvsList}, {true, bsvsReport}, {false, bsvsIcon},
-                          {true, bsvsSmallIcon}, {false, bsvsThumbnails}, {true, bsvsList}};
+    // The views in the order the menu switches them: each row one view, the last row the sound dialog.
+    const std::vector<std::wstring> states = {L"Таблица (report)",
+                                              L"Список (list)",
+                                              L"Крупные значки (icons)",
+                                              L"Мелкие значки (small)",
+                                              L"Эскизы 96",
+                                              L"Эскизы 128",
+                                              L"Эскизы 256",
+                                              L"Звук: список"};
+    using TItemOf = TMenuItem* (*)(TbsOpenDlgForm*);
+    const TItemOf kViews[] = {[](TbsOpenDlgForm* f) { return f->ReportMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->ListMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->IconMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->SmallIconMenuItem; },
+                              [](TbsOpenDlgForm* f) { return f->ThumbnailsItem; },
+                              [](TbsOpenDlgForm* f) { return f->BigThumbnailsItem; },
+                              [](TbsOpenDlgForm* f) { return f->VeryBigThumbnailsItem; }};
+    constexpr int kViewCount = static_cast<int>(std::size(kViews));
     const int cols = static_cast<int>(std::size(kSkins));
-    std::vector<std::vector<TShot>> rows(std::size(kRows), std::vector<TShot>(static_cast<size_t>(cols)));
+    std::vector<std::vector<TShot>> rows(states.size(), std::vector<TShot>(static_cast<size_t>(cols)));
     std::vector<std::wstring> titles;
     int missing = 0;
     for (int col = 0; col < cols; ++col) {
         const int skin = kSkins[col];
         TComponent owner(nullptr);
         TbsSkinData* data = LookData(&owner, skin, &ru, list.get(), titles);
-        for (size_t r = 0; r < std::size(kRows); ++r) {
-            std::unique_ptr<TbsSkinOpenDialog> dlg;
-            if (kRows[r].Sound) {
-                auto sound = std::make_unique<TbsSkinOpenSoundDialog>(&owner);
-                sound->Filter = L"Звуки (*.wav)|*.wav|Все файлы|*.*";
-                dlg = std::move(sound);
-            } else {
-                dlg = std::make_unique<TbsSkinOpenDialog>(&owner);
-                dlg->Filter = L"Все файлы|*.*|Язык|*.lng";
+        auto setUp = [&](TbsSkinOpenDialog& dlg, const std::wstring& title) {
+            dlg.SetSkinData(skin >= 0 ? data : nullptr);
+            dlg.SetCtrlSkinData(data);
+            dlg.Title = title;
+            dlg.InitialDir = folder;
+            dlg.FileName = L"Звонок.wav";
+            dlg.DialogWidth = 640;
+            dlg.DialogHeight = 440;
+        };
+        // The open dialog, switched through the views by its menu from a timer inside its modal loop; each view is
+        // captured once the list is complete and the thumbnail threads had time to deliver.
+        TbsSkinOpenDialog open(&owner);
+        setUp(open, L"Открыть файл " + std::to_wstring(col));
+        open.Filter = L"Все файлы|*.*|Звуки|*.wav";
+        open.ListViewStyle = bsvsList;
+        int view = -1, wait = 0;
+        TTimer timer(nullptr);
+        timer.SetInterval(40);
+        timer.OnTimer = [&](TObject*) {
+            HWND w = FindWindowW(nullptr, open.Title.c_str());
+            auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
+            if (!form || !IsWindowVisible(w) || form->FileListView->Listing() || ++wait < 12)
+                return;
+            wait = 0;
+            if (view >= 0)
+                rows[static_cast<size_t>(view)][static_cast<size_t>(col)] = GrabWindow(w);
+            if (++view >= kViewCount || !kViews[view](form)) {
+                timer.SetEnabled(false);
+                ClickNamed(w, L"CancelButton");
+                return;
             }
-            dlg->SetSkinData(skin >= 0 ? data : nullptr);
-            dlg->SetCtrlSkinData(data);
-            dlg->Title = (kRows[r].Sound ? L"Открыть фаил звука " : L"Открыть файл языка ") +
-                         std::to_wstring(col) + L"." + std::to_wstring(r);
-            dlg->InitialDir = folder;
-            dlg->FileName = L"Звонок.wav";
-            dlg->ListViewStyle = kRows[r].Style;
-            dlg->DialogWidth = 580;
-            dlg->DialogHeight = 370;
-            rows[r][static_cast<size_t>(col)] =
-                CaptureModal(dlg->Title, [&] { dlg->Execute(); }, [](HWND w) { ClickNamed(w, L"CancelButton"); },
-                             kRows[r].Style >= bsvsThumbnails ? 40 : 6);  // the pictures come from threads
-            missing += rows[r][static_cast<size_t>(col)].Px.empty();
-        }
+            kViews[view](form)->Click();
+        };
+        open.Execute();
+        timer.SetEnabled(false);
+
+        TbsSkinOpenSoundDialog sound(&owner);
+        setUp(sound, L"Открыть фаил звука " + std::to_wstring(col));
+        sound.Filter = L"Звуки (*.wav)|*.wav|Все файлы|*.*";
+        sound.ListViewStyle = bsvsList;
+        rows.back()[static_cast<size_t>(col)] = CaptureModal(
+            sound.Title, [&] { sound.Execute(); }, [](HWND w) { ClickNamed(w, L"CancelButton"); }, 12);
+        for (auto& row : rows)
+            missing += row[static_cast<size_t>(col)].Px.empty();
     }
-    if (WriteShotPage(rows, titles, file) != 0)
+    if (WriteShotPage(rows, titles, file, states) != 0)
         return 1;
-    std::printf("%zu open dialogs in %d looks, %d not shown\n", rows.size(), cols, missing);
+    std::printf("%zu open dialog views in %d looks, %d not shown\n", rows.size(), cols, missing);
     return missing ? 1 : 0;
 }

@@ -1,7 +1,14 @@
 // The open dialog's start on a folder of 10,000 files (made once in the temporary folder): from Execute to the end
-// of the list view's first WM_PAINT, as a ratio to what the shell alone takes to list the folder and name every item
-// (EnumObjects and GetDisplayNameOf), the least any view over the shell must do. Both are medians of several rounds
-// in the same run. Goal: within 3x.
+// of the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell
+// alone takes to list the folder and name every item (EnumObjects and GetDisplayNameOf), the least any view over the
+// shell must do. Both are medians of several rounds in the same run. Goal: within 3x.
+//
+// Then how long the program's windows keep other threads waiting while a large folder lists: a visible main form
+// stands for the program's main window, and a probe thread asks it with SendMessageTimeout every few milliseconds;
+// the longest answer is printed for the language picker (no file matches its mask), the sound picker (every file
+// shown) and the folder list of Setup's folder page on a folder of as many sub-folders, from the call to a complete
+// list, split into the dialog's making and the rest, beside the sound picker on a small folder. Goal: every answer
+// while the folder lists within 100 ms.
 #include "OpenDialogBench.h"
 
 #include <windows.h>
@@ -9,15 +16,22 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Gallery.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "skin/dialogs/OpenDialog.h"
+#include "skin/dialogs/OpenSoundDialog.h"
+#include "skin/pickers/SkinDirectoryListBox.h"
+#include "skin/pickers/SkinDriveComboBox.h"
 #include "skin/shell/ShellFolder.h"
 #include "skin/shell/ShellListView.h"
 
@@ -45,6 +59,17 @@ std::wstring BenchFolder(int Files) {
     return dir;
 }
 
+// A folder of Count sub-folders (made once), for the folder list of Setup's folder page.
+std::wstring BenchSubFolders(int Count) {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring dir = std::wstring(base) + L"trelm-folders-bench-" + std::to_wstring(Count);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    for (int i = 0; i < Count; ++i)
+        CreateDirectoryW((dir + L"\\folder" + std::to_wstring(100000 + i)).c_str(), nullptr);
+    return dir;
+}
+
 // The shell alone: the folder's items and their display names. Returns the item count.
 int EnumerateThroughShell(const std::wstring& Folder, bool BindEach = false) {
     TbsPidl pidl = ParseShellPath(Folder);
@@ -69,8 +94,8 @@ int EnumerateThroughShell(const std::wstring& Folder, bool BindEach = false) {
     return n;
 }
 
-// The end of the list view's first paint: WM_PAINT is taken from the queue, not sent, so a message hook sees it
-// fetched; the next message the thread fetches comes after it was painted.
+// The end of the list view's first paint with rows in it: WM_PAINT is taken from the queue, not sent, so a message
+// hook sees it fetched; the next message the thread fetches comes after it was painted.
 TClock::time_point gFirstPaint;
 bool gPainted = false;
 HWND gPaintedList = nullptr;
@@ -81,17 +106,17 @@ LRESULT CALLBACK OnFetch(int Code, WPARAM WParam, LPARAM LParam) {
         if (gPaintedList) {
             gFirstPaint = TClock::now();
             gPainted = true;
-            PostMessageW(GetAncestor(gPaintedList, GA_ROOT), WM_CLOSE, 0, 0);
         } else if (m->message == WM_PAINT) {
-            TWinControl* c = FindControl(m->hwnd);
-            if (c && c->Name() == L"FileListView")
+            auto* list = dynamic_cast<TbsSkinFileListView*>(FindControl(m->hwnd));
+            if (list && list->Name() == L"FileListView" && list->Items()->Count() > 0)
                 gPaintedList = m->hwnd;
         }
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
 
-// The shell list view alone filling on the folder (no dialog, not shown): where the dialog's time goes.
+// The shell list view alone filling on the folder (no dialog, not shown), to the end of its listing: where the
+// dialog's time goes.
 double FillListView(const std::wstring& Folder, bool Sorted) {
     TForm host(nullptr);
     host.SetBounds(0, 0, 600, 400);
@@ -103,6 +128,10 @@ double FillListView(const std::wstring& Folder, bool Sorted) {
     host.HandleNeeded();
     const auto t0 = TClock::now();
     view->SetRoot(Folder);
+    while (view->Listing()) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
     return Ms(TClock::now() - t0);
 }
 
@@ -118,9 +147,184 @@ class TCountingDialog : public TbsSkinOpenDialog {
     }
 };
 
+// Asks a window of the GUI thread from its own thread, again and again, and keeps every answer's start and end
+// (ms on the steady clock). Answers (on the GUI thread) first lets a question still waiting be answered.
+class TAnswerProbe {
+  public:
+    struct TAnswer {
+        double Sent, Answered;
+    };
+    explicit TAnswerProbe(HWND Target) : target_(Target), thread_([this] { Run(); }) {}
+    ~TAnswerProbe() {
+        stop_ = true;
+        thread_.join();
+    }
+    static double Now() { return Ms(TClock::now().time_since_epoch()); }
+    std::vector<TAnswer> Answers() {
+        const double end = Now();
+        // A question sent while the GUI thread was busy is answered at its next look at the queue.
+        for (;;) {
+            Application->ProcessMessages();
+            const double since = inFlightSince_.load();
+            if (since == 0 || since > end)
+                break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+        std::lock_guard<std::mutex> lock(lock_);
+        return answers_;
+    }
+    // The longest answer that overlaps [From, To].
+    static double Longest(const std::vector<TAnswer>& Answers, double From, double To) {
+        double longest = 0;
+        for (const TAnswer& a : Answers)
+            if (a.Answered >= From && a.Sent <= To)
+                longest = std::max(longest, a.Answered - a.Sent);
+        return longest;
+    }
+
+  private:
+    void Run() {
+        while (!stop_) {
+            const double t0 = Now();
+            inFlightSince_ = t0;
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+            const double t1 = Now();
+            {
+                std::lock_guard<std::mutex> lock(lock_);
+                answers_.push_back({t0, t1});
+            }
+            inFlightSince_ = 0;
+            Sleep(5);
+        }
+    }
+
+    HWND target_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> inFlightSince_{0};
+    std::mutex lock_;
+    std::vector<TAnswer> answers_;
+    std::thread thread_;
+};
+
+struct TRun {
+    double Start = 0, Shown = 0, Complete = -1;  // steady-clock ms; Complete -1: never
+    std::vector<TAnswerProbe::TAnswer> Answers;
+};
+
+// One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then
+// closed.
+TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected) {
+    Dialog.InitialDir = Folder;
+    TRun run;
+    TTimer poll(nullptr);
+    poll.SetInterval(10);
+    poll.OnTimer = [&](TObject*) {
+        HWND w = FindWindowW(nullptr, Dialog.Title.c_str());
+        auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
+        if (!form || run.Complete >= 0)
+            return;
+        if (run.Shown == 0 && IsWindowVisible(w))
+            run.Shown = TAnswerProbe::Now();
+        TbsSkinFileListView* list = form->FileListView;
+        if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
+            return;
+        run.Complete = TAnswerProbe::Now();
+        run.Answers = Probe.Answers();
+        PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    TTimer guard(nullptr);
+    guard.SetInterval(300000);
+    guard.OnTimer = [&](TObject*) {
+        if (HWND w = FindWindowW(nullptr, Dialog.Title.c_str()))
+            PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    run.Start = TAnswerProbe::Now();
+    Dialog.Execute();
+    return run;
+}
+
+// The folder list of Setup's folder page (a drive box linked to it) moved to Folder: from the call to a list holding
+// the chain and Expected sub-folders.
+TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected) {
+    auto* list = new TbsSkinDirectoryListBox(&Host);
+    list->SetBounds(10, 10, 409, 129);
+    list->SetParent(&Host);
+    auto* drives = new TbsSkinDriveComboBox(&Host);
+    drives->SetBounds(10, 150, 409, 20);
+    drives->SetParent(&Host);
+    drives->SetDirList(list);
+    PumpFor(200);
+    const int chain = static_cast<int>(std::count(Folder.begin(), Folder.end(), L'\\')) + 1;
+    TRun run;
+    run.Start = run.Shown = TAnswerProbe::Now();
+    list->SetDirectory(Folder);
+    auto complete = [&] { return !list->Listing() && list->Items()->Count() == chain + Expected; };
+    while (!complete() && TAnswerProbe::Now() - run.Start < 300000) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    if (complete())
+        run.Complete = TAnswerProbe::Now();
+    run.Answers = Probe.Answers();
+    delete drives;
+    delete list;
+    return run;
+}
+
+int AnswerBench(int Files) {
+    const std::wstring big = BenchFolder(Files), small = BenchFolder(10), folders = BenchSubFolders(Files);
+    TForm main(nullptr);
+    main.SetCaption(L"Trelm Mail (bench)");
+    main.SetBounds(20, 20, 460, 220);
+    main.Show();
+    PumpFor(200);
+    TAnswerProbe probe(main.Handle());
+    struct TRow {
+        const char* What;
+        TRun Run;
+    };
+    std::vector<TRow> rows;
+    auto picker = [&](const char* what, bool sound, const std::wstring& folder, const wchar_t* filter, int expected) {
+        std::unique_ptr<TbsSkinOpenDialog> dlg;
+        if (sound)
+            dlg = std::make_unique<TbsSkinOpenSoundDialog>(nullptr);
+        else
+            dlg = std::make_unique<TbsSkinOpenDialog>(nullptr);
+        dlg->Title = sound ? L"Open sound (bench)" : L"Open language (bench)";
+        dlg->Filter = filter;
+        rows.push_back({what, PickerRun(probe, *dlg, folder, expected)});
+    };
+    picker("sound picker, 10 files", true, small, L"Sounds|*.wav", 10);
+    picker("language picker, no file of the mask", false, big, L"Languages|*.lng", 0);
+    picker("sound picker, every file shown", true, big, L"Sounds|*.wav", Files);
+    rows.push_back({"Setup's folder list", FolderListRun(probe, main, folders, Files)});
+    std::printf(
+        "the main window's longest answer to another thread (ms), %d items: from the call to a complete list; "
+        "while the dialog is made (the call to the window shown); from then to a complete list\n",
+        Files);
+    for (const TRow& r : rows) {
+        const TRun& x = r.Run;
+        if (x.Complete < 0) {
+            std::printf("  %-40s never complete\n", r.What);
+            continue;
+        }
+        std::printf("  %-40s %8.1f  %8.1f  %8.1f   (complete after %8.1f ms)\n", r.What,
+                    TAnswerProbe::Longest(x.Answers, x.Start, x.Complete),
+                    TAnswerProbe::Longest(x.Answers, x.Start, x.Shown),
+                    TAnswerProbe::Longest(x.Answers, x.Shown, x.Complete), x.Complete - x.Start);
+    }
+    std::printf("  goal: every answer within 100 ms\n");
+    return 0;
+}
+
 }  // namespace
 
-int OpenDialogBench(int Files) {
+int OpenDialogBench(int Files, bool AnswersOnly) {
+    if (AnswersOnly) {
+        TbsShellUnit shellUnit;
+        return AnswerBench(Files);
+    }
     TbsShellUnit shellUnit;
     const std::wstring folder = BenchFolder(Files);
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, OnFetch, nullptr, GetCurrentThreadId());
@@ -129,7 +333,7 @@ int OpenDialogBench(int Files) {
         return 1;
     }
     const int kRounds = Files > 2000 ? 3 : 5;  // a large folder takes long enough per round
-    std::vector<double> shell, dialog, view, unsorted, bound;
+    std::vector<double> shell, dialog, full, view, unsorted, bound;
     int listed = 0;
     double reads = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -147,7 +351,18 @@ int OpenDialogBench(int Files) {
         dlg.Filter = L"Sounds|*.wav|All files|*.*";
         gPainted = false;
         gPaintedList = nullptr;
-        // A list that never paints must not keep the run waiting.
+        // Closed once the list is complete; a list that never completes must not keep the run waiting.
+        TClock::time_point complete{};
+        TTimer poll(nullptr);
+        poll.SetInterval(10);
+        poll.OnTimer = [&](TObject*) {
+            HWND w = FindWindowW(nullptr, L"Open file");
+            auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
+            if (!gPainted || !form || form->FileListView->Listing())
+                return;
+            complete = TClock::now();
+            PostMessageW(w, WM_CLOSE, 0, 0);
+        };
         TTimer guard(nullptr);
         guard.SetInterval(120000);
         guard.OnTimer = [](TObject*) {
@@ -162,6 +377,7 @@ int OpenDialogBench(int Files) {
             return 1;
         }
         dialog.push_back(Ms(gFirstPaint - t0));
+        full.push_back(Ms(complete - t0));
         reads = static_cast<double>(dlg.Added) / std::max(listed, 1);
     }
     UnhookWindowsHookEx(hook);
@@ -173,8 +389,10 @@ int OpenDialogBench(int Files) {
                 Median(view) / std::max(s, 0.001));
     std::printf("  the same unsorted:              %8.1f ms (ratio %.2f)\n", Median(unsorted),
                 Median(unsorted) / std::max(s, 0.001));
-    std::printf("  dialog to its first painted list: %8.1f ms\n", d);
+    std::printf("  dialog to its first painted rows: %8.1f ms\n", d);
     std::printf("  ratio: %.2f (goal: within 3)\n", d / std::max(s, 0.001));
+    std::printf("  dialog to its complete list:      %8.1f ms (ratio %.2f)\n", Median(full),
+                Median(full) / std::max(s, 0.001));
     std::printf("  the dialog's list read the folder %.1f times\n", reads);
-    return 0;
+    return AnswerBench(Files);
 }

@@ -12,7 +12,8 @@
 //   skinform_tool menubarhost INDEX [--quit-after MS]  a host form with a main menu bar over nested menus
 //   skinform_tool imagesmenuhost INDEX [--quit-after MS]  a host form with its images menu open
 //   skinform_tool listbench                       a long list paged through its external bar (ListBench.cpp)
-//   skinform_tool opendlgbench [FILES]            the open dialog's first list against the shell (OpenDialogBench.cpp)
+//   skinform_tool opendlgbench [FILES] [answers]  the open dialog's first list against the shell, the windows' longest
+//                                                 answer while the pickers list FILES items (OpenDialogBench.cpp)
 //   skinform_tool mdi [SKIN] [--children N] [--quit-after MS]
 //                                                 a skinned MDI host (tab bar, window menu, children) until closed
 //
@@ -625,7 +626,7 @@ int Usage() {
                  "usage: skinform_tool show INDEX [--quit-after MS] | switch | sheet OUT.png | states OUT.png [INDEX] "
                  "| bench [ROUNDS] | loads [ROUNDS] | gallery FAMILY OUT.png | quickhost INDEX [--quit-after MS] "
                  "| menubarhost INDEX [--quit-after MS] | imagesmenuhost INDEX [--quit-after MS] | listbench "
-                 "| opendlgbench [FILES] | mdi [SKIN] [--children N] [--quit-after MS]\n");
+                 "| opendlgbench [FILES] [answers] | mdi [SKIN] [--children N] [--quit-after MS]\n");
     return 2;
 }
 
@@ -713,7 +714,8 @@ int Run(int argc, wchar_t** argv) {
         if (cmd == L"listbench")
             return ListBench();
         if (cmd == L"opendlgbench")
-            return OpenDialogBench(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 10000);
+            return OpenDialogBench(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 10000,
+                                   argc >= 4 && std::wstring(argv[3]) == L"answers");
         if (cmd == L"bench")
             return BenchRun(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 3);
         if (cmd == L"loads")

@@ -103,6 +103,65 @@ TEST(SkinText, LongWordsBreakWhereTheyOverflow) {
     EXPECT_EQ(BreakLongWordsText(s.canvas, L"a b", width), L"a b");
 }
 
+// The centred multi-line painter, cutting: over a range of widths the text stays inside its rectangle, takes two
+// lines (a start that ends inside a word too wide for a line does not stop the search for a longer start), and ends
+// in a whole "..." (a line as wide as its room lost the overhang of its last dot).
+TEST(SkinText, CentredMultiLineCutStaysInsideAndEndsInAWholeEllipsis) {
+    const std::wstring text = L"Очень длинное имя файла со звуком нового письма.wav";
+    for (int w = 120; w <= 200; w += 2) {
+        SCOPED_TRACE(w);
+        TSurface s(300, 60, 13);
+        const TRect r{10, 10, 10 + w, 39};  // two lines of the font
+        TRect whole{0, 0, w - 4, 0};
+        s.canvas->DrawText(text, whole, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        const bool cut = whole.Height() > r.Height() || whole.Width() > w - 4;
+        BSDrawTextCenterMultiLine(s.canvas, text, r, false);
+        const std::vector<std::uint32_t> px = s.Pixels();
+        auto ink = [&](int x, int y) { return (px[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF) != 0xFFFFFF; };
+        // Rows with ink in bands; nothing outside r.
+        std::vector<std::pair<int, int>> bands;  // top, bottom (exclusive)
+        int outside = 0, lastRight = -1;
+        for (int y = 0; y < 60; ++y) {
+            bool any = false;
+            for (int x = 0; x < 300; ++x) {
+                if (!ink(x, y))
+                    continue;
+                any = true;
+                outside += x < r.Left || x >= r.Right || y < r.Top - 1 || y >= r.Bottom;
+            }
+            if (!any)
+                continue;
+            if (!bands.empty() && bands.back().second == y)
+                bands.back().second = y + 1;
+            else
+                bands.push_back({y, y + 1});
+        }
+        EXPECT_EQ(outside, 0);
+        ASSERT_EQ(bands.size(), 2u);
+        const auto [top, bottom] = bands[1];
+        for (int x = 0; x < 300; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (ink(x, y))
+                    lastRight = x;
+        // Right to left: three runs of columns with ink on the line's lowest rows only, before a taller letter.
+        int specks = 0;
+        bool inSpeck = false;
+        for (int x = lastRight; x >= r.Left; --x) {
+            bool low = false, high = false;
+            for (int y = top; y < bottom; ++y)
+                if (ink(x, y))
+                    (y >= bottom - 3 ? low : high) = true;
+            if (high)
+                break;
+            if (low && !inSpeck)
+                ++specks;
+            inSpeck = low;
+        }
+        if (cut)
+            EXPECT_GE(specks, 3) << "the ellipsis' three dots";
+    }
+}
+
 TEST(SkinText, TextBeginningWithWGetsTwoMorePixels) {
     const TRect r{0, 0, 61, 20};
     for (const std::wstring text : {L"Window", L"window"}) {

@@ -7,6 +7,8 @@
 
 #include <shlobj.h>
 
+#include <commctrl.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -129,8 +131,21 @@ TbsOpenDlgForm* FormOf(HWND w) { return dynamic_cast<TbsOpenDlgForm*>(FindContro
 
 TbsSkinFileListView* ListOf(HWND w) { return dynamic_cast<TbsSkinFileListView*>(FindControl(FindByName(w, L"FileListView"))); }
 
-// The names the list shows, in its order.
+// Until the list's listing has ended (its folder is listed by a worker; bounded: a hang fails the test).
+void Listed(HWND w) {
+    TbsSkinFileListView* v = ListOf(w);
+    ASSERT_NE(v, nullptr);
+    const DWORD start = GetTickCount();
+    while (v->Listing() && GetTickCount() - start < 10000) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    ASSERT_FALSE(v->Listing());
+}
+
+// The names the list shows, in its order (once the list is complete).
 std::vector<std::wstring> Names(HWND w) {
+    Listed(w);
     std::vector<std::wstring> r;
     TbsSkinFileListView* v = ListOf(w);
     for (int i = 0; v && i < v->FolderCount(); ++i) {
@@ -146,6 +161,7 @@ std::wstring ShownFolder(HWND w) {
 }
 
 void SelectRow(HWND w, const std::wstring& name) {
+    Listed(w);
     HWND lv = FindByName(w, L"FileListView");
     const auto names = Names(w);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -331,6 +347,7 @@ TEST_F(OpenDialogWindows, NewFolderTwiceCountsAndEditsTheName) {
     bool editing1 = false, editing2 = false;
     std::wstring edited1, edited2;
     auto editText = [](HWND w) {
+        Listed(w);
         HWND e = reinterpret_cast<HWND>(SendMessageW(FindByName(w, L"FileListView"), LVM_GETEDITCONTROL, 0, 0));
         return e ? TextOf(e) : std::wstring(L"<none>");
     };
@@ -620,6 +637,179 @@ TEST_F(OpenDialogWindows, ToolBarImagesReplaceTheBuiltInPictures) {
     dlg.Execute();
     EXPECT_EQ(indexes, (std::vector<int>{0, 4, 5}));
     EXPECT_EQ(lists, (std::vector<TCustomImageList*>{&images, &images, &images}));
+}
+
+// The list's pixels as the screen shows them (no repaint asked first: what the user sees after a switch).
+struct TListPicture {
+    int W = 0, H = 0;
+    std::vector<std::uint32_t> Px;
+    COLORREF At(int x, int y) const {
+        const std::uint32_t p = Px[static_cast<size_t>(y) * W + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+TListPicture GrabList(HWND lv) {
+    RECT r{};
+    GetWindowRect(lv, &r);
+    return {r.right - r.left, r.bottom - r.top, GrabScreen(r)};
+}
+
+RECT ItemRect(HWND lv, int index, int part) {
+    RECT r{};
+    r.left = part;
+    SendMessageW(lv, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+// The ink (pixels not of the background) in r of the picture: how many, and their leftmost and rightmost column.
+struct TInk {
+    int Count = 0, Left = -1, Right = -1;
+};
+
+TInk InkIn(const TListPicture& p, RECT r, COLORREF back) {
+    TInk ink;
+    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, p.H); ++y)
+        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, p.W); ++x)
+            if (p.At(x, y) != back) {
+                ++ink.Count;
+                ink.Left = ink.Left < 0 ? x : std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x);
+            }
+    return ink;
+}
+
+// The view menu switches the list through every view, one after the other as a user does. After each switch the
+// list is repainted whole: outside its items (and the header) nothing of the previous view is left. Every item of
+// the folder is in each view; each item the list shows whole has its shell icon (Wine's shell gives no thumbnail),
+// in the icon views centred in its cell and more than a dot, and its name, in the icon views centred in the cell
+// too (a name cut at its start would not be). In the built-in look (the control draws the items until a thumbnail
+// view) and in a dark skin (the view draws them).
+TEST_F(OpenDialogWindows, EveryViewAfterASwitchShowsEveryItemWithItsIconAndName) {
+    TempFolder dir({L"build\\", L"Мелодии для будильника и напоминаний\\", L"setupApp.exe", L"a.wav",
+                    L"Будильник и напоминание о встрече.wav", L"Очень длинное имя файла со звуком нового письма.wav",
+                    L"Звонок.wav"});
+    constexpr int kItems = 7;
+    for (const wchar_t* skin : {L"", L"23_Trelm_Graphite"}) {
+        SCOPED_TRACE(*skin ? "skin" : "built-in");
+        TbsSkinData data(nullptr);
+        if (*skin)
+            data.LoadFromFile(skintest::SetSkin(skin));
+        TbsSkinOpenDialog dlg(nullptr);
+        dlg.InitialDir = dir.path;
+        dlg.Filter = L"All files|*.*";
+        dlg.ListViewStyle = bsvsList;
+        dlg.DialogWidth = 800;
+        dlg.DialogHeight = 560;
+        if (*skin)
+            dlg.SetCtrlSkinData(&data);
+        StepDriver d({{L"Open file", [&](HWND w) {
+                           TbsOpenDlgForm* f = FormOf(w);
+                           TbsSkinFileListView* v = ListOf(w);
+                           HWND lv = v->Handle();
+                           struct TView {
+                               TMenuItem* Item;
+                               const char* Name;
+                           };
+                           const TView views[] = {{f->IconMenuItem, "icons"},
+                                                  {f->ThumbnailsItem, "thumbnails"},
+                                                  {f->BigThumbnailsItem, "big thumbnails"},
+                                                  {f->VeryBigThumbnailsItem, "very big thumbnails"},
+                                                  {f->SmallIconMenuItem, "small icons"},
+                                                  {f->ReportMenuItem, "details"},
+                                                  {f->IconMenuItem, "icons again"},
+                                                  {f->ListMenuItem, "list"}};
+                           for (const TView& view : views) {
+                               SCOPED_TRACE(view.Name);
+                               view.Item->Click();
+                               Listed(w);
+                               Pump();
+                               UpdateWindow(lv);
+                               ASSERT_EQ(v->Items()->Count(), kItems);
+                               const TListPicture pic = GrabList(lv);
+                               const COLORREF back = ColorToRGB(v->Color()) & 0xFFFFFF;
+                               const bool iconView = v->ViewStyle() == vsIcon;
+                               std::vector<RECT> bounds;
+                               for (int i = 0; i < kItems; ++i)
+                                   bounds.push_back(ItemRect(lv, i, LVIR_BOUNDS));
+                               RECT header{};
+                               if (v->ViewStyle() == vsReport) {
+                                   GetWindowRect(ListView_GetHeader(lv), &header);
+                                   MapWindowPoints(nullptr, lv, reinterpret_cast<POINT*>(&header), 2);
+                               }
+                               int left = 0;
+                               for (int y = 0; y < pic.H; ++y)
+                                   for (int x = 0; x < pic.W; ++x) {
+                                       const POINT p{x, y};
+                                       bool inside = PtInRect(&header, p);
+                                       for (const RECT& b : bounds)
+                                           inside = inside || PtInRect(&b, p);
+                                       left += !inside && pic.At(x, y) != back;
+                                   }
+                               EXPECT_EQ(left, 0) << "pixels of the view before outside the items";
+                               int whole = 0;
+                               for (int i = 0; i < kItems; ++i) {
+                                   const RECT& b = bounds[i];
+                                   if (b.left < 0 || b.top < 0 || b.right > pic.W || b.bottom > pic.H)
+                                       continue;
+                                   ++whole;
+                                   SCOPED_TRACE(i);
+                                   const TInk icon = InkIn(pic, ItemRect(lv, i, LVIR_ICON), back);
+                                   const TInk name = InkIn(pic, ItemRect(lv, i, LVIR_LABEL), back);
+                                   EXPECT_GE(icon.Count, 40) << "an icon, not a dot";
+                                   EXPECT_GT(name.Count, 0) << "a name";
+                                   if (!iconView)
+                                       continue;
+                                   EXPECT_GE(icon.Right - icon.Left, 12);
+                                   EXPECT_NEAR(icon.Left + icon.Right + 1, b.left + b.right, 4) << "icon centred";
+                                   EXPECT_GE(name.Left, b.left);
+                                   EXPECT_LT(name.Right, b.right);
+                                   EXPECT_NEAR(name.Left + name.Right + 1, b.left + b.right, 6) << "name centred";
+                               }
+                               EXPECT_GE(whole, 2) << "items shown whole";
+                           }
+                           Click(w, L"CancelButton");
+                       }}});
+        dlg.Execute();
+        ASSERT_EQ(d.done(), 1u);
+    }
+}
+
+}  // namespace
+namespace {
+
+// The list view draws a long name whole: its last letters look as those of a short name with the same end (a text
+// drawn comes out wider than measured, and a cut at the measured width took half of the last letter).
+TEST_F(OpenDialogWindows, ALongNameKeepsItsLastLetterInTheList) {
+    TempFolder dir({L"a.wav", L"Очень длинное имя файла со звуком нового письма.wav"});
+    TbsSkinOpenSoundDialog dlg(nullptr);
+    dlg.InitialDir = dir.path;
+    dlg.Filter = L"All|*.*";
+    dlg.ListViewStyle = bsvsList;
+    TbsSkinData data(nullptr);  // no skin loaded: the view draws the items in its built-in look
+    dlg.SetCtrlSkinData(&data);
+    std::vector<std::vector<bool>> ends;
+    StepDriver d({{L"Open sound", [&](HWND w) {
+                       Listed(w);
+                       HWND lv = FindByName(w, L"FileListView");
+                       ASSERT_TRUE(ListOf(w)->DrawSkin());
+                       const TListPicture pic = GrabList(lv);
+                       const COLORREF back = ColorToRGB(ListOf(w)->Color()) & 0xFFFFFF;
+                       // The ink of the last 24 columns of each name, aligned at its right end.
+                       for (int i = 0; i < 2; ++i) {
+                           const RECT row = ItemRect(lv, i, LVIR_BOUNDS);
+                           const TInk ink = InkIn(pic, row, back);
+                           std::vector<bool> end;
+                           for (int x = ink.Right - 23; x <= ink.Right; ++x)
+                               for (int y = row.top; y < row.bottom; ++y)
+                                   end.push_back(pic.At(x, y) != back);
+                           ends.push_back(end);
+                       }
+                       Click(w, L"CancelButton");
+                   }}});
+    dlg.Execute();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], ends[1]) << "the end \".wav\" of both names";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnswerProbe.h"
 #include "PickerHost.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/SysUtils.h"
@@ -74,6 +75,7 @@ TEST_F(PickerLists, RootGivesItselfThenItsSortedSubFolders) {
 TEST_F(PickerLists, DeepFolderGivesTheChainIndentedByLevelAndSameCaseChangesNothing) {
     auto* list = Place<DirList>(10, 10, 180, 200);
     list->SetDirectory(L"C:\\windows\\system32");
+    ASSERT_TRUE(PumpUntil([&] { return !list->Listing(); }, 10000)) << "its sub-folders are all in";
     const std::wstring dir = list->Directory();
     EXPECT_TRUE(AnsiSameText(dir, L"C:\\windows\\system32"));
     const auto items = ItemsOf(list->Items());
@@ -95,6 +97,30 @@ TEST_F(PickerLists, DeepFolderGivesTheChainIndentedByLevelAndSameCaseChangesNoth
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(list->Directory(), dir);
     EXPECT_EQ(ItemsOf(list->Items()), items);
+}
+
+// A folder of more entries than the list reads itself: the call that shows it returns with the chain in and the
+// sub-folders still to come; the window answers another thread while they come, and they end up all there, sorted.
+TEST_F(PickerLists, ALargeFolderComesInWhileTheWindowAnswers) {
+    std::vector<std::wstring> folders;
+    for (int i = 999; i >= 0; --i)
+        folders.push_back(L"Папка " + std::to_wstring(i));
+    TempTree tree(L"large", folders, {});
+    auto* list = Place<DirList>(10, 10, 180, 200);
+    TAnswerProbe probe([&] { return list->Listing(); });
+    ASSERT_TRUE(PumpUntil([&] { return probe.Answered() > 0; }));
+    list->SetDirectory(tree.Root());
+    EXPECT_TRUE(list->Listing());
+    const int chain = static_cast<int>(std::count(tree.Root().begin(), tree.Root().end(), L'\\')) + 1;
+    EXPECT_EQ(list->Items()->Count(), chain) << "the chain is in at once";
+    EXPECT_EQ(list->ItemIndex(), chain - 1) << "the current folder is selected";
+    ASSERT_TRUE(PumpUntil([&] { return !list->Listing(); }, 30000));
+    EXPECT_GT(probe.AnsweredWhile(), 0) << "the window answered while the sub-folders came in";
+    const auto items = ItemsOf(list->Items());
+    ASSERT_EQ(items.size(), static_cast<size_t>(chain) + folders.size());
+    EXPECT_EQ(std::vector<std::wstring>(items.begin() + chain, items.end()), SortedSubFolders(tree.Root()));
+    EXPECT_EQ(list->Kinds(), std::string(static_cast<size_t>(chain - 1), 'o') + "*" + std::string(folders.size(), 'c'));
+    EXPECT_TRUE(AnsiSameText(list->GetItemPath(chain), tree.Root() + L"\\" + items[static_cast<size_t>(chain)]));
 }
 
 TEST_F(PickerLists, MissingFolderRaisesAndKeepsTheList) {

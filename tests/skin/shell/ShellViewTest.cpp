@@ -1,6 +1,7 @@
 // The shell list view and the shell combo box on real windows under Wine, over a real folder holding a.lng, b.txt
 // and sub: the mask, the order, column sorts, navigation by keys, Refresh, the selected files, the "open" verb's
-// current folder, and the combo box's entries and its link to the list.
+// current folder, and the combo box's entries and its link to the list; and a large folder listed by the worker
+// while the window answers another thread. A folder is listed off the GUI thread: the tests wait for its end.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AnswerProbe.h"
 #include "ShellTestUnit.h"
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
@@ -64,8 +66,13 @@ class ShellViewTest : public ::testing::Test {
         view_->OnPathChanged = [this](TObject*) { ++pathChanges_; };
         view_->HandleNeeded();
         view_->SetPath(dir_.Path());
-        Pump();
+        Listed();
     }
+    // Until the view's listing has ended (a folder is listed by a worker; bounded: a hang fails the test).
+    static bool ListedBy(TbsCustomShellListView* view) {
+        return PumpUntil([view] { return !view->Listing(); }, 10000);
+    }
+    void Listed() { ASSERT_TRUE(ListedBy(view_)); }
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> names;
         for (int i = 0; i < view_->FolderCount(); ++i)
@@ -99,10 +106,13 @@ TEST_F(ShellViewTest, TheMaskChoosesTheFilesAndFoldersComeFirst) {
     EXPECT_EQ(Names(), (TNames{L"sub", L"a.lng", L"b.txt"}));
     EXPECT_EQ(view_->Items()->Count(), 3);
     view_->SetMask(L"Language|*.lng");
+    Listed();
     EXPECT_EQ(Names(), (TNames{L"sub", L"a.lng"}));
     view_->SetMask(L"*");
+    Listed();
     EXPECT_EQ(Names(), (TNames{L"sub", L"a.lng", L"b.txt"}));
     view_->SetMask(L"");
+    Listed();
     EXPECT_EQ(Names(), (TNames{L"sub"}));
     EXPECT_EQ(view_->Items()->Count(), 1);
 }
@@ -114,13 +124,17 @@ TEST_F(ShellViewTest, TheListColumnFitsTheWidestName) {
     PutFile(dir_.File(narrow));
     view_->SetViewStyle(vsList);
     view_->Refresh();
-    Pump();
+    Listed();
     const int column = static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0));
     auto width = [this](const std::wstring& s) {
         return static_cast<int>(SendMessageW(view_->Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(s.c_str())));
     };
     ASSERT_GT(width(wide), width(narrow));
     EXPECT_GE(column, width(wide) + GetSystemMetrics(SM_CXSMICON) + 4);
+    // The list style chosen again later gets the same width, not the control's own measure.
+    view_->SetViewStyle(vsReport);
+    view_->SetViewStyle(vsList);
+    EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
 }
 
 TEST_F(ShellViewTest, ReportColumnsAndAColumnClickedTwiceReverses) {
@@ -157,16 +171,20 @@ TEST_F(ShellViewTest, KeysNavigateAndRefreshKeepsTheIndex) {
     pathChanges_ = 0;
     view_->SetItemIndex(0);  // sub
     Key(VK_RETURN);
+    Listed();
     EXPECT_EQ(view_->Path(), dir_.File(L"sub"));
     EXPECT_EQ(view_->FolderCount(), 0);
     Key(VK_BACK);
+    Listed();
     EXPECT_EQ(view_->Path(), dir_.Path());
     EXPECT_EQ(pathChanges_, 2);
     PutFile(dir_.File(L"c.lng"));
     Key(VK_F5);
+    Listed();
     EXPECT_EQ(Names(), (TNames{L"sub", L"a.lng", L"b.txt", L"c.lng"}));
     view_->SetItemIndex(3);
     view_->Refresh();
+    Listed();
     EXPECT_EQ(view_->ItemIndex(), 3);
     EXPECT_EQ(view_->FolderCount(), 4);
 }
@@ -191,6 +209,7 @@ TEST_F(ShellViewTest, BackAtTheDesktopStaysThereAndABadPathKeepsTheFolder) {
     EXPECT_EQ(view_->Path(), dir_.Path());
     TbsPidl desktop(DesktopPIDL());
     view_->SetPathFromID(desktop.get());
+    Listed();
     ASSERT_NE(view_->RootFolder(), nullptr);
     EXPECT_EQ(ItemIDCount(view_->RootFolder()->AbsoluteID()), 0);
     pathChanges_ = 0;
@@ -264,9 +283,11 @@ TEST_F(ShellViewTest, TheComboBoxShowsTheChainAndMovesTheListOnce) {
     // Linked: the list shows the box's folder; choosing an entry moves the list exactly once.
     view_->SetComboBox(combo);
     view_->SetPath(dir_.File(L"sub"));
+    Listed();
     EXPECT_EQ(combo->Path(), dir_.File(L"sub"));
     pathChanges_ = 0;
     combo->SetItemIndex(drive);
+    Listed();
     EXPECT_EQ(pathChanges_, 1);
     EXPECT_EQ(view_->Path(), L"C:\\");
     EXPECT_EQ(combo->Path(), L"C:\\");
@@ -289,12 +310,15 @@ TEST_F(ShellViewTest, ThumbnailsFallBackToTheIconDrawnCentred) {
     ShellCreateItemFromIDList = nullptr;
     view_->SetColor(clWhite);
     view_->ThumbnailOptions()->SetEnabled(true);
+    Listed();
     EXPECT_EQ(view_->ViewStyle(), vsIcon);
     EXPECT_TRUE(view_->IsThumbnailView());
     EXPECT_EQ(view_->RunningThreadCount(), 6);  // three nodes: 3 picture and 3 icon threads
-    // Refilling while threads run stops them first, every time.
+    // Refilling while threads run stops them first, every time (and lets the listing before go).
     for (int i = 0; i < 20; ++i)
         view_->Refresh();
+    Listed();
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
     bool done = false;
     for (int round = 0; round < 500 && !done; ++round) {  // bounded: 5 s
         Pump();
@@ -357,10 +381,49 @@ TEST_F(ShellViewTest, AutoRefreshWatchesTheFolderShown) {
     PutFile(dir_.File(L"new.lng"));
     EXPECT_TRUE(PumpUntil([&] { return view_->FolderCount() == 4; }, 5000));
     view_->SetPath(dir_.File(L"sub"));
+    Listed();
     ASSERT_NE(view_->Notifier(), nullptr);
     EXPECT_EQ(view_->Notifier()->Root(), dir_.File(L"sub"));
     view_->SetAutoRefresh(false);
     EXPECT_EQ(view_->Notifier(), nullptr);
+}
+
+// A large folder is listed by a worker: the call that opens it returns before the list is complete, the window
+// answers another thread while the items come in, and the list ends complete and sorted (folders first, then the
+// files, each by name); the selection made meanwhile stays on its item through the sort.
+TEST_F(ShellViewTest, ALargeFolderIsListedWhileTheWindowAnswers) {
+    trelm_test::TTempDir large;
+    TNames want;
+    for (int i = 0; i < 5; ++i) {
+        const std::wstring name = L"Папка " + std::to_wstring(i);
+        CreateDirectoryW(large.File(name).c_str(), nullptr);
+        want.push_back(name);
+    }
+    for (int i = 0; i < 2000; ++i)
+        want.push_back(L"звук " + std::to_wstring(10000 + i) + L".wav");
+    // Made in the reverse of their order, so that the folder's own order is not the sorted one.
+    for (size_t i = want.size(); i-- > 5;)
+        PutFile(large.File(want[i]));
+    int listed = 0;
+    view_->OnListed = [&](TObject*) { ++listed; };
+    TAnswerProbe probe([&] { return view_->Listing(); });
+    ASSERT_TRUE(PumpUntil([&] { return probe.Answered() > 0; }));
+    view_->SetPath(large.Path());
+    EXPECT_TRUE(view_->Listing()) << "two thousand items take a while";
+    EXPECT_EQ(listed, 0);
+    // Something is selected while the items come in: it stays selected through the sort.
+    ASSERT_TRUE(PumpUntil([&] { return view_->FolderCount() > 0 || !view_->Listing(); }, 30000));
+    TbsShellFolder* chosen = view_->Folders(0);
+    ASSERT_NE(chosen, nullptr);
+    view_->SetItemIndex(0);
+    Listed();
+    EXPECT_GT(probe.AnsweredWhile(), 0) << "the window answered while the folder was listed";
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(view_->Items()->Count(), static_cast<int>(want.size()));
+    EXPECT_EQ(Names(), want);
+    ASSERT_GE(view_->ItemIndex(), 0);
+    EXPECT_EQ(view_->Folders(view_->ItemIndex()), chosen);
+    view_->OnListed = nullptr;
 }
 
 // Typing ahead: the control asks the view, which finds by prefix without case and wraps when asked.
@@ -395,6 +458,7 @@ TEST_F(ShellViewTest, NoThumbnailsBeforeVista) {
     v->HandleNeeded();
     v->SetPath(dir_.Path());
     v->ThumbnailOptions()->SetEnabled(true);
+    ASSERT_TRUE(ListedBy(v));
     EXPECT_EQ(v->ViewStyle(), vsIcon);
     EXPECT_FALSE(v->IsThumbnailView());
     EXPECT_EQ(v->RunningThreadCount(), 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "skin/controls/SkinScrollBar.h"
@@ -404,6 +405,87 @@ TEST_F(SkinListViewTest, DrawSkinDrawsSubItemImages) {
             EXPECT_LT(ink, cell + 16 + 3);
     }
     v->SetSmallImages(nullptr);  // the list goes before the view
+}
+
+// Icon style: a long caption wraps over the two lines of its label, each line centred under the icon, and ends in
+// "..." where the label has no room for the rest; in the skinned and in the built-in look.
+TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
+    TImageList icons(nullptr, 32, 32);  // the icons give the cells their usual width
+    TBitmap pic(32, 32, pf24bit);
+    pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
+    pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
+    icons.Add(&pic, nullptr);
+    for (bool skinned : {true, false}) {
+        SCOPED_TRACE(skinned ? "skinned" : "built-in");
+        TbsSkinListView* v = View(3, skinned);
+        v->OnData = [](TObject*, TListItem* item) {
+            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
+            item->SetImageIndex(0);
+        };
+        v->SetLargeImages(&icons);
+        v->SetItemSkinDataName(L"viewitem");
+        v->SetDrawSkin(true);
+        v->SetViewStyle(vsIcon);
+        Pump(30);
+        RECT label{};
+        label.left = LVIR_LABEL;
+        ASSERT_TRUE(SendMessageW(v->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label)));
+        auto img = Client(v);
+        Shot(img.get(), skinned ? L"listview_icon_wrap_skinned" : L"listview_icon_wrap_builtin");
+        const COLORREF back = Rgb(v->Color());
+        // The rows of the label that hold ink, in bands of adjacent rows, with each band's leftmost and rightmost ink.
+        struct TBand {
+            int Top, Bottom, Left, Right;
+        };
+        std::vector<TBand> bands;
+        for (int y = label.top; y < label.bottom + 4; ++y) {
+            int left = -1, right = -1;
+            for (int x = label.left - 8; x < label.right + 8; ++x)
+                if (Px(img.get(), x, y) != back) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            if (left < 0)
+                continue;
+            if (!bands.empty() && bands.back().Bottom == y) {
+                TBand& b = bands.back();
+                b.Bottom = y + 1;
+                b.Left = std::min(b.Left, left);
+                b.Right = std::max(b.Right, right);
+            } else {
+                bands.push_back({y, y + 1, left, right});
+            }
+        }
+        ASSERT_EQ(bands.size(), 2u) << "two lines of text under the icon, label " << label.left << "," << label.top
+                                    << "-" << label.right << "," << label.bottom;
+        const int centre2 = label.left + label.right;  // twice the label's centre
+        for (const TBand& b : bands) {
+            EXPECT_GE(b.Left, label.left);
+            EXPECT_LT(b.Right, label.right);
+            EXPECT_NEAR(b.Left + b.Right + 1, centre2, 4) << "centred: ink " << b.Left << ".." << b.Right;
+        }
+        // The second line ends in the three dots of the ellipsis: right to left, three runs of columns with ink on the
+        // line's lowest rows only, before the first column with ink higher up.
+        const TBand& last = bands[1];
+        int specks = 0;
+        bool inSpeck = false;
+        for (int x = last.Right; x >= last.Left; --x) {
+            bool low = false, high = false;
+            for (int y = last.Top; y < last.Bottom; ++y)
+                if (Px(img.get(), x, y) != back)
+                    (y >= last.Bottom - 3 ? low : high) = true;
+            if (high)
+                break;
+            if (low && !inSpeck)
+                ++specks;
+            inSpeck = low;
+        }
+        EXPECT_EQ(specks, 3);
+        v->SetLargeImages(nullptr);  // the list goes before the view
+        owned_.erase(std::find(owned_.begin(), owned_.end(), v));
+        delete v;
+    }
 }
 
 TEST_F(SkinListViewTest, DrawSkinOffRemovesAnyItemHandler) {
