@@ -183,8 +183,12 @@ int TThread::WaitFor() {
 
 void TThread::WaitForEnd() {
     if (OnGuiThread()) {
-        // Keep serving the worker's Synchronize calls, or it and we would wait for each other forever.
+        // Keep serving the worker's Synchronize calls, or it and we would wait for each other forever. The wait
+        // wakes only for messages posted since the queue was last looked at: a call the worker posted before a look
+        // is served first.
         HANDLE h = handle_.Get();
+        if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0)
+            CheckSynchronize();
         for (;;) {
             DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_POSTMESSAGE | QS_SENDMESSAGE);
             if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)

@@ -202,6 +202,30 @@ TEST(WindowThread, FreeingARunningThreadTerminatesAndWaitsWithoutDeadlock) {
     EXPECT_EQ(calls.load(), after);
 }
 
+// A call the worker posted before the GUI thread looked at its queue (a look marks what waits there as seen, and a
+// wait for new messages does not wake for it) is still served while the GUI thread waits for the worker.
+TEST(WindowThread, WaitForServesACallPostedBeforeTheQueueWasLookedAt) {
+    int calls = 0;
+    Worker w([&](Worker& self) { self.Synchronize([&] { ++calls; }); });
+    w.Start();
+    const DWORD start = GetTickCount();
+    while (!(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) && GetTickCount() - start < 10000)
+        Sleep(5);
+    ASSERT_TRUE(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) << "the worker's call is not waiting";
+    // A deadlock would hang the program for good: a watchdog ends it with a message after a bounded wait.
+    const TKernelHandle waited(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(waited.Get(), 10000) != WAIT_OBJECT_0) {
+            std::fprintf(stderr, "waiting for a thread whose call was already waiting deadlocked\n");
+            std::_Exit(1);
+        }
+    });
+    w.WaitFor();
+    SetEvent(waited.Get());
+    watchdog.join();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(WindowThread, SynchronizeOnTheGuiThreadRunsDirectly) {
     int n = 0;
     TThread::Synchronize(nullptr, [&] { ++n; });
