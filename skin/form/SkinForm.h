@@ -26,6 +26,7 @@
 #include "classlib/Graphics.h"
 #include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/form/FrameGeometry.h"
 
 class TbsFormLayerBorder;
@@ -47,29 +48,11 @@ enum TbsClientInActiveEffect { bsieSemiTransparent, bsieBlur };
 enum class TbsBorderIcon { biSystemMenu, biMinimize, biMaximize, biRollUp, biMinimizeToTray };
 using TbsBorderIcons = TSet<TbsBorderIcon>;
 
-// Fixed numbers of the frame's private messages.
-constexpr UINT WM_CLOSESKINMENU = 1228;
-constexpr UINT WM_QUERYSKINNEDFRAME = 45490;
-constexpr UINT WM_BEGINSMARTEFFECTS = 45491;
-constexpr UINT WM_ENDSMARTEFFECTS = 45492;
-constexpr UINT CM_SENCPAINT = 45513;
-constexpr UINT CM_BENCPAINT = 48203;
-constexpr LPARAM kBENCPaintKey = 16802;
-
 class TbsSkinMenu;
 class IbsFormRibbon;
 class TMenuItem;
 class TPopupMenu;
 class TMenu;
-
-// The messages between a skinned MDI main form and its skinned children (wParam 0, lParam 0 unless said).
-constexpr UINT WM_RESIZEMDICHILD = 1230;       // to each child: a maximised child takes the whole work area
-constexpr UINT WM_MDIMAXIMIZEALL = 1231;       // a child is being maximised
-constexpr UINT WM_MDICHILDRESTORED = 1232;     // a child left the maximised state
-constexpr UINT WM_MDICHILDMOVED = 1233;        // a child moved, showed or (wParam its handle) went
-constexpr UINT WM_MDIRESTOREALL = 1234;        // a child is being restored
-constexpr UINT WM_MDIRESTOREALLEXCEPT = 1235;  // a child (wParam) is being minimised
-constexpr UINT WM_MDIQUERYMAXIMIZED = 1236;    // answer 1: an MDI main form with a maximised child
 
 // The MDI tab bar as the skinned form of the main form sees it (implemented by TbsSkinMDITabsBar, skin/mdi; a
 // component, so the form hears of its going).

@@ -3,7 +3,7 @@
 // TbsSkinPopupWindow (built, sized, placed and painted from the skin's POPUPWINDOW and menu item records, or in the
 // default look) and its entries TbsSkinMenuItem.
 //
-// Index: WM_AFTERDISPATCH, CanMenuClose, TbsSkinMenuItem, TbsSkinPopupWindow, TbsSkinMenu.
+// Index: CanMenuClose, TbsSkinMenuItem, TbsSkinPopupWindow, TbsSkinMenu.
 //
 // Ownership: the controller owns its levels (FPopupList), a level owns its items. A level that closes while one of
 // its own handlers runs is hidden at once and freed after the handler returned (the controller's release timer).
@@ -27,10 +27,7 @@
 #include "classlib/Menus.h"
 #include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
-#include "skin/form/SkinForm.h"  // WM_CLOSESKINMENU
-
-// The chosen item's command has run (to the control that opened the menu).
-constexpr UINT WM_AFTERDISPATCH = 1229;
+#include "skin/core/SkinMessages.h"
 
 // True for the messages of the owning form that close an open skinned menu.
 bool CanMenuClose(UINT Msg);

@@ -2,6 +2,7 @@
 // fade-in, and painting from the skin's POPUPWINDOW record or in the default look.
 #include <algorithm>
 
+#include "classlib/Forms.h"
 #include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinImages.h"
 #include "skin/core/SkinText.h"

@@ -2,7 +2,7 @@
 // activity on the icon into Click, DblClick and mouse events (a single click is told from a double click by the
 // system double-click time), opens its popup menu at the cursor, cycles the icon through an image list, comes
 // back when the taskbar is re-created, and hides the application's main form in the tray and brings it back.
-// Index: TbsBalloonHintIcon, TbsCycleEvent, WM_TRAYNOTIFY, WM_TRAYSHOWMAINFORM, TbsTrayIcon.
+// Index: TbsBalloonHintIcon, TbsCycleEvent, TbsTrayIcon.
 //
 // Ownership: the icon, the hidden window and both timers are the component's; the image list and the popup menu
 // are borrowed (forgotten when freed). It subclasses the application window and, when its owner is a windowed
@@ -24,15 +24,12 @@
 #include "classlib/Graphics.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
+#include "skin/core/SkinMessages.h"
 
 enum TbsBalloonHintIcon { bsbitNone, bsbitInfo, bsbitWarning, bsbitError };
 
 using TbsCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
 
-// The shell's callback to the hidden window; lParam is the mouse message on the icon.
-inline constexpr UINT WM_TRAYNOTIFY = 0x800;
-// Posted to the main form by ShowMainForm once the form is back (the skinned form answers it).
-inline constexpr UINT WM_TRAYSHOWMAINFORM = 1426;
 // The form's Tag while it is hidden in the tray or being shown from it.
 inline constexpr std::intptr_t kTrayFormTag = -10000;
 
