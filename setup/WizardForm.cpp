@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "app/SkinLists.h"
 #include "base/Files.h"
 #include "base/Report.h"
-#include "classlib/ExtCtrls.h"
 #include "classlib/Controls.h"
+#include "classlib/ExtCtrls.h"
 #include "classlib/ImgList.h"
 #include "classlib/PngImage.h"
 #include "classlib/SysUtils.h"
-#include "app/SkinLists.h"
 #include "setup/Installation.h"
 #include "setup/SetupResources.h"
 #include "setup/SetupSkin.h"
@@ -26,12 +26,12 @@
 #include "skin/controls/SkinLabels.h"
 #include "skin/controls/SkinPanel.h"
 #include "skin/controls/SkinScrollBar.h"
-#include "skin/core/PngImageList.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
 #include "skin/pickers/SkinDriveComboBox.h"
+#include "skin/pixels/PngImageList.h"
 #include "skin/views/SkinListView.h"
 
 namespace {

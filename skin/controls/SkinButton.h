@@ -22,9 +22,9 @@
 #include "skin/controls/ImagesMenuLink.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/core/SkinMessages.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/paint/GlyphPainters.h"
 
 class TbsLayerManager;
 

@@ -7,10 +7,10 @@
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/EffectBitmap.h"
 
 namespace {
 constexpr TColor kFrameHot = 0xB76B3B;

@@ -1,6 +1,6 @@
 #include "skin/form/SkinEntryImage.h"
 
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 void ComposeEntryNinePart(const TbsDataSkinCustomControl* E, TBitmap* Pic, const TRect& Src, TBitmap* B) {
     const int w = B->Width(), h = B->Height();

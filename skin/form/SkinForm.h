@@ -24,10 +24,10 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"
-#include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/SkinMessages.h"
 #include "skin/form/FrameGeometry.h"
+#include "skin/paint/AlphaFade.h"
 
 class TbsFormLayerBorder;
 class TbsActiveSkinObject;

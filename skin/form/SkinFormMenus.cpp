@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "skin/core/LayerWindow.h"
 #include "skin/core/ResourceStrings.h"
+#include "skin/paint/LayerWindow.h"
 
 #include "classlib/Menus.h"
 #include "skin/form/LayerBorder.h"

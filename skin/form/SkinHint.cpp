@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "classlib/GdiHandles.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 // Every live component, oldest first: the window looks for the one in charge here.

@@ -18,8 +18,8 @@
 #include "classlib/Forms.h"
 #include "classlib/Hints.h"
 #include "classlib/ImgList.h"
-#include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/AlphaFade.h"
 
 class TbsSkinHint;
 

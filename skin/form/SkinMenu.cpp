@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "skin/core/SkinUtils.h"
+#include "skin/pixels/SkinUtils.h"
 
 TbsDataSkinMenuItem* NamedMenuItemObject(TbsSkinData* SD) {
     if (!SD)

@@ -25,9 +25,9 @@
 #include "classlib/Graphics.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
-#include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/SkinMessages.h"
+#include "skin/paint/AlphaFade.h"
 
 // True for the messages of the owning form that close an open skinned menu.
 bool CanMenuClose(UINT Msg);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
 #include "skin/form/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/EffectBitmap.h"
 
 namespace {
 bool IsNullRect(const TRect& R) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "classlib/Forms.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/MenuLevelProps.h"
 #include "skin/form/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 TBitmap* PictureAt(TbsSkinData* SD, int Index) {

@@ -14,10 +14,10 @@
 
 #include "classlib/ComCtrls.h"
 #include "classlib/ImgList.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinMessages.h"
 #include "skin/form/SkinnedControl.h"
 #include "skin/pages/PageGeometry.h"
+#include "skin/paint/GlyphPainters.h"
 
 class TbsSkinData;
 class TbsDataSkinTabControl;

@@ -14,7 +14,6 @@
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/MenuLevelProps.h"
 #include "skin/form/SkinForm.h"
@@ -22,6 +21,7 @@
 #include "skin/form/SkinHint.h"
 #include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 
