@@ -43,9 +43,9 @@
 #include "skin/dialogs/SkinMessage.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinHint.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/tray/TrayIcon.h"
 #include "skin/views/ViewBars.h"
 
 namespace {

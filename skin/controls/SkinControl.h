@@ -17,8 +17,8 @@
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlGeometry.h"
 #include "skin/core/SkinMessages.h"
-#include "skin/form/SkinHint.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/hint/SkinHint.h"
 
 class TbsSkinData;
 class TbsDataSkinControl;

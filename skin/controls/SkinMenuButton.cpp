@@ -4,8 +4,8 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/paint/SkinImages.h"
 
 namespace {

@@ -14,15 +14,15 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/form/SkinnedControl.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/paint/LayerWindow.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/pixels/EffectBitmap.h"
 #include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

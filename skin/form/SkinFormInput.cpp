@@ -7,7 +7,7 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
+#include "skin/hint/SkinHint.h"
 #include "skin/pixels/SkinBitmap.h"
 #include "skin/pixels/SkinUtils.h"
 

@@ -12,9 +12,9 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/SkinMenu.h"
 
 void TbsSkinForm::CreateMenuParts() {
     FSkinMenu = std::make_unique<TbsSkinMenu>(nullptr, FForm);

@@ -12,11 +12,11 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinnedControl.h"
-#include "skin/form/TrayIcon.h"
 #include "skin/paint/AlphaFade.h"
 #include "skin/pixels/EffectBitmap.h"
 #include "skin/pixels/SkinBitmap.h"
 #include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
 #include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 bool TbsSkinForm::IsMainForm() const {
     return Application->MainForm() == FForm;

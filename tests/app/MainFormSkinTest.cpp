@@ -26,9 +26,9 @@
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/pages/SkinPageControl.h"
+#include "skin/tray/TrayIcon.h"
 #include "skin/views/SkinListView.h"
 #include "tests/classlib/ScreenGrab.h"
 

@@ -15,21 +15,21 @@
 
 #include "AnswerProbe.h"
 #include "DripHandler.h"
+#include "HttpServe.h"
 #include "NotifierDriver.h"
 #include "SilentServer.h"
-#include "tests/classlib/ContrastRatio.h"
-#include "tests/classlib/ScreenGrab.h"
-#include "HttpServe.h"
 #include "TestSupport.h"
 #include "app/Autostart.h"
 #include "app/LangTable.h"
 #include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/WebLinks.h"
-#include "classlib/SysUtils.h"
 #include "base/Files.h"
+#include "classlib/SysUtils.h"
 #include "identity/MachineId.h"
-#include "skin/form/MenuLevelProps.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "tests/classlib/ContrastRatio.h"
+#include "tests/classlib/ScreenGrab.h"
 
 using namespace trelm_test;
 using nettest::ScriptConnection;

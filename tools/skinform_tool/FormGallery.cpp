@@ -25,10 +25,10 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/menubar/MainMenuBar.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/pixels/SkinUtils.h"
 #include "tests/classlib/ScreenGrab.h"
 

@@ -45,8 +45,8 @@
 #include "skin/core/SkinIniValues.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinnedControl.h"
-#include "skin/form/TrayIcon.h"
 #include "skin/pixels/SkinBitmap.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
 #include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

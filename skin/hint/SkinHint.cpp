@@ -1,5 +1,5 @@
 // The skinned hint window and the hint component.
-#include "skin/form/SkinHint.h"
+#include "skin/hint/SkinHint.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 // The tray icon component: the shell record, the hidden window that hears the icon's mouse, click timing,
 // icon cycling, and the hooks that take a minimised application into the tray.
-#include "skin/form/TrayIcon.h"
+#include "skin/tray/TrayIcon.h"
 
 #include <commctrl.h>
 

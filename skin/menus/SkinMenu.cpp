@@ -1,5 +1,5 @@
 // The skinned menu controller and the input side of a level: mouse poll, keys, scrolling, choosing and closing.
-#include "skin/form/SkinMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "classlib/Forms.h"
-#include "skin/form/MenuLevelProps.h"
-#include "skin/form/SkinMenu.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"

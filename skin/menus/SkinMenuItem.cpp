@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "skin/form/SkinMenu.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"

@@ -1,4 +1,4 @@
-#include "skin/form/SkinEntryImage.h"
+#include "skin/paint/SkinEntryImage.h"
 
 #include "skin/paint/SkinImages.h"
 
