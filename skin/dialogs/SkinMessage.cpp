@@ -159,6 +159,7 @@ TbsMessageForm* BuildBox(TbsSkinMessage* s, const BoxSpec& b) {
             auto* cb = new TbsSkinCheckRadioBox(form);
             form->DisplayCheckBox = cb;
             cb->SetName(L"checkbox");
+            cb->SetTabStop(true);  // reached by Tab like the buttons
             cb->SetDefaultHeight(kCheckBoxHeight);
             cb->SetChecked(!s->ShowAgainFlagValue);
             cb->SetDefaultFont(s->DefaultFont());
