@@ -1163,8 +1163,8 @@ TEST_F(MainWindowSharedTest, ALanguageApplyRepaintsTheMailPageAtOnce) {
         auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
         // Every label is inked up to its text's end.
         for (const TCtlLayout& ctl : kMainFormLayout) {
-            if (ctl.Kind != TCtlKind::Label || std::wstring(ctl.Parent).find(L"NOsn") == std::wstring::npos &&
-                                                   std::wstring(ctl.Parent) != L"GroupBox_NastrEm")
+            if (ctl.Kind != TCtlKind::Label || (std::wstring(ctl.Parent).find(L"NOsn") == std::wstring::npos &&
+                                                    std::wstring(ctl.Parent) != L"GroupBox_NastrEm"))
                 continue;
             const RECT lr = app_->ScreenRectOf(ctl.Name);
             ASSERT_GT(lr.right, lr.left) << Narrow(ctl.Name);
