@@ -123,7 +123,7 @@ void TAForm1::BuildImages() {
 }
 
 void TAForm1::BuildControls() {
-    for (const TWizardSpec& s : kWizardLayout) {
+    for (const TWizardLayoutRow& s : kWizardLayout) {
         TWinControl* parent = this;
         if (s.Parent && *s.Parent)
             parent = dynamic_cast<TWinControl*>(FindCtl(s.Parent));
@@ -367,7 +367,7 @@ void TAForm1::FormCreate() {
 }
 
 void TAForm1::PlaceControls() {
-    for (const TWizardSpec& s : kWizardLayout) {
+    for (const TWizardLayoutRow& s : kWizardLayout) {
         TControl* c = FindCtl(s.Name);
         if (c && s.Kind != TWizardKind::Page && s.Align == alNone &&
             (c->Left() != s.Left || c->Top() != s.Top || c->Width() != s.Width || c->Height() != s.Height) &&
