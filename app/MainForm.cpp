@@ -43,9 +43,9 @@
 #include "skin/dialogs/SkinMessage.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinHint.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/tray/TrayIcon.h"
 #include "skin/views/ViewBars.h"
 
 namespace {
@@ -309,7 +309,7 @@ void TAAForm1::BuildControls() {
     PageControl->SetParent(this);
     controls_[L"PageControl"] = PageControl;
 
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         TWinControl* parent = this;
         if (s.Parent && *s.Parent)
             parent = dynamic_cast<TWinControl*>(FindCtl(s.Parent));
@@ -458,7 +458,7 @@ void TAAForm1::BuildControls() {
 // box's right edge, shown only while the rows do not fit; the list gives it room exactly while it shows, so no
 // column or row text lies under it. The view mirrors its scroll state into them. Three horizontal bars page by
 // nearly their own width.
-void TAAForm1::AddViewBars(TbsSkinListView* View, TWinControl* Parent, const TCtlSpec& S) {
+void TAAForm1::AddViewBars(TbsSkinListView* View, TWinControl* Parent, const TCtlLayout& S) {
     struct TBarNames {
         const wchar_t *View, *V, *H;
         bool WidePage;
@@ -571,7 +571,7 @@ void BindSkinnedControl(TbsSkinCustomControl* Control, TbsSkinData* Data, TFont*
 }  // namespace
 
 void TAAForm1::BindSkinnedControls() {
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         TControl* c = FindCtl(s.Name);
         if (auto* label = dynamic_cast<TbsSkinStdLabel*>(c))
             label->SetSkinData(SkinData);
@@ -776,13 +776,13 @@ void TAAForm1::ArrangeLayout() {
     const int checkBox = GetSystemMetrics(SM_CXMENUCHECK) + 28;
     constexpr int kGap = 8;
     // Labels are skinned and size themselves to their texts.
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         if (s.Kind != TCtlKind::Check)
             continue;
         auto* c = dynamic_cast<TWinControl*>(FindCtl(s.Name));
         c->SetWidth(ControlTextWidth(c, c->Caption()) + checkBox);
     }
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         if (!s.After)
             continue;
         int left = 0;
@@ -801,7 +801,7 @@ void TAAForm1::ArrangeLayout() {
 void TAAForm1::ApplyTabOrder() {
     std::map<TWinControl*, std::vector<TWinControl*>> byParent;
     byParent[this].push_back(PageControl);
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         auto* c = dynamic_cast<TWinControl*>(FindCtl(s.Name));
         if (!c || !c->Parent())
             continue;

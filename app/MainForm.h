@@ -115,7 +115,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void Time_SobDblClick();
     void Date_SobDblClick();
     void SelectListItem(int index, TbsSkinListView* view, bool clearSelection);
-    void AddViewBars(TbsSkinListView* View, TWinControl* Parent, const TCtlSpec& S);
+    void AddViewBars(TbsSkinListView* View, TWinControl* Parent, const TCtlLayout& S);
     // A list and its bars in the box (Left, Top, Width, Height) of its parent.
     static constexpr int kViewBar = 17;
     static int ViewWidthBesideBar(int BoxWidth, bool BarShown);

@@ -17,7 +17,7 @@ constexpr const wchar_t* kMailOptionTexts =
 constexpr const wchar_t* kReminderOptionTexts = L"Label_ZaSkolkPredupr Check_IspZvukN Check_PovtorZvukN";
 }  // namespace
 
-const std::vector<TCtlSpec> kMainFormLayout = {
+const std::vector<TCtlLayout> kMainFormLayout = {
     // Pages.
     {L"TabSheet_NOsn", K::Page, L"PageControl", 0, 0, 0, 0},
     {L"TabSheet_Budilnik", K::Page, L"PageControl", 0, 0, 0, 0},

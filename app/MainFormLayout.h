@@ -1,7 +1,7 @@
 // The main window's controls as one table: name, kind, parent, bounds, input limit and the controls a field follows.
 // Building the window walks the table; a skinned control replaces a class-library one by changing its kind's
 // factory, and a test driver finds each windowed control by its name ("TrelmName" window property).
-// Index: TCtlKind, TCtlSpec, kMainFormLayout, kMainFormFontName, kMainFormFontHeight, the window sizes, TBox,
+// Index: TCtlKind, TCtlLayout, kMainFormLayout, kMainFormFontName, kMainFormFontHeight, the window sizes, TBox,
 // ReadingOrder.
 #pragma once
 
@@ -25,7 +25,7 @@ enum class TCtlKind {
     ListView,   // owner-data report view
 };
 
-struct TCtlSpec {
+struct TCtlLayout {
     const wchar_t* Name;
     TCtlKind Kind;
     const wchar_t* Parent;  // PageControl's page, a group, or "" for the form
@@ -38,7 +38,7 @@ struct TCtlSpec {
     bool KeepWidth = false;
 };
 
-extern const std::vector<TCtlSpec> kMainFormLayout;
+extern const std::vector<TCtlLayout> kMainFormLayout;
 
 // The window's font; tests measure texts with the same face and height.
 inline constexpr const wchar_t* kMainFormFontName = L"Tahoma";

@@ -15,7 +15,7 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "netlib/tls_rootstore.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/WebLinks.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 

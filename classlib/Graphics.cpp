@@ -1379,3 +1379,27 @@ void TPicture::SaveToFile(const std::wstring& fileName) {
     if (graphic_)
         graphic_->SaveToFile(fileName);
 }
+
+TPoint InkExtent(int Width, int Height, const std::function<void(TCanvas*)>& Draw) {
+    TPoint extent{0, 0};
+    if (Width <= 0 || Height <= 0)
+        return extent;
+    for (const TColor fill : {TColor(RGB(255, 255, 255)), TColor(RGB(0, 0, 0))}) {
+        TBitmap b(Width, Height, pf32bit);
+        b.Canvas()->Brush()->SetStyle(bsSolid);
+        b.Canvas()->Brush()->SetColor(fill);
+        b.Canvas()->FillRect({0, 0, Width, Height});
+        Draw(b.Canvas());
+        ::GdiFlush();
+        const DWORD background = GetBValue(fill) | (GetGValue(fill) << 8) | (GetRValue(fill) << 16);
+        for (int y = 0; y < Height; ++y) {
+            const auto* row = static_cast<const DWORD*>(b.ScanLine(y));
+            for (int x = 0; x < Width; ++x)
+                if ((row[x] & 0xFFFFFF) != background) {
+                    extent.X = std::max(extent.X, x + 1);
+                    extent.Y = std::max(extent.Y, y + 1);
+                }
+        }
+    }
+    return extent;
+}

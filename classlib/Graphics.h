@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,3 +487,9 @@ class TPicture : public TPersistent {
     void GraphicChanged();
     std::unique_ptr<TGraphic> graphic_;
 };
+
+// Where drawn text really reaches. Draw paints on a canvas of Width x Height twice, on white and on black, so that
+// ink of any colour shows against one of them; the result is one past the rightmost column and the lowest row it
+// changed ({0, 0} when it changed nothing). Under Wine a long line of hinted text reaches a few pixels past the
+// extent GetTextExtentPoint32 gives for it, so whatever must hold or frame a text measures its ink.
+TPoint InkExtent(int Width, int Height, const std::function<void(TCanvas*)>& Draw);

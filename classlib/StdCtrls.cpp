@@ -575,33 +575,12 @@ void TCustomLabel::Paint() {
 }
 
 TPoint TCustomLabel::InkExtent(UINT Flags, const TRect& Measured) {
-    // The text is drawn twice, on white and on black, so that ink of any colour shows against one of them.
     const int slack = std::max(8, Measured.Height());
-    const int w = Measured.Right + slack, h = Measured.Bottom + slack;
-    TPoint extent{0, 0};
-    if (w <= 0 || h <= 0)
-        return extent;
-    for (const COLORREF fill : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
-        TBitmap b(w, h, pf32bit);
-        RECT all{0, 0, w, h};
-        HBRUSH brush = ::CreateSolidBrush(fill);
-        ::FillRect(b.Canvas()->Handle(), &all, brush);
-        ::DeleteObject(brush);
-        Canvas()->SetHandle(b.Canvas()->Handle());
+    return ::InkExtent(Measured.Right + slack, Measured.Bottom + slack, [&](TCanvas* on) {
+        Canvas()->SetHandle(on->Handle());
         TRect d = Measured;
         DoDrawText(d, Flags | DT_NOCLIP);
-        ::GdiFlush();
-        const DWORD background = (GetBValue(fill) | (GetGValue(fill) << 8) | (GetRValue(fill) << 16));
-        for (int y = 0; y < h; ++y) {
-            const auto* row = static_cast<const DWORD*>(b.ScanLine(y));
-            for (int x = 0; x < w; ++x)
-                if ((row[x] & 0xFFFFFF) != background) {
-                    extent.X = std::max(extent.X, x + 1);
-                    extent.Y = std::max(extent.Y, y + 1);
-                }
-        }
-    }
-    return extent;
+    });
 }
 
 void TCustomLabel::AdjustBounds() {

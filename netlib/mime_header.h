@@ -43,7 +43,7 @@ std::vector<std::pair<std::string, std::string>> CombineMimeParameters(
 // The first mailbox of an address list such as a From field; of a group ("Team: ann@x, bob@y;") its first member.
 struct MimeAddress {
     std::wstring name;     // display name (or the comment of "addr (Name)"), decoded and trimmed; may be empty
-    std::wstring address;  // addr-spec, trimmed
+    std::wstring address;  // the bare address (local-part@domain), trimmed
 };
 MimeAddress ParseMimeAddress(const std::string& value);
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "app/SkinLists.h"
 #include "base/Files.h"
 #include "base/Report.h"
-#include "classlib/ExtCtrls.h"
 #include "classlib/Controls.h"
+#include "classlib/ExtCtrls.h"
 #include "classlib/ImgList.h"
 #include "classlib/PngImage.h"
 #include "classlib/SysUtils.h"
-#include "app/SkinLists.h"
 #include "setup/Installation.h"
 #include "setup/SetupResources.h"
 #include "setup/SetupSkin.h"
@@ -26,12 +26,12 @@
 #include "skin/controls/SkinLabels.h"
 #include "skin/controls/SkinPanel.h"
 #include "skin/controls/SkinScrollBar.h"
-#include "skin/core/PngImageList.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
 #include "skin/pickers/SkinDriveComboBox.h"
+#include "skin/pixels/PngImageList.h"
 #include "skin/views/SkinListView.h"
 
 namespace {
@@ -123,7 +123,7 @@ void TAForm1::BuildImages() {
 }
 
 void TAForm1::BuildControls() {
-    for (const TWizardSpec& s : kWizardLayout) {
+    for (const TWizardLayoutRow& s : kWizardLayout) {
         TWinControl* parent = this;
         if (s.Parent && *s.Parent)
             parent = dynamic_cast<TWinControl*>(FindCtl(s.Parent));
@@ -367,7 +367,7 @@ void TAForm1::FormCreate() {
 }
 
 void TAForm1::PlaceControls() {
-    for (const TWizardSpec& s : kWizardLayout) {
+    for (const TWizardLayoutRow& s : kWizardLayout) {
         TControl* c = FindCtl(s.Name);
         if (c && s.Kind != TWizardKind::Page && s.Align == alNone &&
             (c->Left() != s.Left || c->Top() != s.Top || c->Width() != s.Width || c->Height() != s.Height) &&

@@ -2,7 +2,7 @@
 // hidden tabs (description, terms, target folder, Start-menu folder, installation, start language) and Back, Next
 // and Cancel below them. Built from one table (kWizardLayout: component, class, parent, bounds, skin entry, text);
 // the step machine behind Next and Back, the target-folder proposal, the folder page's refresh, the Programs list
-// and the close question. Index: TWizardKind, TWizardSpec, kWizardLayout, TAForm1, RunWizard.
+// and the close question. Index: TWizardKind, TWizardLayoutRow, kWizardLayout, TAForm1, RunWizard.
 //
 // Ownership: every control, image list, the skin container and the skinned frame are components of the form.
 // GUI thread only.
@@ -51,7 +51,7 @@ enum class TWizardKind {
     Gauge,
 };
 
-struct TWizardSpec {
+struct TWizardLayoutRow {
     const wchar_t* Name;
     TWizardKind Kind;
     const wchar_t* Parent;  // "" for the form
@@ -62,7 +62,7 @@ struct TWizardSpec {
     TAlign Align = alNone;  // the panels and the page control share the client area whatever the frame leaves
 };
 
-extern const std::vector<TWizardSpec> kWizardLayout;
+extern const std::vector<TWizardLayoutRow> kWizardLayout;
 
 // The window's largest size; the table's bounds are laid out for a client area of 494 x 364 (the panels and the
 // page control follow the client area the frame leaves).

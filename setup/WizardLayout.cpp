@@ -5,7 +5,7 @@
 
 using K = TWizardKind;
 
-const std::vector<TWizardSpec> kWizardLayout = {
+const std::vector<TWizardLayoutRow> kWizardLayout = {
     // The title panel: a picture at each end, the page title between them.
     {L"Panel_verh", K::Panel, L"", 0, 0, 494, 60, L"panel", L"", 0, alTop},
     {L"Image1", K::Image, L"Panel_verh", 0, 0, 60, 60, L"", L"SETUP_IMAGE1", 0, alLeft},

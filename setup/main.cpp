@@ -4,7 +4,7 @@
 #include <ole2.h>
 
 #include "setup/WizardForm.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The shortcuts are written through the shell's link object.

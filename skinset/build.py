@@ -43,16 +43,16 @@ def caption_layout(t, g):
                 fontheight=14 if d['cap_h'] >= 28 else 13)
 
 
-def build(spec):
-    t = Theme(spec['design'], spec['accent'], spec.get('variant', 'light'))
+def build(desc):
+    t = Theme(desc['design'], desc['accent'], desc.get('variant', 'light'))
     d = t.d
-    sk = Skin(spec['name'], spec['comments'])
-    sk.spec = spec
+    sk = Skin(desc['name'], desc['comments'])
+    sk.desc = desc
     g = P.frame_geometry(t)
     frame = P.draw_frame(t, True)
     iframe = P.draw_frame(t, False)
     sk.main = ('frame.bmp', frame, 'RGB')
-    if spec.get('inactive_picture', True):
+    if desc.get('inactive_picture', True):
         sk.inactive = ('frame_inactive.bmp', iframe, 'RGB')
     has_mask = d['rt'] > 0 or d['rb'] > 0
     if has_mask:
@@ -81,7 +81,7 @@ def build(spec):
     btn_pic = sk.add_picture('capbuttons.bmp', atlas.render())
 
     # glow pictures for caption buttons (hover halo): one for the ordinary size, one for the close button
-    glow = spec.get('glow', False)
+    glow = desc.get('glow', False)
     glow_idx = {}
     if glow:
         gsz = 8
@@ -125,46 +125,46 @@ def build(spec):
     fi['formminheight'] = g['ct'] + d['border'] + 24
     fi['mditabstransparent'] = False
     fi['mainmenubartransparent'] = False
-    fi['autorenderinginactiveimage'] = not spec.get('inactive_picture', True)
-    fi['inactiveeffect'] = spec.get('effect', 'iebrightness')
+    fi['autorenderinginactiveimage'] = not desc.get('inactive_picture', True)
+    fi['inactiveeffect'] = desc.get('effect', 'iebrightness')
 
     # ---- caption object
     cap = {'skinrectinapicture': False, 'skinrect': lay['skinrect'],
            'activeskinrect': (0, 0, 0, 0), 'activepictureindex': -1,
            'fontname': FONT, 'fontheight': lay['fontheight'],
-           'fontstyle': 'fsbold' if spec['design'] in ('luna', 'classic', 'elegant', 'carbon') else '',
+           'fontstyle': 'fsbold' if desc['design'] in ('luna', 'classic', 'elegant', 'carbon') else '',
            'fontcolor': C(t.icapfg), 'activefontcolor': C(t.capfg),
-           'shadow': spec['design'] in ('luna', 'elegant'), 'shadowcolor': C(darken(t.icap[-1][1], .3)),
+           'shadow': desc['design'] in ('luna', 'elegant'), 'shadowcolor': C(darken(t.icap[-1][1], .3)),
            'activeshadowcolor': C(darken(t.cap[-1][1], .45)),
-           'alignment': 'tacenter' if spec['design'] in ('metro', 'office13') else 'taleftjustify',
+           'alignment': 'tacenter' if desc['design'] in ('metro', 'office13') else 'taleftjustify',
            'textrect': lay['textrect'],
-           'vistaglow' + 'effect': spec['design'] == 'aero', 'vistaglowinactiveeffect': False,
+           'vistaglow' + 'effect': desc['design'] == 'aero', 'vistaglowinactiveeffect': False,
            'glowcolor': C((255, 255, 255)), 'glowactivecolor': C((255, 255, 255)), 'glowsize': 6, 'glowoffset': 0}
-    if spec.get('caption_morph'):
+    if desc.get('caption_morph'):
         # a caption strip of its own, so the active background can cross-fade with the frame's
         strip = frame.crop((cap_l, 0, P.PW - cap_l, g['ct']))
         cap['activepictureindex'] = sk.add_picture('caption.bmp', strip)
         cap['activeskinrect'] = (0, 0, strip.width, strip.height)
         cap['morphing'] = True
-        cap['morphkind'] = spec['morph']
+        cap['morphkind'] = desc['morph']
         cap['stretcheffect'] = True
     sk.add_object('caption', 'caption', cap)
-    if spec.get('animate'):
+    if desc.get('animate'):
         fw, fh, n = d['bw'], d['bh'], 6
         strip = P.animation_strip(t, fw, fh, n)
-        ai = sk.add_picture('animate.bmp', strip, 'RGBA' if spec.get('rgba') else 'RGB')
+        ai = sk.add_picture('animate.bmp', strip, 'RGBA' if desc.get('rgba') else 'RGB')
         sk.add_object('animsysmenu', 'animate', {
             'hint': 'System menu', 'skinrectinapicture': True, 'skinrect': (0, 0, fw, fh),
             'activeskinrect': (0, 0, fw * n, fh), 'activepictureindex': ai, 'countframes': n, 'cycle': False,
             'buttonstyle': True, 'timerinterval': 40, 'command': 'cmsysmenu', 'downskinrect': (fw * (n - 1), 0, fw * n, fh)})
 
     # ---- standard buttons
-    morph = spec.get('morph', 'mkdefault')
+    morph = desc.get('morph', 'mkdefault')
 
     def std(idname, kind, command, hint, restore=None):
         c = cells[kind]
         keys = {'hint': hint, 'skinrectinapicture': True, 'skinrect': c['normal'], 'activeskinrect': c['hot'],
-                'activepictureindex': btn_pic, 'inactiveskinrect': c['inactive'], 'morphing': spec.get('morphing', True),
+                'activepictureindex': btn_pic, 'inactiveskinrect': c['inactive'], 'morphing': desc.get('morphing', True),
                 'morphkind': morph, 'downrect': c['down'], 'command': command}
         gk = 'close' if kind in ('close', 'dialogclose') else 'btn'
         if gk in glow_idx:
@@ -175,12 +175,12 @@ def build(spec):
             r = cells[restore]
             keys.update({'restorerect': r['normal'], 'restoreactiverect': r['hot'], 'restoredownrect': r['down'],
                          'restoreinactiverect': r['inactive']})
-        if spec.get('layer') == 'full':
+        if desc.get('layer') == 'full':
             keys.update({'alphamaskpictureindex': sk.full_alpha[kind], 'alphamaskactivepictureindex': sk.full_alpha[kind],
                          'alphamaskinactivepictureindex': sk.full_alpha[kind]})
         sk.add_object(idname, 'stdbutton', keys)
 
-    if spec.get('layer') == 'full':
+    if desc.get('layer') == 'full':
         sk.full_alpha = {}
         for kind in P.BUTTON_ROWS:
             w = cells[kind]['normal'][2] - cells[kind]['normal'][0]
@@ -209,10 +209,10 @@ def build(spec):
     arr, arra = ma.add_row([P.menu_arrow(t, False), P.menu_arrow(t, True)])
     menu_pic_img = ma.render()
     menu_pic = sk.add_picture('menu.bmp', menu_pic_img)
-    mi_name = 'MENUITEM' if spec.get('menuitem_upper') else 'menuitem'
+    mi_name = 'MENUITEM' if desc.get('menuitem_upper') else 'menuitem'
     sk.add_object(mi_name, 'menuitem', {
         'skinrectinapicture': True, 'skinrect': item_n, 'activeskinrect': item_a, 'activepictureindex': menu_pic,
-        'morphing': spec.get('menu_morph', False), 'morphkind': morph, 'dividerrect': sep, 'dividerleftoffset': 30,
+        'morphing': desc.get('menu_morph', False), 'morphkind': morph, 'dividerrect': sep, 'dividerleftoffset': 30,
         'dividerrightoffset': 4, 'itemleftoffset': 4, 'itemrightoffset': 4, 'fontname': FONT, 'fontheight': 13,
         'fontstyle': '', 'unenabledfontcolor': C(t.dtext), 'fontcolor': C(t.menutext),
         'activefontcolor': C(readable(item_a_img.getpixel((iw // 2, ih // 2)), t.menutext, 4.5)),
@@ -237,7 +237,7 @@ def build(spec):
 
     # layered border: a drop shadow around the frame, or the whole frame drawn outside the window
     lf = sk.section('LAYERFRAME')
-    if spec.get('layer') == 'shadow':
+    if desc.get('layer') == 'shadow':
         s = 12
         pic, mask = P.draw_layer_shadow(P.PW, P.PH, s, max(rt, rb))
         li = sk.add_picture('layer.bmp', pic)
@@ -252,7 +252,7 @@ def build(spec):
                    'hittestenable': True, 'fullborder': False, 'hittestsize': 4, 'fullstretch': False,
                    'hittestlefttoppoint': (s + 8, s + 8), 'hittestrighttoppoint': (W - s - 8, s + 8),
                    'hittestleftbottompoint': (s + 8, H - s - 8), 'hittestrightbottompoint': (W - s - 8, H - s - 8)})
-    elif spec.get('layer') == 'full':
+    elif desc.get('layer') == 'full':
         s = 12
         shadow, smask = P.draw_layer_shadow(P.PW, P.PH, s, max(rt, rb))
         full = Image.new('RGB', shadow.size, (0, 0, 0))
@@ -287,7 +287,7 @@ def build(spec):
 
     # hint window
     hw, hh = 40, 30
-    hidx = sk.add_picture('hint.bmp', P.hint_window(t, hw, hh), 'RGBA' if spec.get('rgba') else 'RGB')
+    hidx = sk.add_picture('hint.bmp', P.hint_window(t, hw, hh), 'RGBA' if desc.get('rgba') else 'RGB')
     hm = sk.add_picture('hintmask.bmp', P.round_mask(hw, hh, 4), '1') if d['r'] >= 2 else -1
     hint = sk.section('HINTWINDOW')
     hint.update({'windowpictureindex': hidx, 'maskpictureindex': hm, 'lefttoppoint': (6, 6), 'righttoppoint': (34, 6),
@@ -302,16 +302,16 @@ def build(spec):
                'chighlight': C(t.hi), 'chighlighttext': C(t.hitext), 'cbtnhighlight': C(t.light),
                'cbtnshadow': C(t.shadow)})
 
-    build_controls(sk, t, spec)
+    build_controls(sk, t, desc)
     return sk
 
 
-def build_controls(sk, t, spec):
+def build_controls(sk, t, desc):
     """The control sheet and one entry for every control name the two programs ask for."""
     d = t.d
     a = Atlas(320, bg=t.face)
     ci = len(sk.pictures)  # index the sheet will get
-    morph = spec.get('morph', 'mkdefault')
+    morph = desc.get('morph', 'mkdefault')
     r = max(d['r'], 0)
     m = max(r, 3)  # nine-part margin
 
@@ -335,7 +335,7 @@ def build_controls(sk, t, spec):
     bw, bh = 72, 23
     pb = states(P.push_button, bw, bh, ['normal', 'hot', 'down', 'disabled', 'focused'])
     glow = {}
-    if spec.get('button_glow'):
+    if desc.get('button_glow'):
         gpic, gmask = P.draw_glow(bw, bh, 6, lighten(t.acc, .45))
         glow = {'glowlayerpictureindex': -2, 'glowlayermaskpictureindex': -3, 'glowlayeroffsetleft': 6,
                 'glowlayeroffsetright': 6, 'glowlayeroffsettop': 6, 'glowlayeroffsetbottom': 6,
@@ -358,7 +358,7 @@ def build_controls(sk, t, spec):
         keys.update({'activefontcolor': C(hotc), 'downfontcolor': C(downc), 'disabledfontcolor': C(t.dtext),
                      'activeskinrect': rects.get('hot', (0, 0, 0, 0)), 'downskinrect': rects.get('down', (0, 0, 0, 0)),
                      'disabledskinrect': rects.get('disabled', (0, 0, 0, 0)),
-                     'focusedskinrect': rects.get('focused', (0, 0, 0, 0)), 'morphing': spec.get('morphing', True),
+                     'focusedskinrect': rects.get('focused', (0, 0, 0, 0)), 'morphing': desc.get('morphing', True),
                      'morphkind': morph, 'animateinterval': 25, 'showfocus': 'focused' not in rects})
         if extra:
             keys.update(extra)

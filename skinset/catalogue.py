@@ -58,9 +58,10 @@ SHADOW_LAYER = {23, 81}  # layered drop shadow around the skinned frame
 CAPTION_MORPH = {12, 58}
 
 
-def notifier_specs():
+def notifier_descs():
+    """One description per skin (design, accent, names and the frame's options): build.build draws a skin from it."""
     accents = list(ACCENTS.items())
-    specs = []
+    descs = []
     ai = 0
     di = 0
     used = set()
@@ -101,11 +102,11 @@ def notifier_specs():
             s['layer'] = 'shadow'
         elif index == FULL_LAYER:
             s['layer'] = 'full'
-        specs.append(s)
-    return specs
+        descs.append(s)
+    return descs
 
 
-def setup_specs():
+def setup_descs():
     return [dict(index=0, design='metro', accent='#1B6AC9', name='Windows 8', file='Win8.skn',
                  description='Windows 8', comments='Windows 8 look: flat accent frame', morph='mkdefault', glow=False, version=3)]
 

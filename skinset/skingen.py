@@ -36,27 +36,27 @@ from build import build  # noqa: E402
 
 
 def _build_one(args):
-    spec, folder = args
-    sk = build(spec)
+    desc, folder = args
+    sk = build(desc)
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     sk.write(folder)
     return folder
 
 
-def list_line(spec, folder):
-    return '%d\t%s\t%d\t%s\t%s' % (spec['index'], os.path.basename(folder), spec.get('version', 3), spec['name'],
-                                  spec['description'])
+def list_line(desc, folder):
+    return '%d\t%s\t%d\t%s\t%s' % (desc['index'], os.path.basename(folder), desc.get('version', 3), desc['name'],
+                                  desc['description'])
 
 
 def cmd_build(out, jobs):
     jobs_list = []
     lists = {'notifier': [], 'setup': []}
-    for s in catalogue.notifier_specs():
+    for s in catalogue.notifier_descs():
         folder = os.path.join(out, 'notifier', '%02d_%s' % (s['index'], catalogue.slug(s)))
         jobs_list.append((s, folder))
         lists['notifier'].append(list_line(s, folder))
-    for s in catalogue.setup_specs():
+    for s in catalogue.setup_descs():
         folder = os.path.join(out, 'setup', os.path.splitext(s['file'])[0])
         jobs_list.append((s, folder))
         lists['setup'].append(list_line(s, folder))

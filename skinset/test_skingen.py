@@ -32,20 +32,20 @@ class GeneratorTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp()
-        specs = catalogue.notifier_specs()
-        cls.spec = specs[81]
+        descs = catalogue.notifier_descs()
+        cls.desc = descs[81]
         cls.folder = os.path.join(cls.tmp, 'base')
-        build(cls.spec).write(cls.folder)
+        build(cls.desc).write(cls.folder)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp)
 
     def test_same_inputs_give_the_same_bytes(self):
-        for spec in (catalogue.notifier_specs()[31], catalogue.setup_specs()[0]):
+        for desc in (catalogue.notifier_descs()[31], catalogue.setup_descs()[0]):
             a, b = os.path.join(self.tmp, 'a'), os.path.join(self.tmp, 'b')
-            build(spec).write(a)
-            build(spec).write(b)
+            build(desc).write(a)
+            build(desc).write(b)
             self.assertEqual(folder_bytes(a), folder_bytes(b))
             shutil.rmtree(a)
             shutil.rmtree(b)
@@ -121,7 +121,7 @@ class GeneratorTest(unittest.TestCase):
 
     def test_the_installer_skin_carries_what_the_wizard_reads(self):
         folder = os.path.join(self.tmp, 'win8')
-        build(catalogue.setup_specs()[0]).write(folder)
+        build(catalogue.setup_descs()[0]).write(folder)
         c = validate.Checker(folder)
         c.run()
         c.wizard()
@@ -174,7 +174,7 @@ class GeneratorTest(unittest.TestCase):
 
     def test_a_list_view_unlike_its_list_box_is_found(self):
         self.assertEqual(self.looks_findings(self.folder), [])
-        self.damaged('listview', 'bgcolor', str(0xE4E4E4 if self.spec.get('variant') == 'dark' else 0x242220))
+        self.damaged('listview', 'bgcolor', str(0xE4E4E4 if self.desc.get('variant') == 'dark' else 0x242220))
         errors = self.looks_findings(os.path.join(self.tmp, 'damaged'))
         self.assertTrue(any('is not the list box' in e for e in errors), errors)
 
@@ -223,23 +223,23 @@ class GeneratorTest(unittest.TestCase):
     def test_every_family_gives_its_controls_a_finished_look(self):
         """Menu buttons framed with their divider and arrow, a plain group box caption band, and lists of the list
         box's colour: in the first skin of each family and in skins 23, 81 and 43."""
-        specs = catalogue.notifier_specs()
+        descs = catalogue.notifier_descs()
         firsts = {}
-        for i, s in enumerate(specs):
+        for i, s in enumerate(descs):
             firsts.setdefault(s['design'], i)
         for index in sorted(set(firsts.values()) | {23, 81, 43}):
             with self.subTest(skin=index):
                 folder = os.path.join(self.tmp, 'family%d' % index)
-                build(specs[index]).write(folder)
+                build(descs[index]).write(folder)
                 errors = self.looks_findings(folder)
                 shutil.rmtree(folder)
                 self.assertEqual(errors, [])
 
     def test_the_dark_skins_get_dark_lists_with_a_readable_font(self):
-        for index in tuple(i for i, s in enumerate(catalogue.notifier_specs()) if s['design'] == 'carbon')[:2]:
+        for index in tuple(i for i, s in enumerate(catalogue.notifier_descs()) if s['design'] == 'carbon')[:2]:
             with self.subTest(skin=index):
                 folder = os.path.join(self.tmp, 'dark%d' % index)
-                build(catalogue.notifier_specs()[index]).write(folder)
+                build(catalogue.notifier_descs()[index]).write(folder)
                 ini = validate.compose.read_ini(os.path.join(folder, 'skin.ini'))
                 errors = [e for e in self.contrast_findings(folder) if 'list view' in e]
                 shutil.rmtree(folder)
@@ -267,9 +267,9 @@ class GeneratorTest(unittest.TestCase):
 
     def test_a_dark_skin_keeps_a_dark_client_its_labels_read_on(self):
         from PIL import Image
-        index = next(i for i, s in enumerate(catalogue.notifier_specs()) if s['design'] == 'carbon')
+        index = next(i for i, s in enumerate(catalogue.notifier_descs()) if s['design'] == 'carbon')
         folder = os.path.join(self.tmp, 'carbon')
-        build(catalogue.notifier_specs()[index]).write(folder)
+        build(catalogue.notifier_descs()[index]).write(folder)
         c = validate.Checker(folder)
         c.run()
         self.assertEqual(c.errors, [])

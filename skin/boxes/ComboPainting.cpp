@@ -2,8 +2,8 @@
 
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
 
 void TbsComboSkinFields::CopyComboEntry(const TbsDataSkinComboBox& E) {
     ActiveSkinRect = E.ActiveSkinRect;

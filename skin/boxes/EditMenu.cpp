@@ -4,8 +4,8 @@
 
 #include "classlib/Forms.h"
 #include "skin/core/ResourceStrings.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 void FillEditMenu(TbsSkinPopupMenu* Menu, TbsResourceStrData* Strings, const TbsEditMenuState& State,
                   const TbsEditMenuActions& Actions) {

@@ -7,11 +7,11 @@
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/PopupFade.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 
 // ---- TbsPopupListBox ------------------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 
 #include "classlib/Forms.h"
 #include "skin/controls/PopupFade.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

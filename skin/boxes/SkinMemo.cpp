@@ -10,10 +10,10 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/SkinText.h"
 
 TbsSkinMemo2::TbsSkinMemo2(TComponent* AOwner) : TMemo(AOwner), FDefaultFont(std::make_unique<TFont>()) {
     FDefaultFont->SetName(L"Tahoma");

@@ -8,10 +8,10 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/controls/SkinSpeedButton.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "skin/boxes/EditClipboard.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "skin/boxes/SpinValue.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 

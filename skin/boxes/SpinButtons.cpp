@@ -2,9 +2,9 @@
 
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinControlRecords.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 TbsSkinButtonLabel::TbsSkinButtonLabel(TComponent* AOwner)
     : TGraphicControl(AOwner), FDefaultFont(std::make_unique<TFont>()), FGlyph(std::make_unique<TBitmap>()) {

@@ -11,8 +11,8 @@
 
 #include "classlib/Controls.h"
 #include "classlib/ImgList.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/paint/GlyphPainters.h"
 
 class TbsSkinData;
 

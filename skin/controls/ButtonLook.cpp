@@ -5,9 +5,9 @@
 #include "classlib/ActnList.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinButton.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 constexpr TColor kFrameHot = 0xB76B3B, kFillHot = 0xF3D4C1, kFillDown = 0xE4BCA2;

@@ -13,8 +13,8 @@
 #include "classlib/Graphics.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlSeam.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/paint/GlyphPainters.h"
 
 class IbsImagesMenu;
 class TbsDataSkinButtonControl;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "skin/controls/ControlSeam.h"
-#include "skin/core/EffectBitmap.h"
+#include "skin/pixels/EffectBitmap.h"
 
 void BlendMorph(TBitmap* Normal, TBitmap* Hot, TbsMorphKind Kind, double Kf, HDC DC) {
     auto a = TbsEffectBmp::CreateFromhWnd(Normal->Handle());

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "classlib/ExtCtrls.h"
-#include "skin/core/AlphaFade.h"
+#include "skin/paint/AlphaFade.h"
 
 namespace {
 class TSystemTimer : public IbsControlTimer {

@@ -1,7 +1,7 @@
 #include "skin/controls/ControlSkinning.h"
 
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 int LookupSkinEntry(TbsSkinData* Data, const std::wstring& Name) {
     if (!Data || Data->Empty)

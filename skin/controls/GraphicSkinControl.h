@@ -12,8 +12,8 @@
 #include "classlib/Controls.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlGeometry.h"
-#include "skin/form/SkinHint.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/hint/SkinHint.h"
 
 class TbsSkinData;
 class TbsDataSkinControl;

@@ -7,10 +7,10 @@
 #include "classlib/GdiHandles.h"
 #include "skin/controls/ControlGeometry.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
 #include "skin/form/SkinForm.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 constexpr TColor kFrameHot = 0xB76B3B, kFillHot = 0xF3D4C1, kFillDown = 0xE4BCA2;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "skin/controls/ControlSeam.h"
-#include "skin/core/AlphaFade.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/AlphaFade.h"
+#include "skin/pixels/SkinUtils.h"
 
 void SetPopupLayered(HWND Wnd, bool On) {
     if (!Wnd)

@@ -1,6 +1,6 @@
 // The fade-in of a popup that never takes the activation (the combo boxes' lists, the date edit's calendar): the
 // layered style switched with the owner's transparency, the alpha set, and the fade itself, the engine's one alpha
-// fade (skin/core/AlphaFade.h) on the control seam's clock. Between its steps the fade waits on the seam, which
+// fade (skin/paint/AlphaFade.h) on the control seam's clock. Between its steps the fade waits on the seam, which
 // answers what other threads send to this thread's windows (they are not kept waiting for an answer while a popup
 // fades); posted messages, timers and input stay queued, so no handler of ours closes or frees the popup meanwhile.
 // GUI thread only.

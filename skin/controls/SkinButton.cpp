@@ -7,11 +7,11 @@
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/LayerWindow.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 // ---- TbsLayerGlow ---------------------------------------------------------------------------------------------------
 TbsLayerGlow::TbsLayerGlow() : FManager(std::make_unique<TbsLayerManager>(nullptr)) {}

@@ -8,7 +8,7 @@
 // Time and timers come from the control seam. The glow goes through IbsGlowLayer (the layer manager in the
 // program) and the images menu through IbsImagesMenu (ImagesMenuLink.h), so tests put recording doubles in their
 // place. GUI thread only.
-// Index: IbsGlowLayer, TbsLayerGlow, TbsSkinButton, WM_SHOWLAYER, WM_HIDELAYER.
+// Index: IbsGlowLayer, TbsLayerGlow, TbsSkinButton.
 #pragma once
 
 #include <functional>
@@ -21,15 +21,12 @@
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ImagesMenuLink.h"
 #include "skin/controls/SkinControl.h"
-#include "skin/core/GlyphPainters.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/paint/GlyphPainters.h"
 
 class TbsLayerManager;
-
-// Posted by a button to itself: show / hide its glow frame after the current message.
-constexpr UINT WM_SHOWLAYER = 1424;
-constexpr UINT WM_HIDELAYER = 1425;
 
 // The translucent window that shows a button's glow frame.
 class IbsGlowLayer {

@@ -7,10 +7,10 @@
 #include "classlib/Menus.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/EffectBitmap.h"
 
 namespace {
 constexpr TColor kFrameHot = 0xB76B3B;
@@ -363,6 +363,17 @@ void TbsSkinCheckRadioBox::FlatCaption(TCanvas* C, int Left, int ImageGap, TColo
         const TSize sz = C->TextExtent(text);
         r = {left, h / 2 - sz.cy / 2, std::min(left + sz.cx, w - 2), h / 2 - sz.cy / 2 + sz.cy};
         BSDrawText(C, text, {left, 0, w - 2, h});
+        // The frame goes round the ink: a long caption drawn under Wine reaches past its measured width, and a
+        // frame at the measure would run through its last letter.
+        if (IsFocused() && !text.empty()) {
+            const TPoint ink = InkExtent(sz.cx + sz.cy, sz.cy, [&](TCanvas* on) {
+                on->SetFont(C->Font());
+                on->Brush()->SetStyle(bsClear);
+                TRect d{0, 0, sz.cx + sz.cy, sz.cy};
+                on->DrawText(text, d, DT_SINGLELINE | DT_NOCLIP);
+            });
+            r.Right = std::min(std::max(r.Right, left + ink.X), w - 2);
+        }
     }
     if (!IsFocused())
         return;

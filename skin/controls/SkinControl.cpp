@@ -3,7 +3,7 @@
 #include "classlib/GdiHandles.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 // ---- TbsSkinControl -------------------------------------------------------------------------------------------------
 TbsSkinControl::TbsSkinControl(TComponent* AOwner) : TCustomControl(AOwner) {}

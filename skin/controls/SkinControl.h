@@ -16,14 +16,12 @@
 #include "classlib/Controls.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlGeometry.h"
-#include "skin/form/SkinHint.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/hint/SkinHint.h"
 
 class TbsSkinData;
 class TbsDataSkinControl;
-
-// Sent to a child whose look depends on what lies behind it (wParam 0, lParam 0).
-constexpr UINT WM_CHECKPARENTBG = 1284;
 
 class TbsSkinControl : public TCustomControl, public IbsSkinnedControl, public IbsHintExtras {
   public:

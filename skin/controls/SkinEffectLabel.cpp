@@ -1,13 +1,13 @@
 #include "skin/controls/SkinEffectLabel.h"
 
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
 #include "skin/core/SkinObjects.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 TbsSkinLabel::TbsSkinLabel(TComponent* AOwner) : TbsSkinCustomControl(AOwner) {
     FSkinDataName = L"label";

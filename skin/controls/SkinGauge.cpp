@@ -6,8 +6,8 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 // The built-in bar's colour (0x00BBGGRR).

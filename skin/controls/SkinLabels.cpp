@@ -3,7 +3,7 @@
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 // ---- TbsLabelSkinning -----------------------------------------------------------------------------------------------
 void TbsLabelSkinning::Lookup() {

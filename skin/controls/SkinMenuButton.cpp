@@ -3,10 +3,10 @@
 #include "classlib/Menus.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 constexpr int kStrip = 15;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 constexpr int kTrack = 15;

@@ -3,9 +3,9 @@
 #include <windowsx.h>
 
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinBevel.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 bool IsSkinnedControl(TControl* C) {

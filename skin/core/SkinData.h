@@ -32,19 +32,10 @@
 #include "skin/core/CompressedSkin.h"
 #include "skin/core/ResourceStrings.h"
 #include "skin/core/SkinControlRecords.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/core/SkinObjects.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/core/SkinValueCheck.h"
-
-constexpr UINT WM_BEFORECHANGESKINDATA = 1225;
-constexpr UINT WM_CHANGESKINDATA = 1226;
-constexpr UINT WM_AFTERCHANGESKINDATA = 1227;
-constexpr UINT WM_CHANGERESOURCESTRDATA = 1274;
-constexpr UINT WM_CHANGESKINNABLEFORM = 1294;
-constexpr UINT WM_CHANGESHOWLAYEREDBORDERS = 1427;
-constexpr UINT WM_CHANGEAEROBLURENABLED = 1428;
-// lParam of every container message.
-constexpr LPARAM kSkinDataMessageParam = 1000;
 
 // A BMP file image as a class-library bitmap (EInvalidGraphic and friends for a broken one).
 std::unique_ptr<TBitmap> BitmapFromBytes(const std::string& bytes);

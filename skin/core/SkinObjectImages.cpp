@@ -1,9 +1,9 @@
 // The alpha images of button objects and of the layer frame: 32-bit copies of skin picture parts with the alpha of
 // their mask pictures, built when a skin is read (the Win32 side of the object records).
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/EffectBitmap.h"
 #include "skin/core/SkinObjects.h"
+#include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/SkinBitmap.h"
 
 void TbsBitmapDeleter::operator()(TbsBitmap* bitmap) const {
     delete bitmap;

@@ -56,7 +56,7 @@ constexpr int kLabelLeft = 50, kLabelTop = 15;
 constexpr int kPictureLeft = 5;
 constexpr int kCheckBoxHeight = 30;
 
-struct BoxSpec {
+struct BoxDesc {
     std::wstring msg;
     std::wstring caption;
     TMsgDlgType type = mtCustom;
@@ -102,7 +102,7 @@ int CheckBoxTextWidth(TbsSkinMessage* s, TbsSkinCheckRadioBox* cb) {
     return MeasureDlgText(&font, cb->Caption()).cx;
 }
 
-TbsMessageForm* BuildBox(TbsSkinMessage* s, const BoxSpec& b) {
+TbsMessageForm* BuildBox(TbsSkinMessage* s, const BoxDesc& b) {
     auto* form = new TbsMessageForm(Application, b.x, b.y);
     try {
         form->SetCaption(b.caption);
@@ -159,6 +159,7 @@ TbsMessageForm* BuildBox(TbsSkinMessage* s, const BoxSpec& b) {
             auto* cb = new TbsSkinCheckRadioBox(form);
             form->DisplayCheckBox = cb;
             cb->SetName(L"checkbox");
+            cb->SetTabStop(true);  // reached by Tab like the buttons
             cb->SetDefaultHeight(kCheckBoxHeight);
             cb->SetChecked(!s->ShowAgainFlagValue);
             cb->SetDefaultFont(s->DefaultFont());
@@ -304,8 +305,8 @@ int TbsSkinMessage::Run(TbsMessageForm* Form,
 }
 
 namespace {
-BoxSpec TypeSpec(TbsSkinMessage* s, const std::wstring& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
-    BoxSpec b;
+BoxDesc DescribeTypeBox(TbsSkinMessage* s, const std::wstring& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
+    BoxDesc b;
     b.msg = msg;
     b.type = type;
     b.caption = type == mtCustom ? Application->Title() : GetMsgCaption(type, s->CtrlSkinData());
@@ -314,13 +315,13 @@ BoxSpec TypeSpec(TbsSkinMessage* s, const std::wstring& msg, TMsgDlgType type, T
     return b;
 }
 
-BoxSpec CustomSpec(TbsSkinMessage* s,
-                   const std::wstring& msg,
-                   const std::wstring& caption,
-                   TCustomImageList* images,
-                   int index,
-                   TMsgDlgButtons buttons) {
-    BoxSpec b;
+BoxDesc DescribeCustomBox(TbsSkinMessage* s,
+                          const std::wstring& msg,
+                          const std::wstring& caption,
+                          TCustomImageList* images,
+                          int index,
+                          TMsgDlgButtons buttons) {
+    BoxDesc b;
     b.msg = msg;
     b.caption = caption;
     b.fromImageList = true;
@@ -339,7 +340,7 @@ TbsMessageForm* CreateMessageDialog(TbsSkinMessage* Settings,
                                     int X,
                                     int Y,
                                     const TMsgDlgBtn* DefaultButton) {
-    BoxSpec b = TypeSpec(Settings, Msg, DlgType, Buttons);
+    BoxDesc b = DescribeTypeBox(Settings, Msg, DlgType, Buttons);
     b.x = X;
     b.y = Y;
     b.defaultButton = DefaultButton;
@@ -351,7 +352,7 @@ TbsMessageForm* CreateMessageDialog2(TbsSkinMessage* Settings,
                                      const std::wstring& ACaption,
                                      TMsgDlgType DlgType,
                                      TMsgDlgButtons Buttons) {
-    BoxSpec b = TypeSpec(Settings, Msg, DlgType, Buttons);
+    BoxDesc b = DescribeTypeBox(Settings, Msg, DlgType, Buttons);
     b.caption = ACaption;
     return BuildBox(Settings, b);
 }
@@ -365,7 +366,7 @@ TbsMessageForm* CreateCustomMessageDialog(TbsSkinMessage* Settings,
                                           int X,
                                           int Y,
                                           const TMsgDlgBtn* DefaultButton) {
-    BoxSpec b = CustomSpec(Settings, Msg, ACaption, AImages, AImageIndex, Buttons);
+    BoxDesc b = DescribeCustomBox(Settings, Msg, ACaption, AImages, AImageIndex, Buttons);
     b.x = X;
     b.y = Y;
     b.defaultButton = DefaultButton;
@@ -378,7 +379,7 @@ TbsMessageForm* CreateWideMessageDialog(TbsSkinMessage* Settings,
                                         TMsgDlgButtons Buttons,
                                         int X,
                                         int Y) {
-    BoxSpec b = TypeSpec(Settings, Msg, DlgType, Buttons);
+    BoxDesc b = DescribeTypeBox(Settings, Msg, DlgType, Buttons);
     b.x = X;
     b.y = Y;
     b.checkBox = false;

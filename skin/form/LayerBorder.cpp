@@ -6,15 +6,15 @@
 
 #include "base/Report.h"
 #include "classlib/GdiHandles.h"
-#include "skin/core/LayerWindow.h"
-#include "skin/core/PixelRoutines.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/pixels/PixelRoutines.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

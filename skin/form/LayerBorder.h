@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "classlib/Component.h"
-#include "classlib/GdiHandles.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
-#include "skin/core/AlphaFade.h"
+#include "classlib/GdiHandles.h"
 #include "skin/form/LayerBorderGeometry.h"
+#include "skin/paint/AlphaFade.h"
 
 class TbsBitmap;
 class TbsSkinData;

@@ -4,23 +4,23 @@
 #include <algorithm>
 
 #include "classlib/ImgList.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/LayerWindow.h"
-#include "skin/core/PixelRoutinesDC.h"
-#include "skin/core/PngImageList.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/PixelRoutinesDC.h"
+#include "skin/pixels/PngImageList.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

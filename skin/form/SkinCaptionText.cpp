@@ -4,16 +4,16 @@
 // into the 32-bit top image of a layered border so that the image keeps its alpha around the text.
 #include <algorithm>
 
-#include "skin/core/EffectBitmap.h"
 #include "skin/core/ResourceStrings.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 
 #include "base/Report.h"
 #include "classlib/GdiHandles.h"
-#include "classlib/SysUtils.h"
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/LayerWindow.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinUtils.h"
 #include "classlib/ImgList.h"
+#include "classlib/SysUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
-#include "skin/form/SkinHint.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -7,6 +7,40 @@
 //
 // Index: TbsBorderIcon, TbsSkinForm, GetSkinFormComponent.
 //
+// TbsSkinForm's members by group and the file that implements each. Every message passes NewWndProc: MenuMessage,
+// MDIFirst, LayerBorderFirst, StatesFirst and ShowFirst may answer it first; then FirstDispatch, the form's own
+// procedure and SecondDispatch; then MDIAfter, LayerBorderAfter, StatesAfter and ShowAfter.
+//   SkinForm.cpp        binding (SkinData, BorderIcons, QuickImageList, SkinHint, StatusBar, Notification); the window
+//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the frame's geometry
+//                       (CalcLayout, Get{Min,Max}{Width,Height}, HitTest, PointToNCPoint, PtInMask, InCaption,
+//                       ObjectRect) and region (CreateNewRegion, CreateNewForm); the caption object list (LoadObjects,
+//                       LoadDefObjects, CheckObjects, ClearObjects, FindObject, GetIndex, SetEnabled, UserObjectDraw,
+//                       LinkMenu, RunCommand, the Hide*/Disable* switches); painting (PaintNC, PaintNCSkin,
+//                       PaintNCDefault, PaintBG*, DrawObjects, the logo); the skin change and the walk over the
+//                       controls (ChangeSkinData, BeforeUpDateSkinControls, UpDateSkinControls, the pending controls
+//                       of hidden pages); the client size (ClientRectFor, OuterSizeForClient, ApplyClientSize).
+//   SkinFormInput.cpp   the caption objects' input: the object under the mouse, the mouse messages, the three timers
+//                       (TestMouse, TestMorph, TestAnimate), activation (FormChangeActive, TakeRealActivation,
+//                       TestActive), the On*Event relays, the form's icon.
+//   SkinFormMenus.cpp   skinned menus: the SkinMenu controller and its settings (Menus*, DefMenuItem*, UseSkin*InMenu,
+//                       MaxMenuItemsInWindow), the main menu bar's menu mode (EnterMainMenu, MainMenuKey,
+//                       SkinMainMenuClose, ...), the application hook while a menu is open, the system menu
+//                       (GetSystemMenu, SystemMenu, TrackSystemMenu, PopupSystemMenu).
+//   SkinFormStates.cpp  window states (WindowState, DoMinimize, DoMaximize, DoNormalize, the parked minimised frame),
+//                       roll-up, the tray (TrayIcon, MinimizeToTray, RestoreFromTray, SysTrayMenu), the caption
+//                       buttons' hints (CheckObjectsHint, ObjectHint).
+//   SkinFormShow.cpp    showing: the alpha fade (AlphaBlend*, FadeClock), placement (PositionInMonitor, Magnetic, Move,
+//                       SetBounds), shadow, form and border style, SetSkinnableForm, the inactive client cover.
+//   SkinFormRibbon.cpp  the ribbon on the form (SkinRibbon): the short-cut chain, Alt and F10, the Office caption and
+//                       the application menu's caption.
+//   SkinFormMDI.cpp     MDI: main form and children (Tile, Cascade, the *All commands), the client window's hook and
+//                       background, the MDI scroll bars, the window menu and the tab bar.
+//   LayerBorder.cpp     the form's side of the layered border (BorderLayer, CanShowBorderLayer, FullBorderShown,
+//                       LayerBorder*).
+// Beside them: the caption objects (SkinFormObjects.*, SkinCaptionText.cpp, SkinCaptionQuick.cpp with the quick
+// buttons of QuickButtons.*), the inactive cover (SkinFormPanels.*), the geometry as data (FrameGeometry.*,
+// LayerBorderGeometry.*, MDIGeometry.*).
+//
 // Ownership: the caption objects, the mask strips and the caption fonts are the component's; the skin container is
 // borrowed (cleared by notification); the window region belongs to the system once set. GUI thread only.
 #pragma once
@@ -24,9 +58,10 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/Graphics.h"
-#include "skin/core/AlphaFade.h"
 #include "skin/core/SkinData.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/form/FrameGeometry.h"
+#include "skin/paint/AlphaFade.h"
 
 class TbsFormLayerBorder;
 class TbsActiveSkinObject;
@@ -47,29 +82,11 @@ enum TbsClientInActiveEffect { bsieSemiTransparent, bsieBlur };
 enum class TbsBorderIcon { biSystemMenu, biMinimize, biMaximize, biRollUp, biMinimizeToTray };
 using TbsBorderIcons = TSet<TbsBorderIcon>;
 
-// Fixed numbers of the frame's private messages.
-constexpr UINT WM_CLOSESKINMENU = 1228;
-constexpr UINT WM_QUERYSKINNEDFRAME = 45490;
-constexpr UINT WM_BEGINSMARTEFFECTS = 45491;
-constexpr UINT WM_ENDSMARTEFFECTS = 45492;
-constexpr UINT CM_SENCPAINT = 45513;
-constexpr UINT CM_BENCPAINT = 48203;
-constexpr LPARAM kBENCPaintKey = 16802;
-
 class TbsSkinMenu;
 class IbsFormRibbon;
 class TMenuItem;
 class TPopupMenu;
 class TMenu;
-
-// The messages between a skinned MDI main form and its skinned children (wParam 0, lParam 0 unless said).
-constexpr UINT WM_RESIZEMDICHILD = 1230;       // to each child: a maximised child takes the whole work area
-constexpr UINT WM_MDIMAXIMIZEALL = 1231;       // a child is being maximised
-constexpr UINT WM_MDICHILDRESTORED = 1232;     // a child left the maximised state
-constexpr UINT WM_MDICHILDMOVED = 1233;        // a child moved, showed or (wParam its handle) went
-constexpr UINT WM_MDIRESTOREALL = 1234;        // a child is being restored
-constexpr UINT WM_MDIRESTOREALLEXCEPT = 1235;  // a child (wParam) is being minimised
-constexpr UINT WM_MDIQUERYMAXIMIZED = 1236;    // answer 1: an MDI main form with a maximised child
 
 // The MDI tab bar as the skinned form of the main form sees it (implemented by TbsSkinMDITabsBar, skin/mdi; a
 // component, so the form hears of its going).

@@ -4,12 +4,12 @@
 #include <windowsx.h>
 
 #include "classlib/GdiHandles.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

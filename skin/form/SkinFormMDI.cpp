@@ -9,11 +9,11 @@
 
 #include "base/Report.h"
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/FormRibbon.h"
 #include "skin/form/FrameGeometry.h"
 #include "skin/form/MDIGeometry.h"
 #include "skin/form/SkinForm.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 constexpr wchar_t kClientProp[] = L"TrelmSkinMDIClient";

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "skin/core/LayerWindow.h"
 #include "skin/core/ResourceStrings.h"
+#include "skin/paint/LayerWindow.h"
 
 #include "classlib/Menus.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/SkinMenu.h"
 
 void TbsSkinForm::CreateMenuParts() {
     FSkinMenu = std::make_unique<TbsSkinMenu>(nullptr, FForm);
@@ -282,12 +282,12 @@ bool TbsSkinForm::MenuMessage(TMessage& m) {
 namespace {
 // The built-in items of the system menu, in the order of the built-in menu.
 enum TSysItem { siMin, siMax, siRestore, siRollUp, siMinToTray, siClose };
-struct TSysItemSpec {
+struct TSysItemDesc {
     const wchar_t* Name;
     const wchar_t* Key;
     const wchar_t* Text;
 };
-constexpr TSysItemSpec kSysItems[] = {{L"SKF_MINITEM", L"MI_MINCAPTION", L"Mi&nimize"},
+constexpr TSysItemDesc kSysItems[] = {{L"SKF_MINITEM", L"MI_MINCAPTION", L"Mi&nimize"},
                                       {L"SKF_MAXITEM", L"MI_MAXCAPTION", L"Ma&ximize"},
                                       {L"SKF_RESTORE", L"MI_RESTORECAPTION", L"&Restore"},
                                       {L"SKF_ROLLUP", L"MI_ROLLUPCAPTION", L"Ro&llUp"},
@@ -320,12 +320,12 @@ struct TbsSysMenuItems {
         return false;
     }
     TMenuItem* Make(TComponent* AOwner, TSysItem I) const {
-        const TSysItemSpec& spec = kSysItems[I];
+        const TSysItemDesc& desc = kSysItems[I];
         auto* item = new TMenuItem(AOwner);
-        item->SetName(spec.Name);
+        item->SetName(desc.Name);
         TbsResourceStrData* strings = F->FSD ? F->FSD->ResourceStrData() : nullptr;
-        const std::wstring caption = strings ? strings->GetResStr(spec.Key) : std::wstring();
-        item->SetCaption(caption.empty() ? spec.Text : caption);
+        const std::wstring caption = strings ? strings->GetResStr(desc.Key) : std::wstring();
+        item->SetCaption(caption.empty() ? desc.Text : caption);
         TbsSkinForm* f = F;
         switch (I) {
             case siMin:
@@ -387,8 +387,8 @@ void TbsSkinForm::CreateUserSysMenu() {
         found = false;
         for (int i = 0; i < root->Count() && !found; ++i) {
             const std::wstring& name = root->Items(i)->Name();
-            for (const TSysItemSpec& spec : kSysItems)
-                if (name == spec.Name) {
+            for (const TSysItemDesc& desc : kSysItems)
+                if (name == desc.Name) {
                     delete root->Items(i);
                     found = true;
                     break;

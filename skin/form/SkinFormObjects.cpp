@@ -6,16 +6,16 @@
 #include <utility>
 
 #include "classlib/Menus.h"
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/LayerWindow.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 void ApplyInActiveEffect(TbsEffectBmp* Bmp, TbsInActiveEffect Effect) {
     if (!Bmp)

@@ -1,7 +1,7 @@
 #include "skin/form/SkinFormPanels.h"
 
 #include "classlib/GdiHandles.h"
-#include "skin/core/EffectBitmap.h"
+#include "skin/pixels/EffectBitmap.h"
 
 TbsClientInActivePanel::TbsClientInActivePanel(TComponent* AOwner) : TCustomControl(AOwner) {
     SetVisible(false);

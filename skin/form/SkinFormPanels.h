@@ -9,8 +9,8 @@
 
 #include "classlib/Controls.h"
 #include "classlib/Forms.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/form/SkinForm.h"
+#include "skin/pixels/SkinBitmap.h"
 
 class TbsClientInActivePanel : public TCustomControl {
   public:

@@ -2,10 +2,10 @@
 // application menu and focusing the ribbon, the form's short cuts passed on to the main menu bar and the ribbon, and
 // the application menu's caption in the title.
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/FormRibbon.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/pixels/SkinUtils.h"
 
 void TbsSkinForm::SetSkinRibbon(TComponent* Value) {
     if (FSkinRibbon)

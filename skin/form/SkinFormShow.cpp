@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "skin/core/AlphaFade.h"
-#include "skin/core/EffectBitmap.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinnedControl.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/paint/AlphaFade.h"
+#include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 bool TbsSkinForm::IsMainForm() const {
     return Application->MainForm() == FForm;

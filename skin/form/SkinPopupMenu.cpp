@@ -1,7 +1,7 @@
 // The skinned popup menu component: finds the skinned form that shows it and opens the items through its SkinMenu.
 #include "skin/form/SkinPopupMenu.h"
 
-#include "skin/form/SkinMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 TbsSkinForm* FindSKFComponent(TComponent* AForm) {
     return GetSkinFormComponent(AForm);

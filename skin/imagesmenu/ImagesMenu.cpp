@@ -12,13 +12,13 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
-#include "skin/form/SkinEntryImage.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
+#include "skin/hint/SkinHint.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/SkinEntryImage.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

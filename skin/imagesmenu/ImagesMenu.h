@@ -17,9 +17,9 @@
 #include "classlib/Controls.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/ImgList.h"
-#include "skin/core/AlphaFade.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/controls/SkinButton.h"
+#include "skin/paint/AlphaFade.h"
+#include "skin/pixels/SkinUtils.h"
 
 class TbsSkinData;
 class TbsSkinHint;

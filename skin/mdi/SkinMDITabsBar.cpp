@@ -6,13 +6,13 @@
 #include "classlib/Menus.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinMenuSpeedButton.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 constexpr TColor kHotTabColour = static_cast<TColor>(0xF3D4C1);

@@ -6,17 +6,17 @@
 
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/ResourceStrings.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
-#include "skin/core/SkinUtils.h"
-#include "skin/form/SkinEntryImage.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/menubar/MenuBarLayout.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "skin/boxes/SkinUpDown.h"
 #include "skin/controls/ControlGeometry.h"
 #include "skin/controls/ControlSkinning.h"
-#include "skin/boxes/SkinUpDown.h"
 #include "skin/controls/SkinControl.h"
-#include "skin/core/GlyphPainters.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 

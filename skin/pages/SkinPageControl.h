@@ -14,18 +14,15 @@
 
 #include "classlib/ComCtrls.h"
 #include "classlib/ImgList.h"
-#include "skin/core/GlyphPainters.h"
+#include "skin/core/SkinMessages.h"
 #include "skin/form/SkinnedControl.h"
 #include "skin/pages/PageGeometry.h"
+#include "skin/paint/GlyphPainters.h"
 
 class TbsSkinData;
 class TbsDataSkinTabControl;
 class TbsSkinPageControl;
 class TbsSkinUpDown;
-
-// The answer of every skinned page control and page to this query message.
-constexpr UINT WM_SKINPAGE_QUERY = 0xB1C9;
-constexpr LRESULT SKINPAGE_QUERY_ANSWER = 12851;
 
 // Quarter turns and the vertical mirror of a bitmap (made 32-bit). The _H forms turn in place (swapping the size).
 void DrawRotate90_1(TCanvas* Canvas, TBitmap* Bitmap, int X, int Y);  // counter-clockwise

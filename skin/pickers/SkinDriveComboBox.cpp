@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "skin/core/GlyphPainters.h"
+#include "skin/paint/GlyphPainters.h"
 #include "skin/pickers/DriveInfo.h"
 #include "skin/pickers/PathRoutines.h"
 #include "skin/pickers/PickerPictures.h"

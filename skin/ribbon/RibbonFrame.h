@@ -5,7 +5,7 @@
 #pragma once
 
 #include "classlib/Graphics.h"
-#include "skin/core/SkinImages.h"
+#include "skin/paint/SkinImages.h"
 
 struct TbsFrameParts {
     TRect F{};  // the frame rectangle

@@ -7,7 +7,7 @@
 #include "classlib/ComObj.h"
 #include "classlib/Forms.h"
 #include "skin/controls/ControlSeam.h"
-#include "skin/core/SkinBitmap.h"
+#include "skin/pixels/SkinBitmap.h"
 #include "skin/shell/ShellNames.h"
 
 TSHCreateItemFromIDList ShellCreateItemFromIDList = nullptr;

@@ -9,9 +9,9 @@
 
 #include "base/Report.h"
 #include "skin/controls/ControlSeam.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinUtils.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
 #include "skin/shell/ShellListRules.h"
 

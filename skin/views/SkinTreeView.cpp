@@ -11,9 +11,9 @@
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
 #include "skin/form/SkinForm.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
 #include "skin/views/ViewBars.h"
 
 // The node drawing as the installed handler; recognised again when DrawSkin goes off.

@@ -3,7 +3,7 @@
 #include "classlib/Controls.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinScrollBar.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 TbsNativeScroll NativeScrollOf(HWND Wnd, int Bar) {
     TbsNativeScroll s;

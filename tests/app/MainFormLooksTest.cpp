@@ -68,7 +68,7 @@ struct TShown {
 
 std::vector<TShown> TextControls() {
     std::vector<TShown> out;
-    for (const TCtlSpec& s : kMainFormLayout) {
+    for (const TCtlLayout& s : kMainFormLayout) {
         const std::wstring parent = s.Parent;
         if (parent != L"TabSheet_NOsn" && parent != L"GroupBox_NastrEm")
             continue;

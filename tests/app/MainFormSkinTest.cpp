@@ -26,9 +26,9 @@
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/pages/SkinPageControl.h"
+#include "skin/tray/TrayIcon.h"
 #include "skin/views/SkinListView.h"
 #include "tests/classlib/ScreenGrab.h"
 
@@ -453,11 +453,11 @@ TEST_F(MainFormSkinTest, EveryCaptionFitsInEveryFamilyAndLanguage) {
     TAAForm1* form = main_->Form();
     auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
     InEveryFamilyAndLanguage([&](int skin, int lang) {
-        for (const TCtlSpec& spec : kMainFormLayout) {
-            if ((spec.Kind != TCtlKind::Check && spec.Kind != TCtlKind::Button) ||
-                std::wstring(spec.Parent) != L"TabSheet_NOsn")
+        for (const TCtlLayout& ctl : kMainFormLayout) {
+            if ((ctl.Kind != TCtlKind::Check && ctl.Kind != TCtlKind::Button) ||
+                std::wstring(ctl.Parent) != L"TabSheet_NOsn")
                 continue;
-            auto* c = dynamic_cast<TWinControl*>(form->FindCtl(spec.Name));
+            auto* c = dynamic_cast<TWinControl*>(form->FindCtl(ctl.Name));
             ASSERT_NE(c, nullptr);
             RECT r{};
             GetWindowRect(c->Handle(), &r);
@@ -466,9 +466,9 @@ TEST_F(MainFormSkinTest, EveryCaptionFitsInEveryFamilyAndLanguage) {
             // Ink: columns with a pixel far from the control's face behind the text (a button's middle row at
             // its left inner edge, a check box's right end).
             const std::uint32_t back =
-                spec.Kind == TCtlKind::Button ? px[static_cast<size_t>(h / 2) * w + 4] : px[(h / 2) * w + w - 1];
+                ctl.Kind == TCtlKind::Button ? px[static_cast<size_t>(h / 2) * w + 4] : px[(h / 2) * w + w - 1];
             int first = -1, last = -1;
-            const int from = spec.Kind == TCtlKind::Check ? 18 : 3;  // past a check box's box
+            const int from = ctl.Kind == TCtlKind::Check ? 18 : 3;  // past a check box's box
             for (int x = from; x < w - 3; ++x)
                 for (int y = 3; y < h - 3; ++y)
                     if (std::abs(static_cast<int>(luma(px[static_cast<size_t>(y) * w + x])) -
@@ -478,7 +478,7 @@ TEST_F(MainFormSkinTest, EveryCaptionFitsInEveryFamilyAndLanguage) {
                     }
             const int text = ControlTextWidth(c, c->Caption());
             SCOPED_TRACE(std::to_string(skin) + "/" + std::to_string(lang) + " " +
-                         std::string(spec.Name, spec.Name + std::wcslen(spec.Name)));
+                         std::string(ctl.Name, ctl.Name + std::wcslen(ctl.Name)));
             EXPECT_GE(last - first + 1, text - 3) << "caption cut";
             EXPECT_LT(last, w - 3) << "caption reaches the edge";
         }

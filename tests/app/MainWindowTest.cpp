@@ -15,21 +15,21 @@
 
 #include "AnswerProbe.h"
 #include "DripHandler.h"
+#include "HttpServe.h"
 #include "NotifierDriver.h"
 #include "SilentServer.h"
-#include "tests/classlib/ContrastRatio.h"
-#include "tests/classlib/ScreenGrab.h"
-#include "HttpServe.h"
 #include "TestSupport.h"
 #include "app/Autostart.h"
 #include "app/LangTable.h"
 #include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/WebLinks.h"
-#include "classlib/SysUtils.h"
 #include "base/Files.h"
+#include "classlib/SysUtils.h"
 #include "identity/MachineId.h"
-#include "skin/form/MenuLevelProps.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "tests/classlib/ContrastRatio.h"
+#include "tests/classlib/ScreenGrab.h"
 
 using namespace trelm_test;
 using nettest::ScriptConnection;
@@ -1162,12 +1162,12 @@ TEST_F(MainWindowSharedTest, ALanguageApplyRepaintsTheMailPageAtOnce) {
         Shot(main, std::wstring(L"applied-page0-") + names[lang]);
         auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
         // Every label is inked up to its text's end.
-        for (const TCtlSpec& spec : kMainFormLayout) {
-            if (spec.Kind != TCtlKind::Label || std::wstring(spec.Parent).find(L"NOsn") == std::wstring::npos &&
-                                                    std::wstring(spec.Parent) != L"GroupBox_NastrEm")
+        for (const TCtlLayout& ctl : kMainFormLayout) {
+            if (ctl.Kind != TCtlKind::Label || (std::wstring(ctl.Parent).find(L"NOsn") == std::wstring::npos &&
+                                                    std::wstring(ctl.Parent) != L"GroupBox_NastrEm"))
                 continue;
-            const RECT lr = app_->ScreenRectOf(spec.Name);
-            ASSERT_GT(lr.right, lr.left) << Narrow(spec.Name);
+            const RECT lr = app_->ScreenRectOf(ctl.Name);
+            ASSERT_GT(lr.right, lr.left) << Narrow(ctl.Name);
             const int lw = lr.right - lr.left, lh = lr.bottom - lr.top;
             const std::vector<std::uint32_t> px = GrabScreen(lr);
             int last = -1;
@@ -1175,7 +1175,7 @@ TEST_F(MainWindowSharedTest, ALanguageApplyRepaintsTheMailPageAtOnce) {
                 for (int y = 0; y < lh; ++y)
                     if (luma(px[static_cast<size_t>(y) * lw + x]) < 1000)
                         last = x;
-            EXPECT_GE(last, lw - 8) << Narrow(spec.Name) << " in " << Narrow(names[lang]);
+            EXPECT_GE(last, lw - 8) << Narrow(ctl.Name) << " in " << Narrow(names[lang]);
         }
         // Both arrows of every spin edit: ink in the upper and in the lower half of its buttons' strip.
         for (const wchar_t* spin :
@@ -1255,10 +1255,10 @@ void TabStops(TNotifierProcess& app, const std::wstring& parent, std::vector<std
     std::vector<std::wstring> names;
     std::vector<TBox> boxes;
     HWND parentWnd = app.Ctl(parent);
-    for (const TCtlSpec& spec : kMainFormLayout) {
-        if (parent != spec.Parent)
+    for (const TCtlLayout& ctl : kMainFormLayout) {
+        if (parent != ctl.Parent)
             continue;
-        for (const std::wstring& name : {std::wstring(spec.Name)}) {
+        for (const std::wstring& name : {std::wstring(ctl.Name)}) {
             HWND c = app.Ctl(name);
             if (!c)
                 continue;
@@ -1435,28 +1435,28 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
             EXPECT_GT(blue, 10) << "the Ukrainian flag's blue half";
             EXPECT_GT(yellow, 10) << "the Ukrainian flag's yellow half";
         }
-        for (const TCtlSpec& spec : kMainFormLayout) {
-            if (spec.Kind != TCtlKind::Check && spec.Kind != TCtlKind::Label && spec.Kind != TCtlKind::Button)
+        for (const TCtlLayout& ctl : kMainFormLayout) {
+            if (ctl.Kind != TCtlKind::Check && ctl.Kind != TCtlKind::Label && ctl.Kind != TCtlKind::Button)
                 continue;
             // Labels off the group boxes have no window: their parents publish them.
-            const RECT r = app_->ScreenRectOf(spec.Name);
-            ASSERT_GT(r.right, r.left) << Narrow(spec.Name);
+            const RECT r = app_->ScreenRectOf(ctl.Name);
+            ASSERT_GT(r.right, r.left) << Narrow(ctl.Name);
             const int room = r.right - r.left -
-                             (spec.Kind == TCtlKind::Check    ? GetSystemMetrics(SM_CXMENUCHECK) + 4
-                              : spec.Kind == TCtlKind::Button ? 8
-                                                              : 0);
-            EXPECT_GE(room, width(app_->TextOf(spec.Name))) << Narrow(spec.Name) << " in " << Narrow(languages[lang]);
+                             (ctl.Kind == TCtlKind::Check    ? GetSystemMetrics(SM_CXMENUCHECK) + 4
+                              : ctl.Kind == TCtlKind::Button ? 8
+                                                             : 0);
+            EXPECT_GE(room, width(app_->TextOf(ctl.Name))) << Narrow(ctl.Name) << " in " << Narrow(languages[lang]);
         }
-        for (const TCtlSpec& spec : kMainFormLayout) {
-            if (!spec.After)
+        for (const TCtlLayout& ctl : kMainFormLayout) {
+            if (!ctl.After)
                 continue;
-            const RECT field = app_->ScreenRectOf(spec.Name);
+            const RECT field = app_->ScreenRectOf(ctl.Name);
             std::wstring before;
-            for (const wchar_t* p = spec.After;; ++p) {
+            for (const wchar_t* p = ctl.After;; ++p) {
                 if (*p == L' ' || *p == 0) {
                     const RECT r = app_->ScreenRectOf(before);
                     EXPECT_GT(r.right, r.left) << Narrow(before);
-                    EXPECT_LE(r.right, field.left) << Narrow(before) << " overlaps " << Narrow(spec.Name);
+                    EXPECT_LE(r.right, field.left) << Narrow(before) << " overlaps " << Narrow(ctl.Name);
                     before.clear();
                     if (*p == 0)
                         break;
@@ -1470,9 +1470,9 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
             ClickTab(page);
             Sleep(400);
             // Nothing on the page sticks out of the page or group it stands on (the parent would clip it).
-            for (const TCtlSpec& spec : kMainFormLayout) {
-                HWND c = app_->Ctl(spec.Name);
-                if (!c || !IsWindowVisible(c) || spec.Kind == TCtlKind::Page || !*spec.Parent)
+            for (const TCtlLayout& ctl : kMainFormLayout) {
+                HWND c = app_->Ctl(ctl.Name);
+                if (!c || !IsWindowVisible(c) || ctl.Kind == TCtlKind::Page || !*ctl.Parent)
                     continue;
                 RECT r{}, inside{};
                 GetWindowRect(c, &r);
@@ -1481,7 +1481,7 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
                 MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&inside), 2);
                 EXPECT_TRUE(r.left >= inside.left && r.top >= inside.top && r.right <= inside.right &&
                             r.bottom <= inside.bottom)
-                    << Narrow(spec.Name) << " leaves its parent in " << Narrow(languages[lang]) << ": right " << r.right
+                    << Narrow(ctl.Name) << " leaves its parent in " << Narrow(languages[lang]) << ": right " << r.right
                     << " of " << inside.right << ", bottom " << r.bottom << " of " << inside.bottom;
             }
             Shot(main, std::wstring(L"page") + std::to_wstring(page) + L"-" + languages[lang]);
@@ -1951,14 +1951,14 @@ TEST_F(MainWindowSharedTest, LanguageChooserOpensWithoutTakingTheActivation) {
 }
 
 TEST_F(MainWindowSharedTest, NumberFieldsAreSkinnedSpinEditsKeptInTheirRanges) {
-    for (const TCtlSpec& spec : kMainFormLayout) {
-        if (spec.Kind != TCtlKind::Spin)
+    for (const TCtlLayout& ctl : kMainFormLayout) {
+        if (ctl.Kind != TCtlKind::Spin)
             continue;
-        HWND c = app_->Ctl(spec.Name);
-        ASSERT_NE(c, nullptr) << Narrow(spec.Name);
+        HWND c = app_->Ctl(ctl.Name);
+        ASSERT_NE(c, nullptr) << Narrow(ctl.Name);
         wchar_t cls[64] = {};
         GetClassNameW(c, cls, 64);
-        EXPECT_STREQ(cls, L"TbsSkinSpinEdit") << Narrow(spec.Name);
+        EXPECT_STREQ(cls, L"TbsSkinSpinEdit") << Narrow(ctl.Name);
     }
     HWND port = app_->Ctl(L"Spin_PNPortIMAP");
     EXPECT_EQ(WindowText(port), L"993");
@@ -2332,9 +2332,9 @@ TEST_F(MainWindowSharedTest, EveryNamedWindowIsSkinnedAndEveryLayoutNameResolves
         EXPECT_TRUE(std::wstring(cls).starts_with(L"Tbs")) << Narrow(name) << " is a " << Narrow(cls);
     }
     EXPECT_GE(named, 60);
-    for (const TCtlSpec& spec : kMainFormLayout) {
+    for (const TCtlLayout& ctl : kMainFormLayout) {
         TWindowlessControl windowless;
-        EXPECT_TRUE(app_->Ctl(spec.Name) || app_->Windowless(spec.Name, windowless)) << Narrow(spec.Name);
+        EXPECT_TRUE(app_->Ctl(ctl.Name) || app_->Windowless(ctl.Name, windowless)) << Narrow(ctl.Name);
     }
 }
 

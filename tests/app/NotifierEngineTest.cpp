@@ -22,7 +22,7 @@
 #include "app/Sounds.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/WindowTestUtil.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/tray/TrayIcon.h"
 
 using namespace trelm_test;
 

@@ -1,4 +1,7 @@
 # The skin lists built into TrelmMail.exe and into the installer's objects, and lists with a broken entry.
+if(NOT TARGET TrelmMail)  # built only with the network layer
+    return()
+endif()
 set(_fx ${CMAKE_SOURCE_DIR}/tests/skin/fixtures)
 set(_lists ${CMAKE_CURRENT_BINARY_DIR}/skinlists)
 set(_rc "")

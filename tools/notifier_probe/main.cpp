@@ -40,7 +40,6 @@
 
 #include "NotifierDriver.h"
 #include "TestSupport.h"
-#include "tests/classlib/ScreenGrab.h"
 #include "alert/MsgAlertWindow.h"
 #include "app/NotifierEngine.h"
 #include "app/SettingsFile.h"
@@ -52,7 +51,8 @@
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
 #include "identity/MachineId.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/tray/TrayIcon.h"
+#include "tests/classlib/ScreenGrab.h"
 
 using trelm_test::TAnswerProbe;
 using trelm_test::TSilentServer;

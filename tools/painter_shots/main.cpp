@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "classlib/WicCodec.h"
 #include "classlib/Forms.h"
-#include "skin/core/GlyphPainters.h"
-#include "skin/core/LayerWindow.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinImages.h"
-#include "skin/core/SkinText.h"
+#include "classlib/WicCodec.h"
+#include "skin/paint/GlyphPainters.h"
+#include "skin/paint/LayerWindow.h"
+#include "skin/paint/SkinImages.h"
+#include "skin/paint/SkinText.h"
+#include "skin/pixels/SkinBitmap.h"
 
 namespace {
 

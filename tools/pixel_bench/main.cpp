@@ -19,11 +19,11 @@
 #include <random>
 #include <vector>
 
+#include "skin/paint/SkinImages.h"
+#include "skin/pixels/EffectPixels.h"
+#include "skin/pixels/PixelRoutines.h"
+#include "skin/pixels/SkinBitmap.h"
 #include "tools/common/ToolSupport.h"
-#include "skin/core/EffectPixels.h"
-#include "skin/core/PixelRoutines.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinImages.h"
 
 namespace {
 

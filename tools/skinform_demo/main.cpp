@@ -18,9 +18,9 @@
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/WicCodec.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
+#include "skin/pixels/SkinBitmap.h"
 
 namespace {
 

@@ -22,14 +22,14 @@
 #include "classlib/WicCodec.h"
 #include "skin/core/CompressedSkin.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
+#include "skin/form/SkinPopupMenu.h"
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/menubar/MainMenuBar.h"
-#include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/pixels/SkinUtils.h"
 #include "tests/classlib/ScreenGrab.h"
 
 namespace {

@@ -40,13 +40,13 @@
 #include "skin/controls/ButtonLabel.h"
 #include "skin/controls/SkinBevel.h"
 #include "skin/controls/SkinLabels.h"
-#include "skin/core/SkinBitmap.h"
 #include "skin/core/CompressedSkin.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/SkinIniValues.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinnedControl.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "ControlTestSupport.h"
 #include "skin/boxes/EditClipboard.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 namespace boxtest {
 

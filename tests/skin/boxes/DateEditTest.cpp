@@ -15,7 +15,7 @@
 #include "skin/boxes/SkinMonthCalendar.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinSpeedButton.h"
-#include "skin/form/SkinMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "classlib/StdCtrls.h"
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 namespace {
 

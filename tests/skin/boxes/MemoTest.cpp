@@ -10,8 +10,8 @@
 #include "classlib/StdCtrls.h"
 #include "skin/boxes/SkinMemo.h"
 #include "skin/controls/SkinScrollBar.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // with a magenta edge, a 100 x 15 background stretching across), mouse and keys as real messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -287,6 +288,37 @@ TEST_F(CheckRadio, BoxesOfAFormTakeTheTabShowAFocusFrameAndToggleWithSpace) {
         EXPECT_TRUE(PumpUntil([&] { return GetFocus() == button->Handle(); })) << "the later box is passed over";
         form.reset();
         Pump(20);
+    }
+}
+
+// The focus frame goes round the whole caption as drawn: a long line of text reaches a few pixels past its measured
+// width under Wine, and a frame at the measure ran through the caption's final full stop (Setup's terms box).
+TEST_F(CheckRadio, TheFocusFrameGoesRoundTheWholeCaption) {
+    const std::wstring caption = L"Принимаю условия соглашения. Для продолжения нажмите кнопку Далее.";
+    for (const bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned ? "fixture" : "builtin");
+        TbsSkinCheckRadioBox* c = Box(caption, 10, 10, 560, 25, skinned);
+        // Tahoma of 11 pixels (8 points), as Setup's skin draws it: there the drawn line outgrows its measure.
+        c->SetUseSkinFont(false);
+        c->DefaultFont()->SetHeight(-11);
+        auto unfocused = PaintInto(c->Width(), c->Height(), [&](HDC dc) { c->PaintTo(dc, 0, 0); });
+        SetForegroundWindow(GetAncestor(c->Handle(), GA_ROOT));
+        c->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == c->Handle(); }));
+        auto focused = PaintInto(c->Width(), c->Height(), [&](HDC dc) { c->PaintTo(dc, 0, 0); });
+        // The caption's ink right of the check picture, and the frame: what focusing changed.
+        const COLORREF back = Px(unfocused.get(), c->Width() - 1, c->Height() / 2);
+        int inkRight = -1, frameRight = -1;
+        for (int y = 0; y < c->Height(); ++y)
+            for (int x = 24; x < c->Width(); ++x) {
+                if (Px(unfocused.get(), x, y) != back)
+                    inkRight = std::max(inkRight, x);
+                if (Px(focused.get(), x, y) != Px(unfocused.get(), x, y))
+                    frameRight = std::max(frameRight, x);
+            }
+        ASSERT_GT(inkRight, 300) << "the caption is drawn";
+        EXPECT_GT(frameRight, inkRight) << "the frame's right side stands clear of the caption's last letter";
+        c->SetVisible(false);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "skin/controls/SkinEffectLabel.h"
 #include "skin/controls/SkinGauge.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinText.h"
+#include "skin/paint/SkinText.h"
 
 namespace {
 

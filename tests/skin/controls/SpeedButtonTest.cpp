@@ -9,8 +9,8 @@
 #include "skin/controls/SkinMenuSpeedButton.h"
 #include "skin/controls/SkinSpeedButton.h"
 #include "skin/form/SkinForm.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -298,12 +298,13 @@ TEST(SkinMessage, ShowAgainCheckBoxMakesTheBoxTallerAndReadsBack) {
 
     msg.ShowAgainFlag = true;
     msg.ShowAgainFlagValue = false;
-    bool startedChecked = false;
+    bool startedChecked = false, tabStop = false;
     std::wstring text;
     RECT client{}, box{}, ok{};
     ModalDriver d(L"Флаг", [&](HWND w) {
         HWND cb = FindByName(w, L"checkbox");
         startedChecked = cb && SendMessageW(cb, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        tabStop = cb && (GetWindowLongPtrW(cb, GWL_STYLE) & WS_TABSTOP);
         text = cb ? TextOf(cb) : L"";
         GetClientRect(w, &client);
         box = RectIn(cb, w);
@@ -314,6 +315,7 @@ TEST(SkinMessage, ShowAgainCheckBoxMakesTheBoxTallerAndReadsBack) {
     });
     EXPECT_EQ(msg.MessageDlg2(kDeleteText, L"Флаг", mtInformation, {mbOK}, 0), mrDlgOk);
     EXPECT_TRUE(startedChecked);
+    EXPECT_TRUE(tabStop) << "the keyboard reaches the check box";
     EXPECT_EQ(text, L"Больше не показывать");
     EXPECT_TRUE(msg.ShowAgainFlagValue);  // unchecked: show it again
     EXPECT_EQ(client.bottom, without.bottom + 40);

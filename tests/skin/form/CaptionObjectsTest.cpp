@@ -14,11 +14,11 @@
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
 #include "classlib/WicCodec.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

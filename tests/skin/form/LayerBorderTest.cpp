@@ -9,17 +9,17 @@
 #include <fstream>
 #include <map>
 
+#include "SkinFormFixture.h"
+#include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
 #include "classlib/ImgList.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/WicCodec.h"
-#include "skin/core/SkinBitmap.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
-#include "SkinFormFixture.h"
-#include "SkinTestPaths.h"
 #include "skin/form/SkinForm.h"
+#include "skin/pixels/SkinBitmap.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

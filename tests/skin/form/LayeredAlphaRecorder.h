@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "skin/core/SkinUtils.h"
+#include "skin/pixels/SkinUtils.h"
 
 class TLayeredAlphaRecorder {
   public:

@@ -11,12 +11,12 @@
 #include "WindowTestUtil.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

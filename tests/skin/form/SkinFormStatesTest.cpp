@@ -14,12 +14,12 @@
 #include "TrayTestUtil.h"
 #include "WindowTestUtil.h"
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/pixels/SkinUtils.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

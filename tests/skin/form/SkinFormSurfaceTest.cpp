@@ -14,14 +14,14 @@
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
 #include "classlib/Menus.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/form/LayerBorder.h"
-#include "skin/form/MenuLevelProps.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/form/SkinHint.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/hint/SkinHint.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

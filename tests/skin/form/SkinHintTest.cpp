@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "LayeredAlphaRecorder.h"
-#include "base/Handles.h"
+#include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
+#include "base/Handles.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/WicCodec.h"
-#include "SkinTestPaths.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinHint.h"
+#include "skin/hint/SkinHint.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "WindowTestUtil.h"
-#include "classlib/WicCodec.h"
 #include "LayeredAlphaRecorder.h"
-#include "base/Handles.h"
 #include "SkinFormFixture.h"
 #include "SkinTestPaths.h"
-#include "skin/form/MenuLevelProps.h"
+#include "WindowTestUtil.h"
+#include "base/Handles.h"
+#include "classlib/WicCodec.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "TrayTestUtil.h"
 #include "WindowTestUtil.h"
-#include "skin/form/TrayIcon.h"
+#include "skin/tray/TrayIcon.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/core/SkinImages.h"
-#include "skin/form/SkinEntryImage.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
+#include "skin/menus/SkinMenu.h"
+#include "skin/paint/SkinEntryImage.h"
+#include "skin/paint/SkinImages.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "skin/controls/SkinMenuSpeedButton.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/mdi/SkinMDITabsBar.h"
 #include "skin/menubar/MainMenuBar.h"
+#include "skin/menus/SkinMenu.h"
 #include "skin/ribbon/Ribbon.h"
 
 namespace {

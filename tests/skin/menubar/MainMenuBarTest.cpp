@@ -20,10 +20,10 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-#include "skin/form/MenuLevelProps.h"
 #include "skin/form/SkinForm.h"
-#include "skin/form/SkinMenu.h"
 #include "skin/menubar/MainMenuBar.h"
+#include "skin/menus/MenuLevelProps.h"
+#include "skin/menus/SkinMenu.h"
 
 namespace {
 

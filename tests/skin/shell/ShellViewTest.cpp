@@ -21,8 +21,8 @@
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
 #include "skin/controls/ControlSeam.h"
+#include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
-#include "skin/core/SkinUtils.h"
 #include "skin/shell/ShellListView.h"
 
 namespace {
