@@ -29,6 +29,7 @@
 #include "identity/MachineId.h"
 #include "skin/menus/MenuLevelProps.h"
 #include "tests/classlib/ContrastRatio.h"
+#include "tests/TestInput.h"
 #include "tests/classlib/ScreenGrab.h"
 
 using namespace trelm_test;
@@ -811,7 +812,7 @@ TEST_F(MainWindowTest, AccountEditorRefusesCaseOnlyDuplicatesAndSortsByColumn) {
     const RECT login = HeaderScreenRect(view, 0);
     ClickAt((login.left + login.right) / 2, (login.top + login.bottom) / 2);
     EXPECT_TRUE(WaitUntil([&] { return ListText(view, 0, 0) == L"anna"; }, 3000));
-    Sleep(600);  // not a double click
+    trelm_test::SkipDoubleClickTime();  // not a double click
     ClickAt((login.left + login.right) / 2, (login.top + login.bottom) / 2);
     EXPECT_TRUE(WaitUntil([&] { return ListText(view, 2, 0) == L"anna"; }, 3000));
     Shot(main, L"mail-ru");

@@ -11,6 +11,7 @@
 #include "base/Files.h"
 #include "classlib/OutsideControls.h"
 #include "classlib/WicCodec.h"
+#include "tests/TestInput.h"
 #include "tests/classlib/ScreenGrab.h"
 
 namespace trelm_test {
@@ -337,6 +338,7 @@ void ClickAt(int x, int y, bool twice) {
         in[0].type = in[1].type = INPUT_MOUSE;
         in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        in[0].mi.time = in[1].mi.time = trelm_test::InputTime();
         SendInput(2, in, sizeof(INPUT));
         Sleep(30);
     }

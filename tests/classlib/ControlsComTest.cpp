@@ -12,6 +12,7 @@
 #include "classlib/ComCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
+#include "tests/TestInput.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {
@@ -32,6 +33,7 @@ void ClickAt(TPoint p) {
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    in[0].mi.time = in[1].mi.time = trelm_test::InputTime();
     SendInput(2, in, sizeof(INPUT));
 }
 
@@ -42,6 +44,7 @@ void MouseAt(TPoint p, DWORD buttonFlags) {
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE;  // no distance: a WM_MOUSEMOVE where the cursor now is
     in[1].mi.dwFlags = buttonFlags;
+    in[0].mi.time = in[1].mi.time = trelm_test::InputTime();
     SendInput(buttonFlags ? 2 : 1, in, sizeof(INPUT));
     Pump(30);
 }
@@ -501,7 +504,7 @@ TEST(ControlsCom, PageControlSwitchesPagesWithEvents) {
     EXPECT_EQ(pc->ActivePage(), sheets[0]);
     EXPECT_EQ(TabCtrl_GetCurSel(pc->Handle()), 0);
     allow = true;
-    Pump(GetDoubleClickTime() + 50);  // a second click at once would be a double click
+    trelm_test::SkipDoubleClickTime();  // a second click at once would be a double click
     clickTab(2);
     EXPECT_EQ(pc->ActivePage(), sheets[2]);
     EXPECT_TRUE(IsWindowVisible(sheets[2]->Handle()));

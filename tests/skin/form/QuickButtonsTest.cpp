@@ -105,7 +105,7 @@ class QuickButtonsTest : public ::testing::Test {
     }
     // A second press on the same spot within the double-click time is a double click, not a press.
     void ClickButton(TbsQuickButtonItem* b) {
-        Pump(GetDoubleClickTime() + 20);
+        trelm_test::SkipDoubleClickTime();
         MoveToButton(b);
         MouseButton(true);
         MouseButton(false);
@@ -198,7 +198,7 @@ TEST_F(QuickButtonsTest, StickyButtonsClickOnPressAndLiftOnlyWithAllowAllUp) {
     ClickButton(a);
     EXPECT_TRUE(a->Down());
     EXPECT_FALSE(b->Down());
-    Pump(GetDoubleClickTime() + 20);
+    trelm_test::SkipDoubleClickTime();
     MoveToButton(a);
     MouseButton(true);
     EXPECT_EQ(clicks_, (std::vector<int>{0, 1, 0}));

@@ -13,6 +13,7 @@
 
 #include "tests/classlib/ScreenGrab.h"
 #include "SkinTestPaths.h"
+#include "TestInput.h"
 #include "WindowTestUtil.h"
 #include "classlib/WicCodec.h"
 #include "skin/core/SkinData.h"
@@ -25,6 +26,7 @@ inline void MouseButton(bool Down, bool Right = false) {
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = Right ? (Down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
                           : (Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    in.mi.time = trelm_test::InputTime();
     SendInput(1, &in, sizeof(INPUT));
     Pump(60);
 }

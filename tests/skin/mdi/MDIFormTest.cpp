@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SkinTestPaths.h"
+#include "TestInput.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
@@ -31,6 +32,7 @@ void Mouse(DWORD flags) {
     INPUT in{};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
+    in.mi.time = trelm_test::InputTime();
     SendInput(1, &in, sizeof(INPUT));
 }
 
@@ -426,7 +428,7 @@ TEST_F(MDIForms, TabBarHasATabPerChildAndActivatesByClick) {
     (void)c;
     (void)d;
     SetCursorPos(5, 5);
-    Sleep(600);  // the next press must not become a double click
+    trelm_test::SkipDoubleClickTime();  // the next press must not become a double click
 }
 
 TEST_F(MDIForms, DraggingTheFirstTabPastTheThirdDropsItThere) {
@@ -454,7 +456,7 @@ TEST_F(MDIForms, DraggingTheFirstTabPastTheThirdDropsItThere) {
     EXPECT_EQ(bar_->Tabs(2)->Child, a);
     EXPECT_EQ(bar_->Tabs(0)->Child->Name(), L"DragB");
     SetCursorPos(5, 5);
-    Sleep(600);
+    trelm_test::SkipDoubleClickTime();
 }
 
 TEST_F(MDIForms, ReleaseOnACloseButtonClosesItsChild) {
@@ -480,7 +482,7 @@ TEST_F(MDIForms, ReleaseOnACloseButtonClosesItsChild) {
     EXPECT_TRUE(PumpUntil([&] { return !Alive_(b); }, 1000));
     EXPECT_EQ(bar_->TabCount(), 1);
     SetCursorPos(5, 5);
-    Sleep(600);
+    trelm_test::SkipDoubleClickTime();
 }
 
 TEST_F(MDIForms, RightClickOpensTheChildMenuAndAFreedChildClosesIt) {
@@ -522,7 +524,7 @@ TEST_F(MDIForms, AChildFreedWhileItsTabIsDraggedEndsTheDrag) {
     EXPECT_EQ(bar_->TabCount(), 1);
     EXPECT_EQ(bar_->Tabs(0)->Child->Name(), L"FreeA");
     SetCursorPos(5, 5);
-    Sleep(600);
+    trelm_test::SkipDoubleClickTime();
 }
 
 TEST_F(MDIForms, CascadeInASkinWhoseClientStartsAtTheTop) {
@@ -581,7 +583,7 @@ TEST_F(MDIForms, ADoubleClickMovesOnlyANormalChild) {
     Mouse(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(PumpUntil([&] { return a->Left() == 0 && a->Top() == 0; }, 1000));
     EXPECT_EQ(a->Width(), 240);
-    Sleep(600);
+    trelm_test::SkipDoubleClickTime();
     // A maximised child stays as it is.
     Skin(a)->SetWindowState(wsMaximized);
     Pump(30);
@@ -595,7 +597,7 @@ TEST_F(MDIForms, ADoubleClickMovesOnlyANormalChild) {
     EXPECT_EQ(a->BoundsRect(), (TRect{0, 0, 800, 600}));
     bar_->DblClickChildMove = false;
     SetCursorPos(5, 5);
-    Sleep(600);
+    trelm_test::SkipDoubleClickTime();
 }
 
 }  // namespace
