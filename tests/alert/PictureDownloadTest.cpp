@@ -263,9 +263,11 @@ TEST(PictureDownload, WithoutAsynchNothingIsFetched) {
 // The popup shows a message whose picture is fetched: the picture comes a moment later and is drawn at once.
 TEST(PictureDownload, ThePopupDrawsAPictureThatArrivesLater) {
     const std::string png = RedPng();
+    // The picture is sent once the test has seen the message drawn without it.
+    std::atomic<bool> drawnWithout{false};
     ScriptServer server(
-        Reply([png](ScriptConnection& c) {
-            Sleep(300);  // after the first paint
+        Reply([png, &drawnWithout](ScriptConnection& c) {
+            nettest::WaitOnThread([&drawnWithout] { return drawnWithout.load(); });
             c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) + "\r\n\r\n" + png);
         }),
         nullptr);
@@ -286,6 +288,7 @@ TEST(PictureDownload, ThePopupDrawsAPictureThatArrivesLater) {
     };
     PumpUntil([] { return false; }, 100);
     EXPECT_LT(redPixels(), 10);  // not there yet
+    drawnWithout = true;
     EXPECT_TRUE(PumpUntil([&] { return redPixels() > 40 * 30 / 2; }, 10000)) << redPixels();
     window.reset();
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 #include "TestFiles.h"
@@ -58,10 +60,17 @@ class MailCheckServer : public ::testing::Test {
         options_.Timeouts.ioMs = 2000;
     }
 
-    std::unique_ptr<ScriptServer> Serve(const FakeImap& fake, bool rogue = false) {
-        auto server =
-            std::make_unique<ScriptServer>([fake](ScriptConnection& c) { fake.Serve(c); },
-                                           std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls(rogue)));
+    // connected (when given) runs on the server's thread once a connection is set up, TLS included.
+    std::unique_ptr<ScriptServer> Serve(const FakeImap& fake,
+                                        bool rogue = false,
+                                        std::function<void()> connected = nullptr) {
+        auto server = std::make_unique<ScriptServer>(
+            [fake, connected](ScriptConnection& c) {
+                if (connected)
+                    connected();
+                fake.Serve(c);
+            },
+            std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls(rogue)));
         account_.PortIMAP = server->Port();
         return server;
     }
@@ -725,11 +734,13 @@ TEST_F(MailCheckServer, MissingOpenSslFailsTheCheck) {
 TEST_F(MailCheckServer, AbortEndsAStalledCheck) {
     FakeImap fake;
     fake.greeting.clear();  // the server never greets
-    auto server = Serve(fake);
+    // Once the connection is set up (TLS included) the check waits for the greeting: the abort comes then.
+    std::atomic<bool> stalled{false};
+    auto server = Serve(fake, false, [&stalled] { stalled = true; });
     options_.Timeouts.ioMs = 60000;
     auto abort = std::make_shared<netlib::NetAbort>();
-    std::thread gui([abort] {
-        Sleep(300);
+    std::thread gui([abort, &stalled] {
+        nettest::WaitOnThread([&stalled] { return stalled.load(); });
         abort->Abort();
     });
     TMailCheckResult r = CheckAccountInbox(account_, options_, abort);

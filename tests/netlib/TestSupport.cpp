@@ -98,6 +98,16 @@ std::string PollFixtureCtl(const std::vector<std::string>& args,
     }
 }
 
+bool WaitOnThread(const std::function<bool()>& done, unsigned ms) {
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
 std::string WriteFixtureFile(const std::string& name, const std::string& bytes) {
     std::string path = FixtureDir() + "/" + name;
     trelm_test::WriteFileBytes(WinePath(path), bytes);

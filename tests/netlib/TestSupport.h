@@ -1,7 +1,7 @@
 // Support for the network tests: the Dovecot fixture (its info file and control script, run natively through
 // Wine), trusting the test CA the way a user would, and a scripted loopback IMAP server over TLS for fault tests.
 // Index: FixtureDir/FixtureValue, RunFixtureCtl/PollFixtureCtl, TrustTestCa, ServerTls, TlsRefusal, WriteFixtureFile,
-// ScriptConnection, ScriptServer, FakeImap.
+// ScriptConnection, ScriptServer, FakeImap, WaitOnThread.
 #pragma once
 
 #include <atomic>
@@ -35,6 +35,10 @@ std::string PollFixtureCtl(const std::vector<std::string>& args,
                            unsigned ms = 10000);
 // Writes bytes to a fresh file in the fixture folder; returns its Unix path.
 std::string WriteFixtureFile(const std::string& name, const std::string& bytes);
+
+// Waits on a thread without a message loop (a server's, or one standing in for the GUI) until done() holds or ms
+// have passed; true when it held.
+bool WaitOnThread(const std::function<bool()>& done, unsigned ms = 10000);
 
 // Adds the test CA (DER) to the current user's ROOT store; true when it is there afterwards.
 bool TrustTestCa();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "TestSupport.h"
@@ -142,16 +143,25 @@ TEST_F(TlsTest, MissingLibrary) {
 }
 
 TEST_F(TlsTest, SilentPeerTimesOutAndAbortEndsTheWait) {
-    // A plain TCP server that never speaks TLS: the handshake waits for its first record.
-    ScriptServer silent([](ScriptConnection& c) { c.WaitClosed(); }, nullptr);
+    // A plain TCP server that never speaks TLS: the handshake waits for its first record. It counts the client
+    // hellos it got (a record's header is enough).
+    std::atomic<int> hellos{0};
+    ScriptServer silent(
+        [&hellos](ScriptConnection& c) {
+            std::string header;
+            if (c.ReadBytes(5, &header))
+                ++hellos;
+            c.WaitClosed();
+        },
+        nullptr);
     std::unique_ptr<TlsStream> tls;
     NetStatus st = ConnectImaps(L"localhost", silent.Port(), options_, std::make_shared<NetAbort>(), &tls);
     EXPECT_EQ(st.cause, NetCause::Timeout) << st.detail;
 
     options_.timeouts.ioMs = 60000;
     auto abort = std::make_shared<NetAbort>();
-    std::thread gui([abort] {
-        Sleep(300);
+    std::thread gui([abort, &hellos] {
+        nettest::WaitOnThread([&hellos] { return hellos >= 2; });
         abort->Abort();
     });
     st = ConnectImaps(L"localhost", silent.Port(), options_, abort, &tls);

@@ -34,10 +34,13 @@ TEST(ShellChange, ANotifierWatchesItsRootAndMovesWithIt) {
     notifier.SetRoot(one.Path());
     EXPECT_EQ(notifier.Thread(), nullptr) << "no watcher without an event";
 
-    int changes = 0;
+    // Events counted once a file exists: a late event of an earlier change does not pass for the file's own.
+    auto exists = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    int changes = 0, afterOther = 0;
     DWORD changeThread = 0;
     notifier.SetOnChange([&] {
         ++changes;
+        afterOther += exists(two.File(L"other.txt"));
         changeThread = GetCurrentThreadId();
     });
     TbsShellChangeThread* thread = notifier.Thread();
@@ -50,15 +53,12 @@ TEST(ShellChange, ANotifierWatchesItsRootAndMovesWithIt) {
     notifier.SetRoot(two.Path());
     EXPECT_EQ(notifier.Thread(), thread) << "a new root moves the watch, not the thread";
     ASSERT_TRUE(PumpUntil([&] { return thread->WatchedDirectory() == two.Path(); }, 5000));
-    Pump(200);
-    int before = changes;
     PutFile(two.File(L"other.txt"));
-    EXPECT_TRUE(PumpUntil([&] { return changes > before; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return afterOther > 0; }, 5000));
 
     int replaced = 0;
-    notifier.SetOnChange([&] { ++replaced; });
+    notifier.SetOnChange([&] { replaced += exists(two.File(L"third.txt")); });
     EXPECT_EQ(notifier.Thread(), thread) << "a new event goes to the running thread";
-    Pump(200);
     PutFile(two.File(L"third.txt"));
     EXPECT_TRUE(PumpUntil([&] { return replaced > 0; }, 5000));
 }
@@ -85,11 +85,16 @@ TEST(ShellChange, ANotifierThatGoesEndsItsThreadWithoutAnotherEvent) {
         notifier.SetRoot(dir.Path());
         notifier.SetOnChange([&] { ++changes; });
         ASSERT_TRUE(PumpUntil([&] { return notifier.Thread()->WatchedDirectory() == dir.Path(); }, 5000));
-        // A change the worker is handing over while the notifier goes: dropped, not run.
+        // A change the worker is handing over while the notifier goes (its call to this thread is waiting in the
+        // queue): dropped, not run.
         PutFile(dir.File(L"late.txt"));
-        Sleep(300);
+        const DWORD start = GetTickCount();
+        while (!(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) && GetTickCount() - start < 5000)
+            Sleep(5);
+        EXPECT_TRUE(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) << "the worker handed nothing over";
     }
-    Pump(300);
+    // The worker has ended with the notifier: what it left in the queue is all there can be.
+    Application->ProcessMessages();
     EXPECT_EQ(changes, 0);
 }
 
