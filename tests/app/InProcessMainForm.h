@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/MainForm.h"
 #include "app/WebLinks.h"
 #include "classlib/Forms.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/CompressedSkin.h"
+#include "tests/classlib/ScreenGrab.h"
 
 class TInProcessMainForm {
   public:
@@ -20,7 +24,11 @@ class TInProcessMainForm {
         Application->SetMainFormOnTaskBar(true);
         form_ = Application->CreateForm<TAAForm1>();
         form_->Show();
-        Pump(800);
+        // The first paint's work (posted by the paint) done, and what it left in the queue handled.
+        const ULONGLONG end = GetTickCount64() + 10000;
+        while (form_->PervPaint && GetTickCount64() < end)
+            Pump(10);
+        Drain();
         // The windows of the hidden pages, as the program has them once it is first idle.
         Application->CreateHiddenHandles();
         data_ = dynamic_cast<TbsSkinData*>(form_->FindComponent(L"SkinData"));
@@ -38,6 +46,10 @@ class TInProcessMainForm {
     TbsSkinData* SkinData() const { return data_; }
     int SkinCount() const { return list_ ? list_->Skins()->Count() : 0; }
 
+    // Handles every message waiting. What the window painted meanwhile is then on the screen: the system hands
+    // the paints over when the queue runs empty.
+    static void Drain() { Application->ProcessMessages(); }
+
     // Runs the message loop for ms.
     static void Pump(DWORD ms) {
         const ULONGLONG end = GetTickCount64() + ms;
@@ -45,6 +57,16 @@ class TInProcessMainForm {
             Application->ProcessMessages();
             Sleep(10);
         }
+    }
+    // The screen pixels of r once a fade or a morph has settled: two grabs apart agree.
+    static std::vector<std::uint32_t> SettledGrab(const RECT& r) {
+        std::vector<std::uint32_t> px = GrabScreen(r), before;
+        for (int i = 0; i < 20 && px != before; ++i) {
+            before = px;
+            Pump(100);
+            px = GrabScreen(r);
+        }
+        return px;
     }
 
   private:

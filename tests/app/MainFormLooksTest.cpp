@@ -112,11 +112,15 @@ class MainFormLooksTest : public ::testing::Test {
         main_->SkinData()->SetSkinIndex(23);
         Repaint();
     }
+    // Repainted, and shown on the screen once any animation has settled (two grabs apart agree).
     static void Repaint() {
         SetForegroundWindow(main_->Handle());
         RedrawWindow(main_->Handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        TInProcessMainForm::Pump(250);
+        TInProcessMainForm::Drain();
+        RECT r{};
+        GetWindowRect(main_->Handle(), &r);
+        TInProcessMainForm::SettledGrab(r);
     }
 
     // What the window shows: its client size, and per control its place (relative to the window) and its ink.

@@ -173,14 +173,14 @@ class MainFormSkinTest : public ::testing::Test {
             r = RECT{origin.x, origin.y, origin.x + c->Width(), origin.y + c->Height()};
         }
         SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        TInProcessMainForm::Pump(300);
+        TInProcessMainForm::Drain();
         std::set<std::uint32_t> out;
-        for (std::uint32_t p : GrabScreen(r))
+        for (std::uint32_t p : TInProcessMainForm::SettledGrab(r))
             out.insert(p & 0xFFFFFF);
         SetCursorPos(5, 5);
         if (hidden)
             c->SetVisible(false);
-        TInProcessMainForm::Pump(100);
+        TInProcessMainForm::Drain();
         return out;
     }
     static void Show(const std::wstring& ini) {
@@ -188,7 +188,7 @@ class MainFormSkinTest : public ::testing::Test {
         SetForegroundWindow(main_->Handle());
         RedrawWindow(main_->Handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        TInProcessMainForm::Pump(400);
+        TInProcessMainForm::Drain();
     }
 
     // The accounts list shows these logins (its rows come from the window's lists), scrolled to its top.
@@ -209,7 +209,7 @@ class MainFormSkinTest : public ::testing::Test {
         SendMessageW(view->Handle(), LVM_ENSUREVISIBLE, 0, FALSE);
         SetForegroundWindow(main_->Handle());
         view->Repaint();
-        TInProcessMainForm::Pump(300);
+        TInProcessMainForm::Drain();
         return view;
     }
     static std::vector<std::wstring> AccountLogins() {
@@ -227,7 +227,8 @@ class MainFormSkinTest : public ::testing::Test {
     }
 
     // Runs check(skin, language) in the first skin of every design family and in skins 23, 81 and 45, in each
-    // built-in language, once the window shows them; the first language again at the end.
+    // built-in language, once the window shows them (ShownPixels reads what it shows); the first language again at
+    // the end.
     static void InEveryFamilyAndLanguage(const std::function<void(int, int)>& check) {
         TAAForm1* form = main_->Form();
         SetCursorPos(5, 5);
@@ -238,25 +239,32 @@ class MainFormSkinTest : public ::testing::Test {
                 form->ApplyLanguage();
                 form->RepaintAfterLanguage();
                 SetForegroundWindow(main_->Handle());
-                TInProcessMainForm::Pump(300);
+                TInProcessMainForm::Drain();
+                GetWindowRect(main_->Handle(), &shownRect_);
+                shown_ = TInProcessMainForm::SettledGrab(shownRect_);
                 check(skin, lang);
             }
         }
         form->Settings.LangIndex = 0;
         form->ApplyLanguage();
     }
-    // The screen pixels of r once a fade or a morph has settled: two grabs apart agree.
-    static std::vector<std::uint32_t> SettledGrab(const RECT& r) {
-        std::vector<std::uint32_t> px = GrabScreen(r), before;
-        for (int i = 0; i < 20 && px != before; ++i) {
-            before = px;
-            TInProcessMainForm::Pump(100);
-            px = GrabScreen(r);
-        }
+    // The pixels of r (a part of the window) in the window's settled picture of InEveryFamilyAndLanguage's last step.
+    static std::vector<std::uint32_t> ShownPixels(const RECT& r) {
+        if (r.left < shownRect_.left || r.top < shownRect_.top || r.right > shownRect_.right ||
+            r.bottom > shownRect_.bottom)
+            return TInProcessMainForm::SettledGrab(r);
+        const int w = shownRect_.right - shownRect_.left;
+        std::vector<std::uint32_t> px;
+        px.reserve(static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top));
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                px.push_back(shown_[static_cast<size_t>(y - shownRect_.top) * w + (x - shownRect_.left)]);
         return px;
     }
 
     static inline std::unique_ptr<TInProcessMainForm> main_;
+    static inline RECT shownRect_{};
+    static inline std::vector<std::uint32_t> shown_;
 };
 
 TEST_F(MainFormSkinTest, EverySkinInTurnGivesBackItsHandlesAndLeavesTheLastSkinsFrame) {
@@ -312,7 +320,7 @@ TEST_F(MainFormSkinTest, TheQuickButtonsCentreTheTitleAndTakeNoClick) {
     EXPECT_EQ(skinForm->QuickButtons()->Items(1)->Caption(), L"Печать");
     EXPECT_EQ(skinForm->QuickImageList(), nullptr);
     main_->SkinData()->SetSkinIndex(81);
-    TInProcessMainForm::Pump(400);
+    TInProcessMainForm::Drain();
     TbsSkinCaptionObject* cap = nullptr;
     for (const auto& o : skinForm->ObjectList)
         if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
@@ -323,12 +331,12 @@ TEST_F(MainFormSkinTest, TheQuickButtonsCentreTheTitleAndTakeNoClick) {
     auto firstTitleColumn = [&] {
         SetForegroundWindow(h);
         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-        TInProcessMainForm::Pump(300);
+        TInProcessMainForm::Drain();
         RECT wr{};
         GetWindowRect(h, &wr);
         const RECT band{wr.left + cap->ObjectRect.Left, wr.top + cap->ObjectRect.Top, wr.left + cap->ObjectRect.Right,
                         wr.top + cap->ObjectRect.Bottom};
-        const std::vector<std::uint32_t> px = GrabScreen(band);
+        const std::vector<std::uint32_t> px = TInProcessMainForm::SettledGrab(band);
         const int w = band.right - band.left, bh = band.bottom - band.top;
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < bh; ++y)
@@ -394,7 +402,7 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
             const POINT p = screenRect(button->ObjectRect);
             // The pointer comes to rest on the button before it presses, as a hand moves it.
             SetCursorPos(p.x, p.y);
-            TInProcessMainForm::Pump(300);
+            ASSERT_TRUE(WaitFor([&] { return button->Active; }, 3000));
             Mouse({{p, 0}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
         },
         [&] {
@@ -462,7 +470,7 @@ TEST_F(MainFormSkinTest, EveryCaptionFitsInEveryFamilyAndLanguage) {
             RECT r{};
             GetWindowRect(c->Handle(), &r);
             const int w = r.right - r.left, h = r.bottom - r.top;
-            const std::vector<std::uint32_t> px = SettledGrab(r);
+            const std::vector<std::uint32_t> px = ShownPixels(r);
             // Ink: columns with a pixel far from the control's face behind the text (a button's middle row at
             // its left inner edge, a check box's right end).
             const std::uint32_t back =
@@ -511,7 +519,7 @@ TEST_F(MainFormSkinTest, DraggingAnAccountRowOntoAnotherMovesItThere) {
         for (int step = 2; step <= 8; ++step)
             MouseAt(along(step));
         MouseAt(to, MOUSEEVENTF_LEFTUP);
-        TInProcessMainForm::Pump(300);
+        TInProcessMainForm::Drain();
         SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
         EXPECT_EQ(AccountLogins(), c.order);
         if (c.onto >= 0)
@@ -565,14 +573,14 @@ TEST_F(MainFormSkinTest, OwnerDataRowsAreAskedOnlyInsideTheLastAnnouncedRange) {
         in[0].ki.wVk = in[1].ki.wVk = key;
         in[1].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(2, in, sizeof(INPUT));
-        TInProcessMainForm::Pump(200);
+        TInProcessMainForm::Drain();
     }
     INPUT wheel{};
     wheel.type = INPUT_MOUSE;
     wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
     wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
     SendInput(1, &wheel, sizeof wheel);
-    TInProcessMainForm::Pump(300);
+    TInProcessMainForm::Drain();
     const int top = static_cast<int>(SendMessageW(view->Handle(), LVM_GETTOPINDEX, 0, 0));
     EXPECT_GT(top, perPage) << "the list was not paged down";
     EXPECT_GT(announced, 1);
@@ -612,7 +620,7 @@ TEST_F(MainFormSkinTest, APressOnAScrollBarsTrackMovesItByTheLargeChange) {
     const LRESULT widthPism = SendMessageW(letters->Handle(), LVM_GETCOLUMNWIDTH, 0, 0);
     SendMessageW(accounts->Handle(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(900, 0));
     SendMessageW(letters->Handle(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(900, 0));
-    TInProcessMainForm::Pump(300);
+    TInProcessMainForm::Drain();
     // The large change each bar pages by: the rows of a page, one pixel (the report width bar's own default), and
     // for the letters nearly the bar's width.
     enum class TLarge { Page, One, BarWidth };
@@ -638,7 +646,7 @@ TEST_F(MainFormSkinTest, APressOnAScrollBarsTrackMovesItByTheLargeChange) {
         MouseAt(press, MOUSEEVENTF_LEFTDOWN);
         const int large = bar->LargeChange();
         MouseAt(press, MOUSEEVENTF_LEFTUP);
-        TInProcessMainForm::Pump(200);
+        TInProcessMainForm::Drain();
         EXPECT_EQ(large, c.large == TLarge::Page ? perPage : c.large == TLarge::One ? 1 : bar->Width() - 5);
         const int room = bar->Max() - std::max(bar->PageSize() - 1, 0) - bar->Min();
         ASSERT_GT(room, large) << "too little to scroll for the case";
@@ -669,7 +677,7 @@ TEST_F(MainFormSkinTest, TabCaptionsStayCentredInEveryFamilyAndLanguage) {
             const POINT origin = ToScreen(pages->Handle(), t.Left, t.Top);
             const RECT r{origin.x, origin.y, origin.x + t.Width(), origin.y + t.Height()};
             const int w = t.Width(), h = t.Height();
-            const std::vector<std::uint32_t> px = SettledGrab(r);
+            const std::vector<std::uint32_t> px = ShownPixels(r);
             // Ink: pixels far from the most common colour of their row inside the tab's edges.
             constexpr int kEdge = 5;
             int first = -1, last = -1;

@@ -175,15 +175,23 @@ TEST_F(HintFixture, HintAppearsAfterHintPauseAndHidesAfterHidePause) {
 }
 
 TEST_F(HintFixture, NoHintWithoutShowHintAndOnShowHintMayRefuse) {
+    // A short pause: the wait that shows no hint came runs for several of them.
+    Application->HintPause = 30;
+    int asked = 0;
+    Application->OnShowHint = [&](std::wstring&, bool& canShow, THintInfo&) {
+        ++asked;
+        canShow = false;
+    };
     const TPoint p = silent->ClientToScreen({20, 10});
     SetCursorPos(p.X, p.Y);
-    Pump(600);
+    ASSERT_TRUE(PumpUntil([&] { return Application->MouseControl() == silent; }));
+    Pump(150);
+    EXPECT_EQ(asked, 0);
     EXPECT_FALSE(HintShowing());
-    bool refuse = true;
-    Application->OnShowHint = [&](std::wstring&, bool& canShow, THintInfo&) { canShow = !refuse; };
+    // OnShowHint refuses the hint it is asked for.
     const TPoint q = button->ClientToScreen({20, 10});
     SetCursorPos(q.X, q.Y);
-    Pump(600);
+    ASSERT_TRUE(PumpUntil([&] { return asked > 0; }));
     EXPECT_FALSE(HintShowing());
 }
 

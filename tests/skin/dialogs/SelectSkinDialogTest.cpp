@@ -223,7 +223,8 @@ TEST(SelectSkinDialog, PreviewLeavesTheMainWindowAloneAndShowsThePreviewedButton
     button->SetCaption(L"Кнопка");
     button->SetSkinData(&mainData);
     main.Show();
-    Pump(200);
+    ASSERT_TRUE(
+        PumpUntil([&] { return IsWindowVisible(main.Handle()) && !GetUpdateRect(main.Handle(), nullptr, FALSE); }));
 
     // The list: the colour-coded fixture (its button face is a flat colour of its legend) and skin 81.
     TbsCompressedSkinList skins(nullptr);
