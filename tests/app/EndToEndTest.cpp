@@ -535,9 +535,12 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     setText(L"Time_Sob", hhnn);
     const wchar_t* days[] = {L"Check_Vs",  L"Check_Pn", L"Check_Vt", L"Check_Sr",
                              L"Check_Cht", L"Check_Pt", L"Check_Sb"};
-    PostClick(app_->Ctl(days[due.wDayOfWeek]));
+    // The day's box takes the posted click before the reminder is added.
+    HWND day = app_->Ctl(days[due.wDayOfWeek]);
+    const LRESULT dayBefore = SendMessageW(day, BM_GETCHECK, 0, 0);
+    PostClick(day);
     setText(L"Spin_ZaSkolkPredupr", L"5");
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(day, BM_GETCHECK, 0, 0) != dayBefore; }, 3000));
     click(L"Button_DobavSob");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Sob")) == 1; }, 3000));
     clickTab(0);

@@ -1978,22 +1978,36 @@ TEST_F(MainWindowSharedTest, PagesLieOnTheSkinnedPageControl) {
     EXPECT_EQ(SendMessageW(app_->Ctl(L"TabSheet_Budilnik"), 0xB1C9, 0, 0), 12851);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(FindWindowExW(tabs, nullptr, L"msctls_updown32", nullptr), nullptr);
-    // The reminders list shows the time left to the minute (other tests of this window add reminders): both pictures
-    // are taken within one minute.
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    if (now.wSecond >= 45)
-        Sleep((61u - now.wSecond) * 1000u);
-    ClickTab(1);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_Budilnik")) != FALSE; }, 3000));
-    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
-    // The page just shown looks as it does after a full repaint: nothing of the hidden page stays on screen.
+    // The reminders list shows the time left to the minute (other tests of this window add reminders), brought up
+    // to date each second: the two pictures are compared only when no minute began between two seconds before the
+    // switch and the second picture. A pair that a new minute came between is taken again, the minute now past.
+    auto minuteOf = [](ULONGLONG ticks100ns) { return ticks100ns / (60ull * 10000000ull); };
+    auto clockNow = [] {
+        FILETIME ft{};
+        GetSystemTimeAsFileTime(&ft);
+        return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    };
     RECT wr{};
     GetWindowRect(main_, &wr);
-    const std::vector<std::uint32_t> switched = SettledGrab(wr);
-    Shot(main_, L"pages-reminders");
-    RedrawWindow(app_->Ctl(L"TabSheet_Budilnik"), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    const std::vector<std::uint32_t> repainted = SettledGrab(wr);
+    std::vector<std::uint32_t> switched, repainted;
+    bool withinAMinute = false;
+    for (int take = 0; take < 3 && !withinAMinute; ++take) {
+        if (take > 0) {
+            ClickTab(0);
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_NOsn")) != FALSE; }, 3000));
+        }
+        const ULONGLONG minute = minuteOf(clockNow() - 2ull * 10000000ull);
+        ClickTab(1);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_Budilnik")) != FALSE; }, 3000));
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+        // The page just shown looks as it does after a full repaint: nothing of the hidden page stays on screen.
+        switched = SettledGrab(wr);
+        Shot(main_, L"pages-reminders");
+        RedrawWindow(app_->Ctl(L"TabSheet_Budilnik"), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        repainted = SettledGrab(wr);
+        withinAMinute = minuteOf(clockNow()) == minute;
+    }
+    ASSERT_TRUE(withinAMinute) << "a new minute came between every pair of pictures";
     // Where they differ, for the failure's message.
     const int w = wr.right - wr.left;
     RECT diff{w, wr.bottom - wr.top, -1, -1};
