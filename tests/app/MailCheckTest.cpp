@@ -57,7 +57,9 @@ class MailCheckServer : public ::testing::Test {
         account_.UrlVhod = L"https://mail.example.test";
         options_.StartDelayMs = 0;
         options_.Timeouts.connectMs = 10000;  // an upper bound only: a loaded machine may resolve "localhost" slowly
-        options_.Timeouts.ioMs = 2000;
+        // Upper bounds only, like the connect time-out: a loaded machine may keep a healthy server waiting for
+        // seconds. The cases that wait for a silent server set their own.
+        options_.Timeouts.ioMs = 15000;
     }
 
     // connected (when given) runs on the server's thread once a connection is set up, TLS included.
@@ -661,6 +663,7 @@ TEST_F(MailCheckServer, ServerFaults) {
         else
             fake.greeting = c.greeting;
         auto server = Serve(fake);
+        options_.Timeouts.ioMs = c.cause == NetCause::Timeout ? 2000 : 15000;
         TMailCheckResult r = Check();
         EXPECT_EQ(r.Status.code, c.code) << r.Status.detail;
         EXPECT_EQ(r.Status.cause, c.cause) << r.Status.detail;

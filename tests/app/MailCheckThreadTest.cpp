@@ -32,9 +32,9 @@ class ThreadConectTest : public ::testing::Test {
         context_.Queue = std::make_shared<TConectQueue>();
         context_.Control = std::make_shared<TConectControl>();
         context_.Announced = std::make_shared<TAnnouncedLetters>();
-        context_.Options.Timeouts.connectMs =
-            10000;  // an upper bound only: a loaded machine may resolve "localhost" slowly
-        context_.Options.Timeouts.ioMs = 2000;
+        // Upper bounds only: a loaded machine may resolve "localhost" slowly or keep a healthy server waiting.
+        context_.Options.Timeouts.connectMs = 10000;
+        context_.Options.Timeouts.ioMs = 15000;
         context_.Options.StartDelayMs = 0;
     }
 
