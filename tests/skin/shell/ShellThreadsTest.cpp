@@ -287,11 +287,29 @@ SIZE PngSize(const std::wstring& path) {
     return {word(16), word(20)};
 }
 
-// An object that answers only on the thread that made it, as an apartment-threaded object reached without
-// marshalling would fail on Windows: any other caller is logged and refused with RPC_E_WRONG_THREAD.
-class TApartmentObject {
+// An object of interface I that answers only on the thread that made it, as an apartment-threaded object reached
+// without marshalling would fail on Windows: any other caller is logged and refused with RPC_E_WRONG_THREAD.
+// Reference counting answers on any thread (a node releases its folder where it goes).
+template <typename I>
+class TApartmentObject : public I {
+  public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = riid == IID_IUnknown || riid == iid_ ? static_cast<I*>(this) : nullptr;
+        if (!*ppv)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+    STDMETHODIMP_(ULONG) Release() override {
+        const LONG r = InterlockedDecrement(&refs_);
+        if (r == 0)
+            delete this;
+        return static_cast<ULONG>(r);
+    }
+
   protected:
-    explicit TApartmentObject(std::shared_ptr<TApartmentLog> log) : log_(std::move(log)) {}
+    TApartmentObject(std::shared_ptr<TApartmentLog> log, REFIID iid) : log_(std::move(log)), iid_(iid) {}
     virtual ~TApartmentObject() = default;
     bool Home(const char* what) const {
         if (GetCurrentThreadId() == home_)
@@ -299,32 +317,21 @@ class TApartmentObject {
         log_->Foreign(what);
         return false;
     }
-    ULONG Add() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-    ULONG Drop() {
-        const LONG r = InterlockedDecrement(&refs_);
-        if (r == 0)
-            delete this;
-        return static_cast<ULONG>(r);
-    }
+    HRESULT Refuse(const char* what) const { return Home(what) ? E_NOTIMPL : RPC_E_WRONG_THREAD; }
+
     std::shared_ptr<TApartmentLog> log_;
     const DWORD home_ = GetCurrentThreadId();
+
+  private:
+    const IID iid_;
     LONG refs_ = 1;
 };
 
 // The picture of one file: a bitmap of the size its PNG header gives.
-class TApartmentExtract : public IExtractImage, TApartmentObject {
+class TApartmentExtract : public TApartmentObject<IExtractImage> {
   public:
     TApartmentExtract(std::shared_ptr<TApartmentLog> log, std::wstring path)
-        : TApartmentObject(std::move(log)), path_(std::move(path)) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        *ppv = riid == IID_IUnknown || riid == IID_IExtractImage ? static_cast<IExtractImage*>(this) : nullptr;
-        if (!*ppv)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return Add(); }
-    STDMETHODIMP_(ULONG) Release() override { return Drop(); }
+        : TApartmentObject(std::move(log), IID_IExtractImage), path_(std::move(path)) {}
     STDMETHODIMP GetLocation(LPWSTR, DWORD, DWORD*, const SIZE*, DWORD, DWORD*) override {
         return Home("IExtractImage::GetLocation") ? S_OK : RPC_E_WRONG_THREAD;
     }
@@ -342,24 +349,14 @@ class TApartmentExtract : public IExtractImage, TApartmentObject {
 };
 
 // A file-system folder (by its full list) that gives pictures through IExtractImage and refuses everything else.
-class TApartmentFolder : public IShellFolder, TApartmentObject {
+class TApartmentFolder : public TApartmentObject<IShellFolder> {
   public:
     TApartmentFolder(std::shared_ptr<TApartmentLog> log, LPCITEMIDLIST full)
-        : TApartmentObject(std::move(log)), full_(CopyPIDL(full)) {
+        : TApartmentObject(std::move(log), IID_IShellFolder), full_(CopyPIDL(full)) {
         std::lock_guard<std::mutex> hold(log_->lock);
         log_->folderThreads.insert(home_);
     }
-    LPCITEMIDLIST Full() const { return full_.get(); }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        *ppv = riid == IID_IUnknown || riid == IID_IShellFolder ? static_cast<IShellFolder*>(this) : nullptr;
-        if (!*ppv)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return Add(); }
-    STDMETHODIMP_(ULONG) Release() override { return Drop(); }
     STDMETHODIMP GetUIObjectOf(HWND, UINT count, PCUITEMID_CHILD_ARRAY items, REFIID riid, UINT*, void** ppv) override {
         *ppv = nullptr;
         if (!Home("IShellFolder::GetUIObjectOf"))
@@ -405,7 +402,6 @@ class TApartmentFolder : public IShellFolder, TApartmentObject {
     }
 
   private:
-    HRESULT Refuse(const char* what) const { return Home(what) ? E_NOTIMPL : RPC_E_WRONG_THREAD; }
     TbsPidl full_;
 };
 
