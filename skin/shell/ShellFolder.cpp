@@ -196,6 +196,15 @@ TComPtr<IShellFolder> GetItemShellFolder(IShellFolder* ParentFolder, LPCITEMIDLI
     return BindItemInterface<IShellFolder>(ParentFolder, Pidl, Owner, IID_IShellFolder);
 }
 
+TComPtr<IShellFolder> BindFolderHere(LPCITEMIDLIST FullPidl) {
+    TComPtr<IShellFolder> desktop;
+    if (!FullPidl || FAILED(::SHGetDesktopFolder(desktop.Put())) || !desktop)
+        return {};
+    if (ItemIDCount(FullPidl) == 0)
+        return desktop;
+    return GetItemShellFolder(desktop.Get(), FullPidl, nullptr);
+}
+
 TComPtr<IShellDetails> GetIShellDetails(IShellFolder* Folder, LPCITEMIDLIST Pidl, HWND Owner) {
     return BindItemInterface<IShellDetails>(Folder, Pidl, Owner, IID_IShellDetails);
 }

@@ -155,6 +155,9 @@ bool HasEnumItems(IShellFolder* Folder, DWORD Flags);
 std::wstring StrRetToString(LPCITEMIDLIST Pidl, const STRRET& Str);
 std::wstring GetDisplayName(IShellFolder* Folder, LPCITEMIDLIST Pidl, DWORD Flags);
 TComPtr<IShellFolder> GetItemShellFolder(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl, HWND Owner);
+// The folder a full list names, bound anew in the calling thread's apartment (how a worker gets a folder: it never
+// uses an interface of the GUI thread): the desktop for the empty list, nullptr when the shell gives none.
+TComPtr<IShellFolder> BindFolderHere(LPCITEMIDLIST FullPidl);
 TComPtr<IShellDetails> GetIShellDetails(IShellFolder* Folder, LPCITEMIDLIST Pidl, HWND Owner);
 TComPtr<IShellFolder2> GetIShellFolder2(IShellFolder* Folder, LPCITEMIDLIST Pidl, HWND Owner);
 bool ColumnHasSCID(IShellFolder2* Folder, int Column, SHCOLUMNID& Id);

@@ -60,17 +60,14 @@ void TbsShellListThread::List() {
     std::vector<TbsListedItem> batch;
     std::vector<int> order;
     {
-        TComPtr<IShellFolder> desktop;
-        if (FAILED(::SHGetDesktopFolder(desktop.Put())) || !desktop || !FFolder) {
+        // The view's node for the same list: the item's own folder, the desktop's when binding gives none.
+        TComPtr<IShellFolder> folder = BindFolderHere(FFolder.get());
+        if (!folder && FFolder && FAILED(::SHGetDesktopFolder(folder.Put())))
+            folder.Reset();
+        if (!folder) {
             HandOver(batch, true, nullptr);
             return;
         }
-        // The view's node for the same list: the item's own folder, the desktop's when binding gives none.
-        TComPtr<IShellFolder> folder = ItemIDCount(FFolder.get()) > 0
-                                           ? GetItemShellFolder(desktop.Get(), FFolder.get(), nullptr)
-                                           : TComPtr<IShellFolder>();
-        if (!folder)
-            folder = std::move(desktop);
         TComPtr<IEnumIDList> items;
         // No owner window: a window of the GUI thread would tie its input to this thread while it may wait for it.
         if (FAILED(folder->EnumObjects(nullptr, FEnumFlags, items.Put())) || !items) {

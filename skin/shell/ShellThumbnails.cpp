@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
-#include "base/ComPtr.h"
+#include "base/Report.h"
 #include "skin/shell/ShellFolder.h"
 
 int ThumbnailThreadCount(int Nodes) { return std::clamp(Nodes, 0, 3); }
@@ -25,6 +26,11 @@ HBITMAP UsablePicture(HBITMAP Bitmap) {
     return nullptr;
 }
 
+bool SameList(LPCITEMIDLIST First, LPCITEMIDLIST Second) {
+    const UINT size = GetPIDLSize(First);
+    return size == GetPIDLSize(Second) && (size == 0 || std::memcmp(First, Second, size) == 0);
+}
+
 }  // namespace
 
 TbsThumbnailsThread::TbsThumbnailsThread(IbsThumbnailHost* Host, bool IconOnly, int Step, int StartIndex,
@@ -37,8 +43,32 @@ TbsThumbnailsThread::TbsThumbnailsThread(IbsThumbnailHost* Host, bool IconOnly, 
 void TbsThumbnailsThread::Execute() {
     if (::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) != S_OK)
         return;
-    LoadThumbnails();
+    try {
+        LoadThumbnails();
+    } catch (...) {
+        ReportCaught("TbsThumbnailsThread: pictures");
+    }
+    // Made in this apartment: gone before it closes.
+    FParentFolder.Reset();
+    FParentList.reset();
     ::CoUninitialize();
+}
+
+TComPtr<IShellFolder> TbsThumbnailsThread::BindFolder(LPCITEMIDLIST FullPidl) { return BindFolderHere(FullPidl); }
+
+IShellFolder* TbsThumbnailsThread::ParentFolder(const TbsShellFolder& Node) {
+    // The node's full list without the items of its relative one: the list of the parent it was made under (or of
+    // the desktop). The parent node's own interface belongs to the GUI thread and is not used here.
+    TbsPidl list(CopyPIDL(Node.AbsoluteID()));
+    if (!list)
+        return nullptr;
+    for (int n = ItemIDCount(Node.RelativeID()); n > 0; --n)
+        RemoveLastItemID(list.get());
+    if (!FParentList || !SameList(FParentList.get(), list.get())) {
+        FParentFolder = BindFolder(list.get());
+        FParentList = std::move(list);
+    }
+    return FParentFolder.Get();
 }
 
 void TbsThumbnailsThread::LoadThumbnails() {
@@ -79,7 +109,7 @@ void TbsThumbnailsThread::LoadThumbnail(TbsShellFolder* Node, int Index) {
         Redraw(Index);
         return;
     }
-    IShellFolder* parent = Node->ParentShellFolder();
+    IShellFolder* parent = ParentFolder(*Node);
     TbsPidl pidl(CopyPIDL(Node->RelativeID()));
     if (!parent) {
         UseShellIcon(Node, Index);

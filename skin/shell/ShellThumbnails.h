@@ -2,12 +2,19 @@
 // Step-th node from StartIndex and leaves a bitmap handle (or the icon fallback) in the node's slots, then posts a
 // redraw of that item; the view composes the picture on the GUI thread. The view never changes its node list or
 // frees a node while its threads run (it stops and waits for them first).
+//
+// Apartments: a thread uses no COM object of the GUI thread. It reads only the nodes' item lists and binds what it
+// asks the shell in its own apartment (the parent folder of the nodes, again from its full list; the shell items),
+// and releases all of it before that apartment closes.
 // Index: IbsThumbnailHost, TbsThumbnailsThread, ThumbnailThreadCount.
 #pragma once
 
 #include <windows.h>
+#include <shlobj.h>
 
+#include "base/ComPtr.h"
 #include "classlib/Thread.h"
+#include "skin/shell/ShellIdList.h"
 
 class TbsShellFolder;
 
@@ -38,9 +45,14 @@ class TbsThumbnailsThread : public TThread {
 
   protected:
     void Execute() override;
+    // The folder a full list names, bound in this thread's apartment (BindFolderHere; tests bind scripted folders).
+    virtual TComPtr<IShellFolder> BindFolder(LPCITEMIDLIST FullPidl);
 
   private:
     void LoadThumbnails();
+    // The folder Node's relative list is relative to, as this thread's own object: bound at the first node of each
+    // parent (the nodes of one view share theirs), nullptr when the shell gives none.
+    IShellFolder* ParentFolder(const TbsShellFolder& Node);
     void LoadThumbnail(TbsShellFolder* Node, int Index);
     void LoadIcon(TbsShellFolder* Node, int Index);
     void UseShellIcon(TbsShellFolder* Node, int Index);
@@ -53,4 +65,7 @@ class TbsThumbnailsThread : public TThread {
     int FStep;
     bool FIconOnly;
     bool FVista;
+    // This thread's only: the parent's full list and its folder, bound and released in Execute's apartment.
+    TbsPidl FParentList;
+    TComPtr<IShellFolder> FParentFolder;
 };
