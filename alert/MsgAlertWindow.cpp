@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "base/Report.h"
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Registry.h"
@@ -560,17 +559,17 @@ void TMsgAlertWindow::StartFade() {
         FFadeTimer = ControlSeam().NewTimer();
         FFadeTimer->OnTick = [this] { FadeTick(); };
     }
-    if (FFadeIn) {
-        fadingOut_ = false;
-        fadeSteps_ = TAlphaSteps(AlphaStart, AlphaEnd, FadeStep, AlphaEnd);
-        if (AlphaStart >= AlphaEnd)
-            fadeSteps_.Finish();
-        SetAlpha(AlphaStart);
-        FFadeTimer->Start(static_cast<unsigned>(std::max(FadeTime, 1)));
+    // The first alpha now, the next one FadeTime later, and so on: one step per tick.
+    FFadeTimer->Start(static_cast<unsigned>(std::max(FadeTime, 1)));
+    if (!FFadeIn) {
+        StartFadeOut();
         return;
     }
-    FFadeTimer->Start(static_cast<unsigned>(std::max(FadeTime, 1)));
-    StartFadeOut();
+    fadingOut_ = false;
+    fadeSteps_ = TAlphaSteps(AlphaStart, AlphaEnd, FadeStep, AlphaEnd);
+    if (AlphaStart >= AlphaEnd)
+        fadeSteps_.Finish();
+    SetAlpha(AlphaStart);
 }
 
 void TMsgAlertWindow::StartFadeOut() {

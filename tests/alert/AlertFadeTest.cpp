@@ -132,7 +132,8 @@ TEST_F(AlertFade, FadeInStepsOnTheClockAndEndsOnAlphaEnd) {
     };
     alert->SetPositionFormat(L"%d \u0438\u0437 %d");
     Add(L"<b>\u0418\u0432\u0430\u043D \u041F\u0435\u0442\u0440\u043E\u0432</b><br><br>"
-        L"\u041E\u0442\u0447\u0451\u0442 \u0437\u0430 \u043D\u043E\u044F\u0431\u0440\u044C<br>Meeting moved to 3 pm.");
+        L"\u041E\u0442\u0447\u0451\u0442 \u0437\u0430 \u043D\u043E\u044F\u0431\u0440\u044C");
+    Add(L"<b>Anna Smith</b><br><br>Meeting moved to 3 pm.");
     for (const FadeCase& c : cases) {
         SCOPED_TRACE(c.name);
         alert->AlphaStart = c.start;
