@@ -3,55 +3,11 @@
 
 #include <algorithm>
 
-#include "base/Report.h"
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Registry.h"
 #include "classlib/SysUtils.h"
-
-// ---- fade thread
-// -----------------------------------------------------------------------------------------------------
-TFadeThread::TFadeThread(TMsgAlertWindow* owner) : TThread(false), FLayeredWindow(owner) {
-    OnTerminate = [owner, this](TObject*) { owner->FadeThreadDone(this); };
-    Start();
-}
-
-void TFadeThread::Apply(int alpha) {
-    TMsgAlertWindow* w = FLayeredWindow;
-    w->FAlphaActual = alpha;
-    Synchronize([w] { w->Update(); });
-}
-
-void TFadeThread::Wait(DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms && !Terminated())
-        Sleep(1);
-}
-
-void TFadeThread::Execute() {
-    TMsgAlertWindow* w = FLayeredWindow;
-    // A step of 0 would never reach the end: it counts as 1.
-    const auto step = [w] { return std::max(1, w->FadeStep.load()); };
-    if (w->FFadeIn) {
-        Apply(w->AlphaStart);
-        for (int a = w->AlphaStart; a < w->AlphaEnd && !Terminated() && !w->FShowFullAlpha; a += step()) {
-            Apply(a);
-            Wait(static_cast<DWORD>(std::max(0, w->FadeTime.load())));
-        }
-        if (!w->FShowFullAlpha && !Terminated())
-            Apply(w->AlphaEnd);
-    }
-    if (w->FFadeIn)
-        return;
-    for (int a = w->AlphaEnd; a > 0 && !Terminated() && !w->FShowFullAlpha; a -= step()) {
-        Apply(a);
-        Wait(static_cast<DWORD>(std::max(0, w->FadeTime.load())));
-    }
-    if (!w->FShowFullAlpha && !Terminated())
-        Apply(w->AlphaStart);
-    if (w->OnHideMessage)
-        w->OnHideMessage(w);
-}
+#include "skin/controls/ControlSeam.h"
 
 // ---- construction
 // ------------------------------------------------------------------------------------------------------
@@ -69,11 +25,6 @@ TMsgAlertWindow::TMsgAlertWindow(TComponent* AOwner)
     messages_->OnChange = [this](TObject*) { SyncMessages(); };
     messages_->OnDeleteItem = [this](TObject*, int index) { MessageItemDeleted(index); };
     font_->SetColor(clBlack);
-    // One tick when the display time is over: the popup on show wakes the program no more often than that.
-    FTimer = new TTimer(this);
-    FTimer->SetEnabled(false);
-    FTimer->SetInterval(static_cast<UINT>(std::max(displayTime_, 1)));
-    FTimer->OnTimer = [this](TObject*) { DisplayTimerTick(); };
     SetStyle(asOffice2003Blue);
 }
 
@@ -81,11 +32,10 @@ TMsgAlertWindow::~TMsgAlertWindow() = default;
 
 void TMsgAlertWindow::BeforeDestruction() {
     destroying_ = true;
-    // Join every fade thread still alive; the GUI thread keeps serving their hand-overs meanwhile.
-    ReapFadeThreads(true);
-    FFadeThread = nullptr;
-    if (FTimer)
-        FTimer->SetEnabled(false);
+    // A fade cut short by the component's end raises nothing: its owner is going too.
+    StopFade();
+    FFadeTimer.reset();
+    FTimer.reset();
     messages_->OnChange = nullptr;
     messages_->OnDeleteItem = nullptr;
     if (FAlertWindow) {
@@ -137,7 +87,9 @@ void TMsgAlertWindow::SetAutoHide(bool v) {
 
 void TMsgAlertWindow::SetDisplayTime(int v) {
     displayTime_ = v;
-    FTimer->SetInterval(static_cast<UINT>(std::max(displayTime_, 1)));
+    // A running display time counts the new length from now.
+    if (FTimer && FTimer->Running())
+        FTimer->Start(static_cast<unsigned>(std::max(displayTime_, 1)));
 }
 
 void TMsgAlertWindow::SetAutoDelete(bool v) {
@@ -533,10 +485,8 @@ int TMsgAlertWindow::PlaceWindow() {
 }
 
 void TMsgAlertWindow::Show() {
-    if (FTimer && FTimer->Enabled()) {
-        FTimer->SetEnabled(false);
-        FTimer->SetEnabled(true);
-    }
+    if (FTimer && FTimer->Running())
+        FTimer->Start(static_cast<unsigned>(std::max(displayTime_, 1)));
     HWND focus = GetFocus();
     struct FocusBack {
         HWND wnd;
@@ -545,15 +495,13 @@ void TMsgAlertWindow::Show() {
                 SetFocus(wnd);
         }
     } focusBack{focus};
-    ReapFadeThreads(false);
     if (FFading && !FFadeIn) {
-        // A fade-out runs: stop it and fade in again from AlphaStart.
+        // A fade-out runs: stop it where it is (its end does not hide the popup) and fade in again from AlphaStart.
         RebuildMessages();
         FFadeIn = true;
-        FFading = false;
-        if (FFadeThread)
-            FFadeThread->Terminate();
-        FFadeThread = nullptr;  // its end no longer concerns us
+        const bool wasFadingOut = fadingOut_;  // else a fade-in with a hide pending: no fade-out ran yet
+        if (StopFade() && wasFadingOut)
+            RaiseHideMessage();
     } else if ((FFading && FFadeIn) || IsVisible()) {
         RebuildMessages();
         if (AutoSize) {
@@ -583,7 +531,7 @@ void TMsgAlertWindow::Show() {
     w->SetFont(font_.get());
     const int top = PlaceWindow();
     w->HandleNeeded();
-    FAlphaActual = AlphaStart.load();
+    FAlphaActual = AlphaStart;
     Update();
     FFadeIn = true;
     w->SetVisible(true);
@@ -605,54 +553,85 @@ void TMsgAlertWindow::Hide() {
 }
 
 void TMsgAlertWindow::StartFade() {
-    ReapFadeThreads(false);
+    StopFade();
     FFading = true;
-    FFadeThread = new TFadeThread(this);
-    fadeThreads_.push_back(FFadeThread);
+    if (!FFadeTimer) {
+        FFadeTimer = ControlSeam().NewTimer();
+        FFadeTimer->OnTick = [this] { FadeTick(); };
+    }
+    // The first alpha now, the next one FadeTime later, and so on: one step per tick.
+    FFadeTimer->Start(static_cast<unsigned>(std::max(FadeTime, 1)));
+    if (!FFadeIn) {
+        StartFadeOut();
+        return;
+    }
+    fadingOut_ = false;
+    fadeSteps_ = TAlphaSteps(AlphaStart, AlphaEnd, FadeStep, AlphaEnd);
+    if (AlphaStart >= AlphaEnd)
+        fadeSteps_.Finish();
+    SetAlpha(AlphaStart);
 }
 
-void TMsgAlertWindow::FadeThreadDone(TFadeThread* thread) {
-    // Only the current fade acts at its end: an older, interrupted one must not hide a popup shown again.
-    if (thread != FFadeThread || destroying_)
+void TMsgAlertWindow::StartFadeOut() {
+    // From AlphaEnd down, each alpha above 0 shown for a step, then AlphaStart: the popup hides at that alpha.
+    fadingOut_ = true;
+    fadeSteps_ = TAlphaSteps(AlphaEnd, 0, FadeStep, AlphaStart);
+    if (AlphaEnd > 0) {
+        SetAlpha(AlphaEnd);
+        return;
+    }
+    SetAlpha(fadeSteps_.Finish());
+    EndFade();
+}
+
+void TMsgAlertWindow::FadeTick() {
+    if (!FFading)
+        return;
+    SetAlpha(fadeSteps_.Next());
+    if (!fadeSteps_.Done())
+        return;
+    if (!fadingOut_ && !FFadeIn) {
+        // A hide came during the fade-in: the same fade goes on down from AlphaEnd.
+        StartFadeOut();
+        return;
+    }
+    EndFade();
+}
+
+bool TMsgAlertWindow::StopFade() {
+    if (FFadeTimer)
+        FFadeTimer->Stop();
+    const bool ran = FFading;
+    FFading = false;
+    FFadeOut = false;
+    return ran;
+}
+
+void TMsgAlertWindow::EndFade() {
+    if (!StopFade() || destroying_)
         return;
     if (FFadeIn) {
         if (!FShowFullAlpha)
-            SetTimerActive(true);
-    } else if (!FShowFullAlpha && FAlertWindow) {
+            SetTimerActive(true);  // the display time counts from the end of the fade-in
+        return;
+    }
+    if (!FShowFullAlpha && FAlertWindow) {
         if (FAlertWindow->HandleAllocated())
             ShowWindow(FAlertWindow->Handle(), SW_HIDE);
         FAlertWindow->SetVisible(false);
     }
-    FFadeThread = nullptr;
-    FFading = false;
-    FFadeOut = false;
+    RaiseHideMessage();
 }
 
-void TMsgAlertWindow::ReapFadeThreads(bool all) {
-    for (auto it = fadeThreads_.begin(); it != fadeThreads_.end();) {
-        TFadeThread* t = *it;
-        if (all || (t->Finished() && t != FFadeThread)) {
-            if (all)
-                t->Terminate();
-            it = fadeThreads_.erase(it);
-            try {
-                // Wait while the whole object still exists; the GUI thread serves the hand-overs meanwhile.
-                t->WaitFor();
-            } catch (...) {
-                ReportCaught("TMsgAlertWindow: fade thread wait");
-            }
-            delete t;
-        } else {
-            ++it;
-        }
-    }
+void TMsgAlertWindow::RaiseHideMessage() {
+    if (OnHideMessage && !destroying_)
+        OnHideMessage(this);
 }
 
 void TMsgAlertWindow::CloseAlert() {
-    if (FFading && FFadeThread) {
-        FFadeThread->Terminate();
-        Sleep(250);
-    }
+    // The fade ends where it is (a cut-short fade-out raises OnHideMessage), then the popup closes.
+    if (FFading)
+        EndFade();
     if (FAlertWindow)
         FAlertWindow->CloseWindow();
 }
@@ -662,7 +641,7 @@ void TMsgAlertWindow::Update() {
         return;
     if (FShowFullAlpha && AlphaStart != 255)
         return;
-    ApplyAlpha(static_cast<BYTE>(std::clamp(FAlphaActual.load(), 0, 255)));
+    ApplyAlpha(static_cast<BYTE>(std::clamp(FAlphaActual, 0, 255)));
 }
 
 void TMsgAlertWindow::ApplyAlpha(BYTE alpha) {
@@ -676,14 +655,17 @@ void TMsgAlertWindow::SetAlpha(int a) {
 }
 
 void TMsgAlertWindow::SetTimerActive(bool v) {
-    if (!FTimer || destroying_)
+    if (destroying_)
         return;
     if (v && autoHide_) {
-        // The display time counts again from now.
-        FTimer->SetEnabled(false);
-        FTimer->SetEnabled(true);
-    } else {
-        FTimer->SetEnabled(false);
+        // The display time counts again from now; one tick when it is over.
+        if (!FTimer) {
+            FTimer = ControlSeam().NewTimer();
+            FTimer->OnTick = [this] { DisplayTimerTick(); };
+        }
+        FTimer->Start(static_cast<unsigned>(std::max(displayTime_, 1)));
+    } else if (FTimer) {
+        FTimer->Stop();
     }
 }
 
@@ -691,7 +673,8 @@ void TMsgAlertWindow::DisplayTimerTick() {
     if (FAlertWindow)
         FAlertWindow->AutoHiding = true;
     Hide();
-    FTimer->SetEnabled(false);
+    if (FTimer)
+        FTimer->Stop();
     if (FAlertWindow) {
         if (OnAutoHide)
             OnAutoHide(this);
@@ -704,8 +687,9 @@ void TMsgAlertWindow::WindowMouseMove() {
     if (FShowFullAlpha)
         return;
     FShowFullAlpha = true;
-    if (FFadeThread)
-        FFadeThread->Terminate();
+    // The fade stops where it is: neither the display time nor the hide at its end.
+    if (FFading)
+        EndFade();
     FShowFullAlpha = false;
     SetAlpha(255);
     FShowFullAlpha = true;
@@ -717,7 +701,7 @@ void TMsgAlertWindow::WindowMouseLeave() {
         return;
     FShowFullAlpha = false;
     if (FAlertWindow && FAlertWindow->HandleAllocated())
-        ApplyAlpha(static_cast<BYTE>(AlphaEnd.load()));
+        ApplyAlpha(static_cast<BYTE>(std::clamp(AlphaEnd, 0, 255)));
     SetTimerActive(true);
 }
 

@@ -1,21 +1,17 @@
 // TMsgAlertWindow: the non-visual component that owns the popup messages and one TAlertWindow, places it on the
-// work area, fades it from a worker thread, hides it after a display time, keeps the window's copies of the
-// messages in step, and raises the events. Index: IComponentStyle (+ IID_IComponentStyle), TFadeThread,
-// TMsgAlertWindow.
+// work area, fades it in and out, hides it after a display time, keeps the window's copies of the messages in step,
+// and raises the events. Index: IComponentStyle (+ IID_IComponentStyle), TMsgAlertWindow.
 //
-// Threads: a fade runs in a TFadeThread that changes the window only through Update handed to the GUI thread
-// (Synchronize) and raises OnHideMessage itself (so that handler must be thread-safe). Only the thread that is the
-// component's current fade acts at its end; every fade thread still alive is joined when the component goes
-// (the GUI thread keeps serving hand-overs while it waits). Everything else: GUI thread only.
+// Threads: GUI thread only. A fade is the skin engine's alpha steps (skin/paint/AlphaFade.h) taken one per tick of a
+// timer on the control seam's clock (skin/controls/ControlSeam.h), as is the display time: between steps the thread
+// is back in its message loop, and every event, OnHideMessage too, is raised on it.
 #pragma once
 
 #include <objbase.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "alert/AlertStyles.h"
 #include "alert/AlertWindow.h"
@@ -25,7 +21,7 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
-#include "classlib/Thread.h"
+#include "skin/paint/AlphaFade.h"
 
 // {5E2B7A91-4C3D-4F8E-9A61-2D7C0B3E8F14}
 inline constexpr GUID IID_IComponentStyle = {0x5E2B7A91,
@@ -40,20 +36,7 @@ class IComponentStyle : public IUnknown {
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
-class TMsgAlertWindow;
-
-class TFadeThread : public TThread {
-  public:
-    explicit TFadeThread(TMsgAlertWindow* owner);
-
-  protected:
-    void Execute() override;
-
-  private:
-    void Apply(int alpha);
-    void Wait(DWORD ms);
-    TMsgAlertWindow* FLayeredWindow;
-};
+class IbsControlTimer;
 
 using TOnAnchorClickEvent = std::function<void(TObject* Sender, const std::wstring& Anchor, TMsgCollectionItem* Item)>;
 using TCanDeleteEvent = std::function<void(TObject* Sender, int Index, bool& CanDelete)>;
@@ -94,16 +77,16 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     int ActiveMessage();
     void SetActiveMessage(int value);
     bool IsVisible();
-    bool IsFading() const { return FFading.load(); }
+    bool IsFading() const { return FFading; }
     HWND Handle();
     TAlertWindow* AlertWindow() { return FAlertWindow; }
     static constexpr const wchar_t* Version = L"1.9.0.5";
 
     // ---- properties that only store ----
-    std::atomic<int> AlphaStart{0};
-    std::atomic<int> AlphaEnd{180};
-    std::atomic<int> FadeTime{50};  // milliseconds per step
-    std::atomic<int> FadeStep{2};   // alpha per step; 0 counts as 1
+    int AlphaStart = 0;
+    int AlphaEnd = 180;
+    int FadeTime = 50;  // milliseconds per step
+    int FadeStep = 2;   // alpha per step; 0 counts as 1
     bool AlwaysOnTop = false;
     bool AutoThemeAdapt = false;
     bool AutoSize = false;
@@ -175,13 +158,9 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     TNotifyEvent OnPrevMessage;
     TNotifyEvent OnPopupClick;
     TNotifyEvent OnShowMessage;
-    TNotifyEvent OnHideMessage;  // raised on the fade thread
-
-    // Number of fade threads not yet joined (for tests).
-    int LiveFadeThreads() const { return static_cast<int>(fadeThreads_.size()); }
+    TNotifyEvent OnHideMessage;  // at the end of every fade-out, also one cut short
 
   private:
-    friend class TFadeThread;
     template <typename T>
     void SetReference(T*& field, T* value);
     void PrepareWindow();
@@ -191,9 +170,16 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     void MessageItemDeleted(int Index);
     void WindowDeleteMessage(int Index);
     int PlaceWindow();
+    // Starts a fade from where FFadeIn says: the first alpha at once, the next ones on the fade timer's ticks.
     void StartFade();
-    void FadeThreadDone(TFadeThread* thread);
-    void ReapFadeThreads(bool all);
+    void StartFadeOut();
+    void FadeTick();
+    // Ends the running fade where it is: the display time counts after a fade-in, the popup hides after a fade-out
+    // (neither while the mouse is over it), and a fade-out raises OnHideMessage.
+    void EndFade();
+    // Stops the fade's ticks; true when a fade ran.
+    bool StopFade();
+    void RaiseHideMessage();
     void SetTimerActive(bool v);
     void DisplayTimerTick();
     void SetAlpha(int a);
@@ -212,17 +198,18 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     std::unique_ptr<TFont> font_;
     std::unique_ptr<TPicture> background_;
     std::unique_ptr<TBitmap> glyphPrev_, glyphNext_, glyphDelete_, glyphClose_, glyphPopup_;
-    TTimer* FTimer = nullptr;  // owned through the component tree
+    std::unique_ptr<IbsControlTimer> FTimer;      // the display timer, made at its first start
+    std::unique_ptr<IbsControlTimer> FFadeTimer;  // a fade's steps, made at the first fade
+    TAlphaSteps fadeSteps_;
+    bool fadingOut_ = false;  // the running fade is in its fade-out part
     TCustomImageList* images_ = nullptr;
     TPictureContainer* container_ = nullptr;
     TPopupMenu* popupMenu_ = nullptr;
-    std::atomic<int> FAlphaActual{0};
-    std::atomic<bool> FFadeIn{false};
-    std::atomic<bool> FFadeOut{false};
-    std::atomic<bool> FFading{false};
-    std::atomic<bool> FShowFullAlpha{false};
-    TFadeThread* FFadeThread = nullptr;      // the current fade, nullptr when none
-    std::vector<TFadeThread*> fadeThreads_;  // every fade thread not yet joined (owned)
+    int FAlphaActual = 0;
+    bool FFadeIn = false;
+    bool FFadeOut = false;
+    bool FFading = false;
+    bool FShowFullAlpha = false;
     bool autoHide_ = true;
     int displayTime_ = 5000;
     bool autoDelete_ = false;

@@ -25,6 +25,25 @@ void SleepAnsweringSent(std::uint32_t ms) {
 
 }  // namespace
 
+TAlphaSteps::TAlphaSteps(int From, int Toward, int Step, int Last)
+    : alpha_(From), toward_(Toward), step_(std::max(Step, 1)), last_(Last), done_(false) {}
+
+int TAlphaSteps::Next() {
+    if (done_)
+        return alpha_;
+    const int next = toward_ > alpha_ ? alpha_ + step_ : alpha_ - step_;
+    if (toward_ == alpha_ || (toward_ > alpha_ ? next >= toward_ : next <= toward_))
+        return Finish();
+    alpha_ = next;
+    return alpha_;
+}
+
+int TAlphaSteps::Finish() {
+    alpha_ = last_;
+    done_ = true;
+    return alpha_;
+}
+
 TFadeClock SystemFadeClock() {
     return {[] { return static_cast<std::uint32_t>(::GetTickCount()); }, SleepAnsweringSent};
 }
@@ -38,19 +57,19 @@ int RunAlphaFade(const TAlphaFade& Fade, const TFadeClock& Clock, const std::fun
     const auto& now = Clock.Now ? Clock.Now : system.Now;
     const auto& sleep = Clock.Sleep ? Clock.Sleep : system.Sleep;
     const int target = std::clamp(Fade.Target, 0, 255);
-    const int step = std::max(Fade.Step, 1);
     const std::uint32_t start = now();
     std::uint32_t last = start;
     std::uint64_t slept = 0;  // what the waits asked for: bounds the fade even when the clock does not move
     bool due = Fade.FirstStepAtOnce;
-    int alpha = 0;
+    TAlphaSteps steps(0, target, Fade.Step, target);
     int applied = 0;
-    while (alpha < target) {
+    while (target > 0 && !steps.Done()) {
         const std::uint32_t t = now();
+        int alpha = 0;
         if (t - start > Fade.TimeoutMs || slept > Fade.TimeoutMs) {
-            alpha = target;
+            alpha = steps.Finish();
         } else if (due || t - last > Fade.IntervalMs) {
-            alpha = std::min(alpha + step, target);
+            alpha = steps.Next();
             last = t;
             due = false;
         } else {

@@ -1,11 +1,36 @@
-// The blocking alpha fade-in of skinned windows (forms, their layered borders, menu levels, hints): the alpha rises
-// from 0 to a target in equal steps, one step whenever more than a set time has passed since the last one, the last
-// step capped at the target. It runs on the GUI thread and returns when the target is shown. The clock and the wait
-// between steps are injectable, so tests and tools run a fade without real time passing.
+// The alpha fades of skinned windows. The blocking fade-in (forms, their layered borders, menu levels, hints): the
+// alpha rises from 0 to a target in equal steps, one step whenever more than a set time has passed since the last
+// one, the last step capped at the target; it runs on the GUI thread and returns when the target is shown. The clock
+// and the wait between steps are injectable, so tests and tools run a fade without real time passing. The steps
+// themselves (TAlphaSteps) also drive the fades that run on a timer and return to the message loop between steps
+// (the alert window's).
+// Index: TAlphaSteps, TFadeClock, SystemFadeClock, TAlphaFade, AlphaFadeStep, RunAlphaFade.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+// One fade's alphas, a step at a time: from From toward Toward by Step (at least 1) each step; the step that would
+// reach or pass Toward gives Last instead and ends the steps (with From already at Toward, the first step does).
+class TAlphaSteps {
+  public:
+    TAlphaSteps() = default;
+    TAlphaSteps(int From, int Toward, int Step, int Last);
+    // The alpha last reached: From before the first step, Last once done.
+    int Alpha() const { return alpha_; }
+    bool Done() const { return done_; }
+    // One step; returns the new alpha (Last again when already done).
+    int Next();
+    // Ends the steps at once on Last.
+    int Finish();
+
+  private:
+    int alpha_ = 0;
+    int toward_ = 0;
+    int step_ = 1;
+    int last_ = 0;
+    bool done_ = true;
+};
 
 // Milliseconds that wrap like the system tick count, and a wait of at least that many milliseconds (the fade's
 // time-out counts on it when the clock stands still).

@@ -1,5 +1,5 @@
 // The alert window component on real windows under Wine: placement, opacity read back from the layered window,
-// the fade threads, events in order, deletion, styles, the registry position.
+// the fades, events in order, deletion, styles, the registry position.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,27 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "AlertTestUtil.h"
 #include "alert/MsgAlertWindow.h"
 #include "classlib/Forms.h"
 #include "classlib/WindowTestUtil.h"
 
 namespace {
-
-BYTE ReadAlpha(HWND wnd) {
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    COLORREF key = 0;
-    if (!GetLayeredWindowAttributes(wnd, &key, &alpha, &flags))
-        return 0;
-    return alpha;
-}
-
-TRect WorkAreaOf(HWND wnd) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    GetMonitorInfoW(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &mi);
-    return {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-}
 
 class AlertComponent : public ::testing::Test {
   protected:
@@ -138,7 +123,7 @@ TEST_F(AlertComponent, FadeStepZeroCountsAsOne) {
     EXPECT_EQ(ReadAlpha(alert->Handle()), 12);
 }
 
-TEST_F(AlertComponent, DestroyedWhileFadingJoinsTheThread) {
+TEST_F(AlertComponent, DestroyedWhileFadingEndsTheFade) {
     alert->FadeTime = 30;
     Add(L"x");
     alert->Show();

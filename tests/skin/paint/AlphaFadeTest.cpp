@@ -91,6 +91,41 @@ TEST(AlphaFade, StepsRiseEvenlyAndEndExactlyOnTheTarget) {
     }
 }
 
+// The steps alone, as the faults would show: a step past Toward, the wrong last alpha, a step of 0 that never
+// arrives, or a down fade stepping up.
+TEST(AlphaSteps, StepTowardTheTargetAndEndOnTheLastAlpha) {
+    struct Case {
+        const char* name;
+        int from, toward, step, last;
+        std::vector<int> alphas;  // every Next() until Done
+    };
+    const Case cases[] = {
+        {"up, capped on the target", 0, 180, 40, 180, {40, 80, 120, 160, 180}},
+        {"up, landing on the target", 0, 60, 20, 60, {20, 40, 60}},
+        {"down to above 0, then a last alpha of its own", 180, 0, 50, 200, {130, 80, 30, 200}},
+        {"down, landing on 0: the last alpha instead", 100, 0, 50, 7, {50, 7}},
+        {"a step of 0 counts as 1", 3, 0, 0, 0, {2, 1, 0}},
+        {"already at the target: the first step ends it", 90, 90, 10, 90, {90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAlphaSteps steps(c.from, c.toward, c.step, c.last);
+        EXPECT_EQ(steps.Alpha(), c.from);
+        EXPECT_FALSE(steps.Done());
+        std::vector<int> seen;
+        for (int i = 0; i < 300 && !steps.Done(); ++i)
+            seen.push_back(steps.Next());
+        EXPECT_EQ(seen, c.alphas);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_EQ(steps.Next(), c.last) << "a finished fade stays on its last alpha";
+    }
+    TAlphaSteps cut(0, 255, 17, 255);
+    cut.Next();
+    EXPECT_EQ(cut.Finish(), 255);
+    EXPECT_TRUE(cut.Done());
+    EXPECT_TRUE(TAlphaSteps().Done()) << "no fade at all";
+}
+
 TEST(AlphaFade, NothingToDoForATargetOfZeroAndOutOfRangeValuesAreClamped) {
     FakeFade zero;
     TAlphaFade f;
