@@ -4,6 +4,22 @@
 #include <map>
 #include <mutex>
 
+TGdiRegion RectRegion(const TRect& r) {
+    return TGdiRegion(::CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom));
+}
+
+TGdiBitmap CompatibleBitmap(HDC dc, int width, int height) {
+    return TGdiBitmap(::CreateCompatibleBitmap(dc, width, height));
+}
+
+TGdiBrush SolidBrush(COLORREF color) {
+    return TGdiBrush(::CreateSolidBrush(color));
+}
+
+TGdiFont FontIndirect(const LOGFONTW& font) {
+    return TGdiFont(::CreateFontIndirectW(&font));
+}
+
 TPaintDC::TPaintDC(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {
     if (dc_)
         handles_detail::CountHandle(THandleKind::DC, +1);

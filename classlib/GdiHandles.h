@@ -1,8 +1,8 @@
 // Move-only owners for GDI and window-system handles, on base/Handles.h's TUniqueHandle (which also counts them).
 // Index: the aliases TGdiFont, TGdiPen, TGdiBrush, TGdiBitmap, TGdiRegion, TGdiPalette, TGdiObjectHandle,
-// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the scoped DCs TPaintDC, TClientDC, TWindowDC,
-// TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing
-// TRect/TPoint to Win32.
+// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the makers RectRegion, CompatibleBitmap, SolidBrush and
+// FontIndirect; the scoped DCs TPaintDC, TClientDC, TWindowDC, TMemoryDC; MeasureDC, SystemCursor; the guards
+// TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing TRect/TPoint to Win32.
 #pragma once
 
 #include <windows.h>
@@ -58,6 +58,14 @@ using TIconHandle = TUniqueHandle<TIconTraits>;
 using TCursorHandle = TUniqueHandle<TCursorTraits>;
 using TImageListHandle = TUniqueHandle<TImageListTraits>;
 using TDCHandle = TUniqueHandle<TMemoryDCTraits>;  // a DC made by CreateCompatibleDC/CreateDC: DeleteDC
+
+// ---- Makers -------------------------------------------------------------------------------------------------------
+// The common GDI objects made straight into their owners, so that no caller holds one raw for a moment. Each is
+// empty when the system refuses (out of GDI objects, a size it cannot give).
+TGdiRegion RectRegion(const TRect& r);  // CreateRectRgn; an empty rectangle gives an empty region to combine into
+TGdiBitmap CompatibleBitmap(HDC dc, int width, int height);
+TGdiBrush SolidBrush(COLORREF color);
+TGdiFont FontIndirect(const LOGFONTW& font);
 
 // ---- Scoped device contexts ---------------------------------------------------------------------------------------
 // BeginPaint/EndPaint for WM_PAINT.
