@@ -828,10 +828,10 @@ void TbsCustomShellListView::UpdateThumbnail(TbsShellFolder* Node) {
     // Taken over from the thread that loaded it: deleted here once copied.
     TGdiBitmap source;
     TbsThumbnailStateItem mark = bsthmbThumbnailLoaded;
-    if (Node->FThumbnailHBitmap.load() && !state.Contains(bsthmbThumbnailLoaded)) {
-        source.Reset(Node->FThumbnailHBitmap.exchange(nullptr));
-    } else if (Node->FIconHBitmap.load() && state.Empty()) {
-        source.Reset(Node->FIconHBitmap.exchange(nullptr));
+    if (Node->FThumbnailHBitmap.Peek() && !state.Contains(bsthmbThumbnailLoaded)) {
+        source = Node->FThumbnailHBitmap.Take();
+    } else if (Node->FIconHBitmap.Peek() && state.Empty()) {
+        source = Node->FIconHBitmap.Take();
         mark = bsthmbIconLoaded;
     }
     if (!source)

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "classlib/GdiHandles.h"
 #include "classlib/Thread.h"
 
 class TbsShellFolder;
@@ -45,7 +46,7 @@ class TbsThumbnailsThread : public TThread {
     void LoadIcon(TbsShellFolder* Node, int Index);
     void UseShellIcon(TbsShellFolder* Node, int Index);
     // A picture through the shell item's image factory (Vista and later); nullptr when any step fails.
-    HBITMAP ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags);
+    TGdiBitmap ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags);
     void Redraw(int Index);
 
     IbsThumbnailHost* FLV;

@@ -348,6 +348,42 @@ TEST(GraphicsCanvas, MakersGiveCountedObjectsOfTheKindAskedFor) {
     EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
 }
 
+// A slot between threads owns what it holds: a replaced bitmap is deleted, a taken one is the taker's, what is left
+// goes with the slot; counted all along.
+TEST(GraphicsCanvas, BitmapSlotOwnsWhatItHolds) {
+    const long start = LiveHandleCount(THandleKind::Gdi);
+    TClientDC screen(nullptr);
+    HBITMAP first = nullptr, second = nullptr;
+    {
+        TGdiBitmapSlot slot;
+        EXPECT_EQ(slot.Peek(), nullptr);
+        TGdiBitmap a = CompatibleBitmap(screen, 3, 3);
+        first = a.Get();
+        slot.Put(std::move(a));
+        EXPECT_EQ(slot.Peek(), first);
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        TGdiBitmap b = CompatibleBitmap(screen, 4, 4);
+        second = b.Get();
+        slot.Put(std::move(b));
+        EXPECT_EQ(::GetObjectType(first), 0u);  // replaced: deleted
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        {
+            const TGdiBitmap taken = slot.Take();
+            EXPECT_EQ(taken.Get(), second);
+            EXPECT_EQ(slot.Peek(), nullptr);
+            EXPECT_EQ(::GetObjectType(second), static_cast<DWORD>(OBJ_BITMAP));
+            EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        }
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
+        EXPECT_FALSE(slot.Take().Valid());
+        TGdiBitmap c = CompatibleBitmap(screen, 5, 5);
+        second = c.Get();
+        slot.Put(std::move(c));
+    }
+    EXPECT_EQ(::GetObjectType(second), 0u);  // left in the slot: deleted with it
+    EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
+}
+
 TEST(GraphicsCanvas, FontPropertiesAndChangeEvents) {
     TFont f;
     EXPECT_EQ(f.Name(), L"Tahoma");

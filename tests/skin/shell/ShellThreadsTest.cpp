@@ -218,9 +218,9 @@ TEST(ShellThumbnails, ThreadsShareTheNodesByStride) {
     ShellCreateItemFromIDList = saved;
     for (int i = 0; i < 10; ++i) {
         const auto& node = *view.nodes_[static_cast<size_t>(i)];
-        EXPECT_NE(node.FThumbnailHBitmap.load(), nullptr) << "node " << i;
+        EXPECT_NE(node.FThumbnailHBitmap.Peek(), nullptr) << "node " << i;
         BITMAP bm{};
-        GetObjectW(node.FThumbnailHBitmap.load(), sizeof bm, &bm);
+        GetObjectW(node.FThumbnailHBitmap.Peek(), sizeof bm, &bm);
         EXPECT_EQ(bm.bmWidth, 96);
         EXPECT_TRUE(view.redrawn.count(i)) << "node " << i;
     }
@@ -234,7 +234,7 @@ TEST(ShellThumbnails, AFailedExtractionFallsBackToTheIcon) {
     view.RunThreads(true);
     ShellCreateItemFromIDList = saved;
     for (const auto& node : view.nodes_) {
-        EXPECT_EQ(node->FThumbnailHBitmap.load(), nullptr);
+        EXPECT_EQ(node->FThumbnailHBitmap.Peek(), nullptr);
         EXPECT_TRUE(node->ThumbnailState().Contains(bsthmbIconLoaded));
         EXPECT_GE(node->FThumbnailIndex.load(), 0);
     }
