@@ -299,7 +299,11 @@ TEST(GraphicsCanvas, MakersGiveCountedObjectsOfTheKindAskedFor) {
         std::function<void(HGDIOBJ)> Check;
     };
     const Case cases[] = {
-        {"region", [] { return TGdiObjectHandle(RectRegion({2, 3, 12, 8}).Detach()); }, OBJ_REGION,
+        {"region",
+         [] {
+             return TGdiObjectHandle(RectRegion({2, 3, 12, 8}).Detach());
+         },
+         OBJ_REGION,
          [](HGDIOBJ h) {
              RECT box{};
              EXPECT_EQ(::GetRgnBox(static_cast<HRGN>(h), &box), SIMPLEREGION);
