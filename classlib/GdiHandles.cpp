@@ -4,6 +4,36 @@
 #include <map>
 #include <mutex>
 
+TGdiRegion RectRegion(const TRect& r) {
+    return TGdiRegion(::CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom));
+}
+
+TGdiBitmap CompatibleBitmap(HDC dc, int width, int height) {
+    return TGdiBitmap(::CreateCompatibleBitmap(dc, width, height));
+}
+
+TGdiBrush SolidBrush(COLORREF color) {
+    return TGdiBrush(::CreateSolidBrush(color));
+}
+
+TGdiFont FontIndirect(const LOGFONTW& font) {
+    return TGdiFont(::CreateFontIndirectW(&font));
+}
+
+// The count moves with the handle: the owner gives its count up on Detach, the slot keeps one while it holds it.
+HBITMAP TGdiBitmapSlot::Hold(TGdiBitmap bitmap) {
+    HBITMAP h = bitmap.Detach();
+    if (h)
+        handles_detail::CountHandle(THandleKind::Gdi, +1);
+    return h;
+}
+
+TGdiBitmap TGdiBitmapSlot::Release(HBITMAP bitmap) {
+    if (bitmap)
+        handles_detail::CountHandle(THandleKind::Gdi, -1);
+    return TGdiBitmap(bitmap);
+}
+
 TPaintDC::TPaintDC(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {
     if (dc_)
         handles_detail::CountHandle(THandleKind::DC, +1);

@@ -1,6 +1,7 @@
 // Move-only owners for GDI and window-system handles, on base/Handles.h's TUniqueHandle (which also counts them).
 // Index: the aliases TGdiFont, TGdiPen, TGdiBrush, TGdiBitmap, TGdiRegion, TGdiPalette, TGdiObjectHandle,
-// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the scoped DCs TPaintDC, TClientDC, TWindowDC,
+// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the makers RectRegion, CompatibleBitmap, SolidBrush and
+// FontIndirect; TGdiBitmapSlot, a bitmap handed between threads; the scoped DCs TPaintDC, TClientDC, TWindowDC,
 // TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing
 // TRect/TPoint to Win32.
 #pragma once
@@ -9,6 +10,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstddef>
 #include <utility>
 
@@ -58,6 +60,33 @@ using TIconHandle = TUniqueHandle<TIconTraits>;
 using TCursorHandle = TUniqueHandle<TCursorTraits>;
 using TImageListHandle = TUniqueHandle<TImageListTraits>;
 using TDCHandle = TUniqueHandle<TMemoryDCTraits>;  // a DC made by CreateCompatibleDC/CreateDC: DeleteDC
+
+// ---- Makers -------------------------------------------------------------------------------------------------------
+// The common GDI objects made straight into their owners, so that no caller holds one raw for a moment. Each is
+// empty when the system refuses (out of GDI objects, a size it cannot give).
+TGdiRegion RectRegion(const TRect& r);  // CreateRectRgn; an empty rectangle gives an empty region to combine into
+TGdiBitmap CompatibleBitmap(HDC dc, int width, int height);
+TGdiBrush SolidBrush(COLORREF color);
+TGdiFont FontIndirect(const LOGFONTW& font);
+
+// A bitmap one thread puts and another takes, without a lock: the slot owns what it holds (and counts it, as the
+// owners do), deletes what a new one replaces and what is left at its end.
+class TGdiBitmapSlot {
+  public:
+    TGdiBitmapSlot() = default;
+    ~TGdiBitmapSlot() { Put(TGdiBitmap()); }
+    TGdiBitmapSlot(const TGdiBitmapSlot&) = delete;
+    TGdiBitmapSlot& operator=(const TGdiBitmapSlot&) = delete;
+    void Put(TGdiBitmap bitmap) { Release(slot_.exchange(Hold(std::move(bitmap)))); }
+    [[nodiscard]] TGdiBitmap Take() { return Release(slot_.exchange(nullptr)); }
+    // What the slot holds now (borrowed: another thread may replace it at any time).
+    HBITMAP Peek() const { return slot_.load(); }
+
+  private:
+    static HBITMAP Hold(TGdiBitmap bitmap);
+    static TGdiBitmap Release(HBITMAP bitmap);
+    std::atomic<HBITMAP> slot_{nullptr};
+};
 
 // ---- Scoped device contexts ---------------------------------------------------------------------------------------
 // BeginPaint/EndPaint for WM_PAINT.

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
@@ -70,9 +71,8 @@ bool TbsCustomEdit::ClientPaintPending() {
 void TbsCustomEdit::DoPaint() {
     if (!HandleAllocated())
         return;
-    HDC dc = GetDC(Handle());
+    const TClientDC dc(Handle());
     DoPaint2(dc);
-    ReleaseDC(Handle(), dc);
 }
 
 void TbsCustomEdit::DoPaint2(HDC DC) {
@@ -80,28 +80,38 @@ void TbsCustomEdit::DoPaint2(HDC DC) {
     PaintSize(w, h);
     if (!HandleAllocated() || w <= 0 || h <= 0)
         return;
-    FStopDraw = true;
+    // The background and the window's own paint run skin and owner code that may throw: the flag, the caret and
+    // the buffer are put back however this ends.
+    struct TDrawingScope {
+        TbsCustomEdit* Edit;
+        bool Caret;
+        TDrawingScope(TbsCustomEdit* E, bool C) : Edit(E), Caret(C) {
+            Edit->FStopDraw = true;
+            if (Caret)
+                ::HideCaret(Edit->Handle());
+        }
+        ~TDrawingScope() {
+            if (Caret)
+                ::ShowCaret(Edit->Handle());
+            Edit->FStopDraw = false;
+        }
+        TDrawingScope(const TDrawingScope&) = delete;
+        TDrawingScope& operator=(const TDrawingScope&) = delete;
+    };
     // Only the focused edit has a caret (hiding one elsewhere still costs a round trip to Wine's server).
-    const bool caret = Focused();
-    if (caret)
-        ::HideCaret(Handle());
-    HDC mem = CreateCompatibleDC(DC);
-    HBITMAP bmp = CreateCompatibleBitmap(DC, w + 1, h + 1);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    TMessage erase{WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0, 0};
+    const TDrawingScope drawing(this, Focused());
+    // The bitmap outlives the DC it is selected into: the DC puts it out before the bitmap is deleted.
+    const TGdiBitmap bmp = CompatibleBitmap(DC, w + 1, h + 1);
+    TMemoryDC mem(DC);
+    mem.Select(bmp.Get());
+    TMessage erase{WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.Get()), 0, 0};
     WndProc(erase);
     if (!PaintOwnText(mem)) {
         // The window draws its text (and selection) over the background; its colours come from CN_CTLCOLOREDIT.
-        TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
+        TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem.Get()), 0, 0};
         DefaultHandler(paint);
     }
     BitBlt(DC, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    if (caret)
-        ::ShowCaret(Handle());
-    FStopDraw = false;
 }
 
 void TbsCustomEdit::Change() {
@@ -220,13 +230,13 @@ void TbsCustomEdit::WndProc(TMessage& Message) {
         case WM_PAINT: {
             if (FStopDraw || !FEditTransparent)
                 break;
-            PAINTSTRUCT ps{};
+            std::optional<TPaintDC> own;
             FInPaint = true;
-            HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &ps);
-            FInPaint = false;
-            DoPaint2(dc);
             if (!Message.WParam)
-                EndPaint(Handle(), &ps);
+                own.emplace(Handle());
+            FInPaint = false;
+            DoPaint2(own ? own->Get() : reinterpret_cast<HDC>(Message.WParam));
+            own.reset();
             if (Focused())
                 ::ShowCaret(Handle());
             Message.Result = 0;
@@ -888,9 +898,10 @@ void TbsSkinCustomEdit::WndProc(TMessage& Message) {
                 Message.Result = 0;
                 return;
             }
-            HDC dc = GetWindowDC(Handle());
-            PaintNC(dc, true);
-            ReleaseDC(Handle(), dc);
+            {
+                const TWindowDC dc(Handle());
+                PaintNC(dc, true);
+            }
             if (!ClientPaintPending())
                 DoPaint();
             Message.Result = 0;

@@ -186,10 +186,8 @@ void TbsListBox::WndProc(TMessage& Message) {
             Message.Result = HTCLIENT;
             return;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
+            const TPaintDC dc(Handle());
             PaintWindow(dc);
-            EndPaint(Handle(), &ps);
             Message.Result = 0;
             return;
         }

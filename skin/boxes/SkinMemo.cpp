@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "classlib/Forms.h"
 #include "skin/boxes/EditClipboard.h"
@@ -270,11 +271,10 @@ void TbsSkinMemo2::WndProc(TMessage& Message) {
         case WM_PAINT: {
             if (Enabled())
                 break;
-            PAINTSTRUCT ps{};
-            HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &ps);
-            PaintDisabled(dc);
+            std::optional<TPaintDC> own;
             if (!Message.WParam)
-                EndPaint(Handle(), &ps);
+                own.emplace(Handle());
+            PaintDisabled(own ? own->Get() : reinterpret_cast<HDC>(Message.WParam));
             Message.Result = 0;
             return;
         }

@@ -200,11 +200,8 @@ void TbsSkinPasswordEdit::DrawPasswordChar(TCanvas* C, const TRect& Cell, bool S
     HDC dc = C->Handle();
     switch (FPasswordKind) {
         case pkRoundRect: {
-            HGDIOBJ oldPen = SelectObject(dc, C->Pen()->Handle());
-            HGDIOBJ oldBrush = SelectObject(dc, C->Brush()->Handle());
+            const TSelectObjectGuard pen(dc, C->Pen()->Handle()), brush(dc, C->Brush()->Handle());
             RoundRect(dc, g.Left, g.Top + 1, g.Right, g.Bottom, g.Width() / 2, g.Width() / 2);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
             break;
         }
         case pkRect:
@@ -216,11 +213,8 @@ void TbsSkinPasswordEdit::DrawPasswordChar(TCanvas* C, const TRect& Cell, bool S
                 ++side;
             const int left = Cell.Left + (Cell.Width() - side) / 2, top = Cell.Top + (Cell.Height() - side) / 2;
             const POINT pts[3] = {{left + side / 2 + 1, top}, {left + side, top + side}, {left, top + side}};
-            HGDIOBJ oldPen = SelectObject(dc, C->Pen()->Handle());
-            HGDIOBJ oldBrush = SelectObject(dc, C->Brush()->Handle());
+            const TSelectObjectGuard pen(dc, C->Pen()->Handle()), brush(dc, C->Brush()->Handle());
             Polygon(dc, pts, 3);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
             break;
         }
     }

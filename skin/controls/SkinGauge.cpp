@@ -329,16 +329,14 @@ void TbsSkinGauge::DrawProgressText(TCanvas* C, int W, int H) {
     lf.lfOrientation = 900;
     const TSize ext = C->TextExtent(text);
     HDC dc = C->Handle();
-    HFONT turned = CreateFontIndirectW(&lf);
-    HGDIOBJ old = SelectObject(dc, turned);
+    const TGdiFont turned = FontIndirect(lf);
+    const TSelectObjectGuard selected(dc, turned.Get());
     int y = ext.cx / 2 + H / 2;
     if (height % 2 != 0)
         --y;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(f->Color()));
     TextOutW(dc, W / 2 - ext.cy / 2, y, text.c_str(), static_cast<int>(text.size()));
-    SelectObject(dc, old);
-    DeleteObject(turned);
 }
 
 void TbsSkinGauge::Paint() {

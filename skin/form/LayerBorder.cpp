@@ -87,7 +87,7 @@ TGdiRegion RegionOfPart(TBitmap* M, const TRect& R, int XO) {
 void UnionWith(const TGdiRegion& Base, const TGdiRegion& Part, int Dx) {
     if (!Base || !Part)
         return;
-    TGdiRegion copy(CreateRectRgn(0, 0, 0, 0));
+    const TGdiRegion copy = RectRegion({});
     if (!copy)
         return;
     CombineRgn(copy.Get(), Part.Get(), nullptr, RGN_COPY);
@@ -597,14 +597,14 @@ void TbsFormLayerBorder::CreateFrameRgns() {
     if (!FData || FData->BlurMaskPictureIndex == -1)
         return;
     const TbsLayerBlurRects b = LayerBlurRects(geom_, TopImage->Width(), LeftImage->Height(), RightImage->Height());
-    TopRgn.Reset(CreateRectRgn(b.Top.Left, b.Top.Top, b.Top.Right, b.Top.Bottom));
+    TopRgn = RectRegion(b.Top);
     UnionWith(TopRgn, DataRgn1, 0);
     UnionWith(TopRgn, DataRgn2, b.CornerShift);
-    BottomRgn.Reset(CreateRectRgn(b.Bottom.Left, b.Bottom.Top, b.Bottom.Right, b.Bottom.Bottom));
+    BottomRgn = RectRegion(b.Bottom);
     UnionWith(BottomRgn, DataRgn3, 0);
     UnionWith(BottomRgn, DataRgn4, b.CornerShift);
-    LeftRgn.Reset(CreateRectRgn(b.Left.Left, b.Left.Top, b.Left.Right, b.Left.Bottom));
-    RightRgn.Reset(CreateRectRgn(b.Right.Left, b.Right.Top, b.Right.Right, b.Right.Bottom));
+    LeftRgn = RectRegion(b.Left);
+    RightRgn = RectRegion(b.Right);
 }
 
 void TbsFormLayerBorder::InitFrameImages(int AWidth, int AHeight) {

@@ -340,10 +340,8 @@ void TbsSkinCaptionObject::DrawQuickButtonAlpha(TCanvas* Cnvs, TbsBitmap* B, int
     } else {
         TBitmap img(iw, ih);
         constexpr COLORREF kKey = RGB(0x7F, 0x00, 0x7F);
-        HBRUSH keyBrush = CreateSolidBrush(kKey);
         RECT all{0, 0, iw, ih};
-        FillRect(img.Canvas()->Handle(), &all, keyBrush);
-        DeleteObject(keyBrush);
+        FillRect(img.Canvas()->Handle(), &all, SolidBrush(kKey).Get());
         images->Draw(img.Canvas(), 0, 0, b->ImageIndex(), b->Enabled());
         CopyInto(B, &img, x, y, [&](int, int, COLORREF c) { return (c & 0xFFFFFF) == kKey ? 0u : 255u; });
     }

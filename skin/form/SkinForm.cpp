@@ -33,7 +33,7 @@ bool IsDC(WPARAM W) {
 
 // The window's region is Rgn already (nullptr: it has none).
 bool SameWindowRegion(HWND Wnd, HRGN Rgn) {
-    TGdiRegion current(CreateRectRgn(0, 0, 0, 0));
+    const TGdiRegion current = RectRegion({});
     if (!current)
         return false;
     const int kind = GetWindowRgn(Wnd, current.Get());
@@ -458,7 +458,7 @@ void TbsSkinForm::CreateNewRegion(bool AUpdate) {
         if (SetWindowRgn(h, rgn.Get(), redraw))
             (void)rgn.Detach();
     };
-    auto whole = [W, H] { return TGdiRegion(CreateRectRgn(0, 0, W, H)); };
+    auto whole = [W, H] { return RectRegion({0, 0, W, H}); };
     if (!FSkinnableForm || !HasBorder()) {
         apply(TGdiRegion());
         return;
@@ -487,7 +487,7 @@ void TbsSkinForm::CreateNewRegion(bool AUpdate) {
                    rects_.NewRTPoint, rects_.NewLBPoint, rects_.NewRBPoint, rects_.NewClRect, FSD->FMask.get(),
                    RMTop.get(), RMLeft.get(), RMRight.get(), RMBottom.get(), W, H);
     const TRect& A = rects_.NewMaskRectArea;
-    TGdiRegion rgn(CreateRectRgn(A.Left, A.Top, A.Right, A.Bottom));
+    TGdiRegion rgn = RectRegion(A);
     const TGdiRegion parts[4] = {RegionFromMask(RMTop.get(), 0, 0), RegionFromMask(RMBottom.get(), 0, A.Bottom),
                                  RegionFromMask(RMLeft.get(), 0, A.Top),
                                  RegionFromMask(RMRight.get(), A.Right, A.Top)};

@@ -618,8 +618,8 @@ void TbsSkinStdButtonObject::DefaultDraw(TCanvas* Cnvs) {
     RECT all{0, 0, w, h};
     const bool hot = Active || FMouseIn;
     if (hot) {
-        TGdiBrush frame(CreateSolidBrush(0xB76B3B));
-        TGdiBrush fill(CreateSolidBrush(FDown ? 0xE4BCA2 : 0xF3D4C1));
+        const TGdiBrush frame = SolidBrush(0xB76B3B);
+        const TGdiBrush fill = SolidBrush(FDown ? 0xE4BCA2 : 0xF3D4C1);
         FillRect(dc, &all, fill.Get());
         FrameRect(dc, &all, frame.Get());
     } else {

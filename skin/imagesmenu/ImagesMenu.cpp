@@ -28,12 +28,8 @@ bool Contains(const TRect& R, int X, int Y) {
 
 void FillFramed(HDC DC, const TRect& R, COLORREF Fill, COLORREF Frame) {
     RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    HBRUSH b = CreateSolidBrush(Fill);
-    FillRect(DC, &r, b);
-    DeleteObject(b);
-    HBRUSH f = CreateSolidBrush(Frame);
-    FrameRect(DC, &r, f);
-    DeleteObject(f);
+    FillRect(DC, &r, SolidBrush(Fill).Get());
+    FrameRect(DC, &r, SolidBrush(Frame).Get());
 }
 
 // The messages that end the popup without a pick: those that close a skinned menu, but a left click (the capture
@@ -522,9 +518,7 @@ void TbsSkinImagesMenuPopupWindow::Paint() {
         const COLORREF plain = GetPixel(WindowPicture->Canvas()->Handle(), ir.Right - 2, ir.Bottom - 2);
         if (plain != CLR_INVALID && !IsNullRect(NewItemsRect)) {
             RECT r{NewItemsRect.Left, NewItemsRect.Top, NewItemsRect.Right, NewItemsRect.Bottom};
-            HBRUSH br = CreateSolidBrush(plain & 0xFFFFFF);
-            FillRect(c->Handle(), &r, br);
-            DeleteObject(br);
+            FillRect(c->Handle(), &r, SolidBrush(plain & 0xFFFFFF).Get());
         }
     } else {
         FillFramed(c->Handle(), TRect{0, 0, w, h}, ColorToRGB(clWindow), ColorToRGB(clBtnShadow));

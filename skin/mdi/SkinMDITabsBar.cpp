@@ -515,7 +515,8 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* C, TbsMDITab* Tab) {
     if (text.Width() > 0 && !caption.empty()) {
         RECT tr{text.Left, text.Top, text.Right, text.Bottom};
         SetBkMode(bc->Handle(), TRANSPARENT);
-        SelectObject(bc->Handle(), f->Handle());
+        // Put back when done: the font may be made anew (and its handle deleted) before this canvas draws again.
+        const TSelectObjectGuard selected(bc->Handle(), f->Handle());
         SetTextColor(bc->Handle(), ColorToRGB(f->Color()) & 0xFFFFFF);
         DrawTextW(bc->Handle(), caption.c_str(), static_cast<int>(caption.size()), &tr,
                   DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

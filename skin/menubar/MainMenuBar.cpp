@@ -34,15 +34,10 @@ bool InPicture(const TRect& R, TBitmap* P) {
 
 void FillFramed(TCanvas* C, const TRect& R, COLORREF Fill, bool Frame) {
     HDC dc = C->Handle();
-    HBRUSH b = CreateSolidBrush(Fill);
     RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    if (Frame) {
-        HBRUSH f = CreateSolidBrush(RGB(59, 107, 183));
-        FrameRect(dc, &r, f);
-        DeleteObject(f);
-    }
+    FillRect(dc, &r, SolidBrush(Fill).Get());
+    if (Frame)
+        FrameRect(dc, &r, SolidBrush(RGB(59, 107, 183)).Get());
 }
 
 template <class T>

@@ -108,10 +108,8 @@ void TbsSkinPopupWindow::WndProc(TMessage& Message) {
             RemoveItemProps(Handle());
             break;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
+            const TPaintDC dc(Handle());
             PaintMenu(dc);
-            EndPaint(Handle(), &ps);
             Message.Result = 0;
             return;
         }

@@ -937,7 +937,8 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
         RECT wr{tr.Left, tr.Top, tr.Right, tr.Bottom};
         SetBkMode(bc->Handle(), TRANSPARENT);
         SetTextColor(bc->Handle(), ColorToRGB(font->Color()));
-        SelectObject(bc->Handle(), font->Handle());
+        // Put back when done: the font may be made anew (and its handle deleted) before this canvas draws again.
+        const TSelectObjectGuard selected(bc->Handle(), font->Handle());
         DrawTextW(bc->Handle(), text.c_str(), static_cast<int>(text.size()), &wr,
                   DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
@@ -1175,14 +1176,12 @@ void TbsSkinPageControl::WndProc(TMessage& Message) {
                 c.SetHandle(nullptr);
                 return;
             }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
+            const TPaintDC dc(Handle());
             if (Width() > 0 && Height() > 0) {
                 TBitmap b(Width(), Height(), pf32bit);
                 PaintControl(b.Canvas());
                 BitBlt(dc, 0, 0, Width(), Height(), b.Canvas()->Handle(), 0, 0, SRCCOPY);
             }
-            EndPaint(Handle(), &ps);
             Message.Result = 0;
             return;
         }

@@ -560,7 +560,7 @@ void CreateSkinRegion(TGdiRegion& Rgn,
                            RegionFromMask(&left, 0, NewClRect.Top), RegionFromMask(&right, NewClRect.Right, NewClRect.Top)};
     if (IsNullRect(NewClRect))
         return;
-    TGdiRegion result(::CreateRectRgn(NewClRect.Left, NewClRect.Top, NewClRect.Right, NewClRect.Bottom));
+    TGdiRegion result = RectRegion(NewClRect);
     if (!result)
         return;
     for (TGdiRegion& band : bands)

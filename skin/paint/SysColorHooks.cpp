@@ -169,7 +169,7 @@ HBRUSH WINAPI NewGetSysColorBrush(int Index) {
         return real(Index);
     TGdiBrush& brush = gBrushes[c];
     if (!brush)
-        brush.Reset(::CreateSolidBrush(c));
+        brush = SolidBrush(c);
     return brush.Get();
 }
 

@@ -343,12 +343,7 @@ IShellFolder* TbsShellFolder::ShellFolder() const {
     return FIShellFolder.Get();
 }
 
-TbsShellFolder::~TbsShellFolder() {
-    if (HBITMAP h = FThumbnailHBitmap.exchange(nullptr))
-        ::DeleteObject(h);
-    if (HBITMAP h = FIconHBitmap.exchange(nullptr))
-        ::DeleteObject(h);
-}
+TbsShellFolder::~TbsShellFolder() = default;
 
 IShellFolder* TbsShellFolder::ParentShellFolder() const {
     if (FParent && FParent->FIShellFolder)

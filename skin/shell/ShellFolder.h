@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/ComPtr.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/SysUtils.h"
 #include "classlib/Types.h"
 #include "skin/shell/ShellIdList.h"
@@ -89,8 +90,8 @@ class TbsShellFolder : public TObject {
     bool DetailsEx() const { return FDetailsEx; }
 
     // The thumbnail slots: written by the thumbnail threads, read and taken over by the view on the GUI thread.
-    std::atomic<HBITMAP> FThumbnailHBitmap{nullptr};
-    std::atomic<HBITMAP> FIconHBitmap{nullptr};
+    TGdiBitmapSlot FThumbnailHBitmap;
+    TGdiBitmapSlot FIconHBitmap;
     std::atomic<int> FThumbnailIndex{-1};
     std::atomic<std::uint64_t> FThumbnailStateBits{0};
     TbsThumbnailState ThumbnailState() const { return TbsThumbnailState::FromBits(FThumbnailStateBits.load()); }

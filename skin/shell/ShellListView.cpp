@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <unordered_set>
 
 #include "base/Report.h"
@@ -469,8 +470,13 @@ void TbsCustomShellListView::TakeListed() {
     // One portion, short enough for the window to answer between portions.
     using TClock = std::chrono::steady_clock;
     const auto until = TClock::now() + std::chrono::milliseconds(15);
-    HDC dc = HandleAllocated() ? ::GetDC(Handle()) : nullptr;
-    HGDIOBJ oldFont = dc ? ::SelectObject(dc, Font()->Handle()) : nullptr;
+    std::optional<TClientDC> window;
+    if (HandleAllocated())
+        window.emplace(Handle());
+    HDC dc = window ? window->Get() : nullptr;
+    std::optional<TSelectObjectGuard> font;
+    if (dc)
+        font.emplace(dc, Font()->Handle());
     const size_t before = FFolders.size();
     while (FBacklogNext < FListedBacklog.size()) {
         TbsListedItem& item = FListedBacklog[FBacklogNext++];
@@ -494,10 +500,8 @@ void TbsCustomShellListView::TakeListed() {
         if ((FBacklogNext & 63) == 0 && dc && TClock::now() >= until)
             break;
     }
-    if (dc) {
-        ::SelectObject(dc, oldFont);
-        ::ReleaseDC(Handle(), dc);
-    }
+    font.reset();
+    window.reset();
     // The first page of rows shows at once; after that the count (and with it the repaint) follows every few
     // tenths of a second, not every portion.
     constexpr int kRowsShownAtOnce = 512;
@@ -630,12 +634,10 @@ void TbsCustomShellListView::EnumColumns() {
     std::vector<std::pair<int, int>> looks;  // alignment, characters
     FRootFolder->SetViewHandle(Handle());
     auto width = [this](int chars, bool first) {
-        HDC dc = ::GetDC(Handle());
-        HGDIOBJ old = ::SelectObject(dc, Font()->Handle());
+        const TClientDC dc(Handle());
+        const TSelectObjectGuard font(dc, Font()->Handle());
         SIZE s{};
         ::GetTextExtentPoint32W(dc, first ? L"A1" : L"W", first ? 2 : 1, &s);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(Handle(), dc);
         return chars * s.cx;
     };
     auto add = [&](const std::wstring& caption, int fmt, int chars) {
@@ -823,28 +825,27 @@ void TbsCustomShellListView::OnThumbnailOptionsChange() {
 
 void TbsCustomShellListView::UpdateThumbnail(TbsShellFolder* Node) {
     const TbsThumbnailState state = Node->ThumbnailState();
-    HBITMAP source = nullptr;
+    // Taken over from the thread that loaded it: deleted here once copied.
+    TGdiBitmap source;
     TbsThumbnailStateItem mark = bsthmbThumbnailLoaded;
-    if (Node->FThumbnailHBitmap.load() && !state.Contains(bsthmbThumbnailLoaded)) {
-        source = Node->FThumbnailHBitmap.exchange(nullptr);
-    } else if (Node->FIconHBitmap.load() && state.Empty()) {
-        source = Node->FIconHBitmap.exchange(nullptr);
+    if (Node->FThumbnailHBitmap.Peek() && !state.Contains(bsthmbThumbnailLoaded)) {
+        source = Node->FThumbnailHBitmap.Take();
+    } else if (Node->FIconHBitmap.Peek() && state.Empty()) {
+        source = Node->FIconHBitmap.Take();
         mark = bsthmbIconLoaded;
     }
     if (!source)
         return;
     BITMAP info{};
-    ::GetObjectW(source, sizeof(info), &info);
+    ::GetObjectW(source.Get(), sizeof(info), &info);
     TbsBitmap* picture = Node->Thumbnail();
     picture->AlphaBlend = true;
     picture->SetSize(info.bmWidth, std::abs(info.bmHeight));
     if (!picture->Empty()) {
         picture->SetAlpha(0);
-        HDC dc = ::CreateCompatibleDC(picture->DC());
-        HGDIOBJ old = ::SelectObject(dc, source);
+        TMemoryDC dc(picture->DC());
+        dc.Select(source.Get());
         ::BitBlt(picture->DC(), 0, 0, picture->Width(), picture->Height(), dc, 0, 0, SRCCOPY);
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
         // A picture without any alpha is opaque.
         bool anyAlpha = false;
         for (int y = 0; y < picture->Height() && !anyAlpha; ++y)
@@ -858,7 +859,6 @@ void TbsCustomShellListView::UpdateThumbnail(TbsShellFolder* Node) {
             picture->AlphaBlend = false;
         }
     }
-    ::DeleteObject(source);
     Node->IncludeThumbnailState(mark);
 }
 
@@ -874,10 +874,8 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
         TColor frame = clHighlight;
         if (SkinData() && !SkinData()->Empty)
             frame = static_cast<TColor>(SkinData()->SkinColors()->cHighLight);
-        HBRUSH b = ::CreateSolidBrush(ColorToRGB(frame) & 0xFFFFFF);
         RECT r{ARect.Left, ARect.Top, ARect.Right, ARect.Bottom};
-        ::FrameRect(ACanvas->Handle(), &r, b);
-        ::DeleteObject(b);
+        ::FrameRect(ACanvas->Handle(), &r, SolidBrush(ColorToRGB(frame) & 0xFFFFFF).Get());
     }
     if (picture->Empty() || picture->Width() == 0) {
         // No picture (yet, or none to be had): the item's large shell icon, centred in the cell.

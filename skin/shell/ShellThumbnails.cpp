@@ -17,13 +17,12 @@ namespace {
 
 // A picture smaller than 2 x 2 pixels is no picture: Wine's shell answers every thumbnail with a 1 x 1 bitmap, which
 // would stand as a dot in place of the item's icon. Such a bitmap is deleted.
-HBITMAP UsablePicture(HBITMAP Bitmap) {
+TGdiBitmap UsablePicture(HBITMAP Bitmap) {
+    TGdiBitmap owned(Bitmap);
     BITMAP info{};
-    if (Bitmap && ::GetObjectW(Bitmap, sizeof(info), &info) && info.bmWidth >= 2 && std::abs(info.bmHeight) >= 2)
-        return Bitmap;
-    if (Bitmap)
-        ::DeleteObject(Bitmap);
-    return nullptr;
+    if (owned && ::GetObjectW(Bitmap, sizeof(info), &info) && info.bmWidth >= 2 && std::abs(info.bmHeight) >= 2)
+        return owned;
+    return TGdiBitmap();
 }
 
 bool SameList(LPCITEMIDLIST First, LPCITEMIDLIST Second) {
@@ -83,19 +82,19 @@ void TbsThumbnailsThread::LoadThumbnails() {
     }
 }
 
-HBITMAP TbsThumbnailsThread::ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags) {
+TGdiBitmap TbsThumbnailsThread::ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags) {
     if (!FVista || !ShellCreateItemFromIDList)
-        return nullptr;
+        return TGdiBitmap();
     TComPtr<IShellItem> item;
     if (FAILED(ShellCreateItemFromIDList(Node->AbsoluteID(), IID_IShellItem, reinterpret_cast<void**>(item.Put()))) ||
         !item)
-        return nullptr;
+        return TGdiBitmap();
     TComPtr<IShellItemImageFactory> factory;
     if (FAILED(item->QueryInterface(IID_IShellItemImageFactory, reinterpret_cast<void**>(factory.Put()))) || !factory)
-        return nullptr;
+        return TGdiBitmap();
     HBITMAP bitmap = nullptr;
     if (FAILED(factory->GetImage(Size, static_cast<SIIGBF>(Flags), &bitmap)))
-        return nullptr;
+        return TGdiBitmap();
     return UsablePicture(bitmap);
 }
 
@@ -103,9 +102,8 @@ void TbsThumbnailsThread::LoadThumbnail(TbsShellFolder* Node, int Index) {
     if (FLV->StopFetch())
         return;
     SIZE size = FLV->ThumbnailSize();
-    if (HBITMAP bitmap = ImageFromFactory(Node, size, SIIGBF_RESIZETOFIT)) {
-        if (HBITMAP old = Node->FThumbnailHBitmap.exchange(bitmap))
-            ::DeleteObject(old);
+    if (TGdiBitmap bitmap = ImageFromFactory(Node, size, SIIGBF_RESIZETOFIT)) {
+        Node->FThumbnailHBitmap.Put(std::move(bitmap));
         Redraw(Index);
         return;
     }
@@ -126,22 +124,23 @@ void TbsThumbnailsThread::LoadThumbnail(TbsShellFolder* Node, int Index) {
     DWORD priority = IEIT_PRIORITY_NORMAL;
     DWORD flags = IEIFLAG_OFFLINE | IEIFLAG_ORIGSIZE | IEIFLAG_QUALITY;
     extract->GetLocation(location, 255, &priority, &size, 32, &flags);
-    HBITMAP bitmap = nullptr;
-    if (FAILED(extract->Extract(&bitmap)) || !(bitmap = UsablePicture(bitmap))) {
+    HBITMAP extracted = nullptr;
+    TGdiBitmap bitmap;
+    if (SUCCEEDED(extract->Extract(&extracted)))
+        bitmap = UsablePicture(extracted);
+    if (!bitmap) {
         UseShellIcon(Node, Index);
         return;
     }
-    if (HBITMAP old = Node->FThumbnailHBitmap.exchange(bitmap))
-        ::DeleteObject(old);
+    Node->FThumbnailHBitmap.Put(std::move(bitmap));
     Redraw(Index);
 }
 
 void TbsThumbnailsThread::LoadIcon(TbsShellFolder* Node, int Index) {
-    if (FLV->StopFetch() || Node->ThumbnailState().Contains(bsthmbThumbnailLoaded) || Node->FThumbnailHBitmap.load())
+    if (FLV->StopFetch() || Node->ThumbnailState().Contains(bsthmbThumbnailLoaded) || Node->FThumbnailHBitmap.Peek())
         return;
-    if (HBITMAP bitmap = ImageFromFactory(Node, FLV->ThumbnailSize(), SIIGBF_ICONONLY)) {
-        if (HBITMAP old = Node->FIconHBitmap.exchange(bitmap))
-            ::DeleteObject(old);
+    if (TGdiBitmap bitmap = ImageFromFactory(Node, FLV->ThumbnailSize(), SIIGBF_ICONONLY)) {
+        Node->FIconHBitmap.Put(std::move(bitmap));
         Redraw(Index);
         return;
     }

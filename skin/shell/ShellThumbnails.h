@@ -13,6 +13,7 @@
 #include <shlobj.h>
 
 #include "base/ComPtr.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/Thread.h"
 #include "skin/shell/ShellIdList.h"
 
@@ -57,7 +58,7 @@ class TbsThumbnailsThread : public TThread {
     void LoadIcon(TbsShellFolder* Node, int Index);
     void UseShellIcon(TbsShellFolder* Node, int Index);
     // A picture through the shell item's image factory (Vista and later); nullptr when any step fails.
-    HBITMAP ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags);
+    TGdiBitmap ImageFromFactory(TbsShellFolder* Node, SIZE Size, int Flags);
     void Redraw(int Index);
 
     IbsThumbnailHost* FLV;

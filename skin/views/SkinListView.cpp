@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -286,13 +287,13 @@ void TbsSkinCustomListView::WndProc(TMessage& Message) {
                 RECT hr;
                 GetWindowRect(FHeaderHandle, &hr);
                 const int h = hr.bottom - hr.top;
-                if (HDC dc = GetDC(Handle())) {
+                const TClientDC dc(Handle());
+                if (dc.Get()) {
                     TCanvas c;
                     c.SetHandle(dc);
                     c.Brush()->SetColor(Color());
                     c.FillRect({0, h, Width(), h + 1});
                     c.SetHandle(nullptr);
-                    ReleaseDC(Handle(), dc);
                 }
             }
             break;
@@ -490,11 +491,10 @@ void TbsSkinCustomListView::PaintHeader(HDC DC) {
     if (!FHeaderHandle || FHeaderPainting)
         return;
     TbsFlagScope painting(FHeaderPainting);
-    PAINTSTRUCT ps{};
-    HDC dc = DC;
-    const bool own = dc == nullptr;  // only a context we took ourselves is given back
-    if (own)
-        dc = BeginPaint(FHeaderHandle, &ps);
+    std::optional<TPaintDC> own;  // only a context we took ourselves is given back
+    if (!DC)
+        own.emplace(FHeaderHandle);
+    HDC dc = own ? own->Get() : DC;
     if (!dc)
         return;
     {
@@ -515,8 +515,6 @@ void TbsSkinCustomListView::PaintHeader(HDC DC) {
             DrawHeaderRest(&canvas, rest);
         canvas.SetHandle(nullptr);
     }
-    if (own)
-        EndPaint(FHeaderHandle, &ps);
 }
 
 void TbsSkinCustomListView::DrawHeaderRest(TCanvas* Cnvs, const TRect& R) {

@@ -367,7 +367,7 @@ void TbsSkinCustomTreeView::DrawFadingLine(int X1, int X2, int Y) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const TGdiBitmap dib(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib)
         return;
     const COLORREF c = ColorToRGB(FLineColor);
@@ -377,13 +377,10 @@ void TbsSkinCustomTreeView::DrawFadingLine(int X1, int X2, int Y) {
         // premultiplied, as the blend wants it
         px[i] = (a << 24) | ((GetRValue(c) * a / 255) << 16) | ((GetGValue(c) * a / 255) << 8) | (GetBValue(c) * a / 255);
     }
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
+    TMemoryDC mem(nullptr);
+    mem.Select(dib.Get());
     BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     AlphaBlend(Canvas()->Handle(), X1, Y, n, 1, mem, 0, 0, n, 1, bf);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
 }
 
 void TbsSkinCustomTreeView::DrawNodeImage(TTreeNode* Node, const TRect& Row) {

@@ -2,6 +2,9 @@
 // handle wrappers and the live-handle count.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
+
 #include "GraphicsTestUtil.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Graphics.h"
@@ -279,6 +282,110 @@ TEST(GraphicsCanvas, HandleOwnersMoveResetAndDetach) {
     }
     EXPECT_EQ(LiveHandleCount(THandleKind::Icon), iconStart);
     EXPECT_EQ(LiveHandleCount(THandleKind::Kernel), kernelStart);
+}
+
+// The makers hand over objects of the kind and size asked for, counted while their owner holds them.
+TEST(GraphicsCanvas, MakersGiveCountedObjectsOfTheKindAskedFor) {
+    const long start = LiveHandleCount(THandleKind::Gdi);
+    TClientDC screen(nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -11;
+    lf.lfEscapement = lf.lfOrientation = 900;
+    std::wcscpy(lf.lfFaceName, L"Tahoma");
+    struct Case {
+        const char* Name;
+        std::function<TGdiObjectHandle()> Make;
+        DWORD Type;
+        std::function<void(HGDIOBJ)> Check;
+    };
+    const Case cases[] = {
+        {"region",
+         [] {
+             return TGdiObjectHandle(RectRegion({2, 3, 12, 8}).Detach());
+         },
+         OBJ_REGION,
+         [](HGDIOBJ h) {
+             RECT box{};
+             EXPECT_EQ(::GetRgnBox(static_cast<HRGN>(h), &box), SIMPLEREGION);
+             EXPECT_EQ(ToTRect(box), (TRect{2, 3, 12, 8}));
+         }},
+        {"empty region", [] { return TGdiObjectHandle(RectRegion({}).Detach()); }, OBJ_REGION,
+         [](HGDIOBJ h) {
+             RECT box{};
+             EXPECT_EQ(::GetRgnBox(static_cast<HRGN>(h), &box), NULLREGION);
+         }},
+        {"bitmap", [&] { return TGdiObjectHandle(CompatibleBitmap(screen, 7, 5).Detach()); }, OBJ_BITMAP,
+         [](HGDIOBJ h) {
+             BITMAP bm{};
+             ASSERT_TRUE(::GetObjectW(h, sizeof bm, &bm));
+             EXPECT_EQ(bm.bmWidth, 7);
+             EXPECT_EQ(bm.bmHeight, 5);
+         }},
+        {"brush", [] { return TGdiObjectHandle(SolidBrush(RGB(9, 8, 7)).Detach()); }, OBJ_BRUSH,
+         [](HGDIOBJ h) {
+             LOGBRUSH lb{};
+             ASSERT_TRUE(::GetObjectW(h, sizeof lb, &lb));
+             EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
+             EXPECT_EQ(lb.lbColor, RGB(9, 8, 7));
+         }},
+        {"font", [&] { return TGdiObjectHandle(FontIndirect(lf).Detach()); }, OBJ_FONT,
+         [](HGDIOBJ h) {
+             LOGFONTW got{};
+             ASSERT_TRUE(::GetObjectW(h, sizeof got, &got));
+             EXPECT_EQ(got.lfHeight, -11);
+             EXPECT_EQ(got.lfEscapement, 900);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            const TGdiObjectHandle h = c.Make();
+            ASSERT_TRUE(h.Valid());
+            EXPECT_EQ(::GetObjectType(h.Get()), c.Type);
+            c.Check(h.Get());
+            EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        }
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
+    }
+    // Refused by the system: an empty owner, nothing counted.
+    EXPECT_FALSE(CompatibleBitmap(screen, 0x8000000, 0x8000000).Valid());
+    EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
+}
+
+// A slot between threads owns what it holds: a replaced bitmap is deleted, a taken one is the taker's, what is left
+// goes with the slot; counted all along.
+TEST(GraphicsCanvas, BitmapSlotOwnsWhatItHolds) {
+    const long start = LiveHandleCount(THandleKind::Gdi);
+    TClientDC screen(nullptr);
+    HBITMAP first = nullptr, second = nullptr;
+    {
+        TGdiBitmapSlot slot;
+        EXPECT_EQ(slot.Peek(), nullptr);
+        TGdiBitmap a = CompatibleBitmap(screen, 3, 3);
+        first = a.Get();
+        slot.Put(std::move(a));
+        EXPECT_EQ(slot.Peek(), first);
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        TGdiBitmap b = CompatibleBitmap(screen, 4, 4);
+        second = b.Get();
+        slot.Put(std::move(b));
+        EXPECT_EQ(::GetObjectType(first), 0u);  // replaced: deleted
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        {
+            const TGdiBitmap taken = slot.Take();
+            EXPECT_EQ(taken.Get(), second);
+            EXPECT_EQ(slot.Peek(), nullptr);
+            EXPECT_EQ(::GetObjectType(second), static_cast<DWORD>(OBJ_BITMAP));
+            EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start + 1);
+        }
+        EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
+        EXPECT_FALSE(slot.Take().Valid());
+        TGdiBitmap c = CompatibleBitmap(screen, 5, 5);
+        second = c.Get();
+        slot.Put(std::move(c));
+    }
+    EXPECT_EQ(::GetObjectType(second), 0u);  // left in the slot: deleted with it
+    EXPECT_EQ(LiveHandleCount(THandleKind::Gdi), start);
 }
 
 TEST(GraphicsCanvas, FontPropertiesAndChangeEvents) {

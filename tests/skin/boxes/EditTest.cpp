@@ -5,11 +5,15 @@
 
 #include <windowsx.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BoxTestSupport.h"
 #include "ControlTestSupport.h"
+#include "base/Handles.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
@@ -420,6 +424,74 @@ TEST(SkinMaskEdit, TimeMaskWithTheLocalesSeparator) {
     e->SetEditMask(L"!90:00;1; ");
     e->SetEditText(L"07.15");
     EXPECT_EQ(e->EditText(), L"07.15");
+}
+
+// Records, each time the off-screen repaint reaches the text, how many device contexts and GDI objects the counted
+// owners hold then.
+class CountingEdit : public TbsSkinEdit {
+  public:
+    using TbsSkinEdit::TbsSkinEdit;
+    struct Held {
+        long DCs, Objects;
+    };
+    std::vector<Held> during;
+
+  protected:
+    bool PaintOwnText(HDC DC) override {
+        during.push_back({LiveHandleCount(THandleKind::DC), LiveHandleCount(THandleKind::Gdi)});
+        return TbsSkinEdit::PaintOwnText(DC);
+    }
+};
+
+// Every way a skinned transparent edit repaints holds its window DC, its memory DC and its buffer in the counted
+// owners while it paints (a raw one would not show here, and its leak would not show anywhere), and gives them all
+// back: repeated, nothing stays behind.
+TEST(SkinEdit, EveryRepaintHoldsItsHandlesInCountedOwnersAndGivesThemBack) {
+    OnHost<CountingEdit> e(20, 60, 100);
+    e->SetSkinData(SharedHost().data);
+    e->SetEditTransparent(true);
+    e->SetText(L"count");
+    Pump(20);
+    struct Path {
+        const char* Name;
+        long DCs;  // the buffer's memory DC, and the window's DC where the repaint takes one itself
+        std::function<void()> Run;
+    };
+    TMemoryDC given(nullptr);
+    const TGdiBitmap surface = CompatibleBitmap(TClientDC(nullptr), 100, 20);
+    given.Select(surface.Get());
+    const Path paths[] = {
+        {"a typed character", 2, [&] { Type(e->Handle(), L"+"); }},
+        {"the window's own paint", 2,
+         [&] {
+             InvalidateRect(e->Handle(), nullptr, FALSE);
+             UpdateWindow(e->Handle());
+         }},
+        {"a paint into a given DC", 1,
+         [&] { SendMessageW(e->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(given.Get()), 0); }},
+        {"the frame's paint", 2,
+         [&] {
+             UpdateWindow(e->Handle());  // the frame repaints the text only when no client paint is due
+             SendMessageW(e->Handle(), WM_NCPAINT, 1, 0);
+         }},
+    };
+    for (const Path& p : paths)  // first use: fonts and pictures made once
+        p.Run();
+    const long dcStart = LiveHandleCount(THandleKind::DC), start = LiveHandleCount();
+    for (int round = 0; round < 3; ++round)
+        for (const Path& p : paths) {
+            const long dcs = LiveHandleCount(THandleKind::DC), objects = LiveHandleCount(THandleKind::Gdi);
+            e->during.clear();
+            p.Run();
+            ASSERT_FALSE(e->during.empty()) << p.Name;
+            for (const CountingEdit::Held& h : e->during) {
+                EXPECT_EQ(h.DCs - dcs, p.DCs) << p.Name;
+                EXPECT_EQ(h.Objects - objects, 1) << p.Name;  // the buffer
+            }
+            EXPECT_EQ(LiveHandleCount(THandleKind::DC), dcs) << p.Name;
+        }
+    EXPECT_EQ(LiveHandleCount(THandleKind::DC), dcStart);
+    EXPECT_EQ(LiveHandleCount(), start);
 }
 
 TEST(SkinEdit, WindowTextRoundTrips) {

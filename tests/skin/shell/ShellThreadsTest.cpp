@@ -245,9 +245,9 @@ TEST(ShellThumbnails, ThreadsShareTheNodesByStride) {
     ShellCreateItemFromIDList = saved;
     for (int i = 0; i < 10; ++i) {
         const auto& node = *view.nodes_[static_cast<size_t>(i)];
-        EXPECT_NE(node.FThumbnailHBitmap.load(), nullptr) << "node " << i;
+        EXPECT_NE(node.FThumbnailHBitmap.Peek(), nullptr) << "node " << i;
         BITMAP bm{};
-        GetObjectW(node.FThumbnailHBitmap.load(), sizeof bm, &bm);
+        GetObjectW(node.FThumbnailHBitmap.Peek(), sizeof bm, &bm);
         EXPECT_EQ(bm.bmWidth, 96);
         EXPECT_TRUE(view.redrawn.count(i)) << "node " << i;
     }
@@ -261,7 +261,7 @@ TEST(ShellThumbnails, AFailedExtractionFallsBackToTheIcon) {
     view.RunThreads(true);
     ShellCreateItemFromIDList = saved;
     for (const auto& node : view.nodes_) {
-        EXPECT_EQ(node->FThumbnailHBitmap.load(), nullptr);
+        EXPECT_EQ(node->FThumbnailHBitmap.Peek(), nullptr);
         EXPECT_TRUE(node->ThumbnailState().Contains(bsthmbIconLoaded));
         EXPECT_GE(node->FThumbnailIndex.load(), 0);
     }
@@ -487,7 +487,7 @@ TEST(ShellThumbnails, TheWorkersNeverCallTheFolderOfAnotherApartment) {
     for (size_t i = 0; i < fixture.names.size(); ++i) {
         const TbsShellFolder& node = *fixture.view->nodes_[i];
         // Wine's shell extracts no picture: each item ends with its icon, whatever the folder bound.
-        EXPECT_TRUE(node.FThumbnailHBitmap.load() || node.ThumbnailState().Contains(bsthmbIconLoaded)) << i;
+        EXPECT_TRUE(node.FThumbnailHBitmap.Peek() || node.ThumbnailState().Contains(bsthmbIconLoaded)) << i;
         EXPECT_TRUE(fixture.view->redrawn.count(static_cast<int>(i))) << i;
     }
 }
@@ -518,7 +518,7 @@ TEST(ShellThumbnails, PicturesComeFromAFolderEachWorkerBindsInItsOwnApartment) {
     for (size_t i = 0; i < fixture.names.size(); ++i) {
         const TbsShellFolder& node = *fixture.view->nodes_[i];
         BITMAP bm{};
-        ASSERT_TRUE(GetObjectW(node.FThumbnailHBitmap.load(), sizeof bm, &bm)) << "a picture for " << i;
+        ASSERT_TRUE(GetObjectW(node.FThumbnailHBitmap.Peek(), sizeof bm, &bm)) << "a picture for " << i;
         const SIZE expected = PngSize(fixture.dir.File(fixture.names[i]));
         EXPECT_EQ(bm.bmWidth, expected.cx) << "the picture of its own file, node " << i;
         EXPECT_EQ(bm.bmHeight, expected.cy) << i;
