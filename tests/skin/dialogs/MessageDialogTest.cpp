@@ -181,8 +181,19 @@ TEST(SkinMessage, EnterEscAndClicksGiveTheTableResults) {
             if (c.click) {
                 Click(w, c.click);
             } else {
-                PostMessageW(GetFocus(), WM_KEYDOWN, c.key, 0);
-                PostMessageW(GetFocus(), WM_KEYUP, c.key, 0);
+                // The keys go to the box's focused button. Another program's window may hold the foreground on a
+                // loaded display: the box is activated first, and a box without focus fails the case instead of
+                // waiting for keys that went nowhere.
+                SetForegroundWindow(w);
+                SetActiveWindow(w);
+                HWND focus = GetFocus();
+                if (!focus || GetAncestor(focus, GA_ROOT) != w) {
+                    ADD_FAILURE() << "no focus in the box, case " << n;
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                    return;
+                }
+                PostMessageW(focus, WM_KEYDOWN, c.key, 0);
+                PostMessageW(focus, WM_KEYUP, c.key, 0);
             }
         });
         EXPECT_EQ(msg.CustomMessageDlg(L"Text", caption, pictures.get(), 0, c.buttons, 0), c.result) << n;

@@ -66,9 +66,6 @@ class SkinTreeViewTest : public HostedControls {
             SendMessageW(t->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
         });
     }
-    static TRect NodeRect(TbsSkinTreeView* t, TTreeNode* n, bool TextOnly) {
-        return n->DisplayRect(TextOnly);
-    }
     TbsSkinScrollBar* vbar_ = nullptr;
 };
 
