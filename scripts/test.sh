@@ -8,10 +8,12 @@ jobs=$(nproc)
 
 scripts/setup-deps.sh
 
+# No debugging information: it is a quarter of the compile time and most of the programs' size, and nobody debugs
+# a CI build (configure by hand, README, for a debuggable one).
 configure() {  # <arch> [cmake args...]
     local arch=$1; shift
     cmake -S . -B "build/$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" \
-        -DTRELM_OPENSSL_DIR="$(scripts/build-openssl.sh "$arch")" "$@" >/dev/null
+        -DTRELM_OPENSSL_DIR="$(scripts/build-openssl.sh "$arch")" -DTRELM_DEBUG_INFO=OFF "$@" >/dev/null
 }
 
 configure x86_64

@@ -77,8 +77,8 @@ TEST(GetStorageSerial, StaysInsideTheBufferWhateverTheDriverReports) {
     Bytes farOffset = test::StorageDescriptor("Disk", "1.0", "AB");
     farOffset[24] = 0x00;
     farOffset[25] = 0x10;  // 4096
-    FakeMachine far = MachineWithDescriptor(farOffset);
-    EXPECT_EQ(GetStorageSerial(far), "");
+    FakeMachine farAway = MachineWithDescriptor(farOffset);
+    EXPECT_EQ(GetStorageSerial(farAway), "");
 
     // A serial that runs to the very end of the buffer without a terminator.
     Bytes full = test::StorageDescriptor("Disk", "1.0", "X");
