@@ -596,20 +596,26 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
             sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
         }
     };
+    // The warning is due at once and may have come while the skin changed, with the letter on top of it by now:
+    // both are then pages of the popup.
     ASSERT_TRUE(WaitUntil(
         [&] {
             watch();
-            return sawWarning && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
+            return (sawWarning || sawLetterPopup) && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
         },
         2 * kRound))
-        << "warning " << sawWarning << ", letters " << ListCount(app_->Ctl(L"ListView_Pism"));
+        << "warning " << sawWarning << ", letters " << ListCount(app_->Ctl(L"ListView_Pism")) << ", tip "
+        << WideToUtf8(Tip()) << ", popup " << (Popup() ? WideToUtf8(WindowText(Popup())) : std::string("none"));
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(Popup(), L"smoke-popup");
-    if (!sawLetterPopup) {
-        // The warning came after the letter: the letter is the page before it.
-        for (const std::wstring& page : PopupPages(Popup(), 2))
+    if ((!sawWarning || !sawLetterPopup) && Popup()) {
+        // The one that came first is the page before the other.
+        for (const std::wstring& page : PopupPages(Popup(), 2)) {
+            sawWarning = sawWarning || page.find(reminder) != std::wstring::npos;
             sawLetterPopup = sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
+        }
     }
+    EXPECT_TRUE(sawWarning);
     if (!sawCount) {
         // The popup's close cross at its top right corner.
         RECT pr{};
