@@ -29,7 +29,10 @@ add_custom_command(OUTPUT ${_bin}/prishol_mail.wav ${_bin}/budilnik.wav
     COMMAND ${TRELM_SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/make-sounds.py ${_bin}
     DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-sounds.py
     COMMENT "Synthesising the notifier's sounds")
-file(GLOB _help_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/help/*)
+set(_help_pages)
+foreach(_page TrelmMail_help.hhp toc.hhc help.css index.html accounts.html settings.html reminders.html tray.html)
+    list(APPEND _help_pages ${CMAKE_CURRENT_LIST_DIR}/help/${_page})
+endforeach()
 add_custom_command(OUTPUT ${_bin}/TrelmMail_help.chm
     COMMAND ${TRELM_SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/make-help.py ${CMAKE_CURRENT_LIST_DIR}/help
         ${CMAKE_CURRENT_BINARY_DIR}/help ${_bin}/TrelmMail_help.chm
