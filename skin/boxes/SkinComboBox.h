@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "skin/boxes/ComboDropDown.h"
 #include "skin/boxes/ComboLogic.h"
 #include "skin/boxes/ComboPainting.h"
 #include "skin/boxes/SkinEdit.h"
@@ -125,7 +126,7 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     const TbsCBButtonX& DropButton() const { return Button; }
     const TbsCBItem& ShownItem() const { return CBItem; }
     // The drag's scroll mode: 0 none, 1 up, 2 down.
-    int TrackingMode() const { return TimerMode; }
+    int TrackingMode() const { return FDrop.TimerMode; }
 
     void Invalidate() override;
     void ChangeSkinData() override;
@@ -171,15 +172,12 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     bool FMouseIn = false;
     bool FDropDown = false;
     int FOldItemIndex = -1;
-
+    TbsComboDropDown FDrop;  // the press, the drag through the list, the keys
 
   private:
-    void ListBoxWindowProcHook(TMessage& Message);
     void ListBoxMouseMove(int X, int Y);
-    void ProcessListBox(int X, int Y);
-    void StartTimer();
-    void StopTimer();
-    void TimerTick();
+    // A step of the drag's scroll: Mode 1 up, 2 down.
+    void TimerTick(int Mode);
     void FindLBItem(wchar_t Key);
     void FindLBItemFromEdit();
     void EditChange();
@@ -190,10 +188,8 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void ApplyEditFont();
     bool ActiveLook();
     int FindInList(const std::wstring& Text, int Current);
-    TbsDataSkinButtonControl* ButtonRecord(std::initializer_list<const wchar_t*> Names, TBitmap*& Pic);
 
     void DrawButton(TCanvas* C);
-    void DrawResizeButton(TCanvas* C);
     void DrawItemContent(TCanvas* C, int Index, const TRect& TextRect, int W, int H, const std::wstring* AText);
     void DrawDefaultItem(TCanvas* C);
     void DrawSkinItem(TCanvas* C);
@@ -204,27 +200,23 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void CreateControlToolImage(TBitmap* B, const std::wstring* AText);
     void DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R);
 
-    TWndMethod FListBoxWindowProc, FEditWindowProc;
+    TWndMethod FEditWindowProc;
     TbsSkinCustomComboBoxStyle FStyle = bscbFixedStyle;
     TEditCharCase FCharCase = ecNormal;
     TColor FDefaultColor = clWindow;
     bool FToolButtonStyle = false;
     bool FUseSkinSize = true;
-    bool WasInLB = false;
-    bool FLBDown = false;
     bool FromEdit = false;
     bool FHideSelection = true;
     bool FAutoComplete = true;
     bool FAlphaBlend = false, FAlphaBlendAnimation = false;
     BYTE FAlphaBlendValue = 0;
     bool FFrameOnly = false;  // PaintSkinTo: the frame and the button without the item
-    int TimerMode = 0;
     int FListBoxWidth = 0;
     int FDropDownCount = 8;
     std::uint32_t FLastTime = 0;
     TbsTypeAhead FTypeAhead;
     TbsDrawSkinItemEvent FOnListBoxDrawItem;
-    std::unique_ptr<IbsControlTimer> FTimer;
 };
 
 class TbsSkinComboBox : public TbsSkinCustomComboBox {

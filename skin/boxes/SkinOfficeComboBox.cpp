@@ -7,6 +7,7 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -14,12 +15,7 @@
 
 // ---- the popup's showing (it needs its owner's transparency) --------------------------------------------------------
 void TbsPopupOfficeListBox::WndProc(TMessage& Message) {
-    if (PopupOwnMessage(Message, [this] {
-            if (auto* combo = dynamic_cast<TbsSkinCustomOfficeComboBox*>(Owner()))
-                combo->CloseUp(false);
-            else
-                Hide();
-        }))
+    if (ComboPopupMessage<TbsSkinCustomOfficeComboBox>(Message, this))
         return;
     TbsSkinOfficeListBox::WndProc(Message);
 }
@@ -33,13 +29,14 @@ void TbsPopupOfficeListBox::Show(TPoint Origin) {
     SetWindowPos(wnd, HWND_TOP, Origin.X, Origin.Y, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
     SetVisible(true);
     if (fade) {
-        combo->FLBDown = false;
+        combo->FDrop.FLBDown = false;
         FadeInPopup(wnd, combo->AlphaBlendValue);
     }
 }
 
 // ---- TbsSkinCustomOfficeComboBox ------------------------------------------------------------------------------------
-TbsSkinCustomOfficeComboBox::TbsSkinCustomOfficeComboBox(TComponent* AOwner) : TbsSkinCustomControl(AOwner) {
+TbsSkinCustomOfficeComboBox::TbsSkinCustomOfficeComboBox(TComponent* AOwner)
+    : TbsSkinCustomControl(AOwner), FDrop(this) {
     SetControlStyle({csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable});
     SetTabStop(true);
     Font()->SetName(L"Tahoma");
@@ -48,18 +45,38 @@ TbsSkinCustomOfficeComboBox::TbsSkinCustomOfficeComboBox(TComponent* AOwner) : T
     FSkinDataName = L"combobox";
     TbsSkinCustomControl::SetBounds(Left(), Top(), 120, 41);
     FListBox = new TbsPopupOfficeListBox(this);
-    FListBoxWindowProc = FListBox->WindowProc;
-    FListBox->WindowProc = [this](TMessage& m) { ListBoxWindowProcHook(m); };
+    FDrop.ListProc = FListBox->WindowProc;
+    FListBox->WindowProc = [this](TMessage& m) { FDrop.ListMessage(m); };
     FListBox->MouseMoveChangeIndex = true;
+    FDrop.ListWindow = [this]() -> TWinControl* { return FListBox; };
+    FDrop.ListHasBar = [this] { return FListBox->ScrollBar != nullptr; };
+    FDrop.TrackAt = [this](TShiftState Shift, TPoint P) { FListBox->MouseMoveAt(Shift, P.X, P.Y); };
+    FDrop.ScrollStep = [this](int Mode) {
+        if (Mode == 1)
+            FListBox->FindUp();
+        else if (Mode == 2)
+            FListBox->FindDown();
+    };
+    FDrop.Move = [this](TbsComboKeyAction Move) {
+        if (Move == ckLineUp)
+            FListBox->FindUp();
+        else if (Move == ckLineDown)
+            FListBox->FindDown();
+        else if (Move == ckPageUp)
+            FListBox->FindPageUp();
+        else
+            FListBox->FindPageDown();
+        CommitListIndex();
+    };
     CalcRects();
 }
 
 TbsSkinCustomOfficeComboBox::~TbsSkinCustomOfficeComboBox() = default;
 
 void TbsSkinCustomOfficeComboBox::BeforeDestruction() {
-    FTimer.reset();
+    FDrop.Reset();
     if (FListBox)
-        FListBox->WindowProc = FListBoxWindowProc;
+        FListBox->WindowProc = FDrop.ListProc;
     TbsSkinCustomControl::BeforeDestruction();
 }
 
@@ -157,10 +174,7 @@ void TbsSkinCustomOfficeComboBox::GetSkinData() {
 
 void TbsSkinCustomOfficeComboBox::CalcRects() {
     GetSkinData();
-    const TbsComboRects r = (!HasSkin() || FToolButtonStyle)
-                                ? DefaultComboRects(Width(), Height())
-                                : SkinComboRects(Width(), Height(), G.SkinRect, G.ClRect, ButtonRect, G.RTPt.X,
-                                                 FUseSkinSize);
+    const TbsComboRects r = Layout(HasSkin() && !FToolButtonStyle, Width(), Height(), G, FUseSkinSize);
     Button.R = r.Button;
     CBItem.R = r.Item;
 }
@@ -170,10 +184,7 @@ void TbsSkinCustomOfficeComboBox::CalcSize(int& W, int& H) {
         TbsSkinCustomControl::CalcSize(W, H);
         return;
     }
-    G.NewLTPoint = G.LTPt;
-    G.NewRTPoint = {G.RTPt.X + W - G.SkinRect.Width(), G.RTPt.Y};
-    G.NewClRect = G.ClRect;
-    G.NewClRect.Right += W - G.SkinRect.Width();
+    StretchComboGeometry(G, W);
 }
 
 void TbsSkinCustomOfficeComboBox::SetControlRegion() {
@@ -204,8 +215,8 @@ TColor TbsSkinCustomOfficeComboBox::DisabledFontColor() {
 void TbsSkinCustomOfficeComboBox::DropDown() {
     if (Items()->Count() == 0 || !Parent())
         return;
-    WasInLB = false;
-    StopTimer();
+    FDrop.WasInLB = false;
+    FDrop.StopTimer();
     if (OnDropDown)
         OnDropDown(this);
     const int w = ListBoxWidth > 0 ? ListBoxWidth : Width();
@@ -231,7 +242,7 @@ void TbsSkinCustomOfficeComboBox::DropDown() {
 }
 
 void TbsSkinCustomOfficeComboBox::CloseUp(bool Value) {
-    StopTimer();
+    FDrop.StopTimer();
     if (!IsPopupVisible())
         return;
     FListBox->Hide();
@@ -252,74 +263,6 @@ void TbsSkinCustomOfficeComboBox::CloseUp(bool Value) {
         OnCloseUp(this);
 }
 
-void TbsSkinCustomOfficeComboBox::ListBoxWindowProcHook(TMessage& Message) {
-    switch (Message.Msg) {
-        case WM_LBUTTONDOWN:
-            FLBDown = true;
-            WasInLB = true;
-            SetCapture(Handle());
-            return;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            return;
-        default:
-            break;
-    }
-    if (FListBoxWindowProc)
-        FListBoxWindowProc(Message);
-}
-
-void TbsSkinCustomOfficeComboBox::TrackList(TShiftState Shift, int X, int Y) {
-    if (!FListBox->HandleAllocated())
-        return;
-    POINT p{X, Y};
-    MapWindowPoints(Handle(), FListBox->Handle(), &p, 1);
-    const bool bar = FListBox->ScrollBar != nullptr;
-    int mode = TimerMode;
-    if (p.y < 0 && bar && WasInLB) {
-        mode = 1;
-    } else if (p.y > FListBox->Height() && bar && WasInLB) {
-        mode = 2;
-    } else if (p.y >= 0 && p.y <= FListBox->Height()) {
-        StopTimer();
-        mode = 0;
-        FListBox->MouseMoveAt(Shift, p.x, p.y);
-        WasInLB = true;
-        if (!FLBDown) {
-            FLBDown = true;
-            WasInLB = false;
-        }
-    }
-    if (mode != TimerMode) {
-        TimerMode = mode;
-        if (mode != 0)
-            StartTimer();
-    }
-}
-
-void TbsSkinCustomOfficeComboBox::StartTimer() {
-    if (!FTimer) {
-        FTimer = ControlSeam().NewTimer();
-        FTimer->OnTick = [this] {
-            if (TimerMode == 1)
-                FListBox->FindUp();
-            else if (TimerMode == 2)
-                FListBox->FindDown();
-        };
-    }
-    FTimer->Stop();
-    FTimer->Start(25);
-}
-
-void TbsSkinCustomOfficeComboBox::StopTimer() {
-    TimerMode = 0;
-    if (FTimer)
-        FTimer->Stop();
-}
-
 // ---- mouse and keys -------------------------------------------------------------------------------------------------
 void TbsSkinCustomOfficeComboBox::MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) {
     TbsSkinCustomControl::MouseDown(Btn, Shift, X, Y);
@@ -328,24 +271,22 @@ void TbsSkinCustomOfficeComboBox::MouseDown(TMouseButton Btn, TShiftState Shift,
     if (Btn != mbLeft)
         return;
     Button.MouseIn = Button.R.Contains({X, Y});
-    if (Button.MouseIn || CBItem.R.Contains({X, Y}) || FToolButtonStyle) {
+    const bool opener = Button.MouseIn || CBItem.R.Contains({X, Y}) || FToolButtonStyle;
+    if (opener) {
         Button.Down = true;
         Invalidate();
-        if (!IsPopupVisible()) {
-            WasInLB = false;
-            FLBDown = true;
-            DropDown();
-            return;
-        }
     }
-    if (IsPopupVisible())
-        CloseUp(false);
+    FDrop.Press(opener, IsPopupVisible());
 }
 
 void TbsSkinCustomOfficeComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     TbsSkinCustomControl::MouseMove(Shift, X, Y);
-    if (IsPopupVisible())
-        TrackList(Shift, X, Y);
+    // The list follows the pointer while it is open, pressed or not; a move into it counts as a press begun
+    // there.
+    if (IsPopupVisible() && FDrop.Track(Shift, X, Y) && !FDrop.FLBDown) {
+        FDrop.FLBDown = true;
+        FDrop.WasInLB = false;
+    }
     const bool in = Button.R.Contains({X, Y});
     if (in != Button.MouseIn) {
         Button.MouseIn = in;
@@ -354,20 +295,7 @@ void TbsSkinCustomOfficeComboBox::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TbsSkinCustomOfficeComboBox::MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    if (FLBDown && WasInLB) {
-        if (GetCapture() == Handle())
-            ReleaseCapture();
-        FLBDown = false;
-        bool over = false;
-        if (IsPopupVisible() && FListBox->HandleAllocated()) {
-            POINT p{X, Y};
-            MapWindowPoints(Handle(), FListBox->Handle(), &p, 1);
-            over = p.x >= 0 && p.y >= 0 && p.x < FListBox->Width() && p.y < FListBox->Height();
-        }
-        CloseUp(over);
-    } else {
-        FLBDown = false;
-    }
+    FDrop.Release(X, Y, IsPopupVisible());
     TbsSkinCustomControl::MouseUp(Btn, Shift, X, Y);
     if (Button.Down) {
         Button.Down = false;
@@ -381,82 +309,18 @@ void TbsSkinCustomOfficeComboBox::CommitListIndex() {
 
 void TbsSkinCustomOfficeComboBox::KeyDown(WORD& Key, TShiftState Shift) {
     TbsSkinCustomControl::KeyDown(Key, Shift);
-    const bool alt = Shift.Contains(ssAlt);
-    switch (Key) {
-        case VK_RETURN:
-            CloseUp(true);
-            break;
-        case VK_ESCAPE:
-            CloseUp(false);
-            break;
-        case VK_PRIOR:
-            FListBox->FindPageUp();
-            CommitListIndex();
-            break;
-        case VK_NEXT:
-            FListBox->FindPageDown();
-            CommitListIndex();
-            break;
-        case VK_LEFT:
-        case VK_UP:
-            if (alt) {
-                CloseUp(false);
-            } else {
-                FListBox->FindUp();
-                CommitListIndex();
-            }
-            break;
-        case VK_RIGHT:
-        case VK_DOWN:
-            if (!alt) {
-                FListBox->FindDown();
-                CommitListIndex();
-            } else if (!IsPopupVisible()) {
-                DropDown();
-            }
-            break;
-        default:
-            break;
-    }
+    FDrop.Key(Key, Shift, IsPopupVisible());
 }
 
 void TbsSkinCustomOfficeComboBox::WndProc(TMessage& Message) {
+    if (FDrop.Query(
+            Message, [this] { return Items()->Count(); }, [this] { return ItemIndex(); },
+            [this] { return IsPopupVisible(); }, [this](int i) { SetItemIndex(i); }))
+        return;
     switch (Message.Msg) {
-        case CB_GETCOUNT:
-            Message.Result = Items()->Count();
-            return;
-        case CB_GETCURSEL:
-            Message.Result = ItemIndex();
-            return;
-        case CB_SETCURSEL: {
-            const int i = static_cast<int>(static_cast<INT_PTR>(Message.WParam));
-            if (i < -1 || i >= Items()->Count()) {
-                Message.Result = CB_ERR;
-                return;
-            }
-            SetItemIndex(i);
-            Message.Result = i == -1 ? CB_ERR : i;
-            return;
-        }
         case WM_GETDLGCODE:
             Message.Result = DLGC_WANTARROWS | (IsPopupVisible() ? DLGC_WANTALLKEYS : 0);
             return;
-        case CM_WANTSPECIALKEY:
-            switch (Message.WParam) {
-                case VK_UP:
-                case VK_DOWN:
-                case VK_LEFT:
-                case VK_RIGHT:
-                    Message.Result = 1;
-                    return;
-                case VK_RETURN:
-                case VK_ESCAPE:
-                    Message.Result = IsPopupVisible() ? 1 : 0;
-                    return;
-                default:
-                    break;
-            }
-            break;
         case WM_MOUSEWHEEL: {
             TbsSkinCustomControl::WndProc(Message);
             const bool hidden = !IsPopupVisible();
@@ -514,18 +378,6 @@ int TbsSkinCustomOfficeComboBox::ShownIndex() const {
     return IsPopupVisible() ? FOldItemIndex : FListBox->ItemIndex();
 }
 
-TbsDataSkinButtonControl* TbsSkinCustomOfficeComboBox::ButtonRecord(std::initializer_list<const wchar_t*> Names,
-                                                                    TBitmap*& Pic) {
-    for (const wchar_t* name : Names) {
-        if (auto* e = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, name)))) {
-            Pic = SkinPictureAt(FSD, e->PictureIndex);
-            return e;
-        }
-    }
-    Pic = nullptr;
-    return nullptr;
-}
-
 void TbsSkinCustomOfficeComboBox::DrawItemContent(TCanvas* C, int Index, TRect T, bool Title,
                                                   const std::wstring* AText) {
     if (Index < 0 || Index >= Items()->Count())
@@ -549,58 +401,6 @@ void TbsSkinCustomOfficeComboBox::DrawItemContent(TCanvas* C, int Index, TRect T
     } else if (FShowItemText) {
         BSDrawText2(C, caption, T);
     }
-}
-
-void TbsSkinCustomOfficeComboBox::DrawDefaultButton(TCanvas* C) {
-    const TRect& r = Button.R;
-    const bool down = Button.Down && Button.MouseIn;
-    if (down)
-        FillFramed(C, r, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xE4BCA2));
-    else if (Button.MouseIn)
-        FillFramed(C, r, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xF3D4C1));
-    else
-        FillFramed(C, r, clBtnShadow, clBtnFace);
-    DrawArrowImage(C, r, Enabled() ? clBlack : clBtnShadow, 4);
-}
-
-void TbsSkinCustomOfficeComboBox::DrawSkinButton(TCanvas* C) {
-    const bool down = Button.Down && Button.MouseIn;
-    TRect src;
-    if (!Enabled() && !UnEnabledButtonRect.IsEmpty())
-        src = UnEnabledButtonRect;
-    else if (down)
-        src = DownButtonRect;
-    else if (Button.MouseIn)
-        src = ActiveButtonRect;
-    if (!src.IsEmpty() && RectInPicture(src, Picture))
-        C->CopyRect(Button.R, Picture->Canvas(), src);
-}
-
-void TbsSkinCustomOfficeComboBox::DrawResizeButton(TCanvas* C) {
-    TBitmap* pic = nullptr;
-    TbsDataSkinButtonControl* e = ButtonRecord({L"combobutton", L"editbutton", L"resizebutton"}, pic);
-    const TRect& r = Button.R;
-    if (!e || !pic || r.IsEmpty())
-        return;
-    const bool down = Button.Down && Button.MouseIn;
-    const TRect active = e->ActiveSkinRect.IsEmpty() ? e->SkinRect : e->ActiveSkinRect;
-    const TRect src = down ? (e->DownSkinRect.IsEmpty() ? active : e->DownSkinRect)
-                      : Button.MouseIn ? active
-                                       : e->SkinRect;
-    if (!RectInPicture(src, pic))
-        return;
-    TBitmap b(r.Width(), r.Height());
-    ComposeButton(e, pic, src, &b);
-    if (e->MenuMarkerRect.IsEmpty()) {
-        if (Enabled())
-            DrawArrowImage(b.Canvas(), {0, 0, b.Width(), b.Height()},
-                           static_cast<TColor>(down ? e->DownFontColor : Button.MouseIn ? e->ActiveFontColor
-                                                                                        : e->FontColor),
-                           4);
-    } else {
-        DrawMarker(b.Canvas(), e, Picture, {0, 0, b.Width(), b.Height()}, Button.MouseIn, down);
-    }
-    C->Draw(r.Left, r.Top, &b);
 }
 
 void TbsSkinCustomOfficeComboBox::DrawDefaultItem(TCanvas* C) {
@@ -699,48 +499,17 @@ void TbsSkinCustomOfficeComboBox::DrawSkinItem(TCanvas* C, bool Strip) {
 
 void TbsSkinCustomOfficeComboBox::DrawToolLook(TBitmap* B, const std::wstring* AText) {
     const int w = B->Width(), h = B->Height();
-    TCanvas* c = B->Canvas();
-    const TRect marker{w - 15, 0, w, h};
-    TRect t{2, 2, w - 17, h - 2};
-    TColor colour = DefaultFont()->Color();
-    TbsDataSkinButtonControl* e = nullptr;
-    TBitmap* pic = nullptr;
-    if (HasSkin()) {
-        e = ButtonRecord({L"resizetoolbutton", L"resizebutton"}, pic);
-        if (!e || !pic)
-            return;
-        TRect src = FDropDown ? e->DownSkinRect : Hot() ? e->ActiveSkinRect : e->SkinRect;
-        if (src.IsEmpty())
-            src = e->SkinRect;
-        if (!RectInPicture(src, pic))
-            return;
-        ComposeButton(e, pic, src, B);
-        t = {3, 2, w - 17, h - 2};
-        if (FUseSkinFont) {
-            c->Font()->SetName(e->FontName);
-            c->Font()->SetStyle(ToFontStyles(e->FontStyle));
-            c->Font()->SetHeight(e->FontHeight);
-        } else {
-            c->Font()->Assign(DefaultFont());
-        }
-        colour = static_cast<TColor>(FDropDown ? e->DownFontColor : Hot() ? e->ActiveFontColor
-                                                                 : Enabled() ? e->FontColor
-                                                                             : e->DisabledFontColor);
-    } else {
-        if (FDropDown)
-            FillFramed(c, {0, 0, w, h}, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xE4BCA2));
-        else if (Hot())
-            FillFramed(c, {0, 0, w, h}, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xF3D4C1));
-        else
-            FillFramed(c, {0, 0, w, h}, clBtnShadow, clBtnFace);
-        c->Font()->Assign(DefaultFont());
-    }
-    c->Font()->SetColor(colour);
-    DrawItemContent(c, ShownIndex(), t, true, AText);
-    if (e && !e->MenuMarkerRect.IsEmpty())
-        DrawMarker(c, e, Picture, marker, Hot(), FDropDown);
-    else
-        DrawTrackArrowImage(c, marker, e && FDropDown ? static_cast<TColor>(e->DownFontColor) : colour);
+    TbsComboToolLook look;
+    if (!DrawComboToolFace(B, HasSkin() ? FSD : nullptr, FDropDown, Hot(), FUseSkinFont, DefaultFont(), look))
+        return;
+    const TColor colour = !look.E   ? DefaultFont()->Color()
+                          : FDropDown ? static_cast<TColor>(look.E->DownFontColor)
+                          : Hot()     ? static_cast<TColor>(look.E->ActiveFontColor)
+                          : Enabled() ? static_cast<TColor>(look.E->FontColor)
+                                      : static_cast<TColor>(look.E->DisabledFontColor);
+    B->Canvas()->Font()->SetColor(colour);
+    DrawItemContent(B->Canvas(), ShownIndex(), {look.E ? 3 : 2, 2, w - 17, h - 2}, true, AText);
+    DrawComboToolMarker(B->Canvas(), look, Picture, {w - 15, 0, w, h}, Hot(), FDropDown, colour);
 }
 
 void TbsSkinCustomOfficeComboBox::CreateControlDefaultImage(TBitmap* B) {
@@ -750,9 +519,8 @@ void TbsSkinCustomOfficeComboBox::CreateControlDefaultImage(TBitmap* B) {
         return;
     }
     TCanvas* c = B->Canvas();
-    const TRect all{0, 0, B->Width(), B->Height()};
-    FillFramed(c, all, clBtnShadow, FDefaultColor);
-    DrawDefaultButton(c);
+    FillFramed(c, {0, 0, B->Width(), B->Height()}, FDefaultColor, clBtnShadow);
+    DrawBuiltInComboButton(c, Button, Enabled());
     DrawDefaultItem(c);
 }
 
@@ -770,6 +538,14 @@ void TbsSkinCustomOfficeComboBox::DrawSkinBackground(TBitmap* B) {
     }
 }
 
+void TbsSkinCustomOfficeComboBox::DrawSkinButtonLook(TCanvas* C) {
+    // The resized button's marker lies in the box's own picture.
+    if (FUseSkinSize)
+        DrawSkinButton(C, Button, Picture, Enabled());
+    else
+        DrawResizedComboButton(C, FSD, Button, Enabled(), 0, Picture);
+}
+
 void TbsSkinCustomOfficeComboBox::CreateControlSkinImage(TBitmap* B) {
     CalcRects();
     if (FToolButtonStyle) {
@@ -777,10 +553,7 @@ void TbsSkinCustomOfficeComboBox::CreateControlSkinImage(TBitmap* B) {
         return;
     }
     DrawSkinBackground(B);
-    if (FUseSkinSize)
-        DrawSkinButton(B->Canvas());
-    else
-        DrawResizeButton(B->Canvas());
+    DrawSkinButtonLook(B->Canvas());
     DrawSkinItem(B->Canvas(), FUseSkinSize);
 }
 
@@ -798,15 +571,12 @@ void TbsSkinCustomOfficeComboBox::PaintSkinTo(TCanvas* C, int X, int Y, const st
     } else {
         TCanvas* c = b.Canvas();
         if (!HasSkin()) {
-            FillFramed(c, {0, 0, w, h}, clBtnShadow, FDefaultColor);
-            DrawDefaultButton(c);
+            FillFramed(c, {0, 0, w, h}, FDefaultColor, clBtnShadow);
+            DrawBuiltInComboButton(c, Button, Enabled());
             c->Font()->Assign(DefaultFont());
         } else {
             DrawSkinBackground(&b);
-            if (FUseSkinSize)
-                DrawSkinButton(c);
-            else
-                DrawResizeButton(c);
+            DrawSkinButtonLook(c);
             c->Font()->SetStyle(FontStyle);
             c->Font()->SetColor(FontColor);
             c->Font()->SetHeight(FontHeight);

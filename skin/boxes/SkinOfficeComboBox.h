@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "skin/boxes/ComboDropDown.h"
 #include "skin/boxes/ComboPainting.h"
 #include "skin/boxes/SkinComboBox.h"
 #include "skin/boxes/SkinEdit.h"
@@ -78,7 +79,7 @@ class TbsSkinCustomOfficeComboBox : public TbsSkinCustomControl, protected TbsCo
     TbsPopupOfficeListBox* ListBox() const { return FListBox; }
     const TbsCBButtonX& DropButton() const { return Button; }
     const TbsCBItem& ShownItem() const { return CBItem; }
-    int TrackingMode() const { return TimerMode; }
+    int TrackingMode() const { return FDrop.TimerMode; }
 
     void Invalidate() override;
     void ChangeSkinData() override;
@@ -107,33 +108,22 @@ class TbsSkinCustomOfficeComboBox : public TbsSkinCustomControl, protected TbsCo
     TbsCBButtonX Button;
     bool FMouseIn = false;
     bool FDropDown = false;
-    bool FLBDown = false;
-    bool WasInLB = false;
     int FOldItemIndex = -1;
-    int TimerMode = 0;
-
+    TbsComboDropDown FDrop;  // the press, the drag through the list, the keys
 
   private:
-    void ListBoxWindowProcHook(TMessage& Message);
-    void TrackList(TShiftState Shift, int X, int Y);
-    void StartTimer();
-    void StopTimer();
     void CommitListIndex();
     int ShownIndex() const;
     TColor DisabledFontColor();
-    TbsDataSkinButtonControl* ButtonRecord(std::initializer_list<const wchar_t*> Names, TBitmap*& Pic);
     void DrawItemContent(TCanvas* C, int Index, TRect T, bool Title, const std::wstring* AText);
-    void DrawDefaultButton(TCanvas* C);
-    void DrawSkinButton(TCanvas* C);
-    void DrawResizeButton(TCanvas* C);
+    // The button of the skinned look: at the skin's size or resized.
+    void DrawSkinButtonLook(TCanvas* C);
     void DrawDefaultItem(TCanvas* C);
     void DrawSkinItem(TCanvas* C, bool Strip);
     void DrawToolLook(TBitmap* B, const std::wstring* AText);
     void DrawSkinBackground(TBitmap* B);
     bool Hot() const { return FMouseIn || const_cast<TbsSkinCustomOfficeComboBox*>(this)->Focused(); }
 
-    TWndMethod FListBoxWindowProc;
-    std::unique_ptr<IbsControlTimer> FTimer;
     std::wstring FListBoxSkinDataName = L"listbox";
     bool FShowItemTitle = true, FShowItemImage = true, FShowItemText = true;
     int FDropDownCount = 7;

@@ -178,14 +178,7 @@ void TbsSkinButton::SetDown(bool Value) {
             StartMorph();
     }
     Invalidate();
-    if (FGroupIndex > 0 && FDown && !FAllowAllUp && Parent()) {
-        TWinControl* p = Parent();
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            auto* b = dynamic_cast<TbsSkinButton*>(p->Controls(i));
-            if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown)
-                b->SetDown(false);
-        }
-    }
+    ReleaseGroup(this, Parent());
 }
 
 // ---- The skin entry -------------------------------------------------------------------------------------------------
@@ -477,14 +470,6 @@ void TbsSkinButton::DoAnimate() {
     Invalidate();
 }
 
-void TbsSkinButton::StartRepeat() {
-    FRepeatTimer = StartAutoRepeat([this] { return FRepeatInterval; }, [this] { ButtonClick(); });
-}
-
-void TbsSkinButton::StopRepeat() {
-    FRepeatTimer.reset();
-}
-
 void TbsSkinButton::RefreshButton() {
     FMouseIn = false;
     FDown = false;
@@ -518,22 +503,7 @@ void TbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (Button == mbLeft) {
         if (FAnimateTimer)
             StopAnimate();
-        FMouseDown = true;
-        if (!FDown) {
-            FMouseIn = true;
-            SetDown(true);
-            if (FCheckedMode) {
-                FStopMouseUp = true;
-                ButtonClick();
-            } else if (FRepeatMode && FGroupIndex == 0) {
-                StartRepeat();
-            } else if (FGroupIndex != 0) {
-                ButtonClick();
-            }
-            FAllowAllUpCheck = false;
-        } else if (FGroupIndex != 0) {
-            FAllowAllUpCheck = true;
-        }
+        PressStart();
     }
     TbsSkinCustomControl::MouseDown(Button, Shift, X, Y);
 }
@@ -550,31 +520,8 @@ void TbsSkinButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TbsSkinButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft && FMouseDown) {
-        FMouseDown = false;
-        if (FCheckedMode) {
-            if (FStopMouseUp) {
-                FStopMouseUp = false;
-            } else {
-                SetDown(false);
-                ButtonClick();
-            }
-        } else if (FGroupIndex == 0) {
-            if (FMouseIn) {
-                const bool wasDown = FDown;
-                SetDown(false);
-                StopRepeat();
-                if (wasDown)
-                    ButtonClick();
-            } else {
-                FDown = false;
-                StopRepeat();
-            }
-        } else if (FDown && FAllowAllUp && FAllowAllUpCheck && FMouseIn) {
-            SetDown(false);
-            ButtonClick();
-        }
-    }
+    if (Button == mbLeft && FMouseDown)
+        PressEnd(FMouseIn);
     if (HandleAllocated() && Showing())
         TbsSkinCustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -611,8 +558,7 @@ void TbsSkinButton::DoMouseEnter() {
             ReDrawControl();
         }
     }
-    if (FDown && FRepeatMode && FGroupIndex == 0 && FMouseDown)
-        StartRepeat();
+    RepeatOnEnter();
     if (HandleAllocated())
         PostMessageW(Handle(), WM_SHOWLAYER, 0, 0);
 }
@@ -626,8 +572,7 @@ void TbsSkinButton::DoMouseLeave() {
             StartAnimate(false);
         ReDrawControl();
     }
-    if (FDown && FRepeatMode && FRepeatTimer && FGroupIndex == 0)
-        StopRepeat();
+    RepeatOnLeave();
     if (HandleAllocated())
         PostMessageW(Handle(), WM_HIDELAYER, 0, 0);
 }

@@ -17,6 +17,7 @@
 
 #include "classlib/ImgList.h"
 #include "skin/controls/ButtonLook.h"
+#include "skin/controls/ButtonPress.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ImagesMenuLink.h"
@@ -54,7 +55,10 @@ class TbsLayerGlow : public IbsGlowLayer {
 };
 
 // The form's fade-in tells the control about to take the focus to show its focused look at once.
-class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, protected TbsButtonLook {
+class TbsSkinButton : public TbsSkinCustomControl,
+                      public IbsFadeInControl,
+                      public TbsButtonPress,
+                      protected TbsButtonLook {
   public:
     explicit TbsSkinButton(TComponent* AOwner);
     ~TbsSkinButton() override;
@@ -64,7 +68,6 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
 
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
-    bool CheckedMode() const { return FCheckedMode; }
     void SetCheckedMode(bool Value);
     TCustomImageList* ImageList() const { return FImageList; }
     void SetImageList(TCustomImageList* Value);
@@ -76,17 +79,9 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void SetUseSkinSize(bool Value);
     bool UseSkinFontColor() const { return FUseSkinFontColor; }
     void SetUseSkinFontColor(bool Value);
-    bool RepeatMode() const { return FRepeatMode; }
-    void SetRepeatMode(bool Value) { FRepeatMode = Value; }
-    int RepeatInterval() const { return FRepeatInterval; }
-    void SetRepeatInterval(int Value) { FRepeatInterval = Value; }
-    bool AllowAllUp() const { return FAllowAllUp; }
-    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
     bool CanFocused() const { return FCanFocused; }
     void SetCanFocused(bool Value);
-    bool Down() const { return FDown; }
-    void SetDown(bool Value);
-    int GroupIndex() const { return FGroupIndex; }
+    void SetDown(bool Value) override;
     void SetGroupIndex(int Value);
     TBitmap* Glyph() { return FGlyph.get(); }
     void SetGlyph(TBitmap* Value);
@@ -124,7 +119,7 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     TPaintEvent OnPaint;
 
     // The click: the form's modal result (when focusable), then OnClick, or without one the linked action.
-    virtual void ButtonClick();
+    void ButtonClick() override;
     void RefreshButton();
     void ShowLayer();
     void HideLayer();
@@ -132,13 +127,11 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void DrawMenuMarker(TCanvas* C, const TRect& R, bool AActive, bool ADown);
 
     // State as read by tests and the form: hot, the fade share of the hot picture, the animation frame.
-    bool MouseIn() const { return FMouseIn; }
     bool ActiveDefault() const { return FActive; }
     double MorphKf() const { return FMorph.Kf; }
     int CurrentFrame() const { return FCurrentFrame; }
     bool Animating() const { return FAnimateTimer != nullptr; }
     bool Morphing() const { return FMorph.Running(); }
-    bool Repeating() const { return FRepeatTimer != nullptr; }
     // The skin rectangle the last paint drew from (empty: the built-in look).
     TRect LastPaintedRect() const { return FLastRect; }
 
@@ -188,8 +181,6 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void StopAnimate();
     void DoAnimate();
     void ReDrawControl();
-    void StartRepeat();
-    void StopRepeat();
     // Ends a press: capture, repeat and the pressed look.
     void CancelPress();
     // The look must change at enter / leave (grouped: not down; ungrouped: not focused, or down).
@@ -205,11 +196,6 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     int GlowLayerOffsetLeft = 0, GlowLayerOffsetRight = 0, GlowLayerOffsetTop = 0, GlowLayerOffsetBottom = 0;
     int GlowLayerShowOffsetX = 0, GlowLayerShowOffsetY = 0, GlowLayerAlphaBlendValue = 255;
 
-    bool FMouseIn = false;
-    bool FDown = false;
-    bool FMouseDown = false;
-    bool FStopMouseUp = false;
-    bool FAllowAllUpCheck = false;
     bool FActive = false;
     bool FDownState = false;
     bool FClicksDisabled = false;
@@ -223,17 +209,12 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     bool GlowImages(TBitmap& Image, TBitmap& Mask);
 
     bool FTransparent = false;
-    bool FCheckedMode = false;
     TCustomImageList* FImageList = nullptr;  // borrowed
     int FImageIndex = -1;
     bool FAlwaysShowLayeredFrame = false;
     bool FUseSkinSize = true;
     bool FUseSkinFontColor = true;
-    bool FRepeatMode = false;
-    int FRepeatInterval = 100;
-    bool FAllowAllUp = false;
     bool FCanFocused = true;
-    int FGroupIndex = 0;
     std::unique_ptr<TBitmap> FGlyph;
     int FNumGlyphs = 1;
     int FMargin = -1;
@@ -247,6 +228,5 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     bool FUseImagesMenuImage = false;
     bool FUseImagesMenuCaption = false;
     std::unique_ptr<IbsGlowLayer> FGlowLayer;
-    std::unique_ptr<IbsControlTimer> FRepeatTimer;
     TRect FLastRect{};
 };

@@ -145,14 +145,7 @@ void TbsSkinSpeedButton::SetDown(bool Value) {
     if (!Value && FFlat && !FTransparent && !FMouseIn)
         SetTempTransparent(true);
     Invalidate();
-    if (Value && FGroupIndex > 0 && !FAllowAllUp && Parent()) {
-        TWinControl* p = Parent();
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            auto* b = dynamic_cast<TbsSkinSpeedButton*>(p->Controls(i));
-            if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown)
-                b->SetDown(false);
-        }
-    }
+    ReleaseGroup(this, Parent());
 }
 
 void TbsSkinSpeedButton::Loaded() {
@@ -406,14 +399,6 @@ void TbsSkinSpeedButton::DoAnimate() {
     Invalidate();
 }
 
-void TbsSkinSpeedButton::StartRepeat() {
-    FRepeatTimer = StartAutoRepeat([this] { return FRepeatInterval; }, [this] { ButtonClick(); });
-}
-
-void TbsSkinSpeedButton::StopRepeat() {
-    FRepeatTimer.reset();
-}
-
 void TbsSkinSpeedButton::RefreshButton() {
     FMouseIn = false;
     FDown = false;
@@ -447,22 +432,7 @@ void TbsSkinSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X
         return;
     if (FAnimateTimer)
         StopAnimate();
-    FMouseDown = true;
-    if (!FDown) {
-        FMouseIn = true;
-        SetDown(true);
-        if (FCheckedMode) {
-            FStopMouseUp = true;
-            ButtonClick();
-        } else if (FRepeatMode && FGroupIndex == 0) {
-            StartRepeat();
-        } else if (FGroupIndex != 0) {
-            ButtonClick();
-        }
-        FAllowAllUpCheck = false;
-    } else if (FGroupIndex != 0) {
-        FAllowAllUpCheck = true;
-    }
+    PressStart();
 }
 
 void TbsSkinSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
@@ -480,32 +450,8 @@ void TbsSkinSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     TbsGraphicSkinCustomControl::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft || !FMouseDown)
         return;
-    FMouseDown = false;
     // Over the button: where the release happens, whatever hover state the last move left.
-    const bool over = FMouseIn && X >= 0 && Y >= 0 && X < Width() && Y < Height();
-    if (FCheckedMode) {
-        if (FStopMouseUp) {
-            FStopMouseUp = false;
-        } else {
-            SetDown(false);
-            ButtonClick();
-        }
-    } else if (FGroupIndex == 0) {
-        if (over) {
-            const bool wasDown = FDown;
-            SetDown(false);
-            if (FRepeatMode)
-                StopRepeat();
-            if (wasDown)
-                ButtonClick();
-        } else {
-            FDown = false;
-            StopRepeat();
-        }
-    } else if (FDown && FAllowAllUp && FAllowAllUpCheck && over) {
-        SetDown(false);
-        ButtonClick();
-    }
+    PressEnd(FMouseIn && X >= 0 && Y >= 0 && X < Width() && Y < Height());
 }
 
 void TbsSkinSpeedButton::DoMouseEnter() {
@@ -526,8 +472,7 @@ void TbsSkinSpeedButton::DoMouseEnter() {
             ReDrawControl();
         }
     }
-    if (FDown && FRepeatMode && FGroupIndex == 0 && FMouseDown)
-        StartRepeat();
+    RepeatOnEnter();
 }
 
 void TbsSkinSpeedButton::DoMouseLeave() {
@@ -541,8 +486,7 @@ void TbsSkinSpeedButton::DoMouseLeave() {
             StartAnimate(false);
         ReDrawControl();
     }
-    if (FDown && FRepeatMode && FRepeatTimer && FGroupIndex == 0)
-        StopRepeat();
+    RepeatOnLeave();
 }
 
 void TbsSkinSpeedButton::WndProc(TMessage& Message) {

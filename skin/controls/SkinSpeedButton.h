@@ -14,6 +14,7 @@
 
 #include "classlib/ImgList.h"
 #include "skin/controls/ButtonLook.h"
+#include "skin/controls/ButtonPress.h"
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/GraphicSkinControl.h"
@@ -31,7 +32,7 @@ class IbsToolImages {
     virtual TCustomImageList* ToolDisabledImages() const = 0;
 };
 
-class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButtonLook {
+class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, public TbsButtonPress, protected TbsButtonLook {
   public:
     explicit TbsSkinSpeedButton(TComponent* AOwner);
     ~TbsSkinSpeedButton() override;
@@ -65,18 +66,9 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     void SetTransparent(bool Value);
     // Transparent without a repaint.
     virtual void SetTempTransparent(bool Value);
-    bool Down() const { return FDown; }
-    void SetDown(bool Value);
-    int GroupIndex() const { return FGroupIndex; }
+    void SetDown(bool Value) override;
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
-    bool AllowAllUp() const { return FAllowAllUp; }
-    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
-    bool CheckedMode() const { return FCheckedMode; }
     void SetCheckedMode(bool Value);
-    bool RepeatMode() const { return FRepeatMode; }
-    void SetRepeatMode(bool Value) { FRepeatMode = Value; }
-    int RepeatInterval() const { return FRepeatInterval; }
-    void SetRepeatInterval(int Value) { FRepeatInterval = Value; }
     bool UseSkinSize() const { return FUseSkinSize; }
     void SetUseSkinSize(bool Value);
     bool UseSkinFontColor() const { return FUseSkinFontColor; }
@@ -84,7 +76,7 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
 
     TPaintEvent OnPaint;
 
-    virtual void ButtonClick();
+    void ButtonClick() override;
     void RefreshButton();
     // After the form is built: a flat transparent button that starts down shows its pressed picture.
     void Loaded();
@@ -93,11 +85,9 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     void WndProc(TMessage& Message) override;
 
     // State as read by tests and the tool bar.
-    bool MouseIn() const { return FMouseIn; }
     double MorphKf() const { return FMorph.Kf; }
     int CurrentFrame() const { return FCurrentFrame; }
     bool Animating() const { return FAnimateTimer != nullptr; }
-    bool Repeating() const { return FRepeatTimer != nullptr; }
     // The skin rectangle the last paint drew from (empty: the built-in look or the content alone).
     TRect LastPaintedRect() const { return FLastRect; }
 
@@ -141,16 +131,9 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     void StopAnimate();
     void DoAnimate();
     void ReDrawControl();
-    void StartRepeat();
-    void StopRepeat();
     TbsDataSkinButtonControl* ButtonEntry() const;
 
-    bool FMouseIn = false;
-    bool FDown = false;
-    bool FMouseDown = false;
     bool FStopDraw = false;
-    bool FStopMouseUp = false;
-    bool FAllowAllUpCheck = false;
     bool FMenuTracked = false;
     TbsMorphFade FMorph;
     TbsImagesMenuRef FImagesMenu;
@@ -171,12 +154,6 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     int FSpacing = 1;
     bool FFlat = false;
     bool FTransparent = false;
-    int FGroupIndex = 0;
-    bool FAllowAllUp = false;
-    bool FCheckedMode = false;
-    bool FRepeatMode = false;
-    int FRepeatInterval = 100;
     bool FUseSkinSize = true;
     bool FUseSkinFontColor = true;
-    std::unique_ptr<IbsControlTimer> FRepeatTimer;
 };
