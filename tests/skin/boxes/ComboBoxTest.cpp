@@ -11,6 +11,7 @@
 
 #include "BoxTestSupport.h"
 #include "ControlTestSupport.h"
+#include "skin/boxes/ComboDropDown.h"
 #include "skin/boxes/ComboLogic.h"
 #include "skin/boxes/SkinComboBox.h"
 
@@ -69,6 +70,24 @@ TEST(ComboLogic, TypedPrefixAndSearch) {
     for (const Case& c : cases)
         EXPECT_EQ(FindTyped(n, item, c.text, c.current), c.expected) << c.text << " from " << c.current;
     EXPECT_EQ(FindPrefix(0, item, L"a", -1), -1);
+}
+
+// Both combo boxes take their keys from this one table.
+TEST(ComboLogic, KeysActAlikeOnBothBoxes) {
+    struct Case {
+        WORD Key;
+        bool Alt, Open;
+        TbsComboKeyAction Want;
+    };
+    const Case cases[] = {
+        {VK_RETURN, false, true, ckAccept},  {VK_ESCAPE, false, true, ckCancel},  {VK_PRIOR, false, false, ckPageUp},
+        {VK_NEXT, false, false, ckPageDown}, {VK_UP, false, true, ckLineUp},      {VK_LEFT, false, false, ckLineUp},
+        {VK_UP, true, true, ckCancel},       {VK_LEFT, true, false, ckCancel},    {VK_DOWN, false, true, ckLineDown},
+        {VK_RIGHT, false, false, ckLineDown}, {VK_DOWN, true, false, ckOpen},     {VK_RIGHT, true, false, ckOpen},
+        {VK_DOWN, true, true, ckNone},       {VK_HOME, false, true, ckNone},      {'A', false, false, ckNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComboKeyAction(c.Key, c.Alt, c.Open), c.Want) << "key " << c.Key << " alt " << c.Alt << " open " << c.Open;
 }
 
 class ComboBoxTest : public HostedControls {
