@@ -56,19 +56,11 @@ void TbsPopupListBox::Hide() {
 }
 
 // ---- TbsSkinCustomComboBox ------------------------------------------------------------------------------------------
-TbsSkinCustomComboBox::TbsSkinCustomComboBox(TComponent* AOwner) : TbsSkinCustomControl(AOwner), FDrop(this) {
-    SetControlStyle({csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable});
-    SetTabStop(true);
-    Font()->SetName(L"Tahoma");
-    Font()->SetHeight(13);
-    Font()->SetColor(clWindowText);
-    FSkinDataName = L"combobox";
-    TbsSkinCustomControl::SetBounds(Left(), Top(), 120, 20);
+TbsSkinCustomComboBox::TbsSkinCustomComboBox(TComponent* AOwner) : TbsComboControl(AOwner, 20, true, true) {
     FListBox = new TbsPopupListBox(this);
     FListBox->ListBox->SetTabStop(false);
     FListBox->OnListBoxMouseMove = [this](TObject*, TShiftState, int X, int Y) { ListBoxMouseMove(X, Y); };
-    FDrop.ListProc = FListBox->ListBox->WindowProc;
-    FListBox->ListBox->WindowProc = [this](TMessage& m) { FDrop.ListMessage(m); };
+    HookList(FListBox->ListBox);
     FListBox->OnCheckButtonClick = [this](TObject*) { CloseUp(true); };
     FDrop.ListWindow = [this]() -> TWinControl* { return FListBox ? FListBox->ListBox : nullptr; };
     FDrop.ListHasBar = [this] { return FListBox->ScrollBar != nullptr; };
@@ -91,12 +83,9 @@ TbsSkinCustomComboBox::TbsSkinCustomComboBox(TComponent* AOwner) : TbsSkinCustom
 TbsSkinCustomComboBox::~TbsSkinCustomComboBox() = default;
 
 void TbsSkinCustomComboBox::BeforeDestruction() {
-    FDrop.Reset();
     if (FListBox) {
         FListBox->OnListBoxMouseMove = nullptr;
         FListBox->OnCheckButtonClick = nullptr;
-        if (FListBox->ListBox)
-            FListBox->ListBox->WindowProc = FDrop.ListProc;
     }
     if (FEdit) {
         FEdit->OnChange = nullptr;
@@ -105,16 +94,12 @@ void TbsSkinCustomComboBox::BeforeDestruction() {
         FEdit->OnKeyUp = nullptr;
         FEdit->OnKeyPress = nullptr;
     }
-    TbsSkinCustomControl::BeforeDestruction();
+    TbsComboControl::BeforeDestruction();
 }
 
 void TbsSkinCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove)
-        return;
-    if (AComponent == FListBox)
-        FListBox = nullptr;
-    if (AComponent == FEdit)
+    TbsComboControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FEdit)
         FEdit = nullptr;
 }
 
@@ -160,12 +145,6 @@ void TbsSkinCustomComboBox::SetStyle(TbsSkinCustomComboBoxStyle Value) {
 void TbsSkinCustomComboBox::SetDropDownCount(int Value) {
     if (Value > 0)
         FDropDownCount = Value;
-}
-
-void TbsSkinCustomComboBox::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    if (FIndex != -1)
-        ChangeSkinData();
 }
 
 void TbsSkinCustomComboBox::SetToolButtonStyle(bool Value) {
@@ -225,14 +204,6 @@ void TbsSkinCustomComboBox::SetSelLength(int Value) {
         FEdit->SetSelLength(Value);
 }
 
-bool TbsSkinCustomComboBox::IsPopupVisible() const {
-    return FListBox && FListBox->Visible();
-}
-
-bool TbsSkinCustomComboBox::CanCancelDropDown() const {
-    return IsPopupVisible() && !FMouseIn;
-}
-
 void TbsSkinCustomComboBox::Invalidate() {
     TbsSkinCustomControl::Invalidate();
     if (FEdit && FIndex != -1)
@@ -240,19 +211,6 @@ void TbsSkinCustomComboBox::Invalidate() {
 }
 
 // ---- skin data and geometry -----------------------------------------------------------------------------------------
-void TbsSkinCustomComboBox::GetSkinData() {
-    TbsSkinCustomControl::GetSkinData();
-    if (auto* e = FIndex != -1 ? dynamic_cast<TbsDataSkinComboBox*>(Entry()) : nullptr)
-        CopyComboEntry(*e);
-}
-
-void TbsSkinCustomComboBox::CalcRects() {
-    GetSkinData();
-    const TbsComboRects r = Layout(HasSkin() && !FToolButtonStyle, Width(), Height(), G, FUseSkinSize);
-    Button.R = r.Button;
-    CBItem.R = r.Item;
-}
-
 void TbsSkinCustomComboBox::AdjustEditPos() {
     if (!FEdit)
         return;
@@ -261,23 +219,6 @@ void TbsSkinCustomComboBox::AdjustEditPos() {
     const int h = measure.Canvas()->TextHeight(L"Wq");
     const int top = CBItem.R.Top + (CBItem.R.Height() - h) / 2;
     FEdit->SetBounds(CBItem.R.Left, top, CBItem.R.Width(), h);
-}
-
-void TbsSkinCustomComboBox::CalcSize(int& W, int& H) {
-    if (FUseSkinSize) {
-        TbsSkinCustomControl::CalcSize(W, H);
-        return;
-    }
-    StretchComboGeometry(G, W);
-}
-
-void TbsSkinCustomComboBox::SetControlRegion() {
-    if (FUseSkinSize)
-        TbsSkinCustomControl::SetControlRegion();
-}
-
-void TbsSkinCustomComboBox::DefaultFontChange() {
-    Font()->Assign(DefaultFont());
 }
 
 TColor TbsSkinCustomComboBox::GetDisabledFontColor() {
@@ -543,10 +484,7 @@ void TbsSkinCustomComboBox::EditDown(bool AChange) {
 void TbsSkinCustomComboBox::DropDown() {
     if (Items()->Count() == 0)
         return;
-    FDrop.WasInLB = false;
-    FDrop.StopTimer();
-    if (OnDropDown)
-        OnDropDown(this);
+    AnnounceDropDown();
     if (Items()->Count() == 0 || !Parent())
         return;
     FListBox->SetWidth(FListBoxWidth > 0 ? FListBoxWidth : Width());
@@ -557,49 +495,23 @@ void TbsSkinCustomComboBox::DropDown() {
     const TPoint at = PopupOrigin(below, Height(), FListBox->Height(), GetMonitorWorkArea(Handle(), true));
     if (FEdit && FEdit->CanFocus())
         FEdit->SetFocus();
-    FOldItemIndex = FListBox->ItemIndex();
-    if (FOldItemIndex == 0 && Items()->Count() > 1) {
-        FListBox->SetItemIndex(1);
-        FListBox->SetItemIndex(0);
-    }
-    FDropDown = true;
-    if (FToolButtonStyle)
-        Invalidate();
+    MarkDropped();
     FListBox->SetTopIndex(FListBox->ItemIndex());
     FListBox->Show(at);
 }
 
-void TbsSkinCustomComboBox::CloseUp(bool Value) {
-    FDrop.StopTimer();
-    if (!IsPopupVisible())
-        return;
-    FListBox->Hide();
-    const int i = FListBox->ItemIndex();
-    if (i < 0) {
-        FListBox->SetItemIndex(FOldItemIndex);
-    } else if (Value && i < Items()->Count()) {
-        const std::wstring s = Items()->Get(i);
-        if (FEdit) {
-            FEdit->SetText(s);
-            // A multi-line edit reports no change for a text set from outside: the copy back runs here.
-            if (Text() != FEdit->Text())
-                EditChange();
-            FEdit->SelectAll();
-        } else {
-            SetText(s);
-            Invalidate();
-        }
-        FOldItemIndex = i;
-        if (OnClick)
-            OnClick(this);
-        Change();
-    } else if (!Value) {
-        FListBox->SetItemIndex(FOldItemIndex);
+void TbsSkinCustomComboBox::ShowAccepted(int I) {
+    const std::wstring s = Items()->Get(I);
+    if (FEdit) {
+        FEdit->SetText(s);
+        // A multi-line edit reports no change for a text set from outside: the copy back runs here.
+        if (Text() != FEdit->Text())
+            EditChange();
+        FEdit->SelectAll();
+    } else {
+        SetText(s);
+        Invalidate();
     }
-    FDropDown = false;
-    Invalidate();
-    if (OnCloseUp)
-        OnCloseUp(this);
 }
 
 // ---- the drag through the list --------------------------------------------------------------------------------------
@@ -618,41 +530,13 @@ void TbsSkinCustomComboBox::TimerTick(int Mode) {
 }
 
 // ---- mouse and keys -------------------------------------------------------------------------------------------------
-void TbsSkinCustomComboBox::MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    TbsSkinCustomControl::MouseDown(Btn, Shift, X, Y);
-    if (!FEdit && CanFocus() && !Focused())
-        SetFocus();
-    if (Btn != mbLeft)
-        return;
-    Button.MouseIn = Button.R.Contains({X, Y});
-    const bool opener = Button.MouseIn || (!FEdit && CBItem.R.Contains({X, Y})) || FToolButtonStyle;
-    if (opener) {
-        Button.Down = true;
-        Invalidate();
-    }
-    FDrop.Press(opener, IsPopupVisible());
-}
-
 void TbsSkinCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     TbsSkinCustomControl::MouseMove(Shift, X, Y);
     if (FDrop.FLBDown) {
         FDrop.Track(Shift, X, Y);
         return;
     }
-    const bool in = Button.R.Contains({X, Y});
-    if (in != Button.MouseIn) {
-        Button.MouseIn = in;
-        Invalidate();
-    }
-}
-
-void TbsSkinCustomComboBox::MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    FDrop.Release(X, Y, IsPopupVisible());
-    TbsSkinCustomControl::MouseUp(Btn, Shift, X, Y);
-    if (Button.Down) {
-        Button.Down = false;
-        Invalidate();
-    }
+    HoverButton(X, Y);
 }
 
 void TbsSkinCustomComboBox::EditUp1(bool AChange) {
@@ -695,11 +579,6 @@ void TbsSkinCustomComboBox::EditPageDown1(bool AChange) {
         FListBox->SetItemIndex(i);
 }
 
-void TbsSkinCustomComboBox::KeyDown(WORD& Key, TShiftState Shift) {
-    TbsSkinCustomControl::KeyDown(Key, Shift);
-    FDrop.Key(Key, Shift, IsPopupVisible());
-}
-
 void TbsSkinCustomComboBox::KeyPress(wchar_t& Key) {
     TbsSkinCustomControl::KeyPress(Key);
     if (Key >= 32)
@@ -714,9 +593,7 @@ void TbsSkinCustomComboBox::FindLBItem(wchar_t Key) {
 }
 
 void TbsSkinCustomComboBox::WndProc(TMessage& Message) {
-    if (FDrop.Query(
-            Message, [this] { return Items()->Count(); }, [this] { return FListBox->ItemIndex(); },
-            [this] { return IsPopupVisible(); }, [this](int i) { SetItemIndex(i); }))
+    if (ListQuery(Message, [this](int i) { SetItemIndex(i); }))
         return;
     switch (Message.Msg) {
         case CB_GETLBTEXTLEN:
@@ -811,10 +688,6 @@ bool TbsSkinCustomComboBox::ActiveLook() {
     return !ActiveSkinRect.IsEmpty() && (FMouseIn || Focused() || (FEdit && FEdit->Focused()));
 }
 
-int TbsSkinCustomComboBox::ShownIndex() {
-    return IsPopupVisible() ? FOldItemIndex : FListBox->ItemIndex();
-}
-
 void TbsSkinCustomComboBox::DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R) {
     TStrings* tabs = FListBox->TabWidths();
     C->Brush()->SetStyle(bsClear);
@@ -867,18 +740,8 @@ void TbsSkinCustomComboBox::DrawDefaultItem(TCanvas* C) {
         return;
     TBitmap b(r.Width(), r.Height());
     TCanvas* bc = b.Canvas();
-    bc->Font()->SetName(Font()->Name());
-    bc->Font()->SetStyle(Font()->Style());
-    bc->Font()->SetHeight(Font()->Height());
-    bc->Font()->SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
-    const bool focused = Focused() && !IsPopupVisible();
-    bc->Brush()->SetStyle(bsSolid);
-    bc->Brush()->SetColor(focused ? clHighlight : FDefaultColor);
-    bc->FillRect({0, 0, b.Width(), b.Height()});
-    bc->Font()->SetColor(focused ? clHighlightText : (Enabled() ? DefaultFont()->Color() : clGrayText));
-    CBItem.State = TOwnerDrawState();
-    if (focused)
-        CBItem.State.Include(odFocused);
+    FillDefaultItem(bc, b.Width(), b.Height(), Focused() && !IsPopupVisible(),
+                    Enabled() ? DefaultFont()->Color() : clGrayText);
     DrawItemContent(bc, ShownIndex(), {2, 0, b.Width() - 2, b.Height()}, b.Width(), b.Height(), nullptr);
     C->Draw(r.Left, r.Top, &b);
 }
@@ -907,9 +770,7 @@ void TbsSkinCustomComboBox::SkinItemLook(TBitmap* B, bool Resize) {
 }
 
 void TbsSkinCustomComboBox::SkinItemFont(TCanvas* C, bool Focused) {
-    CBItem.State = TOwnerDrawState();
-    if (Focused)
-        CBItem.State.Include(odFocused);
+    SetItemState(Focused);
     ItemFont(C->Font(), FUseSkinFont, DefaultFont(), SkinFontCharset(FSD, DefaultFont()->Charset()));
     C->Font()->SetColor(!Enabled() ? GetDisabledFontColor()
                         : Focused  ? FocusFontColor
@@ -961,7 +822,7 @@ void TbsSkinCustomComboBox::DrawResizeSkinItem(TCanvas* C) {
     C->Draw(r.Left, r.Top, &b);
 }
 
-void TbsSkinCustomComboBox::CreateControlToolImage(TBitmap* B, const std::wstring* AText) {
+void TbsSkinCustomComboBox::DrawToolLook(TBitmap* B, const std::wstring* AText) {
     const int w = B->Width(), h = B->Height();
     const bool hot = FMouseIn || Focused();
     TRect text{2, 2, w - 17, h - 2}, marker{w - 15, 0, w, h};
@@ -983,25 +844,7 @@ void TbsSkinCustomComboBox::CreateControlToolImage(TBitmap* B, const std::wstrin
     DrawComboToolMarker(B->Canvas(), look, nullptr, marker, hot, FDropDown, colour);
 }
 
-void TbsSkinCustomComboBox::CreateControlDefaultImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        CreateControlToolImage(B, nullptr);
-        return;
-    }
-    TCanvas* c = B->Canvas();
-    FillFramed(c, {0, 0, B->Width(), B->Height()}, FDefaultColor, clBtnShadow);
-    DrawButton(c);
-    if (!FEdit)
-        DrawDefaultItem(c);
-}
-
-void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        CreateControlToolImage(B, nullptr);
-        return;
-    }
+void TbsSkinCustomComboBox::DrawSkinLook(TBitmap* B, bool FrameOnly) {
     const int w = Width(), h = Height();
     const bool active = ActiveLook() && RectInPicture(ActiveSkinRect, Picture);
     if (FUseSkinSize) {
@@ -1011,7 +854,7 @@ void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
         else
             TbsSkinCustomControl::CreateControlSkinImage(B);
         DrawButton(B->Canvas());
-        if (!FEdit && !FFrameOnly)
+        if (!FEdit && !FrameOnly)
             DrawSkinItem(B->Canvas());
     } else {
         const TRect src = active ? ActiveSkinRect : G.SkinRect;
@@ -1022,39 +865,7 @@ void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
             CreateStretchImage(B, Picture, src, cl, true);
         }
         DrawResizedComboButton(B->Canvas(), FSD, Button, Enabled(), 2, nullptr);
-        if (!FEdit && !FFrameOnly)
+        if (!FEdit && !FrameOnly)
             DrawResizeSkinItem(B->Canvas());
     }
-}
-
-void TbsSkinCustomComboBox::PaintSkinTo(TCanvas* C, int X, int Y, const std::wstring& AText) {
-    const int w = Width(), h = Height();
-    if (w <= 0 || h <= 0)
-        return;
-    GetSkinData();
-    CalcRects();
-    const std::wstring saved = Text();
-    SetText(AText);
-    TBitmap b(w, h);
-    if (FToolButtonStyle) {
-        CreateControlToolImage(&b, &AText);
-    } else {
-        TCanvas* c = b.Canvas();
-        if (!HasSkin()) {
-            FillFramed(c, {0, 0, w, h}, FDefaultColor, clBtnShadow);
-            DrawButton(c);
-            c->Font()->Assign(DefaultFont());
-        } else {
-            FFrameOnly = true;
-            CreateControlSkinImage(&b);
-            FFrameOnly = false;
-            c->Font()->SetStyle(FontStyle);
-            c->Font()->SetColor(FontColor);
-            c->Font()->SetHeight(FontHeight);
-            c->Font()->SetName(FontName);
-        }
-        DrawTextIn(c, AText, CBItem.R);
-    }
-    C->Draw(X, Y, &b);
-    SetText(saved);
 }

@@ -35,18 +35,11 @@ void TbsPopupOfficeListBox::Show(TPoint Origin) {
 }
 
 // ---- TbsSkinCustomOfficeComboBox ------------------------------------------------------------------------------------
+// A cancel raises no OnCloseUp here.
 TbsSkinCustomOfficeComboBox::TbsSkinCustomOfficeComboBox(TComponent* AOwner)
-    : TbsSkinCustomControl(AOwner), FDrop(this) {
-    SetControlStyle({csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable});
-    SetTabStop(true);
-    Font()->SetName(L"Tahoma");
-    Font()->SetHeight(13);
-    Font()->SetColor(clWindowText);
-    FSkinDataName = L"combobox";
-    TbsSkinCustomControl::SetBounds(Left(), Top(), 120, 41);
+    : TbsComboControl(AOwner, 41, false, false) {
     FListBox = new TbsPopupOfficeListBox(this);
-    FDrop.ListProc = FListBox->WindowProc;
-    FListBox->WindowProc = [this](TMessage& m) { FDrop.ListMessage(m); };
+    HookList(FListBox);
     FListBox->MouseMoveChangeIndex = true;
     FDrop.ListWindow = [this]() -> TWinControl* { return FListBox; };
     FDrop.ListHasBar = [this] { return FListBox->ScrollBar != nullptr; };
@@ -72,23 +65,6 @@ TbsSkinCustomOfficeComboBox::TbsSkinCustomOfficeComboBox(TComponent* AOwner)
 }
 
 TbsSkinCustomOfficeComboBox::~TbsSkinCustomOfficeComboBox() = default;
-
-void TbsSkinCustomOfficeComboBox::BeforeDestruction() {
-    FDrop.Reset();
-    if (FListBox)
-        FListBox->WindowProc = FDrop.ListProc;
-    TbsSkinCustomControl::BeforeDestruction();
-}
-
-void TbsSkinCustomOfficeComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FListBox)
-        FListBox = nullptr;
-}
-
-void TbsSkinCustomOfficeComboBox::Invalidate() {
-    TbsSkinCustomControl::Invalidate();
-}
 
 void TbsSkinCustomOfficeComboBox::Change() {
     if (OnChange)
@@ -141,12 +117,6 @@ void TbsSkinCustomOfficeComboBox::SetShowItemText(bool Value) {
     }
 }
 
-void TbsSkinCustomOfficeComboBox::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    if (FIndex != -1)
-        ChangeSkinData();
-}
-
 void TbsSkinCustomOfficeComboBox::SetToolButtonStyle(bool Value) {
     FToolButtonStyle = Value;
     if (Value)
@@ -166,36 +136,6 @@ void TbsSkinCustomOfficeComboBox::SetListBoxSkinDataName(const std::wstring& Val
 }
 
 // ---- skin and layout ------------------------------------------------------------------------------------------------
-void TbsSkinCustomOfficeComboBox::GetSkinData() {
-    TbsSkinCustomControl::GetSkinData();
-    if (auto* e = FIndex != -1 ? dynamic_cast<TbsDataSkinComboBox*>(Entry()) : nullptr)
-        CopyComboEntry(*e);
-}
-
-void TbsSkinCustomOfficeComboBox::CalcRects() {
-    GetSkinData();
-    const TbsComboRects r = Layout(HasSkin() && !FToolButtonStyle, Width(), Height(), G, FUseSkinSize);
-    Button.R = r.Button;
-    CBItem.R = r.Item;
-}
-
-void TbsSkinCustomOfficeComboBox::CalcSize(int& W, int& H) {
-    if (FUseSkinSize) {
-        TbsSkinCustomControl::CalcSize(W, H);
-        return;
-    }
-    StretchComboGeometry(G, W);
-}
-
-void TbsSkinCustomOfficeComboBox::SetControlRegion() {
-    if (FUseSkinSize)
-        TbsSkinCustomControl::SetControlRegion();
-}
-
-void TbsSkinCustomOfficeComboBox::DefaultFontChange() {
-    Font()->Assign(DefaultFont());
-}
-
 void TbsSkinCustomOfficeComboBox::ChangeSkinData() {
     TbsSkinCustomControl::ChangeSkinData();
     CalcRects();
@@ -215,10 +155,7 @@ TColor TbsSkinCustomOfficeComboBox::DisabledFontColor() {
 void TbsSkinCustomOfficeComboBox::DropDown() {
     if (Items()->Count() == 0 || !Parent())
         return;
-    FDrop.WasInLB = false;
-    FDrop.StopTimer();
-    if (OnDropDown)
-        OnDropDown(this);
+    AnnounceDropDown();
     const int w = ListBoxWidth > 0 ? ListBoxWidth : Width();
     FListBox->SetWidth(w);
     FListBox->OnDrawItem = OnDrawItem;
@@ -230,55 +167,11 @@ void TbsSkinCustomOfficeComboBox::DropDown() {
         FListBox->SetHeight(FListBox->CalcHeight(FDropDownCount));
     const TPoint below = Parent()->ClientToScreen({Left() + Width() - w, Top() + Height()});
     const TPoint at = PopupOrigin(below, Height(), FListBox->Height(), GetMonitorWorkArea(Handle(), true));
-    FOldItemIndex = FListBox->ItemIndex();
-    if (FOldItemIndex == 0 && Items()->Count() > 1) {
-        FListBox->SetItemIndex(1);
-        FListBox->SetItemIndex(0);
-    }
-    FDropDown = true;
-    if (FToolButtonStyle)
-        Invalidate();
+    MarkDropped();
     FListBox->Show(at);
 }
 
-void TbsSkinCustomOfficeComboBox::CloseUp(bool Value) {
-    FDrop.StopTimer();
-    if (!IsPopupVisible())
-        return;
-    FListBox->Hide();
-    const int i = FListBox->ItemIndex();
-    const bool accepted = Value && i >= 0 && i < Items()->Count();
-    if (accepted) {
-        FOldItemIndex = i;
-        Invalidate();
-        if (OnClick)
-            OnClick(this);
-        Change();
-    } else {
-        FListBox->SetItemIndex(FOldItemIndex);
-    }
-    FDropDown = false;
-    Invalidate();
-    if (accepted && OnCloseUp)
-        OnCloseUp(this);
-}
-
 // ---- mouse and keys -------------------------------------------------------------------------------------------------
-void TbsSkinCustomOfficeComboBox::MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    TbsSkinCustomControl::MouseDown(Btn, Shift, X, Y);
-    if (CanFocus() && !Focused())
-        SetFocus();
-    if (Btn != mbLeft)
-        return;
-    Button.MouseIn = Button.R.Contains({X, Y});
-    const bool opener = Button.MouseIn || CBItem.R.Contains({X, Y}) || FToolButtonStyle;
-    if (opener) {
-        Button.Down = true;
-        Invalidate();
-    }
-    FDrop.Press(opener, IsPopupVisible());
-}
-
 void TbsSkinCustomOfficeComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     TbsSkinCustomControl::MouseMove(Shift, X, Y);
     // The list follows the pointer while it is open, pressed or not; a move into it counts as a press begun
@@ -287,35 +180,15 @@ void TbsSkinCustomOfficeComboBox::MouseMove(TShiftState Shift, int X, int Y) {
         FDrop.FLBDown = true;
         FDrop.WasInLB = false;
     }
-    const bool in = Button.R.Contains({X, Y});
-    if (in != Button.MouseIn) {
-        Button.MouseIn = in;
-        Invalidate();
-    }
-}
-
-void TbsSkinCustomOfficeComboBox::MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    FDrop.Release(X, Y, IsPopupVisible());
-    TbsSkinCustomControl::MouseUp(Btn, Shift, X, Y);
-    if (Button.Down) {
-        Button.Down = false;
-        Invalidate();
-    }
+    HoverButton(X, Y);
 }
 
 void TbsSkinCustomOfficeComboBox::CommitListIndex() {
     SetItemIndex(FListBox->ItemIndex());
 }
 
-void TbsSkinCustomOfficeComboBox::KeyDown(WORD& Key, TShiftState Shift) {
-    TbsSkinCustomControl::KeyDown(Key, Shift);
-    FDrop.Key(Key, Shift, IsPopupVisible());
-}
-
 void TbsSkinCustomOfficeComboBox::WndProc(TMessage& Message) {
-    if (FDrop.Query(
-            Message, [this] { return Items()->Count(); }, [this] { return ItemIndex(); },
-            [this] { return IsPopupVisible(); }, [this](int i) { SetItemIndex(i); }))
+    if (ListQuery(Message, [this](int i) { SetItemIndex(i); }))
         return;
     switch (Message.Msg) {
         case WM_GETDLGCODE:
@@ -374,10 +247,6 @@ void TbsSkinCustomOfficeComboBox::WndProc(TMessage& Message) {
 }
 
 // ---- painting -------------------------------------------------------------------------------------------------------
-int TbsSkinCustomOfficeComboBox::ShownIndex() const {
-    return IsPopupVisible() ? FOldItemIndex : FListBox->ItemIndex();
-}
-
 void TbsSkinCustomOfficeComboBox::DrawItemContent(TCanvas* C, int Index, TRect T, bool Title,
                                                   const std::wstring* AText) {
     if (Index < 0 || Index >= Items()->Count())
@@ -409,18 +278,7 @@ void TbsSkinCustomOfficeComboBox::DrawDefaultItem(TCanvas* C) {
         return;
     TBitmap b(r.Width(), r.Height());
     TCanvas* bc = b.Canvas();
-    bc->Font()->SetName(Font()->Name());
-    bc->Font()->SetStyle(Font()->Style());
-    bc->Font()->SetHeight(Font()->Height());
-    bc->Font()->SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
-    const bool focused = Focused();
-    bc->Brush()->SetStyle(bsSolid);
-    bc->Brush()->SetColor(focused ? clHighlight : FDefaultColor);
-    bc->FillRect({0, 0, b.Width(), b.Height()});
-    bc->Font()->SetColor(focused ? clHighlightText : DefaultFont()->Color());
-    CBItem.State = TOwnerDrawState();
-    if (focused)
-        CBItem.State.Include(odFocused);
+    FillDefaultItem(bc, b.Width(), b.Height(), Focused(), DefaultFont()->Color());
     const int i = ShownIndex();
     const TRect t{2, 0, b.Width() - 2, b.Height()};
     if (i >= 0 && i < Items()->Count()) {
@@ -476,9 +334,7 @@ void TbsSkinCustomOfficeComboBox::DrawSkinItem(TCanvas* C, bool Strip) {
         colour = DisabledFontColor();
     bc->Font()->SetColor(colour);
     bc->Brush()->SetStyle(bsClear);
-    CBItem.State = TOwnerDrawState();
-    if (focused)
-        CBItem.State.Include(odFocused);
+    SetItemState(focused);
     const int i = ShownIndex();
     if (i >= 0 && i < Items()->Count()) {
         if (!Strip) {
@@ -512,18 +368,6 @@ void TbsSkinCustomOfficeComboBox::DrawToolLook(TBitmap* B, const std::wstring* A
     DrawComboToolMarker(B->Canvas(), look, Picture, {w - 15, 0, w, h}, Hot(), FDropDown, colour);
 }
 
-void TbsSkinCustomOfficeComboBox::CreateControlDefaultImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        DrawToolLook(B, nullptr);
-        return;
-    }
-    TCanvas* c = B->Canvas();
-    FillFramed(c, {0, 0, B->Width(), B->Height()}, FDefaultColor, clBtnShadow);
-    DrawBuiltInComboButton(c, Button, Enabled());
-    DrawDefaultItem(c);
-}
-
 void TbsSkinCustomOfficeComboBox::DrawSkinBackground(TBitmap* B) {
     const bool active = !ActiveSkinRect.IsEmpty() && Hot() && RectInPicture(ActiveSkinRect, Picture);
     if (!FUseSkinSize) {
@@ -546,45 +390,14 @@ void TbsSkinCustomOfficeComboBox::DrawSkinButtonLook(TCanvas* C) {
         DrawResizedComboButton(C, FSD, Button, Enabled(), 0, Picture);
 }
 
-void TbsSkinCustomOfficeComboBox::CreateControlSkinImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        DrawToolLook(B, nullptr);
-        return;
-    }
+void TbsSkinCustomOfficeComboBox::DrawSkinLook(TBitmap* B, bool FrameOnly) {
     DrawSkinBackground(B);
     DrawSkinButtonLook(B->Canvas());
-    DrawSkinItem(B->Canvas(), FUseSkinSize);
+    if (!FrameOnly)
+        DrawSkinItem(B->Canvas(), FUseSkinSize);
 }
 
-void TbsSkinCustomOfficeComboBox::PaintSkinTo(TCanvas* C, int X, int Y, const std::wstring& AText) {
-    const int w = Width(), h = Height();
-    if (w <= 0 || h <= 0)
-        return;
-    GetSkinData();
-    CalcRects();
-    const std::wstring saved = Text();
-    SetText(AText);
-    TBitmap b(w, h);
-    if (FToolButtonStyle) {
-        DrawToolLook(&b, &AText);
-    } else {
-        TCanvas* c = b.Canvas();
-        if (!HasSkin()) {
-            FillFramed(c, {0, 0, w, h}, FDefaultColor, clBtnShadow);
-            DrawBuiltInComboButton(c, Button, Enabled());
-            c->Font()->Assign(DefaultFont());
-        } else {
-            DrawSkinBackground(&b);
-            DrawSkinButtonLook(c);
-            c->Font()->SetStyle(FontStyle);
-            c->Font()->SetColor(FontColor);
-            c->Font()->SetHeight(FontHeight);
-            c->Font()->SetName(FontName);
-        }
-        c->Brush()->SetStyle(bsClear);
-        BSDrawText2(c, AText, CBItem.R);
-    }
-    C->Draw(X, Y, &b);
-    SetText(saved);
+void TbsSkinCustomOfficeComboBox::DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R) {
+    C->Brush()->SetStyle(bsClear);
+    BSDrawText2(C, S, R);
 }
