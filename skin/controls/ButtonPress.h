@@ -1,8 +1,8 @@
 // What the push button (windowed) and the speed button (windowless) do alike with a press: the left press that sets
 // Down, clicks at once in check mode or in a group, or starts the auto-repeat; the release that clicks and lets go;
 // the repeat that follows the pointer out of the button and back; a group's buttons releasing each other. Both
-// buttons derive from TbsButtonPress next to their control base and give it their SetDown and ButtonClick.
-// GUI thread only.
+// buttons have it through TbsButtonControl (ButtonControl.h), next to their control base, and give it their SetDown
+// and ButtonClick. GUI thread only.
 #pragma once
 
 #include <memory>

@@ -32,7 +32,7 @@ void TbsLayerGlow::SetTopMost(bool Value) {
 
 // ---- TbsSkinButton --------------------------------------------------------------------------------------------------
 TbsSkinButton::TbsSkinButton(TComponent* AOwner)
-    : TbsSkinCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>()), FGlowLayer(std::make_unique<TbsLayerGlow>()) {
+    : TbsButtonControl(AOwner), FGlowLayer(std::make_unique<TbsLayerGlow>()) {
     FSkinDataName = L"button";
     FDefaultWidth = 75;
     FDefaultHeight = 25;
@@ -46,17 +46,6 @@ TbsSkinButton::TbsSkinButton(TComponent* AOwner)
 
 TbsSkinButton::~TbsSkinButton() {
     FImagesMenu.Release(this);
-    StopFrameAnimation();
-    FMorph.Stop();
-    FRepeatTimer.reset();
-}
-
-TbsDataSkinButtonControl* TbsSkinButton::ButtonEntry() const {
-    return dynamic_cast<TbsDataSkinButtonControl*>(Entry());
-}
-
-bool TbsSkinButton::SkinLookAvailable() const {
-    return TbsSkinCustomControl::SkinLookAvailable() && ButtonEntry() != nullptr;
 }
 
 void TbsSkinButton::SetGlowLayer(std::unique_ptr<IbsGlowLayer> Value) {
@@ -77,26 +66,6 @@ void TbsSkinButton::SetCheckedMode(bool Value) {
         SetGroupIndex(0);
 }
 
-void TbsSkinButton::SetImageList(TCustomImageList* Value) {
-    SetBorrowed(this, FImageList, Value);
-    Invalidate();
-}
-
-void TbsSkinButton::SetImageIndex(int Value) {
-    FImageIndex = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetUseSkinFontColor(bool Value) {
-    FUseSkinFontColor = Value;
-    Invalidate();
-}
-
 void TbsSkinButton::SetCanFocused(bool Value) {
     FCanFocused = Value;
     SetTabStop(Value);
@@ -106,33 +75,6 @@ void TbsSkinButton::SetGroupIndex(int Value) {
     FGroupIndex = Value;
     if (Value != 0)
         SetCanFocused(false);
-}
-
-void TbsSkinButton::SetGlyph(TBitmap* Value) {
-    FGlyph->Assign(Value);
-    Invalidate();
-}
-
-void TbsSkinButton::SetNumGlyphs(int Value) {
-    FNumGlyphs = std::clamp(Value, 1, 4);
-    Invalidate();
-}
-
-void TbsSkinButton::SetMargin(int Value) {
-    if (Value < -1)
-        return;
-    FMargin = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetSpacing(int Value) {
-    FSpacing = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetLayout(TbsButtonLayout Value) {
-    FLayout = Value;
-    Invalidate();
 }
 
 void TbsSkinButton::SetShellImage(bool Value) {
@@ -169,41 +111,24 @@ void TbsSkinButton::SetDefault(bool Value) {
 }
 
 void TbsSkinButton::SetDown(bool Value) {
-    FDown = Value;
-    if (EnableMorphing()) {
-        FMorph.Kf = 1;
-        if (Value)
-            StopMorph();
-        else
-            StartMorph();
-    }
+    SetDownLook(Value);
     Invalidate();
     ReleaseGroup(this, Parent());
 }
 
 // ---- The skin entry -------------------------------------------------------------------------------------------------
-void TbsSkinButton::GetSkinData() {
-    TbsSkinCustomControl::GetSkinData();
-    if (FIndex == -1) {
-        AnimateSkinRect = {};
-        return;
-    }
-    auto* e = ButtonEntry();
-    if (!e)
-        return;
-    ReadButtonEntry(*e, G.SkinRect);
-    FocusedSkinRect = e->FocusedSkinRect;
-    ShowFocus = e->ShowFocus;
-    GlowLayerPictureIndex = e->GlowLayerPictureIndex;
-    GlowLayerMaskPictureIndex = e->GlowLayerMaskPictureIndex;
-    GlowLayerOffsetLeft = e->GlowLayerOffsetLeft;
-    GlowLayerOffsetRight = e->GlowLayerOffsetRight;
-    GlowLayerOffsetTop = e->GlowLayerOffsetTop;
-    GlowLayerOffsetBottom = e->GlowLayerOffsetBottom;
-    GlowLayerShowOffsetX = e->GlowLayerShowOffsetX;
-    GlowLayerShowOffsetY = e->GlowLayerShowOffsetY;
-    GlowLayerAlphaBlendValue = e->GlowLayerAlphaBlendValue;
-    ShowAnimationFrame(HasAnimationFrames(), G.SkinRect);
+void TbsSkinButton::ReadOwnFields(const TbsDataSkinButtonControl& E) {
+    FocusedSkinRect = E.FocusedSkinRect;
+    ShowFocus = E.ShowFocus;
+    GlowLayerPictureIndex = E.GlowLayerPictureIndex;
+    GlowLayerMaskPictureIndex = E.GlowLayerMaskPictureIndex;
+    GlowLayerOffsetLeft = E.GlowLayerOffsetLeft;
+    GlowLayerOffsetRight = E.GlowLayerOffsetRight;
+    GlowLayerOffsetTop = E.GlowLayerOffsetTop;
+    GlowLayerOffsetBottom = E.GlowLayerOffsetBottom;
+    GlowLayerShowOffsetX = E.GlowLayerShowOffsetX;
+    GlowLayerShowOffsetY = E.GlowLayerShowOffsetY;
+    GlowLayerAlphaBlendValue = E.GlowLayerAlphaBlendValue;
 }
 
 void TbsSkinButton::SetControlRegion() {
@@ -251,19 +176,6 @@ void TbsSkinButton::CheckParentBackground() {
         Invalidate();
 }
 
-bool TbsSkinButton::EnableMorphing() const {
-    return FEntryMorphing && FIndex != -1 && ButtonEntry() && FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinButton::EnableAnimation() const {
-    return FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinButton::HasAnimationFrames() const {
-    // No frames to step through when the count is 0 or less.
-    return FIndex != -1 && EnableAnimation() && !AnimateSkinRect.IsEmpty() && FrameCount > 0;
-}
-
 bool TbsSkinButton::IsFocused() {
     return FCanFocused && HandleAllocated() && Focused();
 }
@@ -286,27 +198,14 @@ void TbsSkinButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMo
         C->Brush()->SetColor(FSD ? static_cast<TColor>(FSD->SkinColors()->cBtnFace) : TColor(clBtnFace));
         DrawSkinFocusRect(C, R);
     }
-    bool drawDefault = true;
-    if (OnPaint)
-        OnPaint(this, C, R, ADown, AMouseIn, drawDefault);
-    if (!drawDefault)
-        return;
     TbsButtonContent b;
-    b.Caption = Caption();
-    b.Margin = FMargin;
-    b.Spacing = FSpacing;
-    b.Layout = FLayout;
-    b.ImagesMenu = FImagesMenu.Get();
-    b.UseImagesMenuImage = FUseImagesMenuImage;
-    b.UseImagesMenuCaption = FUseImagesMenuCaption;
+    if (!ContentOf(C, R, ADown, AMouseIn, Caption(), b))
+        return;
     b.Images = FImageList;
-    b.ImageIndex = FImageIndex;
     b.ShellImage = FShellImage;
     b.Glyph = FGlyph->Empty() ? nullptr : FGlyph.get();
     b.NumGlyphs = FNumGlyphs;
     b.GlyphNum = GetGlyphNum(ADown, AMouseIn);
-    b.Enabled = Enabled();
-    b.Shift = ADown && AMouseIn;
     DrawButtonContent(C, R, b);
 }
 
@@ -323,11 +222,7 @@ void TbsSkinButton::CreateControlDefaultImage(TBitmap* B) {
     DrawContent(B->Canvas(), r, FDown, FMouseIn);
 }
 
-void TbsSkinButton::CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
-    if (!FUseSkinSize && G.ResizeMode != rmBoth) {
-        CreateStrechButtonImage(B, R, ADown, AMouseIn);
-        return;
-    }
+void TbsSkinButton::CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
     const int w = Width(), h = Height();
     if (ADown || AMouseIn || !FTransparent) {
         TbsControlGeometry g = G;
@@ -431,14 +326,6 @@ void TbsSkinButton::ReDrawControl() {
     FMorph.Redraw(EnableMorphing() && FIndex != -1, [this] { DoMorph(); }, [this] { Invalidate(); });
 }
 
-void TbsSkinButton::StartMorph() {
-    FMorph.Start([this] { DoMorph(); });
-}
-
-void TbsSkinButton::StopMorph() {
-    FMorph.Stop();
-}
-
 void TbsSkinButton::DoMorph() {
     const bool lit = FMouseIn || IsFocused();
     if (FStopAnimate && IsFocused()) {
@@ -457,24 +344,8 @@ void TbsSkinButton::StopAnimateForFadeIn() {
     FStopAnimate = true;
 }
 
-void TbsSkinButton::StartAnimate(bool AInc) {
-    StartFrameAnimation(AInc, [this] { DoAnimate(); });
-}
-
-void TbsSkinButton::StopAnimate() {
-    StopFrameAnimation();
-}
-
-void TbsSkinButton::DoAnimate() {
-    StepFrameAnimation();
-    Invalidate();
-}
-
 void TbsSkinButton::RefreshButton() {
-    FMouseIn = false;
-    FDown = false;
-    if (EnableMorphing())
-        FMorph.Kf = 0;
+    ClearPress();
     StopAnimate();
     Invalidate();
 }
@@ -486,17 +357,6 @@ void TbsSkinButton::ButtonClick() {
             form->SetModalResult(FModalResult);
     // OnClick, or without one the linked action.
     TbsSkinCustomControl::Click();
-}
-
-void TbsSkinButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-    TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
-    // Without a glyph the button shows the action's image from its list.
-    TCustomImageList* images = nullptr;
-    int index = -1;
-    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
-        SetImageList(images);
-        SetImageIndex(index);
-    }
 }
 
 void TbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -547,17 +407,8 @@ bool TbsSkinButton::LookFollowsMouse() {
 
 void TbsSkinButton::DoMouseEnter() {
     FMouseIn = true;
-    if (LookFollowsMouse()) {
-        if (FDown) {
-            if (EnableMorphing())
-                FMorph.Kf = 1;
-            Invalidate();
-        } else {
-            if (HasAnimationFrames())
-                StartAnimate(true);
-            ReDrawControl();
-        }
-    }
+    if (LookFollowsMouse())
+        LightUp();
     RepeatOnEnter();
     if (HandleAllocated())
         PostMessageW(Handle(), WM_SHOWLAYER, 0, 0);
@@ -650,11 +501,9 @@ void TbsSkinButton::CreateWnd() {
 }
 
 void TbsSkinButton::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsSkinCustomControl::Notification(AComponent, Operation);
+    TbsButtonControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FImageList)
-        FImageList = nullptr;
     if (FImagesMenu.Forget(AComponent))
         ImagesMenuGone();
 }
@@ -778,12 +627,7 @@ void TbsSkinButton::WndProc(TMessage& Message) {
             }
             return;
         case CM_ENABLEDCHANGED:
-            if (EnableMorphing()) {
-                StopMorph();
-                FMorph.Kf = 0;
-            }
-            FMouseIn = false;
-            Invalidate();
+            EnabledChanged();
             break;
         case CM_TEXTCHANGED:
             Invalidate();

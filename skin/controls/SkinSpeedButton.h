@@ -12,10 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "classlib/ImgList.h"
-#include "skin/controls/ButtonLook.h"
-#include "skin/controls/ButtonPress.h"
-#include "skin/controls/ControlMorph.h"
+#include "skin/controls/ButtonControl.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinButton.h"
@@ -32,13 +29,11 @@ class IbsToolImages {
     virtual TCustomImageList* ToolDisabledImages() const = 0;
 };
 
-class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, public TbsButtonPress, protected TbsButtonLook {
+extern template class TbsButtonControl<TbsGraphicSkinCustomControl>;
+
+class TbsSkinSpeedButton : public TbsButtonControl<TbsGraphicSkinCustomControl> {
   public:
     explicit TbsSkinSpeedButton(TComponent* AOwner);
-    ~TbsSkinSpeedButton() override;
-
-    using TPaintEvent = std::function<
-        void(TObject* Sender, TCanvas* Cnvs, const TRect& R, bool ADown, bool AMouseIn, bool& DrawDefault)>;
 
     bool ShowCaption() const { return FShowCaption; }
     void SetShowCaption(bool Value);
@@ -46,59 +41,26 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, public TbsButtonP
     void SetWidthWithCaption(int Value) { FWidthWithCaption = Value; }
     int WidthWithoutCaption() const { return FWidthWithoutCaption; }
     void SetWidthWithoutCaption(int Value) { FWidthWithoutCaption = Value; }
-    TBitmap* Glyph() { return FGlyph.get(); }
-    void SetGlyph(TBitmap* Value);
-    int NumGlyphs() const { return FNumGlyphs; }
-    void SetNumGlyphs(int Value);
-    TCustomImageList* ImageList() const { return FImageList; }
-    void SetImageList(TCustomImageList* Value);
-    int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int Value);
-    TbsButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TbsButtonLayout Value);
-    int Margin() const { return FMargin; }
-    void SetMargin(int Value);
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
-    bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
     // Transparent without a repaint.
     virtual void SetTempTransparent(bool Value);
     void SetDown(bool Value) override;
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
     void SetCheckedMode(bool Value);
-    bool UseSkinSize() const { return FUseSkinSize; }
-    void SetUseSkinSize(bool Value);
-    bool UseSkinFontColor() const { return FUseSkinFontColor; }
-    void SetUseSkinFontColor(bool Value);
-
-    TPaintEvent OnPaint;
 
     void ButtonClick() override;
     void RefreshButton();
     // After the form is built: a flat transparent button that starts down shows its pressed picture.
     void Loaded();
     void ChangeSkinData() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void WndProc(TMessage& Message) override;
 
-    // State as read by tests and the tool bar.
-    double MorphKf() const { return FMorph.Kf; }
-    int CurrentFrame() const { return FCurrentFrame; }
-    bool Animating() const { return FAnimateTimer != nullptr; }
-    // The skin rectangle the last paint drew from (empty: the built-in look or the content alone).
-    TRect LastPaintedRect() const { return FLastRect; }
-
   protected:
-    // The class library's values, and the action list's image when the button has no glyph.
-    void ActionChange(TObject* Sender, bool CheckDefaults) override;
-    // The skin image of one state into B (the button's size): the state rectangle R, hot and pressed flags.
-    virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void GetSkinData() override;
-    bool SkinLookAvailable() const override;
+    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void ReadOwnFields(const TbsDataSkinButtonControl& E) override;
     void CalcSize(int& W, int& H) override;
     void CreateControlDefaultImage(TBitmap* B) override;
     void CreateControlSkinImage(TBitmap* /*B*/) override {}
@@ -121,39 +83,16 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, public TbsButtonP
     void PaintContentOnly(const TRect& R);
     int GetGlyphNum(bool ADown, bool AMouseIn);
     bool Pressed() const { return FDown && ((FMouseIn && FGroupIndex == 0) || FGroupIndex != 0); }
-    bool EnableMorphing() const;
-    bool EnableAnimation() const;
-    bool HasAnimationFrames() const;
-    void StartMorph();
-    void StopMorph();
-    void DoMorph();
-    void StartAnimate(bool AInc);
-    void StopAnimate();
-    void DoAnimate();
-    void ReDrawControl();
-    TbsDataSkinButtonControl* ButtonEntry() const;
+    void DoMorph() override;
+    // A flat button has no hover animation.
+    void StartAnimate(bool AInc) override;
+    void ReDrawControl() override;
 
     bool FStopDraw = false;
     bool FMenuTracked = false;
-    TbsMorphFade FMorph;
-    TbsImagesMenuRef FImagesMenu;
-    bool FUseImagesMenuImage = false;
-    bool FUseImagesMenuCaption = false;
-    TRect FLastRect{};
 
   private:
-
     bool FShowCaption = true;
     int FWidthWithCaption = 0, FWidthWithoutCaption = 0;
-    std::unique_ptr<TBitmap> FGlyph;
-    int FNumGlyphs = 1;
-    TCustomImageList* FImageList = nullptr;  // borrowed
-    int FImageIndex = 0;
-    TbsButtonLayout FLayout = blGlyphLeft;
-    int FMargin = -1;
-    int FSpacing = 1;
     bool FFlat = false;
-    bool FTransparent = false;
-    bool FUseSkinSize = true;
-    bool FUseSkinFontColor = true;
 };
