@@ -131,6 +131,32 @@ void TbsButtonControl<TControlBase>::CreateButtonImage(TBitmap* B, const TRect& 
 }
 
 template <class TControlBase>
+void TbsButtonControl<TControlBase>::CalcSize(int& W, int& H) {
+    auto& g = this->G;
+    if (!FUseSkinSize && SkinLookAvailable() && g.ResizeMode != rmBoth) {
+        g.NewClRect = g.ClRect;
+        g.NewClRect.Right += W - g.SkinRect.Width();
+        g.NewClRect.Bottom += H - g.SkinRect.Height();
+        return;
+    }
+    TControlBase::CalcSize(W, H);
+}
+
+template <class TControlBase>
+void TbsButtonControl<TControlBase>::Paint() {
+    int w = this->Width(), h = this->Height();
+    if (w < 1 || h < 1)
+        return;
+    GetSkinData();
+    if (!SkinLookAvailable()) {
+        PaintBuiltIn();
+        return;
+    }
+    this->CalcSize(w, h);
+    PaintSkinLook();
+}
+
+template <class TControlBase>
 bool TbsButtonControl<TControlBase>::EnableMorphing() const {
     const TbsSkinData* sd = this->FSD;
     return FEntryMorphing && this->FIndex != -1 && ButtonEntry() && sd && !sd->Empty && sd->EnableSkinEffects;

@@ -73,6 +73,15 @@ class TbsButtonControl : public TControlBase, public TbsButtonPress, protected T
     virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
     virtual void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) = 0;
     virtual void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) = 0;
+    // Nothing at an empty size; the built-in look without the skin's (PaintBuiltIn), else the skinned one at the
+    // entry's geometry for the button's size (PaintSkinLook).
+    void Paint() override;
+    // Paint draws the skinned look itself.
+    void CreateControlSkinImage(TBitmap* /*B*/) override {}
+    // Without the skin's size rule (unless the entry resizes both ways) the content's place grows with the button.
+    void CalcSize(int& W, int& H) override;
+    virtual void PaintBuiltIn() { TControlBase::Paint(); }
+    virtual void PaintSkinLook() = 0;
     // The look after a change of hover, focus or press: at once, or through the fade.
     virtual void ReDrawControl() = 0;
     virtual void StartAnimate(bool AInc);

@@ -143,17 +143,6 @@ void TbsSkinButton::SetControlRegion() {
     TbsSkinCustomControl::SetControlRegion();
 }
 
-void TbsSkinButton::CalcSize(int& W, int& H) {
-    if (!FUseSkinSize && SkinLookAvailable() && G.ResizeMode != rmBoth) {
-        const int dw = W - G.SkinRect.Width(), dh = H - G.SkinRect.Height();
-        G.NewClRect = G.ClRect;
-        G.NewClRect.Right += dw;
-        G.NewClRect.Bottom += dh;
-        return;
-    }
-    TbsSkinCustomControl::CalcSize(W, H);
-}
-
 void TbsSkinButton::BeforeChangeSkinData() {
     if (FGlowLayer && FGlowLayer->IsVisible())
         FGlowLayer->Hide();
@@ -260,17 +249,8 @@ void TbsSkinButton::CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADo
     DrawContent(B->Canvas(), text, ADown, AMouseIn);
 }
 
-void TbsSkinButton::Paint() {
+void TbsSkinButton::PaintSkinLook() {
     const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    GetSkinData();
-    if (!SkinLookAvailable()) {
-        TbsSkinCustomControl::Paint();
-        return;
-    }
-    int cw = w, ch = h;
-    CalcSize(cw, ch);
     TBitmap b(w, h);
     const bool focused = IsFocused();
     if (EnableMorphing() && FMorph.Kf > 0 && FMorph.Kf < 1 && Enabled()) {

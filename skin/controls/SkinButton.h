@@ -115,11 +115,9 @@ class TbsSkinButton : public TbsButtonControl<TbsSkinCustomControl>, public IbsF
     void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
     void ReadOwnFields(const TbsDataSkinButtonControl& E) override;
     void CheckParentBackground() override;
-    void CalcSize(int& W, int& H) override;
     void SetControlRegion() override;
     void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* /*B*/) override {}
-    void Paint() override;
+    void PaintSkinLook() override;
     void CreateWnd() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

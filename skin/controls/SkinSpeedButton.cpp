@@ -83,16 +83,6 @@ void TbsSkinSpeedButton::ReadOwnFields(const TbsDataSkinButtonControl& /*E*/) {
     FEntryMorphing = FEntryMorphing && !FTransparent;
 }
 
-void TbsSkinSpeedButton::CalcSize(int& W, int& H) {
-    if (!FUseSkinSize && SkinLookAvailable() && G.ResizeMode != rmBoth) {
-        G.NewClRect = G.ClRect;
-        G.NewClRect.Right += W - G.SkinRect.Width();
-        G.NewClRect.Bottom += H - G.SkinRect.Height();
-        return;
-    }
-    TbsGraphicSkinCustomControl::CalcSize(W, H);
-}
-
 void TbsSkinSpeedButton::ChangeSkinData() {
     StopAnimate();
     StopMorph();
@@ -193,21 +183,16 @@ void TbsSkinSpeedButton::PaintContentOnly(const TRect& R) {
     DrawContent(c, R, false, false);
 }
 
-void TbsSkinSpeedButton::Paint() {
+void TbsSkinSpeedButton::PaintBuiltIn() {
+    FLastRect = {};
+    if (!Pressed() && !FMouseIn && !FMenuTracked && FTransparent)
+        PaintContentOnly(ClientRect());
+    else
+        TbsGraphicSkinCustomControl::Paint();
+}
+
+void TbsSkinSpeedButton::PaintSkinLook() {
     const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    GetSkinData();
-    if (!SkinLookAvailable()) {
-        FLastRect = {};
-        if (!Pressed() && !FMouseIn && !FMenuTracked && FTransparent)
-            PaintContentOnly(ClientRect());
-        else
-            TbsGraphicSkinCustomControl::Paint();
-        return;
-    }
-    int cw = w, ch = h;
-    CalcSize(cw, ch);
     if (EnableMorphing() && FMorph.Kf > 0 && FMorph.Kf < 1 && !FTransparent) {
         TBitmap normal(w, h), hot(w, h), b(w, h);
         CreateButtonImage(&normal, G.SkinRect, false, false);

@@ -61,10 +61,10 @@ class TbsSkinSpeedButton : public TbsButtonControl<TbsGraphicSkinCustomControl> 
     void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
     void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
     void ReadOwnFields(const TbsDataSkinButtonControl& E) override;
-    void CalcSize(int& W, int& H) override;
     void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* /*B*/) override {}
-    void Paint() override;
+    // An idle transparent button without the skin's look shows only its content.
+    void PaintBuiltIn() override;
+    void PaintSkinLook() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
