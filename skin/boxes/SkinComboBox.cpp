@@ -8,6 +8,7 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -27,12 +28,7 @@ void TbsPopupListBox::CreateParams(TCreateParams& Params) {
 }
 
 void TbsPopupListBox::WndProc(TMessage& Message) {
-    if (PopupOwnMessage(Message, [this] {
-            if (auto* combo = dynamic_cast<TbsSkinCustomComboBox*>(Owner()))
-                combo->CloseUp(false);
-            else
-                Hide();
-        }))
+    if (ComboPopupMessage<TbsSkinCustomComboBox>(Message, this))
         return;
     TbsSkinListBox::WndProc(Message);
 }
@@ -60,32 +56,36 @@ void TbsPopupListBox::Hide() {
 }
 
 // ---- TbsSkinCustomComboBox ------------------------------------------------------------------------------------------
-TbsSkinCustomComboBox::TbsSkinCustomComboBox(TComponent* AOwner) : TbsSkinCustomControl(AOwner) {
-    SetControlStyle({csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable});
-    SetTabStop(true);
-    Font()->SetName(L"Tahoma");
-    Font()->SetHeight(13);
-    Font()->SetColor(clWindowText);
-    FSkinDataName = L"combobox";
-    TbsSkinCustomControl::SetBounds(Left(), Top(), 120, 20);
+TbsSkinCustomComboBox::TbsSkinCustomComboBox(TComponent* AOwner) : TbsComboControl(AOwner, 20, true, true) {
     FListBox = new TbsPopupListBox(this);
     FListBox->ListBox->SetTabStop(false);
     FListBox->OnListBoxMouseMove = [this](TObject*, TShiftState, int X, int Y) { ListBoxMouseMove(X, Y); };
-    FListBoxWindowProc = FListBox->ListBox->WindowProc;
-    FListBox->ListBox->WindowProc = [this](TMessage& m) { ListBoxWindowProcHook(m); };
+    HookList(FListBox->ListBox);
     FListBox->OnCheckButtonClick = [this](TObject*) { CloseUp(true); };
+    FDrop.ListWindow = [this]() -> TWinControl* { return FListBox ? FListBox->ListBox : nullptr; };
+    FDrop.ListHasBar = [this] { return FListBox->ScrollBar != nullptr; };
+    // The drag selects by the row under the pointer, whatever its column.
+    FDrop.TrackAt = [this](TShiftState, TPoint P) { ListBoxMouseMove(1, P.Y); };
+    FDrop.ScrollStep = [this](int Mode) { TimerTick(Mode); };
+    FDrop.Move = [this](TbsComboKeyAction Move) {
+        if (Move == ckLineUp)
+            EditUp1(true);
+        else if (Move == ckLineDown)
+            EditDown1(true);
+        else if (Move == ckPageUp)
+            EditPageUp1(true);
+        else
+            EditPageDown1(true);
+    };
     CalcRects();
 }
 
 TbsSkinCustomComboBox::~TbsSkinCustomComboBox() = default;
 
 void TbsSkinCustomComboBox::BeforeDestruction() {
-    FTimer.reset();
     if (FListBox) {
         FListBox->OnListBoxMouseMove = nullptr;
         FListBox->OnCheckButtonClick = nullptr;
-        if (FListBox->ListBox)
-            FListBox->ListBox->WindowProc = FListBoxWindowProc;
     }
     if (FEdit) {
         FEdit->OnChange = nullptr;
@@ -94,16 +94,12 @@ void TbsSkinCustomComboBox::BeforeDestruction() {
         FEdit->OnKeyUp = nullptr;
         FEdit->OnKeyPress = nullptr;
     }
-    TbsSkinCustomControl::BeforeDestruction();
+    TbsComboControl::BeforeDestruction();
 }
 
 void TbsSkinCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove)
-        return;
-    if (AComponent == FListBox)
-        FListBox = nullptr;
-    if (AComponent == FEdit)
+    TbsComboControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FEdit)
         FEdit = nullptr;
 }
 
@@ -149,12 +145,6 @@ void TbsSkinCustomComboBox::SetStyle(TbsSkinCustomComboBoxStyle Value) {
 void TbsSkinCustomComboBox::SetDropDownCount(int Value) {
     if (Value > 0)
         FDropDownCount = Value;
-}
-
-void TbsSkinCustomComboBox::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    if (FIndex != -1)
-        ChangeSkinData();
 }
 
 void TbsSkinCustomComboBox::SetToolButtonStyle(bool Value) {
@@ -214,14 +204,6 @@ void TbsSkinCustomComboBox::SetSelLength(int Value) {
         FEdit->SetSelLength(Value);
 }
 
-bool TbsSkinCustomComboBox::IsPopupVisible() const {
-    return FListBox && FListBox->Visible();
-}
-
-bool TbsSkinCustomComboBox::CanCancelDropDown() const {
-    return IsPopupVisible() && !FMouseIn;
-}
-
 void TbsSkinCustomComboBox::Invalidate() {
     TbsSkinCustomControl::Invalidate();
     if (FEdit && FIndex != -1)
@@ -229,22 +211,6 @@ void TbsSkinCustomComboBox::Invalidate() {
 }
 
 // ---- skin data and geometry -----------------------------------------------------------------------------------------
-void TbsSkinCustomComboBox::GetSkinData() {
-    TbsSkinCustomControl::GetSkinData();
-    if (auto* e = FIndex != -1 ? dynamic_cast<TbsDataSkinComboBox*>(Entry()) : nullptr)
-        CopyComboEntry(*e);
-}
-
-void TbsSkinCustomComboBox::CalcRects() {
-    GetSkinData();
-    const TbsComboRects r = (!HasSkin() || FToolButtonStyle)
-                                ? DefaultComboRects(Width(), Height())
-                                : SkinComboRects(Width(), Height(), G.SkinRect, G.ClRect, ButtonRect, G.RTPt.X,
-                                                 FUseSkinSize);
-    Button.R = r.Button;
-    CBItem.R = r.Item;
-}
-
 void TbsSkinCustomComboBox::AdjustEditPos() {
     if (!FEdit)
         return;
@@ -253,26 +219,6 @@ void TbsSkinCustomComboBox::AdjustEditPos() {
     const int h = measure.Canvas()->TextHeight(L"Wq");
     const int top = CBItem.R.Top + (CBItem.R.Height() - h) / 2;
     FEdit->SetBounds(CBItem.R.Left, top, CBItem.R.Width(), h);
-}
-
-void TbsSkinCustomComboBox::CalcSize(int& W, int& H) {
-    if (FUseSkinSize) {
-        TbsSkinCustomControl::CalcSize(W, H);
-        return;
-    }
-    G.NewLTPoint = G.LTPt;
-    G.NewRTPoint = {W - G.SkinRect.Width() + G.RTPt.X, G.RTPt.Y};
-    G.NewClRect = G.ClRect;
-    G.NewClRect.Right += W - G.SkinRect.Width();
-}
-
-void TbsSkinCustomComboBox::SetControlRegion() {
-    if (FUseSkinSize)
-        TbsSkinCustomControl::SetControlRegion();
-}
-
-void TbsSkinCustomComboBox::DefaultFontChange() {
-    Font()->Assign(DefaultFont());
 }
 
 TColor TbsSkinCustomComboBox::GetDisabledFontColor() {
@@ -538,10 +484,7 @@ void TbsSkinCustomComboBox::EditDown(bool AChange) {
 void TbsSkinCustomComboBox::DropDown() {
     if (Items()->Count() == 0)
         return;
-    WasInLB = false;
-    StopTimer();
-    if (OnDropDown)
-        OnDropDown(this);
+    AnnounceDropDown();
     if (Items()->Count() == 0 || !Parent())
         return;
     FListBox->SetWidth(FListBoxWidth > 0 ? FListBoxWidth : Width());
@@ -552,188 +495,48 @@ void TbsSkinCustomComboBox::DropDown() {
     const TPoint at = PopupOrigin(below, Height(), FListBox->Height(), GetMonitorWorkArea(Handle(), true));
     if (FEdit && FEdit->CanFocus())
         FEdit->SetFocus();
-    FOldItemIndex = FListBox->ItemIndex();
-    if (FOldItemIndex == 0 && Items()->Count() > 1) {
-        FListBox->SetItemIndex(1);
-        FListBox->SetItemIndex(0);
-    }
-    FDropDown = true;
-    if (FToolButtonStyle)
-        Invalidate();
+    MarkDropped();
     FListBox->SetTopIndex(FListBox->ItemIndex());
     FListBox->Show(at);
 }
 
-void TbsSkinCustomComboBox::CloseUp(bool Value) {
-    StopTimer();
-    if (!IsPopupVisible())
-        return;
-    FListBox->Hide();
-    const int i = FListBox->ItemIndex();
-    if (i < 0) {
-        FListBox->SetItemIndex(FOldItemIndex);
-    } else if (Value && i < Items()->Count()) {
-        const std::wstring s = Items()->Get(i);
-        if (FEdit) {
-            FEdit->SetText(s);
-            // A multi-line edit reports no change for a text set from outside: the copy back runs here.
-            if (Text() != FEdit->Text())
-                EditChange();
-            FEdit->SelectAll();
-        } else {
-            SetText(s);
-            Invalidate();
-        }
-        FOldItemIndex = i;
-        if (OnClick)
-            OnClick(this);
-        Change();
-    } else if (!Value) {
-        FListBox->SetItemIndex(FOldItemIndex);
+void TbsSkinCustomComboBox::ShowAccepted(int I) {
+    const std::wstring s = Items()->Get(I);
+    if (FEdit) {
+        FEdit->SetText(s);
+        // A multi-line edit reports no change for a text set from outside: the copy back runs here.
+        if (Text() != FEdit->Text())
+            EditChange();
+        FEdit->SelectAll();
+    } else {
+        SetText(s);
+        Invalidate();
     }
-    FDropDown = false;
-    Invalidate();
-    if (OnCloseUp)
-        OnCloseUp(this);
 }
 
 // ---- the drag through the list --------------------------------------------------------------------------------------
-void TbsSkinCustomComboBox::ListBoxWindowProcHook(TMessage& Message) {
-    switch (Message.Msg) {
-        case WM_LBUTTONDOWN:
-            FLBDown = true;
-            WasInLB = true;
-            SetCapture(Handle());
-            return;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            return;
-        case WM_MOUSEACTIVATE:
-            Message.Result = MA_NOACTIVATE;
-            return;
-        default:
-            break;
-    }
-    if (FListBoxWindowProc)
-        FListBoxWindowProc(Message);
-}
-
 void TbsSkinCustomComboBox::ListBoxMouseMove(int X, int Y) {
     const int i = FListBox->ItemAtPos({X, Y}, true);
     if (i >= 0 && i < Items()->Count() && i != FListBox->ItemIndex())
         FListBox->SetItemIndex(i);
 }
 
-void TbsSkinCustomComboBox::ProcessListBox(int X, int Y) {
-    TbsListBox* lb = FListBox->ListBox;
-    if (!lb || !lb->HandleAllocated())
-        return;
-    POINT p{X, Y};
-    MapWindowPoints(Handle(), lb->Handle(), &p, 1);
-    const int h = lb->Height();
-    const bool bar = FListBox->ScrollBar != nullptr;
-    int mode = TimerMode;
-    if (p.y < 0 && bar && WasInLB) {
-        mode = 1;
-    } else if (p.y > h && bar && WasInLB) {
-        mode = 2;
-    } else if (p.y >= 0 && p.y <= h) {
-        StopTimer();
-        mode = 0;
-        ListBoxMouseMove(1, p.y);
-        WasInLB = true;
-    }
-    if (mode != TimerMode) {
-        TimerMode = mode;
-        if (mode != 0)
-            StartTimer();
-    }
-}
-
-void TbsSkinCustomComboBox::StartTimer() {
-    if (!FTimer) {
-        FTimer = ControlSeam().NewTimer();
-        FTimer->OnTick = [this] { TimerTick(); };
-    }
-    FTimer->Stop();
-    FTimer->Start(25);
-}
-
-void TbsSkinCustomComboBox::StopTimer() {
-    TimerMode = 0;
-    if (FTimer)
-        FTimer->Stop();
-}
-
-void TbsSkinCustomComboBox::TimerTick() {
+void TbsSkinCustomComboBox::TimerTick(int Mode) {
     const int i = FListBox->ItemIndex();
-    if (TimerMode == 1 && i >= 1)
+    if (Mode == 1 && i >= 1)
         FListBox->SetItemIndex(i - 1);
-    else if (TimerMode == 2 && i < Items()->Count() - 1)
+    else if (Mode == 2 && i < Items()->Count() - 1)
         FListBox->SetItemIndex(i + 1);
 }
 
 // ---- mouse and keys -------------------------------------------------------------------------------------------------
-void TbsSkinCustomComboBox::MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    TbsSkinCustomControl::MouseDown(Btn, Shift, X, Y);
-    if (!FEdit && CanFocus() && !Focused())
-        SetFocus();
-    if (Btn != mbLeft)
-        return;
-    Button.MouseIn = Button.R.Contains({X, Y});
-    if (Button.MouseIn || (!FEdit && CBItem.R.Contains({X, Y})) || FToolButtonStyle) {
-        Button.Down = true;
-        Invalidate();
-        if (!IsPopupVisible()) {
-            WasInLB = false;
-            FLBDown = true;
-            DropDown();
-        } else {
-            CloseUp(false);
-        }
-    } else if (IsPopupVisible()) {
-        CloseUp(false);
-    }
-}
-
 void TbsSkinCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     TbsSkinCustomControl::MouseMove(Shift, X, Y);
-    if (FLBDown) {
-        ProcessListBox(X, Y);
+    if (FDrop.FLBDown) {
+        FDrop.Track(Shift, X, Y);
         return;
     }
-    const bool in = Button.R.Contains({X, Y});
-    if (in != Button.MouseIn) {
-        Button.MouseIn = in;
-        Invalidate();
-    }
-}
-
-void TbsSkinCustomComboBox::MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) {
-    if (FLBDown && WasInLB) {
-        if (GetCapture() == Handle())
-            ReleaseCapture();
-        FLBDown = false;
-        bool overList = false;
-        if (TbsListBox* lb = FListBox->ListBox; lb && lb->HandleAllocated() && IsPopupVisible()) {
-            POINT p{X, Y};
-            MapWindowPoints(Handle(), lb->Handle(), &p, 1);
-            RECT r;
-            GetClientRect(lb->Handle(), &r);
-            overList = PtInRect(&r, p) != 0;
-        }
-        CloseUp(overList);
-    } else {
-        FLBDown = false;
-    }
-    TbsSkinCustomControl::MouseUp(Btn, Shift, X, Y);
-    if (Button.Down) {
-        Button.Down = false;
-        Invalidate();
-    }
+    HoverButton(X, Y);
 }
 
 void TbsSkinCustomComboBox::EditUp1(bool AChange) {
@@ -776,41 +579,6 @@ void TbsSkinCustomComboBox::EditPageDown1(bool AChange) {
         FListBox->SetItemIndex(i);
 }
 
-void TbsSkinCustomComboBox::KeyDown(WORD& Key, TShiftState Shift) {
-    TbsSkinCustomControl::KeyDown(Key, Shift);
-    const bool alt = Shift.Contains(ssAlt);
-    switch (Key) {
-        case VK_RETURN:
-            CloseUp(true);
-            break;
-        case VK_ESCAPE:
-            CloseUp(false);
-            break;
-        case VK_PRIOR:
-            EditPageUp1(true);
-            break;
-        case VK_NEXT:
-            EditPageDown1(true);
-            break;
-        case VK_UP:
-        case VK_LEFT:
-            if (alt)
-                CloseUp(false);
-            else
-                EditUp1(true);
-            break;
-        case VK_DOWN:
-        case VK_RIGHT:
-            if (!alt)
-                EditDown1(true);
-            else if (!IsPopupVisible())
-                DropDown();
-            break;
-        default:
-            break;
-    }
-}
-
 void TbsSkinCustomComboBox::KeyPress(wchar_t& Key) {
     TbsSkinCustomControl::KeyPress(Key);
     if (Key >= 32)
@@ -825,10 +593,9 @@ void TbsSkinCustomComboBox::FindLBItem(wchar_t Key) {
 }
 
 void TbsSkinCustomComboBox::WndProc(TMessage& Message) {
+    if (ListQuery(Message, [this](int i) { SetItemIndex(i); }))
+        return;
     switch (Message.Msg) {
-        case CB_GETCOUNT:
-            Message.Result = Items()->Count();
-            return;
         case CB_GETLBTEXTLEN:
         case CB_GETLBTEXT: {
             const int i = static_cast<int>(static_cast<INT_PTR>(Message.WParam));
@@ -842,38 +609,9 @@ void TbsSkinCustomComboBox::WndProc(TMessage& Message) {
             Message.Result = static_cast<LRESULT>(s.size());
             return;
         }
-        case CB_GETCURSEL:
-            Message.Result = FListBox->ItemIndex();
-            return;
-        case CB_SETCURSEL: {
-            const int i = static_cast<int>(static_cast<INT_PTR>(Message.WParam));
-            if (i < -1 || i >= Items()->Count()) {
-                Message.Result = CB_ERR;
-                return;
-            }
-            SetItemIndex(i);
-            Message.Result = i == -1 ? CB_ERR : i;
-            return;
-        }
         case WM_GETDLGCODE:
             Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (IsPopupVisible() ? DLGC_WANTALLKEYS : 0);
             return;
-        case CM_WANTSPECIALKEY:
-            switch (Message.WParam) {
-                case VK_UP:
-                case VK_DOWN:
-                case VK_LEFT:
-                case VK_RIGHT:
-                    Message.Result = 1;
-                    return;
-                case VK_RETURN:
-                case VK_ESCAPE:
-                    Message.Result = IsPopupVisible() ? 1 : 0;
-                    return;
-                default:
-                    break;
-            }
-            break;
         case WM_SETTEXT:
             TbsSkinCustomControl::WndProc(Message);
             // Text set by another program or thread: the editor and the events follow as after SetText.
@@ -950,22 +688,6 @@ bool TbsSkinCustomComboBox::ActiveLook() {
     return !ActiveSkinRect.IsEmpty() && (FMouseIn || Focused() || (FEdit && FEdit->Focused()));
 }
 
-int TbsSkinCustomComboBox::ShownIndex() {
-    return IsPopupVisible() ? FOldItemIndex : FListBox->ItemIndex();
-}
-
-TbsDataSkinButtonControl* TbsSkinCustomComboBox::ButtonRecord(std::initializer_list<const wchar_t*> Names,
-                                                              TBitmap*& Pic) {
-    for (const wchar_t* name : Names) {
-        if (auto* e = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, name)))) {
-            Pic = SkinPictureAt(FSD, e->PictureIndex);
-            return e;
-        }
-    }
-    Pic = nullptr;
-    return nullptr;
-}
-
 void TbsSkinCustomComboBox::DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R) {
     TStrings* tabs = FListBox->TabWidths();
     C->Brush()->SetStyle(bsClear);
@@ -1004,57 +726,12 @@ void TbsSkinCustomComboBox::DrawItemContent(TCanvas* C, int Index, const TRect& 
 }
 
 void TbsSkinCustomComboBox::DrawButton(TCanvas* C) {
-    const TRect& r = Button.R;
-    if (r.IsEmpty())
+    if (Button.R.IsEmpty())
         return;
-    const bool down = Button.Down && Button.MouseIn;
-    if (!HasSkin()) {
-        if (down)
-            FillFramed(C, r, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xE4BCA2));
-        else if (Button.MouseIn)
-            FillFramed(C, r, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xF3D4C1));
-        else
-            FillFramed(C, r, clBtnShadow, clBtnFace);
-        DrawArrowImage(C, r, Enabled() ? clBlack : clBtnShadow, 4);
-        return;
-    }
-    TRect src;
-    if (!Enabled() && !UnEnabledButtonRect.IsEmpty())
-        src = UnEnabledButtonRect;
-    else if (down)
-        src = DownButtonRect;
-    else if (Button.MouseIn)
-        src = ActiveButtonRect;
-    if (src.IsEmpty() || !RectInPicture(src, Picture))
-        return;
-    C->CopyRect(r, Picture->Canvas(), src);
-}
-
-void TbsSkinCustomComboBox::DrawResizeButton(TCanvas* C) {
-    TBitmap* pic = nullptr;
-    TbsDataSkinButtonControl* e = ButtonRecord({L"combobutton", L"editbutton", L"resizebutton"}, pic);
-    const TRect& r = Button.R;
-    if (!e || !pic || r.IsEmpty())
-        return;
-    const bool down = Button.Down && Button.MouseIn;
-    const TRect active = e->ActiveSkinRect.IsEmpty() ? e->SkinRect : e->ActiveSkinRect;
-    const TRect src = down ? (e->DownSkinRect.IsEmpty() ? active : e->DownSkinRect)
-                      : Button.MouseIn ? active
-                                       : e->SkinRect;
-    if (!RectInPicture(src, pic))
-        return;
-    TBitmap b(r.Width(), r.Height());
-    ComposeButton(e, pic, src, &b);
-    if (e->MenuMarkerRect.IsEmpty()) {
-        if (Enabled()) {
-            const TColor c = static_cast<TColor>(down ? e->DownFontColor : Button.MouseIn ? e->ActiveFontColor
-                                                                                          : e->FontColor);
-            DrawArrowImage(b.Canvas(), {0, down ? 2 : 0, b.Width(), b.Height() + (down ? 2 : 0)}, c, 4);
-        }
-    } else {
-        DrawMarker(b.Canvas(), e, pic, {0, 0, b.Width(), b.Height()}, Button.MouseIn, down);
-    }
-    C->Draw(r.Left, r.Top, &b);
+    if (HasSkin())
+        DrawSkinButton(C, Button, Picture, Enabled());
+    else
+        DrawBuiltInComboButton(C, Button, Enabled());
 }
 
 void TbsSkinCustomComboBox::DrawDefaultItem(TCanvas* C) {
@@ -1063,18 +740,8 @@ void TbsSkinCustomComboBox::DrawDefaultItem(TCanvas* C) {
         return;
     TBitmap b(r.Width(), r.Height());
     TCanvas* bc = b.Canvas();
-    bc->Font()->SetName(Font()->Name());
-    bc->Font()->SetStyle(Font()->Style());
-    bc->Font()->SetHeight(Font()->Height());
-    bc->Font()->SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
-    const bool focused = Focused() && !IsPopupVisible();
-    bc->Brush()->SetStyle(bsSolid);
-    bc->Brush()->SetColor(focused ? clHighlight : FDefaultColor);
-    bc->FillRect({0, 0, b.Width(), b.Height()});
-    bc->Font()->SetColor(focused ? clHighlightText : (Enabled() ? DefaultFont()->Color() : clGrayText));
-    CBItem.State = TOwnerDrawState();
-    if (focused)
-        CBItem.State.Include(odFocused);
+    FillDefaultItem(bc, b.Width(), b.Height(), Focused() && !IsPopupVisible(),
+                    Enabled() ? DefaultFont()->Color() : clGrayText);
     DrawItemContent(bc, ShownIndex(), {2, 0, b.Width() - 2, b.Height()}, b.Width(), b.Height(), nullptr);
     C->Draw(r.Left, r.Top, &b);
 }
@@ -1103,9 +770,7 @@ void TbsSkinCustomComboBox::SkinItemLook(TBitmap* B, bool Resize) {
 }
 
 void TbsSkinCustomComboBox::SkinItemFont(TCanvas* C, bool Focused) {
-    CBItem.State = TOwnerDrawState();
-    if (Focused)
-        CBItem.State.Include(odFocused);
+    SetItemState(Focused);
     ItemFont(C->Font(), FUseSkinFont, DefaultFont(), SkinFontCharset(FSD, DefaultFont()->Charset()));
     C->Font()->SetColor(!Enabled() ? GetDisabledFontColor()
                         : Focused  ? FocusFontColor
@@ -1157,76 +822,29 @@ void TbsSkinCustomComboBox::DrawResizeSkinItem(TCanvas* C) {
     C->Draw(r.Left, r.Top, &b);
 }
 
-void TbsSkinCustomComboBox::CreateControlToolImage(TBitmap* B, const std::wstring* AText) {
+void TbsSkinCustomComboBox::DrawToolLook(TBitmap* B, const std::wstring* AText) {
     const int w = B->Width(), h = B->Height();
-    TCanvas* c = B->Canvas();
     const bool hot = FMouseIn || Focused();
     TRect text{2, 2, w - 17, h - 2}, marker{w - 15, 0, w, h};
+    TbsComboToolLook look;
+    if (!DrawComboToolFace(B, HasSkin() ? FSD : nullptr, FDropDown, hot, FUseSkinFont, DefaultFont(), look))
+        return;
     TColor colour = DefaultFont()->Color();
-    TbsDataSkinButtonControl* e = nullptr;
-    TBitmap* pic = nullptr;
-    if (HasSkin())
-        e = ButtonRecord({L"resizetoolbutton", L"resizebutton"}, pic);
-    if (HasSkin()) {
-        if (!e || !pic)
-            return;
-        TRect src = FDropDown ? e->DownSkinRect : hot ? e->ActiveSkinRect : e->SkinRect;
-        if (src.IsEmpty())
-            src = e->SkinRect;
-        if (!RectInPicture(src, pic))
-            return;
-        ComposeButton(e, pic, src, B);
-        if (FUseSkinFont) {
-            c->Font()->SetName(e->FontName);
-            c->Font()->SetStyle(ToFontStyles(e->FontStyle));
-            c->Font()->SetHeight(e->FontHeight);
-        } else {
-            c->Font()->Assign(DefaultFont());
-        }
-        colour = static_cast<TColor>(!Enabled() ? e->DisabledFontColor
-                                     : FDropDown ? e->DownFontColor
-                                     : hot       ? e->ActiveFontColor
-                                                 : e->FontColor);
-    } else {
-        if (FDropDown)
-            FillFramed(c, {0, 0, w, h}, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xE4BCA2));
-        else if (hot)
-            FillFramed(c, {0, 0, w, h}, static_cast<TColor>(0xB76B3B), static_cast<TColor>(0xF3D4C1));
-        else
-            FillFramed(c, {0, 0, w, h}, clBtnShadow, clBtnFace);
-        if (FDropDown) {
-            text.Offset(2, 2);
-            marker.Offset(2, 2);
-        }
-        c->Font()->Assign(DefaultFont());
+    if (look.E) {
+        colour = static_cast<TColor>(!Enabled() ? look.E->DisabledFontColor
+                                     : FDropDown ? look.E->DownFontColor
+                                     : hot       ? look.E->ActiveFontColor
+                                                 : look.E->FontColor);
+    } else if (FDropDown) {
+        text.Offset(2, 2);
+        marker.Offset(2, 2);
     }
-    c->Font()->SetColor(colour);
-    DrawItemContent(c, ShownIndex(), text, w, h, AText);
-    if (e && !e->MenuMarkerRect.IsEmpty())
-        DrawMarker(c, e, pic, marker, hot, FDropDown);
-    else
-        DrawTrackArrowImage(c, marker, e && FDropDown ? static_cast<TColor>(e->DownFontColor) : colour);
+    B->Canvas()->Font()->SetColor(colour);
+    DrawItemContent(B->Canvas(), ShownIndex(), text, w, h, AText);
+    DrawComboToolMarker(B->Canvas(), look, nullptr, marker, hot, FDropDown, colour);
 }
 
-void TbsSkinCustomComboBox::CreateControlDefaultImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        CreateControlToolImage(B, nullptr);
-        return;
-    }
-    TCanvas* c = B->Canvas();
-    FillFramed(c, {0, 0, B->Width(), B->Height()}, clBtnShadow, FDefaultColor);
-    DrawButton(c);
-    if (!FEdit)
-        DrawDefaultItem(c);
-}
-
-void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
-    CalcRects();
-    if (FToolButtonStyle) {
-        CreateControlToolImage(B, nullptr);
-        return;
-    }
+void TbsSkinCustomComboBox::DrawSkinLook(TBitmap* B, bool FrameOnly) {
     const int w = Width(), h = Height();
     const bool active = ActiveLook() && RectInPicture(ActiveSkinRect, Picture);
     if (FUseSkinSize) {
@@ -1236,7 +854,7 @@ void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
         else
             TbsSkinCustomControl::CreateControlSkinImage(B);
         DrawButton(B->Canvas());
-        if (!FEdit && !FFrameOnly)
+        if (!FEdit && !FrameOnly)
             DrawSkinItem(B->Canvas());
     } else {
         const TRect src = active ? ActiveSkinRect : G.SkinRect;
@@ -1246,40 +864,8 @@ void TbsSkinCustomComboBox::CreateControlSkinImage(TBitmap* B) {
             B->SetSize(w, h);
             CreateStretchImage(B, Picture, src, cl, true);
         }
-        DrawResizeButton(B->Canvas());
-        if (!FEdit && !FFrameOnly)
+        DrawResizedComboButton(B->Canvas(), FSD, Button, Enabled(), 2, nullptr);
+        if (!FEdit && !FrameOnly)
             DrawResizeSkinItem(B->Canvas());
     }
-}
-
-void TbsSkinCustomComboBox::PaintSkinTo(TCanvas* C, int X, int Y, const std::wstring& AText) {
-    const int w = Width(), h = Height();
-    if (w <= 0 || h <= 0)
-        return;
-    GetSkinData();
-    CalcRects();
-    const std::wstring saved = Text();
-    SetText(AText);
-    TBitmap b(w, h);
-    if (FToolButtonStyle) {
-        CreateControlToolImage(&b, &AText);
-    } else {
-        TCanvas* c = b.Canvas();
-        if (!HasSkin()) {
-            FillFramed(c, {0, 0, w, h}, clBtnShadow, FDefaultColor);
-            DrawButton(c);
-            c->Font()->Assign(DefaultFont());
-        } else {
-            FFrameOnly = true;
-            CreateControlSkinImage(&b);
-            FFrameOnly = false;
-            c->Font()->SetStyle(FontStyle);
-            c->Font()->SetColor(FontColor);
-            c->Font()->SetHeight(FontHeight);
-            c->Font()->SetName(FontName);
-        }
-        DrawTextIn(c, AText, CBItem.R);
-    }
-    C->Draw(X, Y, &b);
-    SetText(saved);
 }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "skin/boxes/ComboControl.h"
 #include "skin/boxes/ComboLogic.h"
-#include "skin/boxes/ComboPainting.h"
 #include "skin/boxes/SkinEdit.h"
 #include "skin/boxes/SkinListBox.h"
 #include "skin/controls/PopupFade.h"
@@ -40,12 +40,7 @@ class TbsPopupListBox : public TbsSkinListBox {
 
 enum TbsSkinCustomComboBoxStyle { bscbEditStyle, bscbFixedStyle };
 
-struct TbsCBItem {
-    TRect R{};
-    TOwnerDrawState State;
-};
-
-class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSkinFields {
+class TbsSkinCustomComboBox : public TbsComboControl<TbsPopupListBox> {
   public:
     explicit TbsSkinCustomComboBox(TComponent* AOwner);
     ~TbsSkinCustomComboBox() override;
@@ -63,9 +58,6 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void SetStyle(TbsSkinCustomComboBoxStyle Value);
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int Value);
-    bool UseSkinSize() const { return FUseSkinSize; }
-    void SetUseSkinSize(bool Value);
-    bool ToolButtonStyle() const { return FToolButtonStyle; }
     void SetToolButtonStyle(bool Value);
     bool AutoComplete() const { return FAutoComplete; }
     void SetAutoComplete(bool Value) { FAutoComplete = Value; }
@@ -73,7 +65,6 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void SetHideSelection(bool Value) { FHideSelection = Value; }
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase Value);
-    TColor DefaultColor() const { return FDefaultColor; }
     void SetDefaultColor(TColor Value);
     int ListBoxWidth() const { return FListBoxWidth; }
     void SetListBoxWidth(int Value) { FListBoxWidth = Value; }
@@ -107,25 +98,10 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void SetOnListBoxDrawItem(TbsDrawSkinItemEvent Value);
     TbsDrawSkinItemEvent OnComboBoxDrawItem;
 
-    TNotifyEvent OnChange, OnClick, OnCloseUp, OnDropDown;
-
     // Opens the list (nothing with no items).
-    virtual void DropDown();
-    // Closes the list; Value accepts the highlighted item.
-    void CloseUp(bool Value);
-    bool IsPopupVisible() const;
-    bool CanCancelDropDown() const;
+    void DropDown() override;
     bool DroppedDown() const { return FDropDown; }
-    // Paints the control in its current state with AText shown, at (X, Y) of C.
-    void PaintSkinTo(TCanvas* C, int X, int Y, const std::wstring& AText);
-
-    TbsPopupListBox* ListBox() const { return FListBox; }
     TbsCustomEdit* Edit() const { return FEdit; }
-    // The button's and the shown item's places (after the last layout).
-    const TbsCBButtonX& DropButton() const { return Button; }
-    const TbsCBItem& ShownItem() const { return CBItem; }
-    // The drag's scroll mode: 0 none, 1 up, 2 down.
-    int TrackingMode() const { return TimerMode; }
 
     void Invalidate() override;
     void ChangeSkinData() override;
@@ -137,26 +113,17 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     // The editor's messages before its own procedure.
     virtual void EditWindowProcHook(TMessage& Message);
     virtual void ShowEditor();
-    // After a committed selection (descendants react to it).
-    virtual void Change() {}
 
-    void GetSkinData() override;
-    void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* B) override;
-    void DefaultFontChange() override;
-    void CalcSize(int& W, int& H) override;
-    void SetControlRegion() override;
-    void MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) override;
+    void ShowAccepted(int I) override;
+    bool HasEditor() const override { return FEdit != nullptr; }
+    void DrawToolLook(TBitmap* B, const std::wstring* AText) override;
+    void DrawSkinLook(TBitmap* B, bool FrameOnly) override;
+    void DrawDefaultItem(TCanvas* C) override;
+    void DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
-    void MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) override;
-    void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(wchar_t& Key) override;
 
-    void CalcRects();
-    bool HasSkin() const { return FIndex != -1 && SkinLookAvailable(); }
     TColor GetDisabledFontColor();
-    // The item shown in the box (the one from before the list opened while it is open).
-    int ShownIndex();
     void EditUp1(bool AChange);
     void EditDown1(bool AChange);
     void EditPageUp1(bool AChange);
@@ -164,22 +131,12 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void EditUp(bool AChange);
     void EditDown(bool AChange);
 
-    TbsPopupListBox* FListBox = nullptr;  // owned component
-    TbsCustomEdit* FEdit = nullptr;       // owned component, only in the editable style
-    TbsCBItem CBItem;
-    TbsCBButtonX Button;
-    bool FMouseIn = false;
-    bool FDropDown = false;
-    int FOldItemIndex = -1;
-
+    TbsCustomEdit* FEdit = nullptr;  // owned component, only in the editable style
 
   private:
-    void ListBoxWindowProcHook(TMessage& Message);
     void ListBoxMouseMove(int X, int Y);
-    void ProcessListBox(int X, int Y);
-    void StartTimer();
-    void StopTimer();
-    void TimerTick();
+    // A step of the drag's scroll: Mode 1 up, 2 down.
+    void TimerTick(int Mode);
     void FindLBItem(wchar_t Key);
     void FindLBItemFromEdit();
     void EditChange();
@@ -190,41 +147,28 @@ class TbsSkinCustomComboBox : public TbsSkinCustomControl, protected TbsComboSki
     void ApplyEditFont();
     bool ActiveLook();
     int FindInList(const std::wstring& Text, int Current);
-    TbsDataSkinButtonControl* ButtonRecord(std::initializer_list<const wchar_t*> Names, TBitmap*& Pic);
 
     void DrawButton(TCanvas* C);
-    void DrawResizeButton(TCanvas* C);
     void DrawItemContent(TCanvas* C, int Index, const TRect& TextRect, int W, int H, const std::wstring* AText);
-    void DrawDefaultItem(TCanvas* C);
     void DrawSkinItem(TCanvas* C);
     void DrawResizeSkinItem(TCanvas* C);
     void SkinItemLook(TBitmap* B, bool Resize);
     // The shown item's font and colour for the skinned looks.
     void SkinItemFont(TCanvas* C, bool Focused);
-    void CreateControlToolImage(TBitmap* B, const std::wstring* AText);
-    void DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R);
 
-    TWndMethod FListBoxWindowProc, FEditWindowProc;
+    TWndMethod FEditWindowProc;
     TbsSkinCustomComboBoxStyle FStyle = bscbFixedStyle;
     TEditCharCase FCharCase = ecNormal;
-    TColor FDefaultColor = clWindow;
-    bool FToolButtonStyle = false;
-    bool FUseSkinSize = true;
-    bool WasInLB = false;
-    bool FLBDown = false;
     bool FromEdit = false;
     bool FHideSelection = true;
     bool FAutoComplete = true;
     bool FAlphaBlend = false, FAlphaBlendAnimation = false;
     BYTE FAlphaBlendValue = 0;
-    bool FFrameOnly = false;  // PaintSkinTo: the frame and the button without the item
-    int TimerMode = 0;
     int FListBoxWidth = 0;
     int FDropDownCount = 8;
     std::uint32_t FLastTime = 0;
     TbsTypeAhead FTypeAhead;
     TbsDrawSkinItemEvent FOnListBoxDrawItem;
-    std::unique_ptr<IbsControlTimer> FTimer;
 };
 
 class TbsSkinComboBox : public TbsSkinCustomComboBox {

@@ -14,6 +14,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -526,12 +527,12 @@ void TbsSkinCustomEdit::DrawFrameImage(TBitmap* B, bool Hot, bool Plain) {
         if (FButtonMode) {
             const bool hot = FButtonActive && !Plain;
             const bool down = hot && FButtonDown;
-            c->Brush()->SetColor(hot ? static_cast<TColor>(RGB(59, 107, 183)) : clBtnShadow);
+            c->Brush()->SetColor(hot ? kBuiltInHotFrame : clBtnShadow);
             c->FrameRect(FButtonRect);
             TRect in = FButtonRect;
             in.Inflate(-1, -1);
-            c->Brush()->SetColor(down  ? static_cast<TColor>(RGB(162, 188, 228))
-                                 : hot ? static_cast<TColor>(RGB(193, 212, 243))
+            c->Brush()->SetColor(down  ? kBuiltInDownFill
+                                 : hot ? kBuiltInHotFill
                                        : clBtnFace);
             c->FillRect(in);
             drawButtonImage();

@@ -7,6 +7,7 @@
 #include "skin/boxes/SkinEdit.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -1057,11 +1058,11 @@ void TbsSkinCustomListBox::DrawButton(TCanvas* C, int I) {
         return;
     if (!HasSkin()) {
         if (b.MouseIn && b.Down) {
-            FillWith(C, b.R, 0xE4BCA2);
-            FrameWith(C, b.R, 0xB76B3B);
+            FillWith(C, b.R, kBuiltInDownFill);
+            FrameWith(C, b.R, kBuiltInHotFrame);
         } else if (b.MouseIn) {
-            FillWith(C, b.R, 0xF3D4C1);
-            FrameWith(C, b.R, 0xB76B3B);
+            FillWith(C, b.R, kBuiltInHotFill);
+            FrameWith(C, b.R, kBuiltInHotFrame);
         } else {
             FillWith(C, b.R, clBtnShadow);
         }

@@ -10,15 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "skin/boxes/ComboPainting.h"
-#include "skin/boxes/SkinComboBox.h"
+#include "skin/boxes/ComboControl.h"
 #include "skin/boxes/SkinEdit.h"
 #include "skin/boxes/SkinOfficeListBox.h"
-#include "skin/controls/SkinControl.h"
 
 class TbsDataSkinButtonControl;
 
-class TbsSkinCustomOfficeComboBox : public TbsSkinCustomControl, protected TbsComboSkinFields {
+class TbsSkinCustomOfficeComboBox : public TbsComboControl<TbsPopupOfficeListBox> {
     friend class TbsPopupOfficeListBox;
 
   public:
@@ -42,11 +40,7 @@ class TbsSkinCustomOfficeComboBox : public TbsSkinCustomControl, protected TbsCo
     void SetShowItemImage(bool Value);
     bool ShowItemText() const { return FShowItemText; }
     void SetShowItemText(bool Value);
-    bool UseSkinSize() const { return FUseSkinSize; }
-    void SetUseSkinSize(bool Value);
-    bool ToolButtonStyle() const { return FToolButtonStyle; }
     void SetToolButtonStyle(bool Value);
-    TColor DefaultColor() const { return FDefaultColor; }
     void SetDefaultColor(TColor Value);
     bool AlphaBlend = false, AlphaBlendAnimation = false;
     BYTE AlphaBlendValue = 0;
@@ -65,81 +59,36 @@ class TbsSkinCustomOfficeComboBox : public TbsSkinCustomControl, protected TbsCo
     void SetListBoxHeaderHeight(int Value) { FListBox->SetHeaderHeight(Value); }
 
     TbsDrawSkinOfficeItemEvent OnDrawItem;
-    TNotifyEvent OnChange, OnClick, OnCloseUp, OnDropDown;
 
-    virtual void DropDown();
-    void CloseUp(bool Value);
-    bool IsPopupVisible() const { return FListBox && FListBox->Visible(); }
-    bool CanCancelDropDown() const { return IsPopupVisible() && !FMouseIn; }
+    void DropDown() override;
     void BeginUpdateItems() { FListBox->BeginUpdateItems(); }
     void EndUpdateItems() { FListBox->EndUpdateItems(); }
-    void PaintSkinTo(TCanvas* C, int X, int Y, const std::wstring& AText);
 
-    TbsPopupOfficeListBox* ListBox() const { return FListBox; }
-    const TbsCBButtonX& DropButton() const { return Button; }
-    const TbsCBItem& ShownItem() const { return CBItem; }
-    int TrackingMode() const { return TimerMode; }
-
-    void Invalidate() override;
     void ChangeSkinData() override;
     void WndProc(TMessage& Message) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-    void BeforeDestruction() override;
 
   protected:
-    virtual void Change();
-    void GetSkinData() override;
-    void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* B) override;
-    void DefaultFontChange() override;
-    void CalcSize(int& W, int& H) override;
-    void SetControlRegion() override;
-    void MouseDown(TMouseButton Btn, TShiftState Shift, int X, int Y) override;
+    void Change() override;
+    void ShowAccepted(int I) override { Invalidate(); }
+    void DrawToolLook(TBitmap* B, const std::wstring* AText) override;
+    void DrawSkinLook(TBitmap* B, bool FrameOnly) override;
+    void DrawDefaultItem(TCanvas* C) override;
+    void DrawTextIn(TCanvas* C, const std::wstring& S, const TRect& R) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
-    void MouseUp(TMouseButton Btn, TShiftState Shift, int X, int Y) override;
-    void KeyDown(WORD& Key, TShiftState Shift) override;
-
-    void CalcRects();
-    bool HasSkin() const { return FIndex != -1 && SkinLookAvailable(); }
-
-    TbsPopupOfficeListBox* FListBox = nullptr;  // owned component
-    TbsCBItem CBItem;
-    TbsCBButtonX Button;
-    bool FMouseIn = false;
-    bool FDropDown = false;
-    bool FLBDown = false;
-    bool WasInLB = false;
-    int FOldItemIndex = -1;
-    int TimerMode = 0;
-
 
   private:
-    void ListBoxWindowProcHook(TMessage& Message);
-    void TrackList(TShiftState Shift, int X, int Y);
-    void StartTimer();
-    void StopTimer();
     void CommitListIndex();
-    int ShownIndex() const;
     TColor DisabledFontColor();
-    TbsDataSkinButtonControl* ButtonRecord(std::initializer_list<const wchar_t*> Names, TBitmap*& Pic);
     void DrawItemContent(TCanvas* C, int Index, TRect T, bool Title, const std::wstring* AText);
-    void DrawDefaultButton(TCanvas* C);
-    void DrawSkinButton(TCanvas* C);
-    void DrawResizeButton(TCanvas* C);
-    void DrawDefaultItem(TCanvas* C);
+    // The button of the skinned look: at the skin's size or resized.
+    void DrawSkinButtonLook(TCanvas* C);
     void DrawSkinItem(TCanvas* C, bool Strip);
-    void DrawToolLook(TBitmap* B, const std::wstring* AText);
     void DrawSkinBackground(TBitmap* B);
     bool Hot() const { return FMouseIn || const_cast<TbsSkinCustomOfficeComboBox*>(this)->Focused(); }
 
-    TWndMethod FListBoxWindowProc;
-    std::unique_ptr<IbsControlTimer> FTimer;
     std::wstring FListBoxSkinDataName = L"listbox";
     bool FShowItemTitle = true, FShowItemImage = true, FShowItemText = true;
     int FDropDownCount = 7;
-    bool FToolButtonStyle = false;
-    TColor FDefaultColor = clWindow;
-    bool FUseSkinSize = false;
 };
 
 class TbsSkinOfficeComboBox : public TbsSkinCustomOfficeComboBox {

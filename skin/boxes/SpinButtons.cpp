@@ -3,15 +3,13 @@
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 
 namespace {
 
 // The built-in look's hot and pressed colours (0x00BBGGRR).
-constexpr TColor kHotFrame = static_cast<TColor>(0xB76B3B);
-constexpr TColor kDownFill = static_cast<TColor>(0xE4BCA2);
-constexpr TColor kHotFill = static_cast<TColor>(0xF3D4C1);
 
 bool ContainsInclusive(const TRect& R, const TPoint& P) {
     return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
@@ -177,8 +175,8 @@ void DrawDefaultSpinButton(TCanvas* C, const TRect& R, const TbsSpinButton& B, i
     TColor frameColor = clBtnShadow;
     if (B.MouseIn) {
         frame = true;
-        frameColor = kHotFrame;
-        fill = B.Down ? kDownFill : kHotFill;
+        frameColor = kBuiltInHotFrame;
+        fill = B.Down ? kBuiltInDownFill : kBuiltInHotFill;
     }
     if (frame) {
         Frm3D(C, r, frameColor, frameColor);

@@ -6,12 +6,9 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinText.h"
-
-namespace {
-constexpr TColor kFrameHot = 0xB76B3B, kFillHot = 0xF3D4C1, kFillDown = 0xE4BCA2;
-}  // namespace
 
 TbsButtonFont ButtonFontOf(TFont* Default, TbsSkinData* SD, bool Skin, bool UseSkinFont, bool UseSkinFontColor,
                            bool Enabled) {
@@ -42,11 +39,11 @@ void DrawButtonArea(TCanvas* C, const TRect& R, int Kind, TColor IdleFrame, bool
         C->FillRect(R);
         return;
     }
-    C->Brush()->SetColor(Kind == 0 ? IdleFrame : kFrameHot);
+    C->Brush()->SetColor(Kind == 0 ? IdleFrame : kBuiltInHotFrame);
     C->FrameRect(R);
     TRect in = R;
     in.Inflate(-1, -1);
-    C->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kFillHot : kFillDown);
+    C->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
     C->FillRect(in);
 }
 

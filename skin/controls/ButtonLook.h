@@ -1,7 +1,7 @@
 // What the push button (windowed) and the speed button (windowless) draw alike: the button entry's fields, the
 // caption's font and colour in each state, the content (images menu image, lent or own image-list image or glyph,
 // caption), the built-in frame and fill, and the hover animation through the entry's frames on the seam's clock.
-// Both buttons derive from TbsButtonLook next to their control base. GUI thread only.
+// Both buttons have it through TbsButtonControl (ButtonControl.h), next to their control base. GUI thread only.
 // Index: TbsButtonFont, TbsButtonContent, TbsButtonLook, ButtonGlyphNumber, DrawButtonArea, DrawButtonContent,
 // ActionListImage.
 #pragma once

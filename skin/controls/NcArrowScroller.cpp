@@ -9,11 +9,11 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 
 namespace {
-constexpr TColor kFrameHot = 0xB76B3B, kFillHot = 0xF3D4C1, kFillDown = 0xE4BCA2;
 constexpr unsigned kFirstRepeatDelay = 300;
 constexpr unsigned kLeaveCheckInterval = 100;
 constexpr LRESULT kSencPaintAnswer = 12851;
@@ -253,9 +253,9 @@ void TbsNcArrowScroller::DrawButton(HDC DC, int I) {
     } else {
         const int kind = pressedLook ? 2 : a.MouseIn ? 1 : 0;
         c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(kind == 0 ? TColor(clBtnShadow) : kFrameHot);
+        c->Brush()->SetColor(kind == 0 ? TColor(clBtnShadow) : kBuiltInHotFrame);
         c->FrameRect({0, 0, w, h});
-        c->Brush()->SetColor(kind == 0 ? TColor(clBtnFace) : kind == 1 ? kFillHot : kFillDown);
+        c->Brush()->SetColor(kind == 0 ? TColor(clBtnFace) : kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
         c->FillRect({1, 1, w - 1, h - 1});
     }
     // Kinds: 1 left, 2 right, 3 up, 4 down.

@@ -32,7 +32,7 @@ void TbsLayerGlow::SetTopMost(bool Value) {
 
 // ---- TbsSkinButton --------------------------------------------------------------------------------------------------
 TbsSkinButton::TbsSkinButton(TComponent* AOwner)
-    : TbsSkinCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>()), FGlowLayer(std::make_unique<TbsLayerGlow>()) {
+    : TbsButtonControl(AOwner), FGlowLayer(std::make_unique<TbsLayerGlow>()) {
     FSkinDataName = L"button";
     FDefaultWidth = 75;
     FDefaultHeight = 25;
@@ -46,17 +46,6 @@ TbsSkinButton::TbsSkinButton(TComponent* AOwner)
 
 TbsSkinButton::~TbsSkinButton() {
     FImagesMenu.Release(this);
-    StopFrameAnimation();
-    FMorph.Stop();
-    FRepeatTimer.reset();
-}
-
-TbsDataSkinButtonControl* TbsSkinButton::ButtonEntry() const {
-    return dynamic_cast<TbsDataSkinButtonControl*>(Entry());
-}
-
-bool TbsSkinButton::SkinLookAvailable() const {
-    return TbsSkinCustomControl::SkinLookAvailable() && ButtonEntry() != nullptr;
 }
 
 void TbsSkinButton::SetGlowLayer(std::unique_ptr<IbsGlowLayer> Value) {
@@ -77,26 +66,6 @@ void TbsSkinButton::SetCheckedMode(bool Value) {
         SetGroupIndex(0);
 }
 
-void TbsSkinButton::SetImageList(TCustomImageList* Value) {
-    SetBorrowed(this, FImageList, Value);
-    Invalidate();
-}
-
-void TbsSkinButton::SetImageIndex(int Value) {
-    FImageIndex = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetUseSkinFontColor(bool Value) {
-    FUseSkinFontColor = Value;
-    Invalidate();
-}
-
 void TbsSkinButton::SetCanFocused(bool Value) {
     FCanFocused = Value;
     SetTabStop(Value);
@@ -106,33 +75,6 @@ void TbsSkinButton::SetGroupIndex(int Value) {
     FGroupIndex = Value;
     if (Value != 0)
         SetCanFocused(false);
-}
-
-void TbsSkinButton::SetGlyph(TBitmap* Value) {
-    FGlyph->Assign(Value);
-    Invalidate();
-}
-
-void TbsSkinButton::SetNumGlyphs(int Value) {
-    FNumGlyphs = std::clamp(Value, 1, 4);
-    Invalidate();
-}
-
-void TbsSkinButton::SetMargin(int Value) {
-    if (Value < -1)
-        return;
-    FMargin = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetSpacing(int Value) {
-    FSpacing = Value;
-    Invalidate();
-}
-
-void TbsSkinButton::SetLayout(TbsButtonLayout Value) {
-    FLayout = Value;
-    Invalidate();
 }
 
 void TbsSkinButton::SetShellImage(bool Value) {
@@ -169,48 +111,24 @@ void TbsSkinButton::SetDefault(bool Value) {
 }
 
 void TbsSkinButton::SetDown(bool Value) {
-    FDown = Value;
-    if (EnableMorphing()) {
-        FMorph.Kf = 1;
-        if (Value)
-            StopMorph();
-        else
-            StartMorph();
-    }
+    SetDownLook(Value);
     Invalidate();
-    if (FGroupIndex > 0 && FDown && !FAllowAllUp && Parent()) {
-        TWinControl* p = Parent();
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            auto* b = dynamic_cast<TbsSkinButton*>(p->Controls(i));
-            if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown)
-                b->SetDown(false);
-        }
-    }
+    ReleaseGroup(this, Parent());
 }
 
 // ---- The skin entry -------------------------------------------------------------------------------------------------
-void TbsSkinButton::GetSkinData() {
-    TbsSkinCustomControl::GetSkinData();
-    if (FIndex == -1) {
-        AnimateSkinRect = {};
-        return;
-    }
-    auto* e = ButtonEntry();
-    if (!e)
-        return;
-    ReadButtonEntry(*e, G.SkinRect);
-    FocusedSkinRect = e->FocusedSkinRect;
-    ShowFocus = e->ShowFocus;
-    GlowLayerPictureIndex = e->GlowLayerPictureIndex;
-    GlowLayerMaskPictureIndex = e->GlowLayerMaskPictureIndex;
-    GlowLayerOffsetLeft = e->GlowLayerOffsetLeft;
-    GlowLayerOffsetRight = e->GlowLayerOffsetRight;
-    GlowLayerOffsetTop = e->GlowLayerOffsetTop;
-    GlowLayerOffsetBottom = e->GlowLayerOffsetBottom;
-    GlowLayerShowOffsetX = e->GlowLayerShowOffsetX;
-    GlowLayerShowOffsetY = e->GlowLayerShowOffsetY;
-    GlowLayerAlphaBlendValue = e->GlowLayerAlphaBlendValue;
-    ShowAnimationFrame(HasAnimationFrames(), G.SkinRect);
+void TbsSkinButton::ReadOwnFields(const TbsDataSkinButtonControl& E) {
+    FocusedSkinRect = E.FocusedSkinRect;
+    ShowFocus = E.ShowFocus;
+    GlowLayerPictureIndex = E.GlowLayerPictureIndex;
+    GlowLayerMaskPictureIndex = E.GlowLayerMaskPictureIndex;
+    GlowLayerOffsetLeft = E.GlowLayerOffsetLeft;
+    GlowLayerOffsetRight = E.GlowLayerOffsetRight;
+    GlowLayerOffsetTop = E.GlowLayerOffsetTop;
+    GlowLayerOffsetBottom = E.GlowLayerOffsetBottom;
+    GlowLayerShowOffsetX = E.GlowLayerShowOffsetX;
+    GlowLayerShowOffsetY = E.GlowLayerShowOffsetY;
+    GlowLayerAlphaBlendValue = E.GlowLayerAlphaBlendValue;
 }
 
 void TbsSkinButton::SetControlRegion() {
@@ -223,17 +141,6 @@ void TbsSkinButton::SetControlRegion() {
         return;
     }
     TbsSkinCustomControl::SetControlRegion();
-}
-
-void TbsSkinButton::CalcSize(int& W, int& H) {
-    if (!FUseSkinSize && SkinLookAvailable() && G.ResizeMode != rmBoth) {
-        const int dw = W - G.SkinRect.Width(), dh = H - G.SkinRect.Height();
-        G.NewClRect = G.ClRect;
-        G.NewClRect.Right += dw;
-        G.NewClRect.Bottom += dh;
-        return;
-    }
-    TbsSkinCustomControl::CalcSize(W, H);
 }
 
 void TbsSkinButton::BeforeChangeSkinData() {
@@ -258,19 +165,6 @@ void TbsSkinButton::CheckParentBackground() {
         Invalidate();
 }
 
-bool TbsSkinButton::EnableMorphing() const {
-    return FEntryMorphing && FIndex != -1 && ButtonEntry() && FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinButton::EnableAnimation() const {
-    return FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinButton::HasAnimationFrames() const {
-    // No frames to step through when the count is 0 or less.
-    return FIndex != -1 && EnableAnimation() && !AnimateSkinRect.IsEmpty() && FrameCount > 0;
-}
-
 bool TbsSkinButton::IsFocused() {
     return FCanFocused && HandleAllocated() && Focused();
 }
@@ -293,27 +187,14 @@ void TbsSkinButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMo
         C->Brush()->SetColor(FSD ? static_cast<TColor>(FSD->SkinColors()->cBtnFace) : TColor(clBtnFace));
         DrawSkinFocusRect(C, R);
     }
-    bool drawDefault = true;
-    if (OnPaint)
-        OnPaint(this, C, R, ADown, AMouseIn, drawDefault);
-    if (!drawDefault)
-        return;
     TbsButtonContent b;
-    b.Caption = Caption();
-    b.Margin = FMargin;
-    b.Spacing = FSpacing;
-    b.Layout = FLayout;
-    b.ImagesMenu = FImagesMenu.Get();
-    b.UseImagesMenuImage = FUseImagesMenuImage;
-    b.UseImagesMenuCaption = FUseImagesMenuCaption;
+    if (!ContentOf(C, R, ADown, AMouseIn, Caption(), b))
+        return;
     b.Images = FImageList;
-    b.ImageIndex = FImageIndex;
     b.ShellImage = FShellImage;
     b.Glyph = FGlyph->Empty() ? nullptr : FGlyph.get();
     b.NumGlyphs = FNumGlyphs;
     b.GlyphNum = GetGlyphNum(ADown, AMouseIn);
-    b.Enabled = Enabled();
-    b.Shift = ADown && AMouseIn;
     DrawButtonContent(C, R, b);
 }
 
@@ -330,11 +211,7 @@ void TbsSkinButton::CreateControlDefaultImage(TBitmap* B) {
     DrawContent(B->Canvas(), r, FDown, FMouseIn);
 }
 
-void TbsSkinButton::CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
-    if (!FUseSkinSize && G.ResizeMode != rmBoth) {
-        CreateStrechButtonImage(B, R, ADown, AMouseIn);
-        return;
-    }
+void TbsSkinButton::CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
     const int w = Width(), h = Height();
     if (ADown || AMouseIn || !FTransparent) {
         TbsControlGeometry g = G;
@@ -372,17 +249,8 @@ void TbsSkinButton::CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADo
     DrawContent(B->Canvas(), text, ADown, AMouseIn);
 }
 
-void TbsSkinButton::Paint() {
+void TbsSkinButton::PaintSkinLook() {
     const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    GetSkinData();
-    if (!SkinLookAvailable()) {
-        TbsSkinCustomControl::Paint();
-        return;
-    }
-    int cw = w, ch = h;
-    CalcSize(cw, ch);
     TBitmap b(w, h);
     const bool focused = IsFocused();
     if (EnableMorphing() && FMorph.Kf > 0 && FMorph.Kf < 1 && Enabled()) {
@@ -438,14 +306,6 @@ void TbsSkinButton::ReDrawControl() {
     FMorph.Redraw(EnableMorphing() && FIndex != -1, [this] { DoMorph(); }, [this] { Invalidate(); });
 }
 
-void TbsSkinButton::StartMorph() {
-    FMorph.Start([this] { DoMorph(); });
-}
-
-void TbsSkinButton::StopMorph() {
-    FMorph.Stop();
-}
-
 void TbsSkinButton::DoMorph() {
     const bool lit = FMouseIn || IsFocused();
     if (FStopAnimate && IsFocused()) {
@@ -464,32 +324,8 @@ void TbsSkinButton::StopAnimateForFadeIn() {
     FStopAnimate = true;
 }
 
-void TbsSkinButton::StartAnimate(bool AInc) {
-    StartFrameAnimation(AInc, [this] { DoAnimate(); });
-}
-
-void TbsSkinButton::StopAnimate() {
-    StopFrameAnimation();
-}
-
-void TbsSkinButton::DoAnimate() {
-    StepFrameAnimation();
-    Invalidate();
-}
-
-void TbsSkinButton::StartRepeat() {
-    FRepeatTimer = StartAutoRepeat([this] { return FRepeatInterval; }, [this] { ButtonClick(); });
-}
-
-void TbsSkinButton::StopRepeat() {
-    FRepeatTimer.reset();
-}
-
 void TbsSkinButton::RefreshButton() {
-    FMouseIn = false;
-    FDown = false;
-    if (EnableMorphing())
-        FMorph.Kf = 0;
+    ClearPress();
     StopAnimate();
     Invalidate();
 }
@@ -503,37 +339,11 @@ void TbsSkinButton::ButtonClick() {
     TbsSkinCustomControl::Click();
 }
 
-void TbsSkinButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-    TbsSkinCustomControl::ActionChange(Sender, CheckDefaults);
-    // Without a glyph the button shows the action's image from its list.
-    TCustomImageList* images = nullptr;
-    int index = -1;
-    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
-        SetImageList(images);
-        SetImageIndex(index);
-    }
-}
-
 void TbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
         if (FAnimateTimer)
             StopAnimate();
-        FMouseDown = true;
-        if (!FDown) {
-            FMouseIn = true;
-            SetDown(true);
-            if (FCheckedMode) {
-                FStopMouseUp = true;
-                ButtonClick();
-            } else if (FRepeatMode && FGroupIndex == 0) {
-                StartRepeat();
-            } else if (FGroupIndex != 0) {
-                ButtonClick();
-            }
-            FAllowAllUpCheck = false;
-        } else if (FGroupIndex != 0) {
-            FAllowAllUpCheck = true;
-        }
+        PressStart();
     }
     TbsSkinCustomControl::MouseDown(Button, Shift, X, Y);
 }
@@ -550,31 +360,8 @@ void TbsSkinButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TbsSkinButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft && FMouseDown) {
-        FMouseDown = false;
-        if (FCheckedMode) {
-            if (FStopMouseUp) {
-                FStopMouseUp = false;
-            } else {
-                SetDown(false);
-                ButtonClick();
-            }
-        } else if (FGroupIndex == 0) {
-            if (FMouseIn) {
-                const bool wasDown = FDown;
-                SetDown(false);
-                StopRepeat();
-                if (wasDown)
-                    ButtonClick();
-            } else {
-                FDown = false;
-                StopRepeat();
-            }
-        } else if (FDown && FAllowAllUp && FAllowAllUpCheck && FMouseIn) {
-            SetDown(false);
-            ButtonClick();
-        }
-    }
+    if (Button == mbLeft && FMouseDown)
+        PressEnd(FMouseIn);
     if (HandleAllocated() && Showing())
         TbsSkinCustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -600,19 +387,9 @@ bool TbsSkinButton::LookFollowsMouse() {
 
 void TbsSkinButton::DoMouseEnter() {
     FMouseIn = true;
-    if (LookFollowsMouse()) {
-        if (FDown) {
-            if (EnableMorphing())
-                FMorph.Kf = 1;
-            Invalidate();
-        } else {
-            if (HasAnimationFrames())
-                StartAnimate(true);
-            ReDrawControl();
-        }
-    }
-    if (FDown && FRepeatMode && FGroupIndex == 0 && FMouseDown)
-        StartRepeat();
+    if (LookFollowsMouse())
+        LightUp();
+    RepeatOnEnter();
     if (HandleAllocated())
         PostMessageW(Handle(), WM_SHOWLAYER, 0, 0);
 }
@@ -626,8 +403,7 @@ void TbsSkinButton::DoMouseLeave() {
             StartAnimate(false);
         ReDrawControl();
     }
-    if (FDown && FRepeatMode && FRepeatTimer && FGroupIndex == 0)
-        StopRepeat();
+    RepeatOnLeave();
     if (HandleAllocated())
         PostMessageW(Handle(), WM_HIDELAYER, 0, 0);
 }
@@ -705,11 +481,9 @@ void TbsSkinButton::CreateWnd() {
 }
 
 void TbsSkinButton::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsSkinCustomControl::Notification(AComponent, Operation);
+    TbsButtonControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FImageList)
-        FImageList = nullptr;
     if (FImagesMenu.Forget(AComponent))
         ImagesMenuGone();
 }
@@ -833,12 +607,7 @@ void TbsSkinButton::WndProc(TMessage& Message) {
             }
             return;
         case CM_ENABLEDCHANGED:
-            if (EnableMorphing()) {
-                StopMorph();
-                FMorph.Kf = 0;
-            }
-            FMouseIn = false;
-            Invalidate();
+            EnabledChanged();
             break;
         case CM_TEXTCHANGED:
             Invalidate();

@@ -15,9 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "classlib/ImgList.h"
-#include "skin/controls/ButtonLook.h"
-#include "skin/controls/ControlMorph.h"
+#include "skin/controls/ButtonControl.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ImagesMenuLink.h"
 #include "skin/controls/SkinControl.h"
@@ -53,51 +51,22 @@ class TbsLayerGlow : public IbsGlowLayer {
     std::unique_ptr<TbsLayerManager> FManager;
 };
 
+extern template class TbsButtonControl<TbsSkinCustomControl>;
+
 // The form's fade-in tells the control about to take the focus to show its focused look at once.
-class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, protected TbsButtonLook {
+class TbsSkinButton : public TbsButtonControl<TbsSkinCustomControl>, public IbsFadeInControl {
   public:
     explicit TbsSkinButton(TComponent* AOwner);
     ~TbsSkinButton() override;
 
-    using TPaintEvent = std::function<void(TObject* Sender, TCanvas* Cnvs, const TRect& R, bool ADown, bool AMouseIn,
-                                           bool& DrawDefault)>;
-
-    bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
-    bool CheckedMode() const { return FCheckedMode; }
     void SetCheckedMode(bool Value);
-    TCustomImageList* ImageList() const { return FImageList; }
-    void SetImageList(TCustomImageList* Value);
-    int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int Value);
     bool AlwaysShowLayeredFrame() const { return FAlwaysShowLayeredFrame; }
     void SetAlwaysShowLayeredFrame(bool Value) { FAlwaysShowLayeredFrame = Value; }
-    bool UseSkinSize() const { return FUseSkinSize; }
-    void SetUseSkinSize(bool Value);
-    bool UseSkinFontColor() const { return FUseSkinFontColor; }
-    void SetUseSkinFontColor(bool Value);
-    bool RepeatMode() const { return FRepeatMode; }
-    void SetRepeatMode(bool Value) { FRepeatMode = Value; }
-    int RepeatInterval() const { return FRepeatInterval; }
-    void SetRepeatInterval(int Value) { FRepeatInterval = Value; }
-    bool AllowAllUp() const { return FAllowAllUp; }
-    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
     bool CanFocused() const { return FCanFocused; }
     void SetCanFocused(bool Value);
-    bool Down() const { return FDown; }
-    void SetDown(bool Value);
-    int GroupIndex() const { return FGroupIndex; }
+    void SetDown(bool Value) override;
     void SetGroupIndex(int Value);
-    TBitmap* Glyph() { return FGlyph.get(); }
-    void SetGlyph(TBitmap* Value);
-    int NumGlyphs() const { return FNumGlyphs; }
-    void SetNumGlyphs(int Value);
-    int Margin() const { return FMargin; }
-    void SetMargin(int Value);
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value);
-    TbsButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TbsButtonLayout Value);
     bool Default() const { return FDefault; }
     void SetDefault(bool Value);
     bool Cancel() const { return FCancel; }
@@ -121,26 +90,17 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void SetGlowLayer(std::unique_ptr<IbsGlowLayer> Value);
     IbsGlowLayer* GlowLayer() const { return FGlowLayer.get(); }
 
-    TPaintEvent OnPaint;
-
     // The click: the form's modal result (when focusable), then OnClick, or without one the linked action.
-    virtual void ButtonClick();
+    void ButtonClick() override;
     void RefreshButton();
     void ShowLayer();
     void HideLayer();
     // The drop-down marker of the entry in R (hot / down pictures).
     void DrawMenuMarker(TCanvas* C, const TRect& R, bool AActive, bool ADown);
 
-    // State as read by tests and the form: hot, the fade share of the hot picture, the animation frame.
-    bool MouseIn() const { return FMouseIn; }
+    // State as read by tests and the form: hot, the fade running.
     bool ActiveDefault() const { return FActive; }
-    double MorphKf() const { return FMorph.Kf; }
-    int CurrentFrame() const { return FCurrentFrame; }
-    bool Animating() const { return FAnimateTimer != nullptr; }
     bool Morphing() const { return FMorph.Running(); }
-    bool Repeating() const { return FRepeatTimer != nullptr; }
-    // The skin rectangle the last paint drew from (empty: the built-in look).
-    TRect LastPaintedRect() const { return FLastRect; }
 
     // IbsFadeInControl: the form fades in with this control active.
     void StopAnimateForFadeIn() override;
@@ -151,18 +111,13 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     void WndProc(TMessage& Message) override;
 
   protected:
-    // The class library's values, and the action list's image when the button has no glyph.
-    void ActionChange(TObject* Sender, bool CheckDefaults) override;
-    virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void GetSkinData() override;
-    bool SkinLookAvailable() const override;
+    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void ReadOwnFields(const TbsDataSkinButtonControl& E) override;
     void CheckParentBackground() override;
-    void CalcSize(int& W, int& H) override;
     void SetControlRegion() override;
     void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* /*B*/) override {}
-    void Paint() override;
+    void PaintSkinLook() override;
     void CreateWnd() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -178,25 +133,14 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     static void DefaultArea(TCanvas* C, const TRect& R, int Kind);  // 0 plain, 1 hot, 2 pressed
     int GetGlyphNum(bool ADown, bool AMouseIn) const;
     bool IsFocused();
-    bool EnableMorphing() const;
-    bool EnableAnimation() const;
-    bool HasAnimationFrames() const;
-    void StartMorph();
-    void StopMorph();
-    void DoMorph();
-    void StartAnimate(bool AInc);
-    void StopAnimate();
-    void DoAnimate();
-    void ReDrawControl();
-    void StartRepeat();
-    void StopRepeat();
+    void DoMorph() override;
+    void ReDrawControl() override;
     // Ends a press: capture, repeat and the pressed look.
     void CancelPress();
     // The look must change at enter / leave (grouped: not down; ungrouped: not focused, or down).
     bool LookFollowsMouse();
     virtual void DoMouseEnter();
     virtual void DoMouseLeave();
-    TbsDataSkinButtonControl* ButtonEntry() const;
 
     // The entry's fields the speed button has not (the rest: TbsButtonLook).
     TRect FocusedSkinRect{};
@@ -205,48 +149,22 @@ class TbsSkinButton : public TbsSkinCustomControl, public IbsFadeInControl, prot
     int GlowLayerOffsetLeft = 0, GlowLayerOffsetRight = 0, GlowLayerOffsetTop = 0, GlowLayerOffsetBottom = 0;
     int GlowLayerShowOffsetX = 0, GlowLayerShowOffsetY = 0, GlowLayerAlphaBlendValue = 255;
 
-    bool FMouseIn = false;
-    bool FDown = false;
-    bool FMouseDown = false;
-    bool FStopMouseUp = false;
-    bool FAllowAllUpCheck = false;
     bool FActive = false;
     bool FDownState = false;
     bool FClicksDisabled = false;
     bool FSpaceSupport = true;
     bool FStopAnimate = false;
-    TbsMorphFade FMorph;
 
   private:
     bool GlowAvailable() const;
     // The glow picture and mask for the button's size; false when nothing is to show.
     bool GlowImages(TBitmap& Image, TBitmap& Mask);
 
-    bool FTransparent = false;
-    bool FCheckedMode = false;
-    TCustomImageList* FImageList = nullptr;  // borrowed
-    int FImageIndex = -1;
     bool FAlwaysShowLayeredFrame = false;
-    bool FUseSkinSize = true;
-    bool FUseSkinFontColor = true;
-    bool FRepeatMode = false;
-    int FRepeatInterval = 100;
-    bool FAllowAllUp = false;
     bool FCanFocused = true;
-    int FGroupIndex = 0;
-    std::unique_ptr<TBitmap> FGlyph;
-    int FNumGlyphs = 1;
-    int FMargin = -1;
-    int FSpacing = 1;
-    TbsButtonLayout FLayout = blGlyphLeft;
     bool FDefault = false;
     bool FCancel = false;
     int FModalResult = 0;
     bool FShellImage = false;
-    TbsImagesMenuRef FImagesMenu;
-    bool FUseImagesMenuImage = false;
-    bool FUseImagesMenuCaption = false;
     std::unique_ptr<IbsGlowLayer> FGlowLayer;
-    std::unique_ptr<IbsControlTimer> FRepeatTimer;
-    TRect FLastRect{};
 };

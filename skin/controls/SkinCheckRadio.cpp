@@ -8,13 +8,10 @@
 #include "skin/controls/ControlMorph.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinText.h"
 #include "skin/pixels/EffectBitmap.h"
-
-namespace {
-constexpr TColor kFrameHot = 0xB76B3B;
-}  // namespace
 
 TbsSkinCheckRadioBox::TbsSkinCheckRadioBox(TComponent* AOwner) : TbsSkinCustomControl(AOwner) {
     FSkinDataName = L"checkbox";
@@ -311,7 +308,7 @@ void TbsSkinCheckRadioBox::PaintDefault(TCanvas* C, bool AChecked, bool AGrayed,
         }
     }
     const TRect box{3, h / 2 - 7, 17, h / 2 + 7};
-    const TColor frame = AHot ? kFrameHot : TColor(clBtnShadow);
+    const TColor frame = AHot ? kBuiltInHotFrame : TColor(clBtnShadow);
     // A radio button is round, box and dot, so that it never reads as a check box.
     if (FRadio) {
         DrawRadioRing(C, box, frame, clWindow);

@@ -6,13 +6,13 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/pixels/SkinUtils.h"
 
 namespace {
 constexpr int kTrack = 15;
-constexpr TColor kFrameHot = 0xB76B3B, kFillHot = 0xF3D4C1, kFillDown = 0xE4BCA2;
 
 // State rectangle R of a button entry composed in nine parts for W x H into Out (nothing when R lies outside the
 // entry's picture).
@@ -412,11 +412,11 @@ void TbsSkinMenuSpeedButton::CreateControlDefaultImage(TBitmap* B) {
             B->Canvas()->FillRect(R);
             return;
         }
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? Darker(clBtnFace, 15) : kFrameHot);
+        B->Canvas()->Brush()->SetColor(Kind == 0 ? Darker(clBtnFace, 15) : kBuiltInHotFrame);
         B->Canvas()->FrameRect(R);
         TRect in = R;
         in.Inflate(-1, -1);
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kFillHot : kFillDown);
+        B->Canvas()->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
         B->Canvas()->FillRect(in);
     };
     const int kind = pressed ? 2 : FMouseIn ? 1 : 0;

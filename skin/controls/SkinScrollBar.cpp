@@ -4,15 +4,13 @@
 
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 
 namespace {
 
 // The colours of the built-in look's pressed and hot parts (0x00BBGGRR).
-constexpr TColor kDefaultFrame = static_cast<TColor>(0xB76B3B);
-constexpr TColor kDefaultDownFill = static_cast<TColor>(0xE4BCA2);
-constexpr TColor kDefaultHotFill = static_cast<TColor>(0xF3D4C1);
 
 void FillIfEmpty(TRect& R, const TRect& From) {
     if (R.IsEmpty())
@@ -219,11 +217,11 @@ void TbsSkinScrollBar::DrawDefaultButton(TCanvas* C, int I) {
     const bool pressed = (p.Down && p.MouseIn) || (I == sbThumb && (p.Down || Focus()));
     TColor frame = clBtnShadow, fill = clBtnFace;
     if (pressed) {
-        frame = kDefaultFrame;
-        fill = kDefaultDownFill;
+        frame = kBuiltInHotFrame;
+        fill = kBuiltInDownFill;
     } else if (p.MouseIn) {
-        frame = kDefaultFrame;
-        fill = kDefaultHotFill;
+        frame = kBuiltInHotFrame;
+        fill = kBuiltInHotFill;
     }
     Frm3D(C, r, frame, frame);
     r.Inflate(-1, -1);

@@ -11,27 +11,14 @@
 #include "skin/pixels/SkinUtils.h"
 
 TbsSkinSpeedButton::TbsSkinSpeedButton(TComponent* AOwner)
-    : TbsGraphicSkinCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    : TbsButtonControl(AOwner) {
     FSkinDataName = L"toolbutton";
+    FImageIndex = 0;
     // The button makes its clicks itself (press, release, repeat); the library's click on release would repeat them.
     TControlStyle style = ControlStyle();
     style.Exclude(csClickEvents);
     SetControlStyle(style + csCaptureMouse + csOpaque + csDoubleClicks);
     SetBounds(Left(), Top(), 25, 25);
-}
-
-TbsSkinSpeedButton::~TbsSkinSpeedButton() {
-    StopFrameAnimation();
-    FRepeatTimer.reset();
-    FMorph.Stop();
-}
-
-TbsDataSkinButtonControl* TbsSkinSpeedButton::ButtonEntry() const {
-    return dynamic_cast<TbsDataSkinButtonControl*>(Entry());
-}
-
-bool TbsSkinSpeedButton::SkinLookAvailable() const {
-    return TbsGraphicSkinCustomControl::SkinLookAvailable() && ButtonEntry() != nullptr;
 }
 
 // ---- Properties -----------------------------------------------------------------------------------------------------
@@ -43,52 +30,6 @@ void TbsSkinSpeedButton::SetShowCaption(bool Value) {
         SetWidth(Value ? FWidthWithCaption : FWidthWithoutCaption);
     else
         Invalidate();
-}
-
-void TbsSkinSpeedButton::SetGlyph(TBitmap* Value) {
-    if (Value)
-        FGlyph->Assign(Value);
-    else
-        FGlyph = std::make_unique<TBitmap>();
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetNumGlyphs(int Value) {
-    FNumGlyphs = std::clamp(Value, 1, 4);
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetImageList(TCustomImageList* Value) {
-    SetBorrowed(this, FImageList, Value);
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetImageIndex(int Value) {
-    if (FImageIndex == Value)
-        return;
-    FImageIndex = Value;
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetLayout(TbsButtonLayout Value) {
-    if (FLayout == Value)
-        return;
-    FLayout = Value;
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetMargin(int Value) {
-    if (FMargin == Value || Value < -1)
-        return;
-    FMargin = Value;
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetSpacing(int Value) {
-    if (FSpacing == Value)
-        return;
-    FSpacing = Value;
-    Invalidate();
 }
 
 void TbsSkinSpeedButton::SetFlat(bool Value) {
@@ -123,36 +64,12 @@ void TbsSkinSpeedButton::SetCheckedMode(bool Value) {
         FGroupIndex = 0;
 }
 
-void TbsSkinSpeedButton::SetUseSkinSize(bool Value) {
-    FUseSkinSize = Value;
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::SetUseSkinFontColor(bool Value) {
-    FUseSkinFontColor = Value;
-    Invalidate();
-}
-
 void TbsSkinSpeedButton::SetDown(bool Value) {
-    FDown = Value;
-    if (EnableMorphing()) {
-        FMorph.Kf = 1;
-        if (Value)
-            StopMorph();
-        else
-            StartMorph();
-    }
+    SetDownLook(Value);
     if (!Value && FFlat && !FTransparent && !FMouseIn)
         SetTempTransparent(true);
     Invalidate();
-    if (Value && FGroupIndex > 0 && !FAllowAllUp && Parent()) {
-        TWinControl* p = Parent();
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            auto* b = dynamic_cast<TbsSkinSpeedButton*>(p->Controls(i));
-            if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown)
-                b->SetDown(false);
-        }
-    }
+    ReleaseGroup(this, Parent());
 }
 
 void TbsSkinSpeedButton::Loaded() {
@@ -160,36 +77,10 @@ void TbsSkinSpeedButton::Loaded() {
         SetTempTransparent(false);
 }
 
-void TbsSkinSpeedButton::Notification(TComponent* AComponent, TOperation Operation) {
-    TbsGraphicSkinCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImageList)
-        FImageList = nullptr;
-}
-
 // ---- The skin entry -------------------------------------------------------------------------------------------------
-void TbsSkinSpeedButton::GetSkinData() {
-    TbsGraphicSkinCustomControl::GetSkinData();
-    if (FIndex == -1) {
-        ActiveSkinRect = {};
-        return;
-    }
-    auto* e = ButtonEntry();
-    if (!e)
-        return;
-    ReadButtonEntry(*e, G.SkinRect);
+void TbsSkinSpeedButton::ReadOwnFields(const TbsDataSkinButtonControl& /*E*/) {
     // A fade needs the button's own background under both pictures.
     FEntryMorphing = FEntryMorphing && !FTransparent;
-    ShowAnimationFrame(HasAnimationFrames(), G.SkinRect);
-}
-
-void TbsSkinSpeedButton::CalcSize(int& W, int& H) {
-    if (!FUseSkinSize && SkinLookAvailable() && G.ResizeMode != rmBoth) {
-        G.NewClRect = G.ClRect;
-        G.NewClRect.Right += W - G.SkinRect.Width();
-        G.NewClRect.Bottom += H - G.SkinRect.Height();
-        return;
-    }
-    TbsGraphicSkinCustomControl::CalcSize(W, H);
 }
 
 void TbsSkinSpeedButton::ChangeSkinData() {
@@ -198,19 +89,6 @@ void TbsSkinSpeedButton::ChangeSkinData() {
     TbsGraphicSkinCustomControl::ChangeSkinData();
     if (EnableMorphing() && FIndex != -1 && FMouseIn && !FTransparent)
         FMorph.Kf = 1;
-}
-
-bool TbsSkinSpeedButton::EnableMorphing() const {
-    return FEntryMorphing && FIndex != -1 && ButtonEntry() && FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinSpeedButton::EnableAnimation() const {
-    return FSD && !FSD->Empty && FSD->EnableSkinEffects;
-}
-
-bool TbsSkinSpeedButton::HasAnimationFrames() const {
-    // No frames to step through when the count is 0 or less.
-    return FIndex != -1 && EnableAnimation() && !AnimateSkinRect.IsEmpty() && FrameCount > 0;
 }
 
 // ---- Painting -------------------------------------------------------------------------------------------------------
@@ -227,23 +105,10 @@ TColor TbsSkinSpeedButton::PrepareFont(TCanvas* C, bool ADown, bool AMouseIn, bo
 }
 
 void TbsSkinSpeedButton::DrawContent(TCanvas* C, const TRect& R, bool ADown, bool AMouseIn) {
-    bool drawDefault = true;
-    if (OnPaint)
-        OnPaint(this, C, R, ADown, AMouseIn, drawDefault);
-    if (!drawDefault)
-        return;
     TbsButtonContent b;
-    b.Caption = FShowCaption ? Caption() : std::wstring();
+    if (!ContentOf(C, R, ADown, AMouseIn, FShowCaption ? Caption() : std::wstring(), b))
+        return;
     b.ShowCaption = FShowCaption;
-    b.Margin = FMargin;
-    b.Spacing = FSpacing;
-    b.Layout = FLayout;
-    b.ImagesMenu = FImagesMenu.Get();
-    b.UseImagesMenuImage = FUseImagesMenuImage;
-    b.UseImagesMenuCaption = FUseImagesMenuCaption;
-    b.ImageIndex = FImageIndex;
-    b.Enabled = Enabled();
-    b.Shift = ADown && AMouseIn;
     if (FGlyph->Empty()) {
         // A glyph wins over the image lists; a parent's lent lists over the button's own.
         if (auto* host = dynamic_cast<IbsToolImages*>(Parent())) {
@@ -278,11 +143,7 @@ void TbsSkinSpeedButton::CreateControlDefaultImage(TBitmap* B) {
     DrawContent(B->Canvas(), r, FDown, FMouseIn);
 }
 
-void TbsSkinSpeedButton::CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
-    if (!FUseSkinSize && G.ResizeMode != rmBoth) {
-        CreateStrechButtonImage(B, R, ADown, AMouseIn);
-        return;
-    }
+void TbsSkinSpeedButton::CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) {
     TbsControlGeometry g = G;
     g.SkinRect = R;
     CreateSkinControlImage(B, Picture, g, Width(), Height(), false);
@@ -322,21 +183,16 @@ void TbsSkinSpeedButton::PaintContentOnly(const TRect& R) {
     DrawContent(c, R, false, false);
 }
 
-void TbsSkinSpeedButton::Paint() {
+void TbsSkinSpeedButton::PaintBuiltIn() {
+    FLastRect = {};
+    if (!Pressed() && !FMouseIn && !FMenuTracked && FTransparent)
+        PaintContentOnly(ClientRect());
+    else
+        TbsGraphicSkinCustomControl::Paint();
+}
+
+void TbsSkinSpeedButton::PaintSkinLook() {
     const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    GetSkinData();
-    if (!SkinLookAvailable()) {
-        FLastRect = {};
-        if (!Pressed() && !FMouseIn && !FMenuTracked && FTransparent)
-            PaintContentOnly(ClientRect());
-        else
-            TbsGraphicSkinCustomControl::Paint();
-        return;
-    }
-    int cw = w, ch = h;
-    CalcSize(cw, ch);
     if (EnableMorphing() && FMorph.Kf > 0 && FMorph.Kf < 1 && !FTransparent) {
         TBitmap normal(w, h), hot(w, h), b(w, h);
         CreateButtonImage(&normal, G.SkinRect, false, false);
@@ -374,14 +230,6 @@ void TbsSkinSpeedButton::ReDrawControl() {
         StartMorph();
 }
 
-void TbsSkinSpeedButton::StartMorph() {
-    FMorph.Start([this] { DoMorph(); });
-}
-
-void TbsSkinSpeedButton::StopMorph() {
-    FMorph.Stop();
-}
-
 void TbsSkinSpeedButton::DoMorph() {
     if (FIndex == -1 || !EnableMorphing()) {
         FMorph.Settle(FMouseIn);
@@ -394,31 +242,11 @@ void TbsSkinSpeedButton::DoMorph() {
 void TbsSkinSpeedButton::StartAnimate(bool AInc) {
     if (FFlat)
         return;
-    StartFrameAnimation(AInc, [this] { DoAnimate(); });
-}
-
-void TbsSkinSpeedButton::StopAnimate() {
-    StopFrameAnimation();
-}
-
-void TbsSkinSpeedButton::DoAnimate() {
-    StepFrameAnimation();
-    Invalidate();
-}
-
-void TbsSkinSpeedButton::StartRepeat() {
-    FRepeatTimer = StartAutoRepeat([this] { return FRepeatInterval; }, [this] { ButtonClick(); });
-}
-
-void TbsSkinSpeedButton::StopRepeat() {
-    FRepeatTimer.reset();
+    TbsButtonControl::StartAnimate(AInc);
 }
 
 void TbsSkinSpeedButton::RefreshButton() {
-    FMouseIn = false;
-    FDown = false;
-    if (EnableMorphing())
-        FMorph.Kf = 0;
+    ClearPress();
     if (EnableAnimation())
         StopAnimate();
     Invalidate();
@@ -430,39 +258,13 @@ void TbsSkinSpeedButton::ButtonClick() {
     TbsGraphicSkinCustomControl::Click();
 }
 
-void TbsSkinSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-    TbsGraphicSkinCustomControl::ActionChange(Sender, CheckDefaults);
-    // Without a glyph the button shows the action's image from its list.
-    TCustomImageList* images = nullptr;
-    int index = -1;
-    if (FGlyph->Empty() && ActionListImage(Sender, images, index)) {
-        SetImageList(images);
-        SetImageIndex(index);
-    }
-}
-
 void TbsSkinSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TbsGraphicSkinCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft)
         return;
     if (FAnimateTimer)
         StopAnimate();
-    FMouseDown = true;
-    if (!FDown) {
-        FMouseIn = true;
-        SetDown(true);
-        if (FCheckedMode) {
-            FStopMouseUp = true;
-            ButtonClick();
-        } else if (FRepeatMode && FGroupIndex == 0) {
-            StartRepeat();
-        } else if (FGroupIndex != 0) {
-            ButtonClick();
-        }
-        FAllowAllUpCheck = false;
-    } else if (FGroupIndex != 0) {
-        FAllowAllUpCheck = true;
-    }
+    PressStart();
 }
 
 void TbsSkinSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
@@ -480,32 +282,8 @@ void TbsSkinSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     TbsGraphicSkinCustomControl::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft || !FMouseDown)
         return;
-    FMouseDown = false;
     // Over the button: where the release happens, whatever hover state the last move left.
-    const bool over = FMouseIn && X >= 0 && Y >= 0 && X < Width() && Y < Height();
-    if (FCheckedMode) {
-        if (FStopMouseUp) {
-            FStopMouseUp = false;
-        } else {
-            SetDown(false);
-            ButtonClick();
-        }
-    } else if (FGroupIndex == 0) {
-        if (over) {
-            const bool wasDown = FDown;
-            SetDown(false);
-            if (FRepeatMode)
-                StopRepeat();
-            if (wasDown)
-                ButtonClick();
-        } else {
-            FDown = false;
-            StopRepeat();
-        }
-    } else if (FDown && FAllowAllUp && FAllowAllUpCheck && over) {
-        SetDown(false);
-        ButtonClick();
-    }
+    PressEnd(FMouseIn && X >= 0 && Y >= 0 && X < Width() && Y < Height());
 }
 
 void TbsSkinSpeedButton::DoMouseEnter() {
@@ -515,19 +293,9 @@ void TbsSkinSpeedButton::DoMouseEnter() {
     if (!Enabled())
         return;
     FMouseIn = true;
-    if (eligible) {
-        if (FDown) {
-            if (EnableMorphing())
-                FMorph.Kf = 1;
-            Invalidate();
-        } else {
-            if (HasAnimationFrames())
-                StartAnimate(true);
-            ReDrawControl();
-        }
-    }
-    if (FDown && FRepeatMode && FGroupIndex == 0 && FMouseDown)
-        StartRepeat();
+    if (eligible)
+        LightUp();
+    RepeatOnEnter();
 }
 
 void TbsSkinSpeedButton::DoMouseLeave() {
@@ -541,8 +309,7 @@ void TbsSkinSpeedButton::DoMouseLeave() {
             StartAnimate(false);
         ReDrawControl();
     }
-    if (FDown && FRepeatMode && FRepeatTimer && FGroupIndex == 0)
-        StopRepeat();
+    RepeatOnLeave();
 }
 
 void TbsSkinSpeedButton::WndProc(TMessage& Message) {
@@ -565,12 +332,7 @@ void TbsSkinSpeedButton::WndProc(TMessage& Message) {
             break;
         case CM_ENABLEDCHANGED:
             TbsGraphicSkinCustomControl::WndProc(Message);
-            if (EnableMorphing()) {
-                StopMorph();
-                FMorph.Kf = 0;
-            }
-            FMouseIn = false;
-            Invalidate();
+            EnabledChanged();
             return;
         case CM_TEXTCHANGED:
             TbsGraphicSkinCustomControl::WndProc(Message);

@@ -12,9 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "classlib/ImgList.h"
-#include "skin/controls/ButtonLook.h"
-#include "skin/controls/ControlMorph.h"
+#include "skin/controls/ButtonControl.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinButton.h"
@@ -31,13 +29,11 @@ class IbsToolImages {
     virtual TCustomImageList* ToolDisabledImages() const = 0;
 };
 
-class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButtonLook {
+extern template class TbsButtonControl<TbsGraphicSkinCustomControl>;
+
+class TbsSkinSpeedButton : public TbsButtonControl<TbsGraphicSkinCustomControl> {
   public:
     explicit TbsSkinSpeedButton(TComponent* AOwner);
-    ~TbsSkinSpeedButton() override;
-
-    using TPaintEvent = std::function<
-        void(TObject* Sender, TCanvas* Cnvs, const TRect& R, bool ADown, bool AMouseIn, bool& DrawDefault)>;
 
     bool ShowCaption() const { return FShowCaption; }
     void SetShowCaption(bool Value);
@@ -45,74 +41,30 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     void SetWidthWithCaption(int Value) { FWidthWithCaption = Value; }
     int WidthWithoutCaption() const { return FWidthWithoutCaption; }
     void SetWidthWithoutCaption(int Value) { FWidthWithoutCaption = Value; }
-    TBitmap* Glyph() { return FGlyph.get(); }
-    void SetGlyph(TBitmap* Value);
-    int NumGlyphs() const { return FNumGlyphs; }
-    void SetNumGlyphs(int Value);
-    TCustomImageList* ImageList() const { return FImageList; }
-    void SetImageList(TCustomImageList* Value);
-    int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int Value);
-    TbsButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TbsButtonLayout Value);
-    int Margin() const { return FMargin; }
-    void SetMargin(int Value);
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
-    bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
     // Transparent without a repaint.
     virtual void SetTempTransparent(bool Value);
-    bool Down() const { return FDown; }
-    void SetDown(bool Value);
-    int GroupIndex() const { return FGroupIndex; }
+    void SetDown(bool Value) override;
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
-    bool AllowAllUp() const { return FAllowAllUp; }
-    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
-    bool CheckedMode() const { return FCheckedMode; }
     void SetCheckedMode(bool Value);
-    bool RepeatMode() const { return FRepeatMode; }
-    void SetRepeatMode(bool Value) { FRepeatMode = Value; }
-    int RepeatInterval() const { return FRepeatInterval; }
-    void SetRepeatInterval(int Value) { FRepeatInterval = Value; }
-    bool UseSkinSize() const { return FUseSkinSize; }
-    void SetUseSkinSize(bool Value);
-    bool UseSkinFontColor() const { return FUseSkinFontColor; }
-    void SetUseSkinFontColor(bool Value);
 
-    TPaintEvent OnPaint;
-
-    virtual void ButtonClick();
+    void ButtonClick() override;
     void RefreshButton();
     // After the form is built: a flat transparent button that starts down shows its pressed picture.
     void Loaded();
     void ChangeSkinData() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void WndProc(TMessage& Message) override;
 
-    // State as read by tests and the tool bar.
-    bool MouseIn() const { return FMouseIn; }
-    double MorphKf() const { return FMorph.Kf; }
-    int CurrentFrame() const { return FCurrentFrame; }
-    bool Animating() const { return FAnimateTimer != nullptr; }
-    bool Repeating() const { return FRepeatTimer != nullptr; }
-    // The skin rectangle the last paint drew from (empty: the built-in look or the content alone).
-    TRect LastPaintedRect() const { return FLastRect; }
-
   protected:
-    // The class library's values, and the action list's image when the button has no glyph.
-    void ActionChange(TObject* Sender, bool CheckDefaults) override;
-    // The skin image of one state into B (the button's size): the state rectangle R, hot and pressed flags.
-    virtual void CreateButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn);
-    void GetSkinData() override;
-    bool SkinLookAvailable() const override;
-    void CalcSize(int& W, int& H) override;
+    void CreateStrechButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void CreateSizedButtonImage(TBitmap* B, const TRect& R, bool ADown, bool AMouseIn) override;
+    void ReadOwnFields(const TbsDataSkinButtonControl& E) override;
     void CreateControlDefaultImage(TBitmap* B) override;
-    void CreateControlSkinImage(TBitmap* /*B*/) override {}
-    void Paint() override;
+    // An idle transparent button without the skin's look shows only its content.
+    void PaintBuiltIn() override;
+    void PaintSkinLook() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -131,52 +83,16 @@ class TbsSkinSpeedButton : public TbsGraphicSkinCustomControl, protected TbsButt
     void PaintContentOnly(const TRect& R);
     int GetGlyphNum(bool ADown, bool AMouseIn);
     bool Pressed() const { return FDown && ((FMouseIn && FGroupIndex == 0) || FGroupIndex != 0); }
-    bool EnableMorphing() const;
-    bool EnableAnimation() const;
-    bool HasAnimationFrames() const;
-    void StartMorph();
-    void StopMorph();
-    void DoMorph();
-    void StartAnimate(bool AInc);
-    void StopAnimate();
-    void DoAnimate();
-    void ReDrawControl();
-    void StartRepeat();
-    void StopRepeat();
-    TbsDataSkinButtonControl* ButtonEntry() const;
+    void DoMorph() override;
+    // A flat button has no hover animation.
+    void StartAnimate(bool AInc) override;
+    void ReDrawControl() override;
 
-    bool FMouseIn = false;
-    bool FDown = false;
-    bool FMouseDown = false;
     bool FStopDraw = false;
-    bool FStopMouseUp = false;
-    bool FAllowAllUpCheck = false;
     bool FMenuTracked = false;
-    TbsMorphFade FMorph;
-    TbsImagesMenuRef FImagesMenu;
-    bool FUseImagesMenuImage = false;
-    bool FUseImagesMenuCaption = false;
-    TRect FLastRect{};
 
   private:
-
     bool FShowCaption = true;
     int FWidthWithCaption = 0, FWidthWithoutCaption = 0;
-    std::unique_ptr<TBitmap> FGlyph;
-    int FNumGlyphs = 1;
-    TCustomImageList* FImageList = nullptr;  // borrowed
-    int FImageIndex = 0;
-    TbsButtonLayout FLayout = blGlyphLeft;
-    int FMargin = -1;
-    int FSpacing = 1;
     bool FFlat = false;
-    bool FTransparent = false;
-    int FGroupIndex = 0;
-    bool FAllowAllUp = false;
-    bool FCheckedMode = false;
-    bool FRepeatMode = false;
-    int FRepeatInterval = 100;
-    bool FUseSkinSize = true;
-    bool FUseSkinFontColor = true;
-    std::unique_ptr<IbsControlTimer> FRepeatTimer;
 };

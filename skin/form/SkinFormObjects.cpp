@@ -11,6 +11,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/LayerWindow.h"
 #include "skin/pixels/EffectBitmap.h"
@@ -614,17 +615,10 @@ void TbsSkinStdButtonObject::DefaultDraw(TCanvas* Cnvs) {
         return;
     TBitmap b(w, h);
     TCanvas* c = b.Canvas();
-    HDC dc = c->Handle();
-    RECT all{0, 0, w, h};
-    const bool hot = Active || FMouseIn;
-    if (hot) {
-        const TGdiBrush frame = SolidBrush(0xB76B3B);
-        const TGdiBrush fill = SolidBrush(FDown ? 0xE4BCA2 : 0xF3D4C1);
-        FillRect(dc, &all, fill.Get());
-        FrameRect(dc, &all, frame.Get());
-    } else {
-        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    }
+    if (Active || FMouseIn)
+        FillFramed(c, {0, 0, w, h}, FDown ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
+    else
+        FillSolid(c, {0, 0, w, h}, clBtnFace);
     const TColor color = Enabled ? clBtnText : clBtnShadow;
     const int x = w / 2 - 5, y = h / 2 - 4;
     switch (Command) {
@@ -658,7 +652,7 @@ void TbsSkinStdButtonObject::DefaultDraw(TCanvas* Cnvs) {
         default:
             break;
     }
-    BitBlt(Cnvs->Handle(), ObjectRect.Left, ObjectRect.Top, w, h, dc, 0, 0, SRCCOPY);
+    BitBlt(Cnvs->Handle(), ObjectRect.Left, ObjectRect.Top, w, h, c->Handle(), 0, 0, SRCCOPY);
 }
 
 void TbsSkinStdButtonObject::MouseEnter() {

@@ -15,6 +15,7 @@
 #include "skin/hint/SkinHint.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -24,12 +25,6 @@ namespace {
 
 bool Contains(const TRect& R, int X, int Y) {
     return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
-void FillFramed(HDC DC, const TRect& R, COLORREF Fill, COLORREF Frame) {
-    RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    FillRect(DC, &r, SolidBrush(Fill).Get());
-    FrameRect(DC, &r, SolidBrush(Frame).Get());
 }
 
 // The messages that end the popup without a pick: those that close a skinned menu, but a left click (the capture
@@ -429,7 +424,7 @@ void TbsSkinImagesMenuPopupWindow::DrawActiveItem(TCanvas* C, const TRect& R, bo
             }
         }
     }
-    FillFramed(C->Handle(), R, Pressed ? RGB(162, 188, 228) : RGB(193, 212, 243), RGB(59, 107, 183));
+    FillFramed(C, R, Pressed ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
 }
 
 void TbsSkinImagesMenuPopupWindow::DrawItemCaption(TCanvas* C,
@@ -521,7 +516,7 @@ void TbsSkinImagesMenuPopupWindow::Paint() {
             FillRect(c->Handle(), &r, SolidBrush(plain & 0xFFFFFF).Get());
         }
     } else {
-        FillFramed(c->Handle(), TRect{0, 0, w, h}, ColorToRGB(clWindow), ColorToRGB(clBtnShadow));
+        FillFramed(c, TRect{0, 0, w, h}, clWindow, clBtnShadow);
     }
     TbsImagesMenuItems* items = ImagesMenu->ImagesItems();
     TCustomImageList* images = ImagesMenu->Images();

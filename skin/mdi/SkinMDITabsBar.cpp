@@ -10,13 +10,12 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
 namespace {
-constexpr TColor kHotTabColour = static_cast<TColor>(0xF3D4C1);
-constexpr TColor kActiveTabColour = static_cast<TColor>(0xE4BCA2);
 constexpr wchar_t kBarSuffix[] = L"_SKFCHILDITEMBAR";
 constexpr wchar_t kHideSuffix[] = L"_SKFCHILDITEMBARHIDE";
 
@@ -474,7 +473,7 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* C, TbsMDITab* Tab) {
         if (FShowCloseButtons)
             text = TRect{2, 1, w - FCloseSize - 5, R.Height()};
     } else {
-        bc->Brush()->SetColor(hot ? kHotTabColour : Tab->Active ? kActiveTabColour : clBtnFace);
+        bc->Brush()->SetColor(hot ? kBuiltInHotFill : Tab->Active ? kBuiltInDownFill : clBtnFace);
         bc->FillRect(TRect{0, 0, w, h});
         if (FShowCloseButtons)
             text = TRect{2, 0, w - FCloseSize - 5, h};
@@ -561,7 +560,7 @@ void TbsSkinMDITabsBar::DrawCloseButton(TCanvas* C, TbsMDITab* Tab, const TRect&
         return;
     }
     if (Tab->ButtonMouseIn) {
-        C->Brush()->SetColor(pressed ? kActiveTabColour : clBtnShadow);
+        C->Brush()->SetColor(pressed ? kBuiltInDownFill : clBtnShadow);
         C->FillRect(dst);
     }
     DrawCloseImage(C, dst.Left + 2, dst.Top + 2, Tab->ButtonMouseIn ? clWhite : clBlack);
@@ -572,7 +571,7 @@ void TbsSkinMDITabsBar::DrawAddButton(TCanvas* C) {
         return;
     const bool pressed = FAddButtonDown && FAddButtonActive;
     if (!SkinnedLook()) {
-        C->Brush()->SetColor(FAddButtonActive ? kHotTabColour : clBtnFace);
+        C->Brush()->SetColor(FAddButtonActive ? kBuiltInHotFill : clBtnFace);
         C->FillRect(FAddButtonRect);
         DrawArrowImage(C, FAddButtonRect, clBtnText, 5);
         return;

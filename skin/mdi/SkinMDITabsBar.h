@@ -2,7 +2,7 @@
 // system menu, tabs are dragged to reorder, each tab may carry a close button and the child's icon, an add button
 // raises an event, and a list button (all children) and a hidden-list button (tabs without room) drop menus. The
 // skinned main form adds and removes the tabs as children show and hide (IbsMDITabsBar) and marks the active one.
-// Built-in look: button-face bar, tabs $F3D4C1 hot and $E4BCA2 active; skinned: the "tab" entry.
+// Built-in look: button-face bar, tabs in the built-in hot fill when hot and the pressed fill when active; skinned: the "tab" entry.
 //
 // Index: TbsSkinMDITabKind, TbsMDITab, TbsSkinMDITabsBar.
 //

@@ -12,6 +12,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/menubar/MenuBarLayout.h"
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
@@ -30,14 +31,6 @@ bool Contains(const TRect& R, int X, int Y) {
 
 bool InPicture(const TRect& R, TBitmap* P) {
     return P && Has(R) && R.Left >= 0 && R.Top >= 0 && R.Right <= P->Width() && R.Bottom <= P->Height();
-}
-
-void FillFramed(TCanvas* C, const TRect& R, COLORREF Fill, bool Frame) {
-    HDC dc = C->Handle();
-    RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    FillRect(dc, &r, SolidBrush(Fill).Get());
-    if (Frame)
-        FrameRect(dc, &r, SolidBrush(RGB(59, 107, 183)).Get());
 }
 
 template <class T>
@@ -287,9 +280,9 @@ void TbsSkinMainMenuBarItem::Draw(TCanvas* Cnvs) {
                                                          : Data->FontColor);
     } else {
         if (FDown)
-            FillFramed(c, TRect{0, 0, w, h}, RGB(162, 188, 228), true);
+            FillFramed(c, TRect{0, 0, w, h}, kBuiltInDownFill, kBuiltInHotFrame);
         else if (Active)
-            FillFramed(c, TRect{0, 0, w, h}, RGB(193, 212, 243), true);
+            FillFramed(c, TRect{0, 0, w, h}, kBuiltInHotFill, kBuiltInHotFrame);
         color = Parent->DefItemFont()->Color();
     }
     // The menu's image-list picture, else the item's own bitmap, left of the caption.
@@ -537,11 +530,10 @@ void TbsSkinMainMenuBarButton::DoCommand() {
 void TbsSkinMainMenuBarButton::DefaultDraw(TCanvas* Cnvs) {
     const TRect& o = ObjectRect;
     const bool pressed = FDown && Active;
-    FillFramed(Cnvs, o,
-               pressed  ? RGB(162, 188, 228)
-               : Active ? RGB(193, 212, 243)
-                        : ColorToRGB(clBtnFace),
-               pressed || Active);
+    if (pressed || Active)
+        FillFramed(Cnvs, o, pressed ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
+    else
+        FillSolid(Cnvs, o, clBtnFace);
     const TColor c = Enabled ? clBtnText : clBtnShadow;
     const int x = o.Left + o.Width() / 2 - 5 + (pressed ? 1 : 0);
     const int y = o.Top + o.Height() / 2 - 4 + (pressed ? 1 : 0);
@@ -964,7 +956,7 @@ void TbsSkinMainMenuBar::PaintObjects(TBitmap* B) {
 }
 
 void TbsSkinMainMenuBar::CreateControlDefaultImage(TBitmap* B) {
-    FillFramed(B->Canvas(), TRect{0, 0, B->Width(), B->Height()}, ColorToRGB(clBtnFace), false);
+    FillSolid(B->Canvas(), TRect{0, 0, B->Width(), B->Height()}, clBtnFace);
     PaintObjects(B);
 }
 

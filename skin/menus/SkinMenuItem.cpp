@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "skin/menus/SkinMenu.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -382,7 +383,7 @@ void TbsSkinMenuItem::DefaultDraw(TCanvas* Cnvs) {
     TColor color = clWindowText;
     C->Brush()->SetStyle(bsSolid);
     if ((Active || Down) && !IsSeparator()) {
-        C->Brush()->SetColor(RGB(193, 212, 243));
+        C->Brush()->SetColor(kBuiltInHotFill);
         C->FillRect({0, 0, W, H});
     } else {
         // The image column continues the level's button-face strip.

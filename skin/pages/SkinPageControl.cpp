@@ -12,15 +12,12 @@
 #include "skin/controls/SkinControl.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
 namespace {
-
-constexpr TColor kHotFill = 0xF3D4C1;
-constexpr TColor kActiveFrame = 0xB76B3B;
-constexpr TColor kFocusFill = 0xE4BCA2;
 
 TRect OrElse(const TRect& R, const TRect& Fallback) {
     return R.IsEmpty() ? Fallback : R;
@@ -806,15 +803,15 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
     if (!skin) {
         bc->Brush()->SetStyle(bsSolid);
         if (MouseIn && !Active) {
-            bc->Brush()->SetColor(kHotFill);
+            bc->Brush()->SetColor(kBuiltInHotFill);
             bc->FillRect(content);
         } else if (!Active) {
             bc->Brush()->SetColor(clBtnFace);
             bc->FillRect(content);
         } else {
-            bc->Brush()->SetColor(focused ? kFocusFill : kHotFill);
+            bc->Brush()->SetColor(focused ? kBuiltInDownFill : kBuiltInHotFill);
             bc->FillRect(content);
-            bc->Brush()->SetColor(kActiveFrame);
+            bc->Brush()->SetColor(kBuiltInHotFrame);
             bc->FrameRect(content);
         }
     } else if (FStyle != tsTabs) {

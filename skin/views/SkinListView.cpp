@@ -12,6 +12,7 @@
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
+#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
@@ -554,10 +555,10 @@ void TbsSkinCustomListView::DrawHeaderSection(TCanvas* Cnvs, TListColumn* Column
     c->SetFont(Font());
     if (FHIndex == -1) {
         c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Pressed ? TColor(0xB76B3B) : clBtnShadow);
+        c->Brush()->SetColor(Pressed ? kBuiltInHotFrame : clBtnShadow);
         c->FrameRect(B);
         B.Inflate(-1, -1);
-        c->Brush()->SetColor(Pressed ? TColor(0xE4BCA2) : clBtnFace);
+        c->Brush()->SetColor(Pressed ? kBuiltInDownFill : clBtnFace);
         c->FillRect(B);
         c->Font()->SetColor(clBtnText);
     } else {
@@ -648,7 +649,6 @@ void TbsSkinCustomListView::UpDateScrollBars() {
             break;
     }
 }
-
 
 void TbsSkinCustomListView::UpDateScrollBars1() {
     if (FInCheckScrollBars)

@@ -2,17 +2,22 @@
 // host form: the event orders of a pick and a cancel, the drag whose capture passes from the popup to the combo box,
 // the incremental search on the seam's clock, the editable style's completion, the outside messages, where the list
 // opens, and the fixture's pictures ("combobox": frame 200,60,40 with its button 200,160,40, item 230,230,180,
-// focused item 170,50,100).
+// focused item 170,50,100). Both combo kinds (this one and the office one) run one table of opening and closing
+// gestures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BoxTestSupport.h"
 #include "ControlTestSupport.h"
+#include "skin/boxes/ComboDropDown.h"
 #include "skin/boxes/ComboLogic.h"
 #include "skin/boxes/SkinComboBox.h"
+#include "skin/boxes/SkinEdit.h"
+#include "skin/boxes/SkinOfficeComboBox.h"
 
 namespace {
 
@@ -69,6 +74,24 @@ TEST(ComboLogic, TypedPrefixAndSearch) {
     for (const Case& c : cases)
         EXPECT_EQ(FindTyped(n, item, c.text, c.current), c.expected) << c.text << " from " << c.current;
     EXPECT_EQ(FindPrefix(0, item, L"a", -1), -1);
+}
+
+// Both combo boxes take their keys from this one table.
+TEST(ComboLogic, KeysActAlikeOnBothBoxes) {
+    struct Case {
+        WORD Key;
+        bool Alt, Open;
+        TbsComboKeyAction Want;
+    };
+    const Case cases[] = {
+        {VK_RETURN, false, true, ckAccept},  {VK_ESCAPE, false, true, ckCancel},  {VK_PRIOR, false, false, ckPageUp},
+        {VK_NEXT, false, false, ckPageDown}, {VK_UP, false, true, ckLineUp},      {VK_LEFT, false, false, ckLineUp},
+        {VK_UP, true, true, ckCancel},       {VK_LEFT, true, false, ckCancel},    {VK_DOWN, false, true, ckLineDown},
+        {VK_RIGHT, false, false, ckLineDown}, {VK_DOWN, true, false, ckOpen},     {VK_RIGHT, true, false, ckOpen},
+        {VK_DOWN, true, true, ckNone},       {VK_HOME, false, true, ckNone},      {'A', false, false, ckNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComboKeyAction(c.Key, c.Alt, c.Open), c.Want) << "key " << c.Key << " alt " << c.Alt << " open " << c.Open;
 }
 
 class ComboBoxTest : public HostedControls {
@@ -364,6 +387,134 @@ TEST_F(ComboBoxTest, FixtureSkinPicturesAndTheListsEntry) {
     SendMessageW(c->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(110, 10));
     auto hot = PaintInto(c->Width(), c->Height(), [&](HDC dc) { c->PaintTo(dc, 0, 0); });
     EXPECT_EQ(Px(hot.get(), 110, 10), RGB(10, 200, 60));
+}
+
+// Both combo kinds behind one face, so that one table of gestures runs over each: the real window, its list's
+// state, the selection, the button's place, and the list's highlight moved without a commit.
+struct ComboUnderTest {
+    std::string Kind;
+    TWinControl* Box = nullptr;
+    std::function<bool()> Open;
+    std::function<int()> Index;
+    std::function<void(int)> Select;
+    std::function<void(int)> Highlight;
+    std::function<TRect()> Button;
+};
+
+class BothCombosTest : public HostedControls {
+  protected:
+    ComboUnderTest Plain() {
+        auto* c = new TbsSkinComboBox(host_->form);
+        Place(c, 20);
+        for (const wchar_t* s : {L"alpha", L"beta", L"Беларускi", L"delta"})
+            c->Items()->Add(s);
+        return {"combo box", c, [c] { return c->IsPopupVisible(); }, [c] { return c->ItemIndex(); },
+                [c](int i) { c->SetItemIndex(i); }, [c](int i) { c->ListBox()->SetItemIndex(i); },
+                [c] { return c->DropButton().R; }};
+    }
+    ComboUnderTest Office() {
+        auto* c = new TbsSkinOfficeComboBox(host_->form);
+        Place(c, 22);
+        for (const wchar_t* s : {L"alpha", L"beta", L"Беларускi", L"delta"})
+            c->Items()->AddItem()->SetCaption(s);
+        return {"office combo box", c, [c] { return c->IsPopupVisible(); }, [c] { return c->ItemIndex(); },
+                [c](int i) { c->SetItemIndex(i); }, [c](int i) { c->ListBox()->SetItemIndex(i); },
+                [c] { return c->DropButton().R; }};
+    }
+    // Something else on the form that takes the focus when clicked.
+    TbsSkinEdit* Other() {
+        auto* e = new TbsSkinEdit(host_->form);
+        owned_.push_back(e);
+        e->SetParent(host_->form);
+        e->SetBounds(10, 200, 120, 20);
+        e->HandleNeeded();
+        return e;
+    }
+
+  private:
+    void Place(TbsSkinCustomControl* c, int H) {
+        owned_.push_back(c);
+        c->SetSkinDataName(L"nocombobox");
+        c->SetSkinData(host_->data);
+        c->SetParent(host_->form);
+        c->SetBounds(10, 10, 140, H);
+        c->HandleNeeded();
+        c->ChangeSkinData();
+    }
+};
+
+enum class Gesture { PressButton, AltDown, AltRight, AltUp, Escape, Enter, ClickOutside };
+
+void Do(Gesture G, const ComboUnderTest& C, TWinControl* Outside) {
+    HWND h = C.Box->Handle();
+    const TRect b = C.Button();
+    const LPARAM onButton = MAKELPARAM((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const LPARAM alt = 0x20000001;  // the context bit: Alt is down
+    switch (G) {
+        case Gesture::PressButton:
+            SendMessageW(h, WM_MOUSEMOVE, 0, onButton);
+            SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
+            SendMessageW(h, WM_LBUTTONUP, 0, onButton);
+            break;
+        case Gesture::AltDown:
+            SendMessageW(h, WM_SYSKEYDOWN, VK_DOWN, alt);
+            break;
+        case Gesture::AltRight:
+            SendMessageW(h, WM_SYSKEYDOWN, VK_RIGHT, alt);
+            break;
+        case Gesture::AltUp:
+            SendMessageW(h, WM_SYSKEYDOWN, VK_UP, alt);
+            break;
+        case Gesture::Escape:
+            SendMessageW(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            break;
+        case Gesture::Enter:
+            SendMessageW(h, WM_KEYDOWN, VK_RETURN, 1);
+            break;
+        case Gesture::ClickOutside:
+            SendMessageW(Outside->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageW(Outside->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            break;
+    }
+    Pump(5);
+}
+
+TEST_F(BothCombosTest, TheSameGesturesOpenAndCloseBothKindsAndTheSelectionFollows) {
+    const Gesture openers[] = {Gesture::PressButton, Gesture::AltDown, Gesture::AltRight};
+    struct Closer {
+        Gesture How;
+        const char* Name;
+        bool Accepts;
+    };
+    const Closer closers[] = {
+        {Gesture::PressButton, "a press on the button", false}, {Gesture::Escape, "Esc", false},
+        {Gesture::AltUp, "Alt+Up", false},                      {Gesture::Enter, "Enter", true},
+        {Gesture::ClickOutside, "a click outside", false},
+    };
+    TbsSkinEdit* outside = Other();
+    for (const ComboUnderTest& c : {Plain(), Office()}) {
+        for (Gesture open : openers) {
+            for (const Closer& close : closers) {
+                SCOPED_TRACE(c.Kind + ", opener " + std::to_string(static_cast<int>(open)) + ", closed by " +
+                             close.Name);
+                c.Select(1);
+                c.Box->SetFocus();
+                Pump(5);
+                Do(open, c, outside);
+                ASSERT_TRUE(c.Open());
+                EXPECT_EQ(c.Index(), 1) << "opening selects nothing";
+                // Alt+Down on an open list leaves it open.
+                Do(Gesture::AltDown, c, outside);
+                EXPECT_TRUE(c.Open());
+                c.Highlight(2);
+                Do(close.How, c, outside);
+                EXPECT_FALSE(c.Open());
+                const int want = close.Accepts ? 2 : 1;
+                EXPECT_EQ(c.Index(), want);
+                EXPECT_EQ(SendMessageW(c.Box->Handle(), CB_GETCURSEL, 0, 0), want);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// The built-in look every skinned control falls back to without a skin entry: the one blue frame and the two fills
+// of a hot and a pressed part (a button, an arrow, a tab, a menu item), and the framed fill they are drawn with.
+#pragma once
+
+#include "classlib/Graphics.h"
+
+// The frame of a hot or pressed part (RGB 59, 107, 183).
+constexpr TColor kBuiltInHotFrame = 0xB76B3B;
+// The fill of a part under the pointer (RGB 193, 212, 243).
+constexpr TColor kBuiltInHotFill = 0xF3D4C1;
+// The fill of a pressed part (RGB 162, 188, 228).
+constexpr TColor kBuiltInDownFill = 0xE4BCA2;
+
+// R filled with Fill (system colours allowed). Leaves C's brush as it was.
+void FillSolid(TCanvas* C, const TRect& R, TColor Fill);
+// R filled with Fill and framed one pixel in Frame (system colours allowed). Leaves C's brush as it was.
+void FillFramed(TCanvas* C, const TRect& R, TColor Fill, TColor Frame);
