@@ -588,20 +588,30 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
             sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
         }
     };
+    // The warning (due as soon as the reminder is added) and the letter come in either order, the later one's page
+    // in front: the earlier one is the page before it, or still to come.
     ASSERT_TRUE(WaitUntil(
         [&] {
             watch();
-            return sawWarning && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
+            return (sawWarning || sawLetterPopup) && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
         },
         2 * kRound))
         << "warning " << sawWarning << ", letters " << ListCount(app_->Ctl(L"ListView_Pism"));
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(Popup(), L"smoke-popup");
-    if (!sawLetterPopup) {
-        // The warning came after the letter: the letter is the page before it.
-        for (const std::wstring& page : PopupPages(Popup(), 2))
+    if (!sawWarning || !sawLetterPopup) {
+        for (const std::wstring& page : PopupPages(Popup(), 2)) {
+            sawWarning = sawWarning || page.find(reminder) != std::wstring::npos;
             sawLetterPopup = sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
+        }
     }
+    EXPECT_TRUE(sawWarning || WaitUntil(
+                                  [&] {
+                                      watch();
+                                      return sawWarning;
+                                  },
+                                  kRound))
+        << "the reminder's warning";
     if (!sawCount) {
         // The popup's close cross at its top right corner.
         RECT pr{};
