@@ -301,7 +301,6 @@ TEST_F(EndToEndTest, AnHtmlLetterReadsInThePopupWithItsSender) {
         const std::wstring text = WindowText(popup);
         EXPECT_NE(text.find(L"   -   shop@example.test"), std::wstring::npos) << WideToUtf8(text);
         EXPECT_NE(text.find(kShopHtmlText), std::wstring::npos) << WideToUtf8(text);
-        Sleep(500);
         Shot(popup, L"e2e-html-letter-skin" + std::to_wstring(skin));
         ExpectUnseen("user@example.test");
     }
@@ -432,25 +431,8 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
         ASSERT_NE(c, nullptr);
         SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     };
-    // A windowed control gets a posted click; a windowless one (the picture buttons) a real click at its middle.
-    auto click = [&](const wchar_t* name) {
-        if (HWND c = app_->Ctl(name)) {
-            PostClick(c);
-        } else {
-            TWindowlessControl w;
-            ASSERT_TRUE(app_->Windowless(name, w));
-            SetForegroundWindow(app_->MainWindow());
-            ClickAt((w.Screen.left + w.Screen.right) / 2, (w.Screen.top + w.Screen.bottom) / 2);
-            SetCursorPos(5, 5);
-        }
-        Sleep(300);
-    };
-    auto clickTab = [&](int index) {
-        const RECT r = TabScreenRect(app_->Ctl(L"PageControl"), index);
-        SetForegroundWindow(app_->MainWindow());
-        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SetCursorPos(5, 5);
-    };
+    // What each click does is waited for by what it shows.
+    auto click = [&](const wchar_t* name) { ASSERT_TRUE(app_->Press(name)) << WideToUtf8(name); };
     auto dialogWith = [&](const wchar_t* child) {
         HWND found = nullptr;
         WaitUntil(
@@ -488,7 +470,13 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
             return list != nullptr;
         },
         3000));
-    Sleep(400);  // the list has unrolled
+    // The list has faded in: the drop-down's handler has returned and the list's picture holds still.
+    ASSERT_TRUE(Served(main));
+    {
+        RECT shown{};
+        GetWindowRect(GetParent(list), &shown);
+        SettledGrab(shown, 100);
+    }
     const LRESULT rowHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
     RECT lr{};
     GetWindowRect(list, &lr);
@@ -526,8 +514,7 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ft.dwHighDateTime = at.HighPart;
     SYSTEMTIME due{};
     FileTimeToSystemTime(&ft, &due);
-    clickTab(1);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_Budilnik")) != FALSE; }, 3000));
+    ASSERT_TRUE(app_->ShowPage(1));
     const std::wstring reminder = L"Нарада";
     setText(L"Edit_Sob", reminder);
     wchar_t hhnn[8] = {};
@@ -543,8 +530,7 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(day, BM_GETCHECK, 0, 0) != dayBefore; }, 3000));
     click(L"Button_DobavSob");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Sob")) == 1; }, 3000));
-    clickTab(0);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_NOsn")) != FALSE; }, 3000));
+    ASSERT_TRUE(app_->ShowPage(0));
 
     // Skin 45 from the skin dialog: it shows at once.
     click(L"Button_Skin");
@@ -557,7 +543,13 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
                  reinterpret_cast<LPARAM>(skinList));
     PostClick(TNotifierProcess::Child(skins, L"OKButton"));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(skins) || !IsWindowVisible(skins); }, 10000));
-    Sleep(500);
+    // The skin is in force: the skin button's handler has returned and the window's picture holds still.
+    ASSERT_TRUE(Served(main));
+    {
+        RECT shown{};
+        GetWindowRect(main, &shown);
+        SettledGrab(shown);
+    }
 
     // Apply: the settings file reads back what was entered.
     click(L"Button_Prim");
@@ -596,8 +588,8 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
             sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
         }
     };
-    // The warning is due at once and may have come while the skin changed, with the letter on top of it by now:
-    // both are then pages of the popup.
+    // The warning (due as soon as the reminder is added) and the letter come in either order, the later one's page
+    // in front: the earlier one is the page before it, or still to come.
     ASSERT_TRUE(WaitUntil(
         [&] {
             watch();
@@ -609,13 +601,18 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(Popup(), L"smoke-popup");
     if ((!sawWarning || !sawLetterPopup) && Popup()) {
-        // The one that came first is the page before the other.
         for (const std::wstring& page : PopupPages(Popup(), 2)) {
             sawWarning = sawWarning || page.find(reminder) != std::wstring::npos;
             sawLetterPopup = sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
         }
     }
-    EXPECT_TRUE(sawWarning);
+    EXPECT_TRUE(sawWarning || WaitUntil(
+                                  [&] {
+                                      watch();
+                                      return sawWarning;
+                                  },
+                                  kRound))
+        << "the reminder's warning";
     if (!sawCount) {
         // The popup's close cross at its top right corner.
         RECT pr{};
@@ -664,10 +661,10 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
         EXPECT_NE(level, nullptr) << "the tray menu";
         if (!level)
             return false;
-        // A real click on the last entry, Exit.
-        Sleep(500);
+        // A real click on the last entry, Exit, once the menu has faded in (its picture holds still).
         RECT mr{};
         GetWindowRect(level, &mr);
+        SettledGrab(mr, 100);
         ClickAt(mr.left + 40, mr.bottom - (mr.bottom - mr.top) / 10 - 2);
         SetCursorPos(5, 5);
         EXPECT_TRUE(app_->WaitExit(10000)) << "the process ends";

@@ -59,15 +59,7 @@ class TInProcessMainForm {
         }
     }
     // The screen pixels of r once a fade or a morph has settled: two grabs apart agree.
-    static std::vector<std::uint32_t> SettledGrab(const RECT& r) {
-        std::vector<std::uint32_t> px = GrabScreen(r), before;
-        for (int i = 0; i < 20 && px != before; ++i) {
-            before = px;
-            Pump(100);
-            px = GrabScreen(r);
-        }
-        return px;
-    }
+    static std::vector<std::uint32_t> SettledGrab(const RECT& r) { return SettledScreen(r, 100, 20, Pump); }
 
   private:
     TAAForm1* form_ = nullptr;

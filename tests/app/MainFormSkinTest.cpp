@@ -275,10 +275,17 @@ TEST_F(MainFormSkinTest, EverySkinInTurnGivesBackItsHandlesAndLeavesTheLastSkins
     const int count = main.SkinCount();
     ASSERT_EQ(count, 87);
     const UINT repaint = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
+    // A switch's work done: what it left in the queue handled and the window's picture holding still.
+    auto settle = [&] {
+        TInProcessMainForm::Drain();
+        RECT r{};
+        GetWindowRect(main.Handle(), &r);
+        TInProcessMainForm::SettledGrab(r);
+    };
     // The last skin reached in one switch: its frame and the handles the window holds under it.
     main.SkinData()->SetSkinIndex(count - 1);
     RedrawWindow(main.Handle(), nullptr, nullptr, repaint);
-    TInProcessMainForm::Pump(300);
+    settle();
     const RECT want = ClientInset(main.Handle());
     // A first round may make what is then kept for the process's life (one GDI object under Wine); a second round
     // must add nothing.
@@ -287,7 +294,7 @@ TEST_F(MainFormSkinTest, EverySkinInTurnGivesBackItsHandlesAndLeavesTheLastSkins
         RedrawWindow(main.Handle(), nullptr, nullptr, repaint);
         TInProcessMainForm::Pump(5);
     }
-    TInProcessMainForm::Pump(300);
+    settle();
     long before[static_cast<int>(THandleKind::Count)] = {};
     for (int kind = 0; kind < static_cast<int>(THandleKind::Count); ++kind)
         before[kind] = LiveHandleCount(static_cast<THandleKind>(kind));
@@ -296,7 +303,7 @@ TEST_F(MainFormSkinTest, EverySkinInTurnGivesBackItsHandlesAndLeavesTheLastSkins
         RedrawWindow(main.Handle(), nullptr, nullptr, repaint);
         TInProcessMainForm::Pump(20);
     }
-    TInProcessMainForm::Pump(300);
+    settle();
     for (int kind = 0; kind < static_cast<int>(THandleKind::Count); ++kind)
         EXPECT_EQ(LiveHandleCount(static_cast<THandleKind>(kind)), before[kind]) << "handles of kind " << kind;
     const RECT inset = ClientInset(main.Handle());

@@ -86,20 +86,6 @@ std::pair<int, int> CaptionInk(HWND check) {
     return last < 0 ? std::pair{-1, -1} : std::pair{x, last};
 }
 
-// The screen pixels of r once two readings pause ms apart agree (painting has settled).
-std::vector<std::uint32_t> SettledGrab(const RECT& r, DWORD pause = 200) {
-    std::vector<std::uint32_t> px = GrabScreen(r), before;
-    WaitUntil(
-        [&] {
-            Sleep(pause);
-            before = px;
-            px = GrabScreen(r);
-            return px == before;
-        },
-        5000);
-    return px;
-}
-
 // The client area of a window with the system's single frame of the given outer size: the main window keeps it
 // under every skin.
 SIZE SingleFrameClient(int width, int height) {
@@ -181,27 +167,9 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_NE(c, nullptr) << Narrow(name);
         SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    void Click(const wchar_t* name) {
-        HWND c = app_->Ctl(name);
-        if (!c) {
-            // A windowless button: a real click at the centre of its published bounds, on the page that shows it.
-            TWindowlessControl w;
-            ASSERT_TRUE(app_->Windowless(name, w)) << Narrow(name);
-            SetForegroundWindow(app_->MainWindow());
-            for (int page = 0; page < 3 && !IsWindowVisible(w.Parent); ++page) {
-                ClickTab(page);
-                WaitUntil([&] { return IsWindowVisible(w.Parent) != FALSE; }, 1000);
-            }
-            ASSERT_TRUE(IsWindowVisible(w.Parent)) << Narrow(name);
-            // A page shown for the first time has only now taken its place.
-            ASSERT_TRUE(app_->Windowless(name, w)) << Narrow(name);
-            ClickAt((w.Screen.left + w.Screen.right) / 2, (w.Screen.top + w.Screen.bottom) / 2);
-            Sleep(200);
-            return;
-        }
-        PostClick(c);
-        Sleep(200);
-    }
+    // A click on a control by name (TNotifierProcess::Press): a check box's is waited for, a button's effect is
+    // for the caller to wait for.
+    void Click(const wchar_t* name) { ASSERT_TRUE(app_->Press(name)) << Narrow(name); }
     bool Checked(const wchar_t* name) { return SendMessageW(app_->Ctl(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     void ClickTab(int index) {
         HWND tabs = app_->Ctl(L"PageControl");
@@ -231,7 +199,12 @@ class MainWindowTest : public ::testing::Test {
         SetText(L"Edit_PNLogin", login);
         SetText(L"PasswordEdit_PNParol", password);
         SetText(L"Edit_PNHostIMAP", host);
+        // Taken once the list has a row more or a box refuses it (the box disables the window).
+        HWND view = app_->Ctl(L"ListView_Em"), main = app_->MainWindow();
+        const int before = ListCount(view);
         Click(L"Button_Dobav");
+        EXPECT_TRUE(WaitUntil([&] { return ListCount(view) != before || !IsWindowEnabled(main); }, 5000))
+            << Narrow(login);
     }
     // The tray icon is in the notification area when the shell accepts a change to it.
     bool TrayIconShown() {
@@ -501,7 +474,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheWindowAtTheDesktopCentreAndTheProductsP
     EXPECT_NEAR((r.left + r.right) / 2, cx / 2, 1);
     EXPECT_NEAR((r.top + r.bottom) / 2, cy / 2, 1);
     // No dialog: the main window is the only visible window of the program (the skin's layered border windows
-    // around it aside).
+    // around it aside). A dialog that must not come is given half a second once the window answers.
+    ASSERT_TRUE(Served(main));
     Sleep(500);
     int visible = 0;
     for (HWND wnd : app_->TopWindows()) {
@@ -519,7 +493,6 @@ TEST_F(MainWindowTest, FirstStartShowsTheWindowAtTheDesktopCentreAndTheProductsP
         return WaitUntil([&] { return ClientSize(main).cx == want.cx && ClientSize(main).cy == want.cy; }, 3000);
     };
     EXPECT_TRUE(sized(kFormWidthWide, kFormHeightTall));
-    Sleep(800);
     Shot(main, L"products-ru");
     ClickTab(0);
     EXPECT_TRUE(sized(kFormWidthNarrow, kFormHeightShort));
@@ -557,8 +530,7 @@ TEST_F(MainWindowTest, WindowlessLabelsAreFoundFromOutside) {
     EXPECT_EQ(login.Parent, group);
     SetForegroundWindow(main);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, 5000));
-    Sleep(300);
-    const std::vector<std::uint32_t> px = GrabScreen(login.Screen);
+    const std::vector<std::uint32_t> px = SettledGrab(login.Screen);
     const int lw = login.Screen.right - login.Screen.left, lh = login.Screen.bottom - login.Screen.top;
     ASSERT_GT(lw, 10);
     ASSERT_GT(lh, 5);
@@ -924,6 +896,7 @@ TEST_F(MainWindowTest, AnEmptyServerListIsFetchedWithTwoGetsAndAStoredOneIsNot) 
     ScriptServer server(Serve(list), nullptr);
     HWND main = StartAndWaitMain(L"127.0.0.1:" + std::to_wstring(server.Port()));
     ASSERT_NE(main, nullptr);
+    // A download that must not happen is given a second.
     Sleep(1000);
     EXPECT_EQ(SendMessageW(app_->Ctl(L"Combo_PNDomain"), CB_GETCOUNT, 0, 0), 1);
     server.Stop();
@@ -1086,15 +1059,6 @@ TEST_F(MainWindowTest, ApplyWithAutostartCreatesTheShortcutAndWithoutDeletesIt) 
     Click(L"Check_AutoZagr");
     Click(L"Button_Prim");
     EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000));
-}
-
-// The screen pixels of a window once two readings 200 ms apart agree (painting has settled).
-std::vector<std::uint32_t> SettledPixels(HWND wnd, int& w, int& h) {
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    w = r.right - r.left;
-    h = r.bottom - r.top;
-    return SettledGrab(r);
 }
 
 // The named control under a point of wnd's screen rectangle (the deepest named window there).
@@ -1298,8 +1262,7 @@ std::wstring FocusedName(HWND main) {
 TEST_F(MainWindowSharedTest, TabFollowsTheReadingOrderOfEachPage) {
     HWND main = main_;
     for (int page = 0; page < 2; ++page) {
-        ClickTab(page);
-        Sleep(400);
+        ASSERT_TRUE(app_->ShowPage(page));
         std::vector<std::wstring> expected;
         TabStops(*app_, page == 0 ? L"TabSheet_NOsn" : L"TabSheet_Budilnik", expected);
         ASSERT_GE(expected.size(), 8u);
@@ -1421,9 +1384,8 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
             SetForegroundWindow(main);
             ClickTab(0);
             WaitUntil([&] { return IsWindowVisible(chooser) != FALSE; }, 3000);
-            Sleep(300);
             int cw = 0, ch = 0;
-            const std::vector<std::uint32_t> px = ScreenPixels(chooser, cw, ch);
+            const std::vector<std::uint32_t> px = SettledPixels(chooser, cw, ch);
             int blue = 0, yellow = 0;
             for (int y = 0; y < ch; ++y)
                 for (int x = 0; x < std::min(cw, 30); ++x) {
@@ -1468,8 +1430,7 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
         }
         SetForegroundWindow(main);
         for (int page = 0; page < 3; ++page) {
-            ClickTab(page);
-            Sleep(400);
+            ASSERT_TRUE(app_->ShowPage(page));
             // Nothing on the page sticks out of the page or group it stands on (the parent would clip it).
             for (const TCtlLayout& ctl : kMainFormLayout) {
                 HWND c = app_->Ctl(ctl.Name);
@@ -1895,6 +1856,7 @@ TEST_F(MainWindowSharedTest, DomainBoxPickFillsHostAndPortAndEscKeepsATypedHost)
     Shot(main_, L"domain-open");
     key(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return popup() == nullptr; }, 3000));
+    // A pick that must not follow the Esc is given its time.
     Sleep(200);
     EXPECT_EQ(app_->TextOf(L"Edit_PNHostIMAP"), L"typed.host");
     EXPECT_EQ(WindowText(app_->Ctl(L"Spin_PNPortIMAP")), L"143");
@@ -1940,7 +1902,6 @@ TEST_F(MainWindowSharedTest, LanguageChooserOpensWithoutTakingTheActivation) {
     EXPECT_EQ(pr.right, r.right) << "the list's right edge under the box's";
     EXPECT_GE(pr.bottom - pr.top, 3 * 22) << "three rows of 22 and the list's frame";
     EXPECT_LE(pr.bottom - pr.top, 3 * 22 + 40);
-    Sleep(200);
     Shot(main_, L"lang-open");
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;
@@ -2089,7 +2050,6 @@ TEST_F(MainWindowSharedTest, TheReminderDateIsASkinnedDateEditThatKeepsItsDayThr
     EXPECT_TRUE(WaitUntil([&] { return (calendar = VisibleTopOfClass(L"TbsSkinPopupMonthCalendar")) != nullptr; },
                           3000));
     EXPECT_EQ(GetForegroundWindow(), main_);
-    Sleep(300);
     Shot(main_, L"reminder-date-calendar");
     PostMessageW(date, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(WaitUntil([&] { return VisibleTopOfClass(L"TbsSkinPopupMonthCalendar") == nullptr; }, 3000));
@@ -2174,7 +2134,19 @@ TEST_F(MainWindowTest, SoundPickerReturnsBareOrFullNamesAndStoresTheDialogSize) 
     type(dlg, elsewhere);
     PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(edit, WM_CHAR, L'\r', 1);
-    Sleep(500);
+    // The Enter (its character, posted last) has moved the list there once it lists the file and the key's
+    // handler has returned.
+    HWND files = TNotifierProcess::Child(dlg, L"FileListView");
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (int i = 0; i < ListCount(files); ++i)
+                if (ListText(files, i, 0) == L"far.wav")
+                    return true;
+            return false;
+        },
+        5000));
+    ASSERT_TRUE(Served(dlg));
     type(dlg, L"far.wav");
     PostClick(TNotifierProcess::Child(dlg, L"OpenButton"));
     ASSERT_TRUE(closed(dlg));
@@ -2293,7 +2265,6 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         EXPECT_EQ(label.Text, line(20) + L":");
         EXPECT_EQ(WindowText(TNotifierProcess::Child(dialog, L"OKButton")), want.ok);
         EXPECT_EQ(WindowText(TNotifierProcess::Child(dialog, L"CancelButton")), want.cancel);
-        Sleep(300);
         Shot(dialog, L"dialog-password-" + tag);
         SendMessageW(TNotifierProcess::Child(dialog, L"PasswordEdit"), WM_SETTEXT, 0,
                      reinterpret_cast<LPARAM>(L"secret"));
@@ -2317,7 +2288,6 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
             }
             EXPECT_EQ(WindowText(TNotifierProcess::Child(dlg, L"OpenButton")), want.open);
             EXPECT_EQ(WindowText(TNotifierProcess::Child(dlg, L"CancelButton")), want.cancel);
-            Sleep(500);
             Shot(dlg, std::wstring(button == std::wstring(L"Button_lang") ? L"dialog-open-" : L"dialog-sound-") + tag);
             PostClick(TNotifierProcess::Child(dlg, L"CancelButton"));
             ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 5000));
@@ -2393,7 +2363,6 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
                     return dialog && TNotifierProcess::Child(dialog, L"PasswordEdit");
                 },
                 kStart));
-            Sleep(600);
             tiles.push_back(SheetTile(dialog, L"start password"));
             SendMessageW(TNotifierProcess::Child(dialog, L"PasswordEdit"), WM_SETTEXT, 0,
                          reinterpret_cast<LPARAM>(L"secret"));
@@ -2409,8 +2378,6 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
                 WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 5000);
                 if (p == 2)
                     WaitStableRect(main, 500, 5000);
-                int w = 0, h = 0;
-                SettledPixels(main, w, h);
                 tiles.push_back(SheetTile(main, L"page " + std::to_wstring(p)));
             }
             ClickTab(0);
@@ -2419,7 +2386,6 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
             PostMessageW(app_->TrayWindow(), 0x800, 1, WM_RBUTTONDOWN);
             HWND level = nullptr;
             if (WaitUntil([&] { return (level = MenuLevel()) != nullptr; }, 5000)) {
-                Sleep(800);  // the level fades in
                 tiles.push_back(SheetTile(level, L"tray menu"));
                 PostMessageW(level, WM_KEYDOWN, VK_ESCAPE, 0);
                 WaitUntil([&] { return MenuLevel() == nullptr; }, 3000);
@@ -2435,9 +2401,6 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
                 EXPECT_NE(opened, nullptr) << Narrow(label);
                 if (!opened)
                     continue;
-                Sleep(800);
-                int w = 0, h = 0;
-                SettledPixels(opened, w, h);
                 tiles.push_back(SheetTile(opened, label));
                 PostMessageW(opened, WM_CLOSE, 0, 0);
                 WaitUntil([&] { return OtherVisibleTops().empty(); }, 5000);

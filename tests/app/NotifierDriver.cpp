@@ -32,6 +32,16 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD ms) {
     }
 }
 
+bool Served(HWND wnd, DWORD ms) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, ms, &result) != 0;
+}
+
+std::vector<std::uint32_t> SettledGrab(const RECT& r, DWORD pauseMs, DWORD ms) {
+    return SettledScreen(r, pauseMs, static_cast<int>(ms / std::max<DWORD>(pauseMs, 1)),
+                         [](DWORD pause) { WaitUntil([] { return false; }, pause); });
+}
+
 std::wstring TrelmName(HWND wnd) {
     const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(wnd, L"TrelmName")));
     if (!atom)
@@ -250,6 +260,43 @@ HWND TNotifierProcess::TrayWindow() const {
     return nullptr;
 }
 
+bool TNotifierProcess::Press(const std::wstring& name) const {
+    if (HWND c = Ctl(name)) {
+        if (name.rfind(L"Check_", 0) != 0) {
+            PostClick(c);
+            return true;
+        }
+        const LRESULT before = SendMessageW(c, BM_GETCHECK, 0, 0);
+        PostClick(c);
+        return WaitUntil([&] { return SendMessageW(c, BM_GETCHECK, 0, 0) != before; }, 5000);
+    }
+    TWindowlessControl w;
+    if (!Windowless(name, w))
+        return false;
+    SetForegroundWindow(MainWindow());
+    for (int page = 0; page < 3 && !IsWindowVisible(w.Parent); ++page)
+        ShowPage(page);
+    // A page shown for the first time has only now taken its place.
+    if (!IsWindowVisible(w.Parent) || !Windowless(name, w))
+        return false;
+    SkipDoubleClickTime();
+    ClickAt((w.Screen.left + w.Screen.right) / 2, (w.Screen.top + w.Screen.bottom) / 2);
+    SetCursorPos(5, 5);
+    return true;
+}
+
+bool TNotifierProcess::ShowPage(int index) const {
+    static const wchar_t* const kPages[] = {L"TabSheet_NOsn", L"TabSheet_Budilnik", L"TabSheet_NNP"};
+    HWND tabs = Ctl(L"PageControl"), page = Ctl(kPages[index]);
+    if (!tabs || !page)
+        return false;
+    const RECT r = TabScreenRect(tabs, index);
+    SetForegroundWindow(MainWindow());
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SetCursorPos(5, 5);
+    return WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 5000) && Served(MainWindow());
+}
+
 TRemoteBuffer::TRemoteBuffer(HWND wnd, size_t size) {
     DWORD pid = 0;
     GetWindowThreadProcessId(wnd, &pid);
@@ -348,16 +395,16 @@ void PostClick(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
-// The screen rectangle of a window as a PNG under TRELM_SHOTS, when that names a folder.
-std::vector<std::uint32_t> ScreenPixels(HWND wnd, int& w, int& h) {
+namespace {
+
+// The window's screen rectangle; its size into w and h.
+RECT SizedScreenRect(HWND wnd, int& w, int& h) {
     RECT r{};
     GetWindowRect(wnd, &r);
     w = r.right - r.left;
     h = r.bottom - r.top;
-    return GrabScreen(r);
+    return r;
 }
-
-namespace {
 
 // The folder TRELM_SHOTS names, with Windows separators (empty when it is not set).
 std::wstring ShotFolder() {
@@ -378,11 +425,19 @@ void WriteShot(const std::uint32_t* px, int w, int h, const std::wstring& name) 
 
 }  // namespace
 
+std::vector<std::uint32_t> ScreenPixels(HWND wnd, int& w, int& h) {
+    return GrabScreen(SizedScreenRect(wnd, w, h));
+}
+
+std::vector<std::uint32_t> SettledPixels(HWND wnd, int& w, int& h) {
+    return SettledGrab(SizedScreenRect(wnd, w, h));
+}
+
 void Shot(HWND wnd, const std::wstring& name) {
     if (ShotFolder().empty() || !wnd)
         return;
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> px = ScreenPixels(wnd, w, h);
+    const std::vector<std::uint32_t> px = SettledPixels(wnd, w, h);
     WriteShot(px.data(), w, h, name);
 }
 
@@ -390,7 +445,7 @@ TSheetTile SheetTile(HWND wnd, const std::wstring& label) {
     TSheetTile tile;
     tile.Label = label;
     if (wnd)
-        tile.Pixels = ScreenPixels(wnd, tile.Width, tile.Height);
+        tile.Pixels = SettledPixels(wnd, tile.Width, tile.Height);
     return tile;
 }
 

@@ -19,6 +19,12 @@ namespace trelm_test {
 
 // Waits up to ms for pred, checking every 50 ms.
 bool WaitUntil(const std::function<bool()>& pred, DWORD ms);
+// The window's thread (of any process) answered a message sent now within ms: the handler it was running has
+// returned. Messages and input posted to it before may still wait in its queue.
+bool Served(HWND wnd, DWORD ms = 5000);
+// The pixels of the screen rectangle r once two grabs pauseMs apart agree: painting, a fade or a morph has settled
+// (a screen grab sees every process's windows). The last grab when they do not agree within ms.
+std::vector<std::uint32_t> SettledGrab(const RECT& r, DWORD pauseMs = 200, DWORD ms = 5000);
 
 // The window's "TrelmName", empty when it has none.
 std::wstring TrelmName(HWND wnd);
@@ -76,6 +82,15 @@ class TNotifierProcess {
     std::wstring TextOf(const std::wstring& name) const;
     // The tray icon's hidden window.
     HWND TrayWindow() const;
+    // Clicks a control of the main window by Name as a user would. A windowed one gets a posted click (a modal box
+    // it opens does not block the test); a check box's click is waited for until its check mark has turned. A
+    // windowless one (the picture buttons) gets a real click at its middle, on its page (shown first when hidden),
+    // never paired with an earlier press into a double click, the pointer then moved away. What a button does is
+    // for the caller to wait for. False when there is no such control.
+    bool Press(const std::wstring& name) const;
+    // Clicks the main window's page tab index and waits until the page is shown and the tab's change is handled
+    // (the window's size follows the page); false when it is not within 5 s.
+    bool ShowPage(int index) const;
 
   private:
     std::wstring folder_;
@@ -113,7 +128,10 @@ void ClickAt(int x, int y, bool twice = false);
 void PostClick(HWND button);
 // The pixels of a window's screen rectangle (0xAARRGGBB, rows top down).
 std::vector<std::uint32_t> ScreenPixels(HWND wnd, int& w, int& h);
-// The screen rectangle of a window as name.png in the folder TRELM_SHOTS names (nothing when it is not set).
+// The same once what the window shows has settled (SettledGrab).
+std::vector<std::uint32_t> SettledPixels(HWND wnd, int& w, int& h);
+// The screen rectangle of a window, once settled, as name.png in the folder TRELM_SHOTS names (nothing, and no
+// wait, when it is not set).
 void Shot(HWND wnd, const std::wstring& name);
 
 // One picture of a contact sheet: what a window showed, and the label written above it.
@@ -122,6 +140,7 @@ struct TSheetTile {
     int Width = 0, Height = 0;
     std::vector<std::uint32_t> Pixels;
 };
+// What the window shows once settled, as a tile.
 TSheetTile SheetTile(HWND wnd, const std::wstring& label);
 // The tiles in rows no wider than maxWidth (a wider tile takes a row of its own), each under its label, the title
 // above all, as name.png in the folder TRELM_SHOTS names (nothing when it is not set).

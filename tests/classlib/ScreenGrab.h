@@ -39,3 +39,17 @@ inline std::vector<std::uint32_t> GrabScreen(const RECT& r) {
     ReleaseDC(nullptr, screen);
     return px;
 }
+
+// The pixels of r once two grabs pauseMs apart agree: painting, a fade or a morph has settled (a grab sees every
+// process's windows). pause(ms) lets the time pass, handling the caller's messages; the last grab when the two do
+// not agree within tries pauses.
+template <class Pause>
+std::vector<std::uint32_t> SettledScreen(const RECT& r, DWORD pauseMs, int tries, Pause pause) {
+    std::vector<std::uint32_t> px = GrabScreen(r), before;
+    for (int i = 0; i < tries && px != before; ++i) {
+        before = px;
+        pause(pauseMs);
+        px = GrabScreen(r);
+    }
+    return px;
+}

@@ -10,6 +10,7 @@
 
 #include "classlib/Controls.h"
 #include "classlib/Forms.h"
+#include "tests/classlib/ScreenGrab.h"
 
 // Handles messages until pred() holds or timeoutMs passed; true when pred() held.
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000) {
@@ -27,6 +28,16 @@ inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000)
 // Handles messages for about ms milliseconds.
 inline void Pump(DWORD ms = 50) {
     PumpUntil([] { return false; }, ms);
+}
+
+// Handles messages until the screen under r has settled (SettledScreen); its pixels then.
+inline std::vector<std::uint32_t> PumpUntilSettled(const RECT& r) {
+    return SettledScreen(r, 100, 20, [](DWORD ms) { Pump(ms); });
+}
+inline std::vector<std::uint32_t> PumpUntilSettled(HWND wnd) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    return PumpUntilSettled(r);
 }
 
 // Replaces the application's error box for the life of the object and records what was reported.

@@ -289,8 +289,7 @@ struct TBox {
     void Answer(const wchar_t* name, const std::wstring& shot = std::wstring()) const {
         if (!shot.empty()) {
             RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            Sleep(300);  // mapped and painted before it is captured
-            Shot(Wnd, shot);
+            Shot(Wnd, shot);  // once the box's picture has settled
         }
         PostClick(Button(name));
     }
@@ -585,6 +584,7 @@ TEST_F(SetupInstall, TheRealPayloadInstallsRegistersLinksAndStartsTrelmMailInBel
         10000);
     EXPECT_EQ(group, bel[15]);
     EXPECT_TRUE(WaitUntil([&] { return Exists(RecorderLog()); }, 10000)) << "the maker's page";
+    // A second opening, which must not come, is given half a second.
     Sleep(500);
     const std::string urls = ReadWholeFile(RecorderLog()).value_or(std::string());
     EXPECT_EQ(CountOf(urls, "http://www.trelmmail.example/"), 1) << urls;

@@ -283,8 +283,7 @@ TEST_F(SetupWizard, ClosingAsksOnEveryPageNoStaysAndYesEndsHavingWrittenNothing)
         EXPECT_NE(message.Text.find(L"Вы желаете прервать процесс установки?"), std::wstring::npos);
         if (page == 0) {
             RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            Sleep(500);  // the box is mapped and painted before it is captured
-            Shot(box, L"setup-close-question");
+            Shot(box, L"setup-close-question");  // once the box's picture has settled
         }
         PostClick(TNotifierProcess::Child(box, L"No"));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
@@ -313,7 +312,7 @@ class SetupPages : public ::testing::Test {
     static std::unique_ptr<TAForm1> ShownForm() {
         auto form = std::make_unique<TAForm1>(nullptr);
         form->Show();
-        Pump(300);
+        PumpUntilSettled(form->Handle());
         return form;
     }
     void ShowAll(TAForm1* form, const std::wstring& look) {
@@ -335,7 +334,7 @@ class SetupPages : public ::testing::Test {
             else if (page == 5)
                 pages->SetActivePageIndex(5);
             form->Repaint();
-            Pump(300);
+            PumpUntilSettled(form->Handle());
             Shot(form->Handle(), L"setup-page" + std::to_wstring(page + 1) + L"-" + look);
             EXPECT_EQ(pages->ActivePageIndex(), page);
             // The memo's bar stands at the memo's right edge inside its panel.
@@ -376,7 +375,7 @@ TEST_F(SetupPages, AllSixPagesInWindowsEightAndInTheBuiltInLook) {
     EXPECT_NE(title->SkinIndex(), -1) << "the title draws from \"label\"";
     ShowAll(form, L"win8");
     data->ClearSkin();
-    Pump(200);
+    PumpUntilSettled(form->Handle());
     EXPECT_TRUE(data->Empty);
     ShowAll(form, L"builtin");
 }

@@ -575,8 +575,9 @@ TEST_F(LayerBorderTest, SetSkinsShowTheirBorderAroundTheForm) {
         EXPECT_EQ(WindowRectOf(Win(bsflBottom)).bottom, o.Bottom) << s.folder;
         EXPECT_EQ(WindowRectOf(Win(bsflRight)).right, o.Right) << s.folder;
         EXPECT_EQ(Border()->FullBorder(), std::wstring(s.folder) == L"31_Trelm_Teal");
-        Pump(200);
+        // The form and its border painted before they are read and captured.
         const RECT around{o.Left - 12, o.Top - 12, o.Right + 12, o.Bottom + 12};
+        PumpUntilSettled(around);
         ShotOfScreen(s.shot, around);
         ComposedShot(std::wstring(s.shot) + L"_composed", Border(), form_, around, RGB(120, 130, 140));
         // Inactive: the other picture and alpha; the form's own pixels stay its client's (no frame painted in it).
