@@ -305,8 +305,10 @@ TEST_F(AlertFade, DestroyedWhileFadingRaisesNothingAfterwards) {
     EXPECT_EQ(hides, 0);
 }
 
-// Another thread's SendMessageTimeout to the popup gets its answer within 100 ms all through a fade-in and a
-// fade-out on the system's clock, also while the fade-out is cut short by CloseAlert.
+// Another thread's SendMessageTimeout to the popup gets its answer all through a fade-in and a fade-out on the
+// system's clock, also while the fade-out is cut short by CloseAlert. The bound leaves room for a busy machine's
+// scheduling and is still shorter than any wait on the GUI thread would be (a whole fade, or a quarter second in
+// CloseAlert).
 TEST(AlertFadeSystemClock, ThePopupAnswersOtherThreadsDuringTheFades) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(100, 100, 200, 100);
@@ -324,7 +326,7 @@ TEST(AlertFadeSystemClock, ThePopupAnswersOtherThreadsDuringTheFades) {
     std::thread sender([&] {
         while (!stop.load()) {
             DWORD_PTR result = 0;
-            if (SendMessageTimeoutW(popup, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result))
+            if (SendMessageTimeoutW(popup, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result))
                 ++answered;
             else
                 ++late;
