@@ -516,6 +516,16 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     FileTimeToSystemTime(&ft, &due);
     ASSERT_TRUE(app_->ShowPage(1));
     const std::wstring reminder = L"Нарада";
+    // What the popup and the tray tip have shown so far.
+    bool sawCount = false, sawWarning = false, sawLetterPopup = false;
+    auto watch = [&] {
+        sawCount = sawCount || Tip().ends_with(L": 1");
+        if (HWND popup = Popup()) {
+            const std::wstring text = WindowText(popup);
+            sawWarning = sawWarning || text.find(reminder) != std::wstring::npos;
+            sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
+        }
+    };
     setText(L"Edit_Sob", reminder);
     wchar_t hhnn[8] = {};
     swprintf(hhnn, 8, L"%02u:%02u", due.wHour, due.wMinute);
@@ -530,6 +540,15 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(day, BM_GETCHECK, 0, 0) != dayBefore; }, 3000));
     click(L"Button_DobavSob");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Sob")) == 1; }, 3000));
+    // The warning is due at once (a reminder three minutes away, warned five minutes before): it is looked for now,
+    // while it is the popup's front page (the letter may come on top of it in any round).
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            watch();
+            return sawWarning;
+        },
+        kRound))
+        << "the reminder's warning as a popup";
     ASSERT_TRUE(app_->ShowPage(0));
 
     // Skin 45 from the skin dialog: it shows at once.
@@ -577,42 +596,26 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     EXPECT_TRUE(readLists.Events[0]->DnNedel[due.wDayOfWeek == 0 ? 7 : due.wDayOfWeek]);
     EXPECT_EQ(readLists.ImapServers.size(), 2u);
 
-    // The letter: the tray count, a row of the letter list, a popup; the reminder's warning as a popup. While the
-    // warning is up the tray tip names the reminder; once the popup is closed the next round shows the count.
-    bool sawCount = false, sawWarning = false, sawLetterPopup = false;
-    auto watch = [&] {
-        sawCount = sawCount || Tip().ends_with(L": 1");
-        if (HWND popup = Popup()) {
-            const std::wstring text = WindowText(popup);
-            sawWarning = sawWarning || text.find(reminder) != std::wstring::npos;
-            sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
-        }
-    };
-    // The warning (due as soon as the reminder is added) and the letter come in either order, the later one's page
-    // in front: the earlier one is the page before it, or still to come.
+    // The letter: the tray count, a row of the letter list, a popup. While the warning is up the tray tip names the
+    // reminder; once the popup is closed the next round shows the count. The letter's page lies in front of the
+    // warning's, or behind it when the warning came second.
     ASSERT_TRUE(WaitUntil(
         [&] {
             watch();
-            return (sawWarning || sawLetterPopup) && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
+            return Popup() && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
         },
         2 * kRound))
-        << "warning " << sawWarning << ", letters " << ListCount(app_->Ctl(L"ListView_Pism")) << ", tip "
-        << WideToUtf8(Tip()) << ", popup " << (Popup() ? WideToUtf8(WindowText(Popup())) : std::string("none"));
+        << "letters " << ListCount(app_->Ctl(L"ListView_Pism")) << ", tip " << WideToUtf8(Tip()) << ", popup "
+        << (Popup() ? WideToUtf8(WindowText(Popup())) : std::string("none"));
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(Popup(), L"smoke-popup");
-    if ((!sawWarning || !sawLetterPopup) && Popup()) {
+    std::string pagesSeen;
+    if (!sawLetterPopup) {
         for (const std::wstring& page : PopupPages(Popup(), 2)) {
-            sawWarning = sawWarning || page.find(reminder) != std::wstring::npos;
             sawLetterPopup = sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
+            pagesSeen += " [" + WideToUtf8(page) + "]";
         }
     }
-    EXPECT_TRUE(sawWarning || WaitUntil(
-                                  [&] {
-                                      watch();
-                                      return sawWarning;
-                                  },
-                                  kRound))
-        << "the reminder's warning";
     if (!sawCount) {
         // The popup's close cross at its top right corner.
         RECT pr{};
@@ -627,7 +630,7 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
             kRound))
             << WideToUtf8(Tip());
     }
-    EXPECT_TRUE(sawLetterPopup);
+    EXPECT_TRUE(sawLetterPopup) << "popup pages" << pagesSeen;
 
     // To the tray and back by the icon.
     RECT frame{}, client{};
