@@ -189,7 +189,7 @@ class MainWindowTest : public ::testing::Test {
                 lists = TNotifierLists{};
                 return LoadSettings(app_->Folder(), read, lists, id) && Saved();
             },
-            5000);
+            15000);  // an upper bound: a busy machine may take seconds to get to the press and the save
     }
     void AddAccount(const std::wstring& login,
                     const std::wstring& password,
