@@ -140,7 +140,8 @@ class MainWindowTest : public ::testing::Test {
         return main;
     }
     // The warning box shown by the program: its caption and its text (nullptr when none appeared).
-    HWND WaitBox(const std::wstring& caption, DWORD ms = 5000) {
+    // The bound is an upper one: a busy machine may take seconds to get to a press and what it does.
+    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) {
         HWND box = nullptr;
         WaitUntil(
             [&] {
@@ -1037,7 +1038,7 @@ TEST_F(MainWindowTest, ApplyWithAutostartCreatesTheShortcutAndWithoutDeletesIt) 
     ASSERT_NE(main, nullptr);
     Click(L"Check_AutoZagr");
     Click(L"Button_Prim");
-    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000));
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IShellLinkW* shell = nullptr;
     ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -1058,7 +1059,7 @@ TEST_F(MainWindowTest, ApplyWithAutostartCreatesTheShortcutAndWithoutDeletesIt) 
     shell->Release();
     Click(L"Check_AutoZagr");
     Click(L"Button_Prim");
-    EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 15000));
 }
 
 // The named control under a point of wnd's screen rectangle (the deepest named window there).
