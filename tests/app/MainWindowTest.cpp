@@ -137,7 +137,14 @@ class MainWindowTest : public ::testing::Test {
                 return main && IsWindowVisible(main);
             },
             kStart);
+        if (main)
+            EXPECT_TRUE(WaitFirstPaint(main));
         return main;
+    }
+    // The work of the window's first paint done: it fills the controls from the settings (a text typed or a box
+    // ticked before would be overwritten) and makes the tray icon's window last.
+    bool WaitFirstPaint(HWND main) {
+        return WaitUntil([&] { return app_->TrayWindow() != nullptr; }, kStart) && Served(main);
     }
     // The warning box shown by the program: its caption and its text (nullptr when none appeared).
     // The bound is an upper one: a busy machine may take seconds to get to a press and what it does.
@@ -1013,6 +1020,8 @@ TEST_F(MainWindowTest, AnOversizedLanguageFileIsRefusedWithTheLineWarningUnderTh
     HWND main = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
     EXPECT_EQ(WindowText(app_->Ctl(L"Button_Prim")), L"Применить / Сохранить");
+    // The box held the start: the window's first paint comes only now.
+    ASSERT_TRUE(WaitFirstPaint(main));
 
     // A file whose caption line fits but whose line 21 does not: the warning still has the caption from before.
     std::vector<std::wstring> bad;
@@ -1024,7 +1033,7 @@ TEST_F(MainWindowTest, AnOversizedLanguageFileIsRefusedWithTheLineWarningUnderTh
     SetText(L"Edit_lang", L"bad.lng");
     Click(L"Button_Prim");
     box = WaitBox(L"Внимание");
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "language file " << Narrow(app_->TextOf(L"Edit_lang"));
     EXPECT_NE(BoxText(box).find(LangFileErrorText(20)), std::wstring::npos);
     EXPECT_EQ(app_->VisibleTopByText(L"Junk caption"), nullptr);
     CloseBox(box);
