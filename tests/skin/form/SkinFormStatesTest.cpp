@@ -56,12 +56,27 @@ void DragByInput(const std::vector<TPoint>& points) {
         SetCursorPos(points.front().X, points.front().Y);
         send(MOUSEEVENTF_MOVE);
         Sleep(80);
+        // The window being dragged: each move is let go only once it has moved the window (or a second has
+        // passed), so that a busy machine does not see the button come up before the last move.
+        const HWND dragged = GetAncestor(WindowFromPoint(POINT{points.front().X, points.front().Y}), GA_ROOT);
+        auto rect = [dragged] {
+            RECT r{};
+            GetWindowRect(dragged, &r);
+            return r;
+        };
         send(MOUSEEVENTF_LEFTDOWN);
         Sleep(150);
         for (std::size_t i = 1; i < points.size(); ++i) {
+            const RECT before = rect();
             SetCursorPos(points[i].X, points[i].Y);
             send(MOUSEEVENTF_MOVE);
             Sleep(120);
+            for (int t = 0; t < 50; ++t) {
+                const RECT now = rect();
+                if (!EqualRect(&before, &now))
+                    break;
+                Sleep(20);
+            }
         }
         send(MOUSEEVENTF_LEFTUP);
         Sleep(80);
