@@ -378,31 +378,61 @@ DWORD RunUninstallerYes(const std::wstring& exe, const std::wstring& shot = std:
     return run.Exit();
 }
 
-// Starts the installed Trelm Mail from its folder (the maker's server pointed at a closed port).
-PROCESS_INFORMATION StartTrelmMail() {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::wstring cmd = L"\"" + kDir + L"\\Trelm Mail.exe\"";
-    SetEnvironmentVariableW(L"TRELM_MAKER_HOST", L"127.0.0.1:9");
-    EXPECT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, kDir.c_str(), &si, &pi));
-    SetEnvironmentVariableW(L"TRELM_MAKER_HOST", nullptr);
-    CloseHandle(pi.hThread);
-    return pi;
-}
+// The installed Trelm Mail started from its folder (the maker's server pointed at a closed port); ended when the
+// object goes, also when an assertion left the test early, so that no later case meets it still running.
+class TTrelmMailRun {
+  public:
+    TTrelmMailRun() {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        std::wstring cmd = L"\"" + kDir + L"\\Trelm Mail.exe\"";
+        SetEnvironmentVariableW(L"TRELM_MAKER_HOST", L"127.0.0.1:9");
+        EXPECT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, kDir.c_str(), &si, &pi_))
+            << "error " << GetLastError();
+        SetEnvironmentVariableW(L"TRELM_MAKER_HOST", nullptr);
+        if (pi_.hThread)
+            CloseHandle(pi_.hThread);
+    }
+    ~TTrelmMailRun() { End(); }
+    TTrelmMailRun(const TTrelmMailRun&) = delete;
+    TTrelmMailRun& operator=(const TTrelmMailRun&) = delete;
+    DWORD Pid() const { return pi_.dwProcessId; }
+    bool Running() const { return pi_.hProcess != nullptr; }
+    // True once this process shows its main form (another process's does not count).
+    bool WaitMain(DWORD ms) const {
+        return pi_.hProcess && WaitUntil(
+                                   [&] {
+                                       for (HWND w : TopsNamed(L"AAForm1")) {
+                                           DWORD pid = 0;
+                                           GetWindowThreadProcessId(w, &pid);
+                                           if (pid == pi_.dwProcessId)
+                                               return true;
+                                       }
+                                       return false;
+                                   },
+                                   ms);
+    }
+    void End() {
+        if (!pi_.hProcess)
+            return;
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, 10000);
+        CloseHandle(pi_.hProcess);
+        pi_.hProcess = nullptr;
+    }
 
-void EndTrelmMail(PROCESS_INFORMATION& pi) {
-    if (!pi.hProcess)
-        return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    pi.hProcess = nullptr;
-}
+  private:
+    PROCESS_INFORMATION pi_{};
+};
 
 class SetupInstall : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    // A Trelm Mail a failed case left running (one Setup started) would stand in the next cases' way.
+    void TearDown() override {
+        for (HWND w : TopsNamed(L"AAForm1"))
+            EndProcessOf(w);
+    }
 
     // Walks the wizard from its first page to the confirmation page; false (with the failure recorded) when a page
     // does not come. The folder page's proposal into proposed.
@@ -617,8 +647,8 @@ TEST_F(SetupInstall, TheInstalledTrelmMailAnnouncesALetterWithItsOwnTlsLibraries
     std::wstring id = GetMachineId();
     SaveSettingsAs(kDir + L"\\Posl.vkz", settings, lists, id);
 
-    PROCESS_INFORMATION pi = StartTrelmMail();
-    ASSERT_NE(pi.hProcess, nullptr);
+    TTrelmMailRun trelm;
+    ASSERT_TRUE(trelm.Running());
     // The tray tip counts the letter once the round is over.
     const std::wstring want = std::wstring(BuiltInLangTable(0)->at(kUnreadHintLine)) + L": 1";
     std::wstring tip;
@@ -627,7 +657,7 @@ TEST_F(SetupInstall, TheInstalledTrelmMailAnnouncesALetterWithItsOwnTlsLibraries
             struct Ctx {
                 DWORD pid;
                 std::wstring* tip;
-            } ctx{pi.dwProcessId, &tip};
+            } ctx{trelm.Pid(), &tip};
             EnumWindows(
                 [](HWND wnd, LPARAM lp) -> BOOL {
                     auto* c = reinterpret_cast<Ctx*>(lp);
@@ -644,12 +674,11 @@ TEST_F(SetupInstall, TheInstalledTrelmMailAnnouncesALetterWithItsOwnTlsLibraries
         },
         60000);
     EXPECT_TRUE(announced) << WideToUtf8(tip);
-    const std::wstring ssl = ModulePath(pi.dwProcessId, L"libssl-3-x64.dll");
+    const std::wstring ssl = ModulePath(trelm.Pid(), L"libssl-3-x64.dll");
     EXPECT_EQ(_wcsicmp(ssl.c_str(), (kDir + L"\\libssl-3-x64.dll").c_str()), 0) << WideToUtf8(ssl);
     if (announced)
         std::printf("installed: Trelm Mail.exe announced the letter (%s), TLS from %s\n", WideToUtf8(tip).c_str(),
                     WideToUtf8(ssl).c_str());
-    EndTrelmMail(pi);
 }
 
 // The keyboard alone: Space on the focused Next, Space on the terms' check box, Tab to Next, Shift+Tab back to the
@@ -771,15 +800,15 @@ TEST_F(SetupInstall, AProgramFileLockedMidInstallLeavesTheInstallationAsItWas) {
     const auto entry = Entry();
     {
         // A running Trelm Mail is closed first: nothing is written while it runs.
-        PROCESS_INFORMATION pi = StartTrelmMail();
-        ASSERT_TRUE(WaitUntil([&] { return !TopsNamed(L"AAForm1").empty(); }, 30000)) << "Trelm Mail started";
+        TTrelmMailRun trelm;
+        ASSERT_TRUE(trelm.WaitMain(30000)) << "Trelm Mail started";
         TSetupProcess setup;
         ASSERT_TRUE(setup.Start());
         ASSERT_TRUE(KeyWalkToCopyEnd(setup));
         ExpectWarningNaming(setup, L"Trelm Mail запущена из " + kDir, L"setup-e2e-running");
         ExpectConfirmationAgain(setup);
         setup.Kill();
-        EndTrelmMail(pi);
+        trelm.End();
         EXPECT_TRUE(InstalledFiles() == files) << Names(InstalledFiles());
     }
     for (const wchar_t* name : {L"\\Trelm Mail.exe", L"\\budilnik.wav"}) {
@@ -885,8 +914,8 @@ TEST_F(SetupInstall, AFolderThatCannotBeWrittenIsNeitherProposedNorTaken) {
 TEST_F(SetupInstall, TheUninstallerWaitsWhileTrelmMailRunsAndCancelledKeepsEverything) {
     const auto files = InstalledFiles();
     const auto entry = Entry();
-    PROCESS_INFORMATION pi = StartTrelmMail();
-    ASSERT_TRUE(WaitUntil([&] { return !TopsNamed(L"AAForm1").empty(); }, 30000)) << "Trelm Mail started";
+    TTrelmMailRun trelm;
+    ASSERT_TRUE(trelm.WaitMain(30000)) << "Trelm Mail started";
     TUninstallRun run(kDir + L"\\Uninstall_Trelm Mail.exe");
     const TBox ask = run.Box();
     ASSERT_NE(ask.Wnd, nullptr);
@@ -903,7 +932,7 @@ TEST_F(SetupInstall, TheUninstallerWaitsWhileTrelmMailRunsAndCancelledKeepsEvery
         ASSERT_TRUE(TUninstallRun::Gone(running));
     }
     EXPECT_EQ(run.Exit(), 1u);
-    EndTrelmMail(pi);
+    trelm.End();
     EXPECT_TRUE(InstalledFiles() == files) << Names(InstalledFiles());
     EXPECT_EQ(Entry(), entry) << "the entry is kept";
 }

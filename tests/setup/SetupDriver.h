@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,17 @@ class TSetupProcess {
         PROCESS_INFORMATION pi{};
         std::wstring cmd = L"\"" + exe_ + L"\"";
         const std::wstring folder = exe_.substr(0, exe_.rfind(L'\\'));
-        if (!CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
-            return false;
+        // A start the system refused (a busy machine out of processes for a moment) is tried twice more; each
+        // refusal is printed with its error code.
+        for (int attempt = 1;; ++attempt) {
+            if (CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+                break;
+            std::fprintf(stderr, "starting %ls failed (attempt %d): error %lu\n", exe_.c_str(), attempt,
+                         GetLastError());
+            if (attempt == 3)
+                return false;
+            Sleep(1000);
+        }
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;

@@ -61,8 +61,9 @@ class SetupWizard : public ::testing::Test {
     bool Enabled(const wchar_t* name) const { return app_->Enabled(name); }
     void Press(const wchar_t* name) {
         ASSERT_NE(app_->Ctl(name), nullptr) << WideToUtf8(name);
-        if (TSetupProcess::IsBox(name))
+        if (TSetupProcess::IsBox(name)) {
             EXPECT_EQ(WindowFromPoint(app_->PressPoint(name)), app_->Ctl(name)) << "nothing covers the check box";
+        }
         app_->Press(name);
     }
     // Next until the title reads want.
@@ -164,8 +165,9 @@ TEST_F(SetupWizard, WithoutDTheFolderPageProposesProgramFilesOnC) {
     const std::wstring digits = line.substr(head.size(), line.size() - head.size() - tail.size());
     ULARGE_INTEGER freeC{};
     GetDiskFreeSpaceExW(L"C:\\", &freeC, nullptr, nullptr);
-    if (freeC.QuadPart / 1048576 >= 1000)
+    if (freeC.QuadPart / 1048576 >= 1000) {
         EXPECT_NE(digits.find(sep), std::wstring::npos) << "grouped";
+    }
     for (wchar_t ch : digits)
         EXPECT_TRUE(iswdigit(ch) || ch == sep);
     // Typing into the edit changes nothing of the choice.
