@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "alert/HtmlText.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/SysUtils.h"
 
 namespace {
@@ -78,7 +80,11 @@ class Renderer {
 
   private:
     // ---- fonts and text ----
-    HFONT Font(const FontDesc& f) {
+    // The font of the current state, made again only when that font changes. It is selected just for the measure
+    // or the drawing that needs it (TSelectObjectGuard), so it is never deleted while selected and never left in
+    // the caller's DC.
+    HFONT CurrentFont() {
+        const FontDesc& f = st_.font;
         LOGFONTW lf{};
         lf.lfHeight = f.height;
         lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
@@ -88,10 +94,12 @@ class Renderer {
         lf.lfCharSet = DEFAULT_CHARSET;
         lf.lfEscapement = lf.lfOrientation = st_.rotation;
         lstrcpynW(lf.lfFaceName, f.name.c_str(), LF_FACESIZE);
-        font_.Reset(CreateFontIndirectW(&lf));
-        return static_cast<HFONT>(font_.Get());
+        if (!font_ || std::memcmp(&lf, &fontMade_, sizeof lf) != 0) {
+            font_ = FontIndirect(lf);
+            fontMade_ = lf;
+        }
+        return font_.Get();
     }
-    void Select() { SelectObject(dc_, Font(st_.font)); }
     // The first link found under the hit point wins.
     void RecordHit(const TRect& area) {
         if (r_.Hit)
@@ -103,7 +111,7 @@ class Renderer {
         r_.HitRect = area;
     }
     TSize Extent(const std::wstring& s) {
-        Select();
+        const TSelectObjectGuard font(dc_, CurrentFont());
         RECT rc{0, 0, 0, 0};
         std::wstring buf = s;
         // Measured without DT_BOTTOM, which would move the computed rectangle instead of sizing it.
@@ -123,8 +131,8 @@ class Renderer {
     }
     bool Drawing() const { return pass_ == Pass::Place && !p_.HitOnly && !p_.MeasureOnly; }
     void Fill(const TRect& r, TColor c) {
-        TGdiBrush b(CreateSolidBrush(ColorToRGB(c)));
-        FillRect(dc_, AsRECT(r), static_cast<HBRUSH>(b.Get()));
+        const TGdiBrush b = SolidBrush(ColorToRGB(c));
+        FillRect(dc_, AsRECT(r), b.Get());
     }
     void Gradient(const TRect& r, TColor from, TColor to, bool horizontal) {
         const TColor a = ColorToRGB(from), b = ColorToRGB(to);
@@ -171,7 +179,8 @@ class Renderer {
     const THtmlParams& p_;
     THtmlResult& r_;
     State st_;
-    TGdiFont font_;
+    TGdiFont font_;        // the current state's font (CurrentFont)
+    LOGFONTW fontMade_{};  // what font_ was made from
     UINT flags_ = 0;
     Pass pass_ = Pass::Measure;
     TColor background_ = clNone;
@@ -203,9 +212,15 @@ void Renderer::Run(const std::wstring& text) {
     if (!p_.WordWrap)
         flags_ |= DT_END_ELLIPSIS;
 
-    const int oldMode = SetBkMode(dc_, TRANSPARENT);
-    const COLORREF oldText = GetTextColor(dc_);
-    HGDIOBJ oldFont = GetCurrentObject(dc_, OBJ_FONT);
+    // The canvas puts its objects back before the DC is saved and again before it is restored, so that neither
+    // the DC nor the canvas's record of what it selected is left wrong, also when drawing a picture throws.
+    canvas_->Refresh();
+    const TSaveDCGuard saved(dc_);  // the text and background colours and the background mode the runs set
+    struct TForgetSelections {
+        TCanvas* canvas;
+        ~TForgetSelections() { canvas->Refresh(); }
+    } forget{canvas_};
+    SetBkMode(dc_, TRANSPARENT);
 
     int top = rect_.Top;
     const bool drawing = !p_.MeasureOnly;
@@ -252,14 +267,8 @@ void Renderer::Run(const std::wstring& text) {
         if (drawing && top + GhHeight() > rect_.Bottom)
             break;
     }
-    Select();
     r_.YSize = std::max(r_.YSize, GhHeight());
     r_.LinkCount = st_.linkNo;
-
-    SelectObject(dc_, oldFont);
-    SetTextColor(dc_, oldText);
-    SetBkMode(dc_, oldMode);
-    canvas_->Refresh();
 }
 
 std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int bottom) {
@@ -383,7 +392,7 @@ void Renderer::TextRun(const std::wstring& run, Line& line, int& x, int bottom) 
         }
         if (st_.font.italic)
             rc.Right += 2;
-        Select();
+        const TSelectObjectGuard font(dc_, CurrentFont());
         std::wstring buf = run;
         if (st_.shadow) {
             SetBkMode(dc_, TRANSPARENT);
@@ -404,13 +413,12 @@ void Renderer::TextRun(const std::wstring& run, Line& line, int& x, int bottom) 
         SetBkMode(dc_, TRANSPARENT);
         if (st_.err) {
             // Red zigzag of 2-pixel steps under the run.
-            TGdiPen pen(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
-            HGDIOBJ old = SelectObject(dc_, pen.Get());
+            const TGdiPen pen(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+            const TSelectObjectGuard selected(dc_, pen.Get());
             const int y = rc.Bottom - 1;
             MoveToEx(dc_, rc.Left, y, nullptr);
             for (int px = rc.Left + 2, k = 1; px <= rc.Left + ext.cx; px += 2, ++k)
                 LineTo(dc_, px, (k & 1) ? y - 2 : y);
-            SelectObject(dc_, old);
         }
     }
     x += ext.cx;
@@ -608,17 +616,15 @@ void Renderer::ListMark(const std::wstring& upper, int& x, int top, int bottom) 
         if (!type.empty()) {
             const std::wstring col = HtmlAttribute(upper, L"COLOR");
             const TColor c = col.empty() ? st_.font.color : HtmlColor(col);
-            TGdiBrush b(CreateSolidBrush(ColorToRGB(c)));
-            TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c)));
-            HGDIOBJ ob = SelectObject(dc_, b.Get()), op = SelectObject(dc_, pen.Get());
+            const TGdiBrush brush = SolidBrush(ColorToRGB(c));
+            const TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c)));
+            const TSelectObjectGuard brushSelected(dc_, brush.Get()), penSelected(dc_, pen.Get());
             if (type == L"SQUARE")
                 Rectangle(dc_, markX, top + 2, markX + 8, top + 10);
             else if (type == L"CIRCLE")
                 Ellipse(dc_, markX, top + 2, markX + 8, top + 10);
-            SelectObject(dc_, ob);
-            SelectObject(dc_, op);
         } else {
-            Select();
+            const TSelectObjectGuard font(dc_, CurrentFont());
             SetTextColor(dc_, ColorToRGB(st_.font.color));
             RECT r{markX, top, textX + 50, bottom};
             DrawTextExW(dc_, mark.data(), static_cast<int>(mark.size()), &r,
@@ -766,11 +772,10 @@ bool Renderer::Tag(const std::wstring& tag,
     } else if (StartsWith(name, L"HR")) {
         if (Drawing()) {
             const std::wstring c = HtmlAttribute(upper, L"COLOR");
-            TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c.empty() ? clBlack : HtmlColor(c))));
-            HGDIOBJ old = SelectObject(dc_, pen.Get());
+            const TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c.empty() ? clBlack : HtmlColor(c))));
+            const TSelectObjectGuard selected(dc_, pen.Get());
             MoveToEx(dc_, rect_.Left, bottom, nullptr);
             LineTo(dc_, rect_.Right, bottom);
-            SelectObject(dc_, old);
         }
         endLine = true;
     } else if (name == L"I") {

@@ -1,4 +1,5 @@
-// The mini-HTML renderer on a memory canvas: every expected width is measured with DrawText at run time.
+// The mini-HTML renderer on a memory canvas: every expected width is measured with DrawText at run time; what the
+// renderer leaves in the caller's DC is read back after it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +7,8 @@
 #include "RenderTestUtil.h"
 #include "alert/HtmlPicture.h"
 #include "alert/HtmlRender.h"
+#include "classlib/ImgList.h"
+#include "classlib/SysUtils.h"
 
 namespace {
 
@@ -444,5 +447,138 @@ const InkCase kInkCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderInk, ::testing::ValuesIn(kInkCases), [](const auto& info) {
     return std::string(info.param.name);
 });
+
+}  // namespace
+
+namespace {
+
+// What the renderer changes in a DC while it draws: the selected objects, the colours and the background mode.
+struct DcState {
+    HGDIOBJ font, pen, brush;
+    COLORREF text, back;
+    int mode;
+};
+
+DcState StateOf(HDC dc) {
+    return {GetCurrentObject(dc, OBJ_FONT),
+            GetCurrentObject(dc, OBJ_PEN),
+            GetCurrentObject(dc, OBJ_BRUSH),
+            GetTextColor(dc),
+            GetBkColor(dc),
+            GetBkMode(dc)};
+}
+
+void ExpectState(HDC dc, const DcState& expected) {
+    const DcState now = StateOf(dc);
+    EXPECT_EQ(now.font, expected.font) << "font";
+    EXPECT_EQ(now.pen, expected.pen) << "pen";
+    EXPECT_EQ(now.brush, expected.brush) << "brush";
+    EXPECT_EQ(now.text, expected.text) << "text colour";
+    EXPECT_EQ(now.back, expected.back) << "background colour";
+    EXPECT_EQ(now.mode, expected.mode) << "background mode";
+}
+
+// A list of one 8 x 8 picture; the drawing of it can be made to throw, as a descendant's drawing may.
+class PictureList : public TCustomImageList {
+  public:
+    PictureList() : TCustomImageList(nullptr, 8, 8) {
+        TBitmap picture(8, 8, pf24bit);
+        picture.Canvas()->Brush()->SetColor(clGreen);
+        picture.Canvas()->FillRect({0, 0, 8, 8});
+        Add(&picture, nullptr);
+    }
+    bool Throws = false;
+
+  protected:
+    void DoDraw(int index, TCanvas* canvas, int x, int y, UINT style, bool enabled) override {
+        if (Throws)
+            throw Exception(L"picture refused");
+        TCustomImageList::DoDraw(index, canvas, x, y, style, enabled);
+    }
+};
+
+struct DcCase {
+    const char* name;
+    std::wstring text;
+};
+
+void PrintTo(const DcCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HtmlRenderDc : public ::testing::TestWithParam<DcCase> {};
+
+// Every piece that selects a font, pen or brush or sets a colour leaves the caller's DC as it was.
+TEST_P(HtmlRenderDc, LeavesTheDcAsItFound) {
+    RenderCanvas rc;
+    PictureList pictures;
+    ASSERT_EQ(pictures.Count(), 1);
+    HDC dc = rc.Canvas()->Handle();
+    rc.Canvas()->Refresh();
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    SetBkMode(dc, OPAQUE);
+    const DcState before = StateOf(dc);
+    THtmlParams p;
+    p.Images = &pictures;
+    p.FocusLink = 0;
+    THtmlResult res;
+    DrawHtml(rc.Canvas(), GetParam().text, kArea, p, res);
+    EXPECT_GT(res.XSize, 2);
+    ExpectState(dc, before);
+}
+
+const DcCase kDcCases[] = {
+    {"text", L"plain <b>bold</b> <i>italic</i>"},
+    {"text_background", L"<font bgcolor=\"#FF0000\">on red</font>"},
+    {"highlight", L"<hi>marked</hi>"},
+    {"shadow", L"<shad>shadowed</shad>"},
+    {"error_underline", L"<e>wrong</e>"},
+    {"rule", L"above<hr color=\"clred\">below"},
+    {"square_mark", L"<ul><li type=\"square\" color=\"clblue\">item</li></ul>"},
+    {"bullet_mark", L"<ul><li>item</li></ul>"},
+    {"focused_link", L"<a href=\"x\">link</a>"},
+    {"backgrounds", L"<body bgcolor=\"#00FF00\"><p bgcolor=\"#0000FF\">text</p>"},
+    {"picture", L"a<img src=\"IDX:0\">b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderDc, ::testing::ValuesIn(kDcCases), [](const auto& info) {
+    return std::string(info.param.name);
+});
+
+// The canvas's font was selected when the call began and a picture made the canvas put its objects back: after
+// the call the canvas again knows what its DC holds, so its Refresh leaves the DC's own font there.
+TEST(HtmlRender, CanvasKnowsWhatItsDcHoldsAfterAPicture) {
+    RenderCanvas rc;
+    PictureList pictures;
+    HDC dc = rc.Canvas()->Handle();
+    rc.Canvas()->Refresh();
+    const HGDIOBJ own = GetCurrentObject(dc, OBJ_FONT);
+    rc.Canvas()->TextWidth(L"x");
+    ASSERT_NE(GetCurrentObject(dc, OBJ_FONT), own);
+    THtmlParams p;
+    p.Images = &pictures;
+    THtmlResult res;
+    DrawHtml(rc.Canvas(), L"a<img src=\"IDX:0\">b", kArea, p, res);
+    rc.Canvas()->Refresh();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), own);
+}
+
+// A picture's drawing throws halfway through a line: the renderer's font is not left selected (it is gone with the
+// renderer) and the DC's colours are back.
+TEST(HtmlRender, ThrowingPictureLeavesTheDcAsItFound) {
+    RenderCanvas rc;
+    PictureList pictures;
+    pictures.Throws = true;
+    HDC dc = rc.Canvas()->Handle();
+    rc.Canvas()->Refresh();
+    const DcState before = StateOf(dc);
+    THtmlParams p;
+    p.Images = &pictures;
+    THtmlResult res;
+    EXPECT_THROW(DrawHtml(rc.Canvas(), L"<font color=\"clred\">a</font><img src=\"IDX:0\">b", kArea, p, res),
+                 Exception);
+    ExpectState(dc, before);
+}
 
 }  // namespace
