@@ -97,6 +97,7 @@ TEST(HtmlPicture, FileUrlAndRefusedNetworkSources) {
     pic.LoadFromURL(L"FILE://" + path);
     EXPECT_FALSE(pic.Empty());
     EXPECT_EQ(pic.Width(), 6);
+    const long threads = LiveHandleCount(THandleKind::Kernel);
     for (const wchar_t* url :
          {L"file://\\\\127.0.0.1\\share\\pic.bmp", L"FILE:////127.0.0.1/share/pic.bmp", L"http://127.0.0.1/pic.png",
           L"file://"
@@ -106,6 +107,12 @@ TEST(HtmlPicture, FileUrlAndRefusedNetworkSources) {
         EXPECT_TRUE(p.Empty()) << url;
         EXPECT_EQ(p.ID(), url);
     }
+    // The http:// address started a download thread, which frees itself once it has failed, at its lower priority:
+    // on a busy machine that came in the middle of a later test that counts handles.
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (LiveHandleCount(THandleKind::Kernel) > threads && GetTickCount64() < end)
+        Sleep(5);
+    EXPECT_EQ(LiveHandleCount(THandleKind::Kernel), threads);
     EXPECT_FALSE(IsLocalPictureSource(L"\\\\server\\x"));
     EXPECT_FALSE(IsLocalPictureSource(L"//server/x"));
     EXPECT_FALSE(IsLocalPictureSource(L"/\\server\\x"));
