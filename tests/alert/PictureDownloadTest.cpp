@@ -18,7 +18,7 @@
 #include "alert/HtmlPicture.h"
 #include "alert/PictureDownload.h"
 #include "classlib/Forms.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 using nettest::ScriptConnection;
 using nettest::ScriptServer;

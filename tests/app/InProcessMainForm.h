@@ -13,7 +13,7 @@
 #include "classlib/Forms.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/CompressedSkin.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 class TInProcessMainForm {
   public:

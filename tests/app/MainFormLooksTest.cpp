@@ -25,7 +25,7 @@
 #include "classlib/WicCodec.h"
 #include "tests/TestFiles.h"
 #include "tests/classlib/ContrastRatio.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 #include "skin/pages/SkinPageControl.h"
 #include "skin/views/SkinListView.h"
 #include "tests/skin/core/HostileSkins.h"

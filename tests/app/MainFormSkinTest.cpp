@@ -30,7 +30,7 @@
 #include "skin/pages/SkinPageControl.h"
 #include "skin/tray/TrayIcon.h"
 #include "skin/views/SkinListView.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "skin/menus/MenuLevelProps.h"
 #include "tests/classlib/ContrastRatio.h"
 #include "tests/TestInput.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 using namespace trelm_test;
 using nettest::ScriptConnection;

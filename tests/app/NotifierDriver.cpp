@@ -12,7 +12,7 @@
 #include "classlib/OutsideControls.h"
 #include "classlib/WicCodec.h"
 #include "tests/TestInput.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 namespace trelm_test {
 

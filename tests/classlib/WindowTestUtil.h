@@ -10,7 +10,7 @@
 
 #include "classlib/Controls.h"
 #include "classlib/Forms.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 // Handles messages until pred() holds or timeoutMs passed; true when pred() held.
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000) {

@@ -52,7 +52,7 @@
 #include "classlib/ImgList.h"
 #include "identity/MachineId.h"
 #include "skin/tray/TrayIcon.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 using trelm_test::TAnswerProbe;
 using trelm_test::TSilentServer;

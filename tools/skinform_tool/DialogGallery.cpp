@@ -31,7 +31,7 @@
 #include "classlib/Menus.h"
 #include "skin/shell/ShellFolder.h"
 #include "skin/shell/ShellListView.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 namespace {
 

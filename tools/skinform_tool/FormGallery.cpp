@@ -30,7 +30,7 @@
 #include "skin/menubar/MainMenuBar.h"
 #include "skin/menus/SkinMenu.h"
 #include "skin/pixels/SkinUtils.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 namespace {
 

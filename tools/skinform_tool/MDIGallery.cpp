@@ -18,7 +18,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/mdi/SkinMDITabsBar.h"
 #include "skin/menubar/MainMenuBar.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "classlib/Forms.h"
 #include "classlib/OutsideControls.h"
 #include "classlib/WicCodec.h"
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 
 inline std::wstring Widen(const char* s) {
     std::wstring w;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/classlib/ScreenGrab.h"
+#include "classlib/ScreenGrab.h"
 #include "SkinTestPaths.h"
 #include "TestInput.h"
 #include "WindowTestUtil.h"
