@@ -49,7 +49,8 @@ struct THtmlResult {
 };
 
 // Lays out text in rect on canvas (its font is the starting font, its brush colour the background). Keeps the
-// canvas's font and brush as they were. Returns Result.Hit.
+// canvas's font and brush as they were, leaves nothing of its own selected in the canvas's DC and the DC's colours and
+// background mode as they were, also when drawing a picture throws. Returns Result.Hit.
 bool DrawHtml(TCanvas* canvas,
               const std::wstring& text,
               const TRect& rect,
