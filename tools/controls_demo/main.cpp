@@ -17,6 +17,7 @@
 #include "classlib/Forms.h"
 #include "classlib/Mask.h"
 #include "classlib/Menus.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/WicCodec.h"
 
@@ -32,25 +33,10 @@ void Pump(DWORD ms) {
 
 // The screen rectangle r as a PNG file.
 void Capture(const TRect& r, const std::wstring& path) {
-    const int w = r.Width(), h = r.Height();
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, screen, r.Left, r.Top, SRCCOPY);
-    GdiFlush();
-    std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
-                                      static_cast<const std::uint32_t*>(bits) + static_cast<size_t>(w) * h);
-    for (auto& p : pixels)
-        p |= 0xFF000000u;  // screen pixels carry no alpha
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    const std::string png = EncodePng(pixels.data(), w, h);
+    const std::vector<std::uint32_t> pixels = GrabScreen(RECT{r.Left, r.Top, r.Right, r.Bottom});
+    if (pixels.empty())
+        return;
+    const std::string png = EncodePng(pixels.data(), r.Width(), r.Height());
     if (FILE* f = _wfopen(path.c_str(), L"wb")) {
         fwrite(png.data(), 1, png.size(), f);
         fclose(f);
