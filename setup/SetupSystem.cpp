@@ -6,6 +6,7 @@
 
 #include "base/ComPtr.h"
 #include "base/Handles.h"
+#include "setup/PathKey.h"
 #include "setup/Uninstall.h"
 #include "setup/WizardLogic.h"
 
@@ -114,6 +115,24 @@ bool SamePath(const std::wstring& A, const std::wstring& B) {
     const std::wstring fa = FullPath(A), fb = FullPath(B);
     return CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(), static_cast<int>(fb.size()),
                                 TRUE) == CSTR_EQUAL;
+}
+
+std::wstring LongPathOf(const std::wstring& Path) {
+    // No "insert a disk" box for a path on an empty drive.
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    const DWORD n = GetLongPathNameW(Path.c_str(), nullptr, 0);
+    std::wstring spelled;
+    if (n > 0) {
+        spelled.assign(n, L'\0');
+        const DWORD got = GetLongPathNameW(Path.c_str(), spelled.data(), n);
+        spelled.resize(got < n ? got : 0);
+    }
+    SetErrorMode(old);
+    return spelled;
+}
+
+bool SameFolder(const std::wstring& A, const std::wstring& B) {
+    return SamePlace(A, B, LongPathOf);
 }
 
 bool ProgramRunning(const std::wstring& ExePath) {

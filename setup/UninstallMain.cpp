@@ -1,6 +1,7 @@
 // The uninstaller program ("Uninstall_Trelm Mail.exe" in the program folder). It acts only as the uninstaller of the
-// installation the uninstall entry records, asks once in Setup's skinned box, waits while Trelm Mail runs from the
-// folder, removes what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the
+// installation the uninstall entry records: run from the entry's folder by path (a hard link elsewhere is the same
+// file in another folder) as the entry's file; it works in the entry's folder only. It asks once in Setup's skinned
+// box, waits while Trelm Mail runs from the folder, removes what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the
 // shortcuts and itself are kept so that it can be run again), then hands its own file to a copy of itself in the
 // temporary folder, which waits for it to end, deletes it and the program folder when that is empty, and goes with
 // the handle it was started with.
@@ -19,6 +20,7 @@
 #include "base/Report.h"
 #include "classlib/Forms.h"
 #include "setup/Installation.h"
+#include "setup/PathKey.h"
 #include "setup/Payload.h"
 #include "setup/SetupSkin.h"
 #include "setup/SetupSystem.h"
@@ -38,7 +40,7 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
     TOwnShortcuts own;
     const auto leadsHere = [&](const std::wstring& link) {
         const std::wstring target = LinkTarget(link);
-        return !target.empty() && SamePath(FolderPartOf(target), dir);
+        return !target.empty() && SameFolder(FolderPartOf(target), dir);
     };
     if (IsSingleFolderName(folderName)) {
         const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
@@ -55,7 +57,7 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
     const std::wstring autostart = AutostartLinkPath();
     if (!autostart.empty()) {
         const std::wstring target = LinkTarget(autostart);
-        if (!target.empty() && SamePath(target, dir + kProgramName))
+        if (!target.empty() && SameFolder(target, dir + kProgramName))
             own.Links.push_back(autostart);
     }
     return own;
@@ -131,6 +133,15 @@ void HandOverOwnFile(const std::wstring& self) {
     }
 }
 
+// The folder of the installation the entry's UninstallString records, when self is its uninstaller: run from that
+// folder by path as that file. Empty otherwise.
+std::wstring RecordedFolderOf(const std::wstring& recorded, const std::wstring& self) {
+    const std::wstring normal = NormalPath(recorded, LongPathOf);
+    if (normal.empty() || !SameFolder(FolderPartOf(normal), FolderPartOf(self)) || !SamePath(recorded, self))
+        return std::wstring();
+    return FolderPartOf(normal);
+}
+
 int Uninstall() {
     Application->Initialize();
     Application->SetTitle(kUninstallCaption);
@@ -139,9 +150,10 @@ int Uninstall() {
     skin.Load();
 
     const std::wstring self = ProgramPath();
-    const std::wstring dir = FolderPartOf(self);
     const std::wstring recorded = WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
-    if (recorded.empty() || !SamePath(recorded, self)) {
+    // Everything below works in the entry's folder, never in one taken from this program's own path.
+    const std::wstring dir = RecordedFolderOf(recorded, self);
+    if (dir.empty()) {
         skin.Warn(kUninstallCaption, NotThisInstallationText(recorded));
         return 2;
     }
@@ -163,19 +175,20 @@ int Uninstall() {
     // The Start-menu folder only when nothing else is left in it.
     if (!shortcuts.StartMenuFolder.empty())
         RemoveDirectoryW(shortcuts.StartMenuFolder.c_str());
-    if (SamePath(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self))
+    if (!RecordedFolderOf(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self).empty())
         RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
     HandOverOwnFile(self);
     return 0;
 }
 
 // In the temporary copy: the uninstaller's file, and only when the process whose handle it was given runs from that
-// very file; then the folder when it is empty.
+// very file by that very path; then the folder when it is empty.
 int FinishRemoval(const TFinishArgs& args) {
     const auto process = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(args.Process));
     wchar_t image[MAX_PATH * 2] = {};
     DWORD size = MAX_PATH * 2;
-    if (!QueryFullProcessImageNameW(process, 0, image, &size) || !SamePath(image, args.Original))
+    if (!QueryFullProcessImageNameW(process, 0, image, &size) || !SameFolder(image, args.Original) ||
+        !SamePath(image, args.Original))
         return 2;
     WaitForSingleObject(process, 30000);
     for (int i = 0; i < 100; ++i) {

@@ -510,6 +510,7 @@ void TAForm1::StepActions() {
             in.WinVer = GetWinVer();
             in.ProgramFilesDir = WinInfo(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir");
             in.FolderExists = [](const std::wstring& path) { return FolderExists(path); };
+            in.LongName = LongPathOf;
             InstallDir = ProposeTargetFolder(in, FolderName);
             // Setup runs with the user's rights: a proposal it could not write gives way to the user's own programs
             // folder, and the page's heading says so.

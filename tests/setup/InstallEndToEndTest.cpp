@@ -7,12 +7,14 @@
 //    uninstall entry, the four shortcuts, "yazik.txt", the maker's page opened once (the prefix's http handler
 //    records it), the installed Trelm Mail in Belarusian; then with a prepared settings file it announces a letter
 //    of the Dovecot fixture, its TLS libraries loaded from the program folder;
-//  - a second run by the keyboard alone proposes the same folder and restores an altered file;
+//  - a second run by the keyboard alone, over an entry written as a \\?\ path, proposes the same folder and restores
+//    an altered file;
 //  - nine damaged copies of Setup.exe (a byte flipped in three slots and in the slot table, five cut lengths) each
 //    warn and write nothing; a program file locked mid-install, a full disk and a folder that cannot be written
 //    leave every file and the entry as they were;
 //  - the uninstaller: while Trelm Mail runs it waits and, cancelled, keeps all; with a file in use it removes
-//    nothing; copied into another program's folder or run from an older installation it deletes nothing; answered
+//    nothing; copied into another program's folder, run from an older installation or through a hard link in a
+//    folder of files named like Setup's it deletes nothing; answered
 //    Yes it leaves nothing of Setup's behind, the autostart shortcut and its temporary copy included; with a hostile
 //    or foreign Start-menu folder name in the entry it deletes no shortcut it did not make; its temporary copy started
 //    with another process's file deletes nothing.
@@ -452,11 +454,17 @@ class SetupInstall : public ::testing::Test {
     }
     // To the confirmation page, then Install.
     static bool WalkToCopyEnd(TSetupProcess& setup, const std::wstring& dir = kDir) {
-        if (!WalkToConfirmation(setup))
+        if (!WalkToConfirmation(setup) || !ConfirmsFolder(setup, dir))
             return false;
-        EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + dir);
         setup.Press(L"Button_Next");
         return true;
+    }
+    // Whether the confirmation page names dir; a wrong folder is not installed into (it may lie outside the prefix,
+    // on the build's own disk).
+    static bool ConfirmsFolder(TSetupProcess& setup, const std::wstring& dir) {
+        const std::wstring want = L"Устанавливается в " + dir;
+        EXPECT_EQ(setup.TextOf(L"Label5"), want);
+        return setup.TextOf(L"Label5") == want;
     }
     // The same by the keyboard alone, which is quicker: Space on the focused Next and on the terms' check box, Tab
     // from there to Next.
@@ -479,7 +487,8 @@ class SetupInstall : public ::testing::Test {
             ADD_FAILURE() << "the confirmation page by the keyboard";
             return false;
         }
-        EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + dir);
+        if (!ConfirmsFolder(setup, dir))
+            return false;
         setup.Key(VK_SPACE);
         return true;
     }
@@ -540,7 +549,7 @@ TEST_F(SetupInstall, TheRealPayloadInstallsRegistersLinksAndStartsTrelmMailInBel
     TSetupProcess setup;
     ASSERT_TRUE(setup.Start());
     ASSERT_TRUE(WalkToConfirmation(setup));
-    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + kDir);
+    ASSERT_TRUE(ConfirmsFolder(setup, kDir));
     // Install with a click on Next, and a second click there while the first one's copy keeps Setup busy (both are
     // queued at once; the second one's time is 700 ms later, so that the two make no double click): it is dropped,
     // not carried over to the language page.
@@ -682,12 +691,15 @@ TEST_F(SetupInstall, TheInstalledTrelmMailAnnouncesALetterWithItsOwnTlsLibraries
 }
 
 // The keyboard alone: Space on the focused Next, Space on the terms' check box, Tab to Next, Shift+Tab back to the
-// language buttons and the start box.
+// language buttons and the start box. The entry written as a \\?\ path names the same folder.
 TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestoresAnAlteredFile) {
     const std::wstring help = kDir + L"\\TrelmMail_help.chm";
     const auto before = ReadWholeFile(help);
     ASSERT_TRUE(before.has_value());
     WriteBytes(help, "altered");
+    // Setup writes the entry anew; the guard puts it back for the later cases when this one fails before.
+    const TEntryGuard entry;
+    SetEntryValue(L"UninstallString", L"\\\\?\\" + kDir + L"\\Uninstall_Trelm Mail.exe");
 
     TSetupProcess setup;
     ASSERT_TRUE(setup.Start());
@@ -706,7 +718,7 @@ TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestore
     EXPECT_EQ(setup.TextOf(L"Edit3"), kDir) << "the earlier installation's folder";
     ASSERT_TRUE(space(L"Программа Trelm Mail в Пуск -> программы"));
     ASSERT_TRUE(space(L"Установка  Trelm Mail"));
-    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + kDir);
+    ASSERT_TRUE(ConfirmsFolder(setup, kDir));
     setup.Key(VK_SPACE);
     ASSERT_TRUE(WaitUntil([&] { return InstallDone(setup); }, kCopy));
     // The language page: Ukrainian, no start.
@@ -722,6 +734,7 @@ TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestore
     EXPECT_TRUE(setup.WaitExit(20000)) << "Setup ends after the language page";
     EXPECT_TRUE(ReadWholeFile(help) == before) << "the help file is whole again";
     EXPECT_EQ(ReadWholeFile(kDir + L"\\yazik.txt"), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(RegString(L"UninstallString"), kDir + L"\\Uninstall_Trelm Mail.exe") << "the entry written anew";
 }
 
 // A damaged copy of the real Setup.exe: the bytes it holds.
@@ -967,19 +980,28 @@ TEST_F(SetupInstall, AnUninstallerOutsideTheRecordedInstallationDeletesNothing) 
     // removes it.
     const std::wstring stale = TempFolder() + L"TrelmUninstall_99999.exe";
     WriteBytes(stale, "an earlier copy");
-    // Another program's folder with files of the payload's names, and an older installation of Trelm Mail.
-    const std::vector<std::wstring> folders = {L"C:\\Other Program", L"C:\\Old Place\\Trelm Mail"};
+    // Another program's folder with files of the payload's names, an older installation of Trelm Mail, and a folder
+    // of such files where the live uninstaller has a hard link: the same file as the entry's, in another folder.
+    struct TPlace {
+        std::wstring Dir;
+        bool HardLink;
+    };
+    const std::vector<TPlace> folders = {
+        {L"C:\\Other Program", false}, {L"C:\\Old Place\\Trelm Mail", false}, {L"C:\\HL", true}};
     CreateDirectoryW(L"C:\\Old Place", nullptr);
     int n = 0;
-    for (const std::wstring& dir : folders) {
+    for (const auto& [dir, hardLink] : folders) {
         SCOPED_TRACE(WideToUtf8(dir));
         CreateDirectoryW(dir.c_str(), nullptr);
         for (const TSlot& s : Slots())
             if (s.Name != L"\\Uninstall_Trelm Mail.exe")
                 WriteBytes(dir + s.Name, "not Setup's " + WideToUtf8(s.Name));
         WriteBytes(dir + L"\\yazik.txt", std::string("\0\0\0\0", 4));
-        ASSERT_TRUE(CopyFileW((kDir + L"\\Uninstall_Trelm Mail.exe").c_str(),
-                              (dir + L"\\Uninstall_Trelm Mail.exe").c_str(), FALSE));
+        const std::wstring live = kDir + L"\\Uninstall_Trelm Mail.exe", there = dir + L"\\Uninstall_Trelm Mail.exe";
+        if (hardLink)
+            ASSERT_TRUE(CreateHardLinkW(there.c_str(), live.c_str(), nullptr)) << "error " << GetLastError();
+        else
+            ASSERT_TRUE(CopyFileW(live.c_str(), there.c_str(), FALSE));
         const auto before = FolderState(dir);
         TUninstallRun run(dir + L"\\Uninstall_Trelm Mail.exe");
         const TBox box = run.Box();
