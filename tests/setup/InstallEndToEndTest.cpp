@@ -9,6 +9,7 @@
 //    of the Dovecot fixture, its TLS libraries loaded from the program folder;
 //  - a second run by the keyboard alone, over an entry written as a \\?\ path, proposes the same folder, restores an
 //    altered file and replaces a "yazik.txt" that is a hard link to a user's file without touching that file;
+//  - a folder of 200 characters stays within the confirmation page;
 //  - nine damaged copies of Setup.exe (a byte flipped in three slots and in the slot table, five cut lengths) each
 //    warn and write nothing; a program file locked mid-install, a full disk and a folder that cannot be written
 //    leave every file and the entry as they were; a Setup ended during the copy leaves its partial files only until
@@ -799,6 +800,57 @@ TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestore
     EXPECT_EQ(ReadWholeFile(notes), std::string("my notes, not Setup's")) << "the file the link led to";
     EXPECT_EQ(RegString(L"UninstallString"), kDir + L"\\Uninstall_Trelm Mail.exe") << "the entry written anew";
     EXPECT_TRUE(LeftoversIn(kDir).empty()) << Names(LeftoversIn(kDir));
+}
+
+// A folder of 200 characters, proposed from the entry: the confirmation page names it within its label, the middle
+// cut, the label within the page.
+TEST_F(SetupInstall, AFolderOf200CharactersStaysWithinTheConfirmationPage) {
+    const TEntryGuard entry;
+    std::wstring folder = L"C:";
+    for (int i = 0; folder.size() < 200; ++i) {
+        folder += L"\\Каталог программ номер " + std::to_wstring(i);
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    while (folder.size() > 200)
+        folder.pop_back();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(Exists(folder)) << WideToUtf8(folder);
+    ASSERT_EQ(folder.size(), 200u);
+    SetEntryValue(L"UninstallString", folder + L"\\Trelm Mail\\Uninstall_Trelm Mail.exe");
+    TSetupProcess setup;
+    ASSERT_TRUE(setup.Start());
+    std::wstring proposed;
+    ASSERT_TRUE(WalkToConfirmation(setup, &proposed));
+    EXPECT_EQ(proposed, folder + L"\\Trelm Mail");
+    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + folder + L"\\Trelm Mail");
+    RECT page{};
+    GetWindowRect(setup.Ctl(L"TabSheet5"), &page);
+    TWindowlessControl label;
+    ASSERT_TRUE(TNotifierProcess::FindWindowless(setup.Main(), L"Label5", label));
+    const RECT& l = label.Screen;
+    EXPECT_GE(l.left, page.left);
+    EXPECT_LE(l.right, page.right) << "the label ends within the page";
+    // The label's rows across the page: no ink right of the label, ink from its start into its last quarter.
+    const RECT band{page.left, l.top, page.right, l.bottom};
+    const int w = band.right - band.left, h = band.bottom - band.top;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    Shot(setup.Main(), L"setup-e2e-long-folder");
+    const std::vector<std::uint32_t> px = SettledGrab(band);
+    const std::uint32_t paper = px[static_cast<size_t>(w - 2)];
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[static_cast<size_t>(y * w + x)] != paper) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    const int labelLeft = static_cast<int>(l.left - page.left), labelRight = static_cast<int>(l.right - page.left);
+    EXPECT_LT(last, labelRight) << "ink right of the label";
+    EXPECT_GE(first, labelLeft);
+    EXPECT_LT(first, labelLeft + 10) << "the text starts at the label's left";
+    EXPECT_GT(last, labelLeft + (labelRight - labelLeft) * 3 / 4) << "the folder's end is shown";
+    setup.Kill();
 }
 
 // A damaged copy of the real Setup.exe: the bytes it holds.
