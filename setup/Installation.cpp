@@ -10,6 +10,7 @@
 #include "app/Autostart.h"
 #include "app/WebLinks.h"
 #include "base/Handles.h"
+#include "setup/Leftovers.h"
 #include "setup/SetupSystem.h"
 
 namespace {
@@ -143,11 +144,10 @@ class TEntrySnapshot {
 class TFileSwap {
   public:
     TFileSwap(const std::wstring& dir, const TPayloadTable& table) : dir_(dir) {
-        const std::wstring tag = L".setup" + std::to_wstring(GetCurrentProcessId());
         for (size_t i = 0; i < table.size(); ++i) {
             files_[i].Final = dir + table[i].Name;
-            files_[i].Temp = files_[i].Final + tag + L".new";
-            files_[i].Old = files_[i].Final + tag + L".old";
+            files_[i].Temp = TempNameOf(files_[i].Final, TTempKind::SetupNew, GetCurrentProcessId());
+            files_[i].Old = TempNameOf(files_[i].Final, TTempKind::SetupOld, GetCurrentProcessId());
         }
     }
     TFileSwap(const TFileSwap&) = delete;
@@ -250,6 +250,42 @@ std::wstring SlotName(const TPayloadSlot& slot) {
     return slot.Name.substr(1);
 }
 
+std::wstring LinkRefusedWarning(const std::wstring& path) {
+    return L"Вместо файла или каталога здесь ссылка на другое место: " + path +
+           L"\rУстановка не заменяет ссылки. Ничего не установлено.";
+}
+
+// The first of the folder and Setup's own files in it that is a link; empty when none is.
+std::wstring FirstLink(const std::wstring& dir) {
+    if (IsLink(dir))
+        return dir;
+    for (const std::wstring& name : OwnFileNames())
+        if (IsLink(dir + L"\\" + name))
+            return dir + L"\\" + name;
+    return std::wstring();
+}
+
+// Writes bytes as path the way every file of the installation goes there: a temporary file of its own
+// in the folder, then a rename over the old name, which replaces a link at that name rather than what it leads to.
+bool WriteByRename(const std::wstring& path, const char* data, DWORD size) {
+    const std::wstring temp = TempNameOf(path, TTempKind::SetupNew, GetCurrentProcessId());
+    {
+        TFileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return false;
+        if (!WriteAll(file.Get(), data, size) || !FlushFileBuffers(file.Get()) || !CloseHandle(file.Detach())) {
+            file.Reset();
+            DeleteFileW(temp.c_str());
+            return false;
+        }
+    }
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
 }  // namespace
 
 std::optional<TPayloadTable> CompiledPayloadTable() {
@@ -318,11 +354,18 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         return out;
     }
 
+    if (const std::wstring link = FirstLink(Choice.InstallDir); !link.empty()) {
+        out.Warning = LinkRefusedWarning(link);
+        return out;
+    }
+
     TFileSwap swap(Choice.InstallDir, *Table);
     if (!swap.MakeFolder()) {
         out.Warning = L"Не удалось создать каталог " + Choice.InstallDir;
         return out;
     }
+    // What an earlier Setup or uninstaller ended half-way left in the folder.
+    SweepLeftovers(Choice.InstallDir);
     if (!SeekTo(setup.Get(), *start)) {
         out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
         return out;
@@ -412,14 +455,11 @@ std::wstring FinishInstallation(const std::wstring& ProgPath, int LangIndex, boo
     std::wstring warning;
     const std::wstring folder = ProgPath.substr(0, ProgPath.rfind(L'\\') + 1);
     const std::wstring yazik = folder + L"yazik.txt";
-    {
-        TFileHandle file(CreateFileW(yazik.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        const std::int32_t index = LangIndex;
-        if (!file || !WriteAll(file.Get(), reinterpret_cast<const char*>(&index), sizeof index) ||
-            !CloseHandle(file.Detach()))
-            warning = L"Не удалось записать файл " + yazik;
-    }
+    const std::int32_t index = LangIndex;
+    if (IsLink(yazik))
+        warning = L"Не удалось записать файл " + yazik + L":\rвместо него ссылка на другое место, она оставлена как была.";
+    else if (!WriteByRename(yazik, reinterpret_cast<const char*>(&index), sizeof index))
+        warning = L"Не удалось записать файл " + yazik;
     ShellExecuteW(nullptr, L"open", MakerPage().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (Launch)
         ShellExecuteW(Owner, L"Open", ProgPath.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);

@@ -7,7 +7,10 @@
 // old ones only when all eight are complete; the uninstall entry follows, the shortcuts last. A failure at any point
 // before the shortcuts undoes what was done: the folder holds what it held (no temporary, empty or partial file), an
 // earlier installation's files and entry are as they were, a folder made for the installation is removed again.
-// Every read and write is checked; a failure names the file in the warning the wizard shows. GUI thread.
+// Every read and write is checked; a failure names the file in the warning the wizard shows. What an earlier Setup or
+// uninstaller that ended half-way left in the folder is swept before anything is written (Leftovers.h), and a folder
+// or one of Setup's own files there that is a link of the file system is refused: replacing it could reach a file
+// Setup did not write. "yazik.txt" goes in like the other files: a temporary file, then a rename. GUI thread.
 #pragma once
 
 #include <windows.h>

@@ -6,6 +6,8 @@
 
 #include "base/ComPtr.h"
 #include "base/Handles.h"
+#include "setup/Leftovers.h"
+#include "setup/PathKey.h"
 #include "setup/Uninstall.h"
 #include "setup/WizardLogic.h"
 
@@ -116,6 +118,68 @@ bool SamePath(const std::wstring& A, const std::wstring& B) {
                                 TRUE) == CSTR_EQUAL;
 }
 
+std::wstring LongPathOf(const std::wstring& Path) {
+    // No "insert a disk" box for a path on an empty drive.
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    const DWORD n = GetLongPathNameW(Path.c_str(), nullptr, 0);
+    std::wstring spelled;
+    if (n > 0) {
+        spelled.assign(n, L'\0');
+        const DWORD got = GetLongPathNameW(Path.c_str(), spelled.data(), n);
+        spelled.resize(got < n ? got : 0);
+    }
+    SetErrorMode(old);
+    return spelled;
+}
+
+bool SameFolder(const std::wstring& A, const std::wstring& B) {
+    return SamePlace(A, B, LongPathOf);
+}
+
+bool IsLink(const std::wstring& Path) {
+    const DWORD a = GetFileAttributesW(Path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool ProcessGone(std::uint32_t Pid) {
+    TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process; refused access means it runs
+    return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+}
+
+void SweepLeftovers(const std::wstring& Dir) {
+    std::vector<std::pair<std::wstring, TTempName>> found;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((Kosaya(Dir) + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    {
+        const TFindClose closer{find};
+        do {
+            if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+                continue;
+            if (const std::optional<TTempName> name = ParseTempName(data.cFileName))
+                found.emplace_back(data.cFileName, *name);
+        } while (FindNextFileW(find, &data));
+    }
+    for (const auto& [leftover, name] : found) {
+        // This process writes nothing there before the sweep: a name of its own id is an ended process's whose id
+        // the system gave again.
+        if (name.Pid != GetCurrentProcessId() && !ProcessGone(name.Pid))
+            continue;
+        const std::wstring path = Kosaya(Dir) + leftover;
+        const std::wstring file = Kosaya(Dir) + name.File;
+        if (LeftoverAction(name, GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) ==
+            TLeftoverAction::PutBack) {
+            MoveFileExW(path.c_str(), file.c_str(), 0);  // the only copy stays under one name or the other
+            continue;
+        }
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+}
+
 bool ProgramRunning(const std::wstring& ExePath) {
     TFileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snap)
@@ -174,7 +238,7 @@ void RemoveEarlierUninstallCopies() {
         } while (FindNextFileW(find, &data));
     }
     for (const std::wstring& name : names)
-        if (!ProgramRunning(temp + name))
+        if (!IsLink(temp + name) && !ProgramRunning(temp + name))
             DeleteFileW((temp + name).c_str());
 }
 

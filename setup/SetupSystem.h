@@ -1,7 +1,8 @@
 // What the installer and its uninstaller ask the system: the Windows version, registry strings, free disk space,
 // whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
-// file, whether a program runs from a file, where a shortcut leads. Thin Win32 glue under the pure rules of
-// WizardLogic.h and Uninstall.h.
+// file or one place, whether a file is a link, whether a program or process runs, where a shortcut leads, and the sweep
+// of the temporary files ended runs left. Thin Win32 glue under the pure rules of WizardLogic.h, PathKey.h,
+// Leftovers.h and Uninstall.h.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,20 @@ std::wstring UserProgramsFolder();
 // Whether A and B name the same file or folder: the same file of the same volume when both exist (whatever the
 // spelling, case or drive mapping), else the same full path without regard to case.
 bool SamePath(const std::wstring& A, const std::wstring& B);
+// The long form of an existing path (GetLongPathNameW); empty when the path is not there.
+std::wstring LongPathOf(const std::wstring& Path);
+// Whether A and B name one place by their paths (SamePlace with the system's long names), whatever the files there
+// are: a hard link in another folder is another place.
+bool SameFolder(const std::wstring& A, const std::wstring& B);
+// Whether Path is a link of the file system (a reparse point: symbolic link, junction, mount point). Setup and its
+// uninstaller neither replace nor delete such a file; on Windows a link would lead them to a file they did not write.
+bool IsLink(const std::wstring& Path);
+// Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
+bool ProcessGone(std::uint32_t Pid);
+// Removes from Dir what Setup or the uninstaller left there when they ended between writing a temporary file and
+// putting it in place (Leftovers.h): those of processes that have ended; links are left alone. Called before the
+// calling process writes anything of its own into Dir.
+void SweepLeftovers(const std::wstring& Dir);
 // Whether a process of the system runs the program file ExePath.
 bool ProgramRunning(const std::wstring& ExePath);
 // Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.

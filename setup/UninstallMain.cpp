@@ -1,9 +1,11 @@
 // The uninstaller program ("Uninstall_Trelm Mail.exe" in the program folder). It acts only as the uninstaller of the
-// installation the uninstall entry records, asks once in Setup's skinned box, waits while Trelm Mail runs from the
-// folder, removes what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the
-// shortcuts and itself are kept so that it can be run again), then hands its own file to a copy of itself in the
-// temporary folder, which waits for it to end, deletes it and the program folder when that is empty, and goes with
-// the handle it was started with.
+// installation the uninstall entry records: run from the entry's folder by path (a hard link elsewhere is the same
+// file in another folder) as the entry's file; it works in the entry's folder only. It asks once in Setup's skinned
+// box, waits while Trelm Mail runs from the folder, sweeps what an ended Setup or uninstaller left there, removes
+// what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the shortcuts and itself
+// are kept so that it can be run again), then hands its own file to a copy of itself in the temporary folder, which
+// waits for it to end, deletes it and the program folder when that is empty, and goes with the handle it was started
+// with. Links of the file system (reparse points) are never deleted: they stay where they are.
 #include <windows.h>
 // After windows.h, which they need.
 #include <shellapi.h>
@@ -19,6 +21,8 @@
 #include "base/Report.h"
 #include "classlib/Forms.h"
 #include "setup/Installation.h"
+#include "setup/Leftovers.h"
+#include "setup/PathKey.h"
 #include "setup/Payload.h"
 #include "setup/SetupSkin.h"
 #include "setup/SetupSystem.h"
@@ -38,7 +42,7 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
     TOwnShortcuts own;
     const auto leadsHere = [&](const std::wstring& link) {
         const std::wstring target = LinkTarget(link);
-        return !target.empty() && SamePath(FolderPartOf(target), dir);
+        return !target.empty() && SameFolder(FolderPartOf(target), dir);
     };
     if (IsSingleFolderName(folderName)) {
         const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
@@ -55,27 +59,29 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
     const std::wstring autostart = AutostartLinkPath();
     if (!autostart.empty()) {
         const std::wstring target = LinkTarget(autostart);
-        if (!target.empty() && SamePath(target, dir + kProgramName))
+        if (!target.empty() && SameFolder(target, dir + kProgramName))
             own.Links.push_back(autostart);
     }
     return own;
 }
 
-// Removes the files Setup wrote into dir (its own file aside). First every one is moved to a name of its own, and
-// when one of them cannot be moved (in use) all go back: nothing is removed. Then they are deleted; one that cannot
-// be deleted goes back to its name. The files that stayed, and whether they stayed because one was in use.
+// Removes the files Setup wrote into dir (its own file aside; a link at one of their names is not Setup's and stays).
+// First every one is moved to a name of its own, and when one of them cannot be moved (in use) all go back: nothing
+// is removed. Then they are deleted; one that cannot be deleted goes back to its name. The files that stayed, and
+// whether they stayed because one was in use.
 std::vector<std::wstring> RemoveFiles(const std::wstring& dir, const std::wstring& self, bool& busy) {
     std::vector<std::wstring> names;
-    for (const wchar_t* name : kPayloadFileNames)
-        if (!SamePath(dir + name, self))
-            names.push_back(dir + name);
-    names.push_back(dir + L"\\yazik.txt");
-    const std::wstring tag = L".uninstall" + std::to_wstring(GetCurrentProcessId());
+    for (const std::wstring& name : OwnFileNames())
+        if (!SamePath(dir + L"\\" + name, self) && !IsLink(dir + L"\\" + name))
+            names.push_back(dir + L"\\" + name);
+    const auto aside = [](const std::wstring& file) {
+        return TempNameOf(file, TTempKind::UninstallAside, GetCurrentProcessId());
+    };
     std::vector<std::wstring> moved, stayed;
     for (const std::wstring& file : names) {
         if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
-        if (!MoveFileExW(file.c_str(), (file + tag).c_str(), 0)) {
+        if (!MoveFileExW(file.c_str(), aside(file).c_str(), 0)) {
             stayed.push_back(file);
             break;
         }
@@ -84,14 +90,13 @@ std::vector<std::wstring> RemoveFiles(const std::wstring& dir, const std::wstrin
     busy = !stayed.empty();
     if (busy) {
         for (const std::wstring& file : moved)
-            MoveFileExW((file + tag).c_str(), file.c_str(), 0);
+            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
         return stayed;
     }
     for (const std::wstring& file : moved) {
-        const std::wstring aside = file + tag;
-        SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileW(aside.c_str())) {
-            MoveFileExW(aside.c_str(), file.c_str(), 0);
+        SetFileAttributesW(aside(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(aside(file).c_str())) {
+            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
             stayed.push_back(file);
         }
     }
@@ -131,6 +136,15 @@ void HandOverOwnFile(const std::wstring& self) {
     }
 }
 
+// The folder of the installation the entry's UninstallString records, when self is its uninstaller: run from that
+// folder by path as that file. Empty otherwise.
+std::wstring RecordedFolderOf(const std::wstring& recorded, const std::wstring& self) {
+    const std::wstring normal = NormalPath(recorded, LongPathOf);
+    if (normal.empty() || !SameFolder(FolderPartOf(normal), FolderPartOf(self)) || !SamePath(recorded, self))
+        return std::wstring();
+    return FolderPartOf(normal);
+}
+
 int Uninstall() {
     Application->Initialize();
     Application->SetTitle(kUninstallCaption);
@@ -139,9 +153,10 @@ int Uninstall() {
     skin.Load();
 
     const std::wstring self = ProgramPath();
-    const std::wstring dir = FolderPartOf(self);
     const std::wstring recorded = WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
-    if (recorded.empty() || !SamePath(recorded, self)) {
+    // Everything below works in the entry's folder, never in one taken from this program's own path.
+    const std::wstring dir = RecordedFolderOf(recorded, self);
+    if (dir.empty()) {
         skin.Warn(kUninstallCaption, NotThisInstallationText(recorded));
         return 2;
     }
@@ -151,6 +166,7 @@ int Uninstall() {
         if (!skin.AskRetryCancel(kUninstallCaption, kUninstallRunning))
             return 1;
 
+    SweepLeftovers(dir);
     const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki"));
     bool busy = false;
     const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy);
@@ -159,23 +175,25 @@ int Uninstall() {
         return 3;
     }
     for (const std::wstring& link : shortcuts.Links)
-        DeleteFileW(link.c_str());
+        if (!IsLink(link))
+            DeleteFileW(link.c_str());
     // The Start-menu folder only when nothing else is left in it.
     if (!shortcuts.StartMenuFolder.empty())
         RemoveDirectoryW(shortcuts.StartMenuFolder.c_str());
-    if (SamePath(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self))
+    if (!RecordedFolderOf(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self).empty())
         RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
     HandOverOwnFile(self);
     return 0;
 }
 
 // In the temporary copy: the uninstaller's file, and only when the process whose handle it was given runs from that
-// very file; then the folder when it is empty.
+// very file by that very path; then the folder when it is empty.
 int FinishRemoval(const TFinishArgs& args) {
     const auto process = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(args.Process));
     wchar_t image[MAX_PATH * 2] = {};
     DWORD size = MAX_PATH * 2;
-    if (!QueryFullProcessImageNameW(process, 0, image, &size) || !SamePath(image, args.Original))
+    if (!QueryFullProcessImageNameW(process, 0, image, &size) || !SameFolder(image, args.Original) ||
+        !SamePath(image, args.Original) || IsLink(args.Original))
         return 2;
     WaitForSingleObject(process, 30000);
     for (int i = 0; i < 100; ++i) {

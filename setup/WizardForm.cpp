@@ -188,9 +188,19 @@ void TAForm1::BuildControls() {
                 c = page;
                 break;
             }
-            case TWizardKind::StdLabel: {
+            case TWizardKind::StdLabel:
+            case TWizardKind::PathLabel: {
                 auto* label = new TbsSkinStdLabel(this);
-                label->SetAutoSize(true);
+                if (s.Kind == TWizardKind::PathLabel) {
+                    // A folder of any length stays within the page: "..." takes the place of its middle, the last
+                    // folder stays whole; an "&" in it is a letter, not a shortcut mark.
+                    label->SetAutoSize(false);
+                    label->SetWordWrap(false);
+                    label->SetShowAccelChar(false);
+                    label->SetEllipsType(bsetPathEllips);
+                } else {
+                    label->SetAutoSize(true);
+                }
                 label->SetSkinDataName(s.Entry);
                 label->SetSkinData(Skin->SkinData);
                 label->SetCaption(s.Text);
@@ -473,6 +483,11 @@ void TAForm1::ProgramsList() {
     for (const std::wstring& name : names)
         ListView1->Items()->Add()->SetCaption(name);
     ListView1->Items()->EndUpdate();
+    // The list is a Tab stop: while it has the focus its first row shows it, selected and framed (the selection is
+    // hidden otherwise). Nothing is chosen by it.
+    TListItem* first = ListView1->Items()->Item(0);
+    first->SetFocused(true);
+    first->SetSelected(true);
 }
 
 void TAForm1::Button_NextClik() {
@@ -510,6 +525,7 @@ void TAForm1::StepActions() {
             in.WinVer = GetWinVer();
             in.ProgramFilesDir = WinInfo(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir");
             in.FolderExists = [](const std::wstring& path) { return FolderExists(path); };
+            in.LongName = LongPathOf;
             InstallDir = ProposeTargetFolder(in, FolderName);
             // Setup runs with the user's rights: a proposal it could not write gives way to the user's own programs
             // folder, and the page's heading says so.

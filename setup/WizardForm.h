@@ -39,6 +39,7 @@ enum class TWizardKind {
     Pages,        // the page control
     Page,         // one of its pages
     StdLabel,     // page text
+    PathLabel,    // page text naming a folder: one line of the table's width, a long folder cut in its middle
     Memo,         // memo with its scroll bar (the next row)
     VScrollBar,   // vertical scroll bar
     CheckBox,

@@ -55,7 +55,7 @@ const std::vector<TWizardLayoutRow> kWizardLayout = {
     {L"Check4", K::CheckBox, L"TabSheet4", 40, 214, 442, 25, L"checkbox", L"Прописать в Пуск -> программы."},
 
     // Page 5: the installation.
-    {L"Label5", K::StdLabel, L"TabSheet5", 40, 13, 0, 0, L"stdlabel", L"Устанавливается в"},
+    {L"Label5", K::PathLabel, L"TabSheet5", 40, 13, 409, 16, L"stdlabel", L"Устанавливается в"},
     {L"Gauge5", K::Gauge, L"TabSheet5", 40, 48, 409, 20, L"gauge", L""},
     {L"Check5", K::CheckBox, L"TabSheet5", 40, 214, 442, 25, L"checkbox", L"Поместить иконку на рабочий стол."},
 

@@ -55,15 +55,22 @@ std::wstring NearestExisting(std::wstring Path, const TProposalInputs& In) {
     return Path;
 }
 
+// Path spelled out when it names a folder on a drive letter; empty otherwise (a relative or UNC path, a device).
+std::wstring DriveFolder(const std::wstring& Path, const TProposalInputs& In) {
+    const std::wstring normal = NormalPath(Path, In.LongName);
+    return IsDrivePath(normal) ? normal : std::wstring();
+}
+
 }  // namespace
 
 std::wstring ProposeTargetFolder(const TProposalInputs& In, const std::wstring& FolderName) {
-    std::wstring dir = NearestExisting(FolderPartOf(In.UninstallString), In);
+    const std::wstring recorded = DriveFolder(In.UninstallString, In);
+    std::wstring dir = recorded.empty() ? std::wstring() : NearestExisting(FolderPartOf(recorded), In);
     const std::int64_t freeD = In.FreeDBytes < 0 ? 0 : In.FreeDBytes / 1048576;
     if (In.WinVer > 2002 && dir.size() < 5 && freeD > 10)
         dir = L"D:\\";
     if (dir.size() < 3)
-        dir = In.ProgramFilesDir;
+        dir = DriveFolder(In.ProgramFilesDir, In);
     if (dir.empty() && freeD > 10)
         dir = L"D:\\";
     if (dir.empty())

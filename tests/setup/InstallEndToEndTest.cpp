@@ -7,15 +7,19 @@
 //    uninstall entry, the four shortcuts, "yazik.txt", the maker's page opened once (the prefix's http handler
 //    records it), the installed Trelm Mail in Belarusian; then with a prepared settings file it announces a letter
 //    of the Dovecot fixture, its TLS libraries loaded from the program folder;
-//  - a second run by the keyboard alone proposes the same folder and restores an altered file;
+//  - a second run by the keyboard alone, over an entry written as a \\?\ path, proposes the same folder, restores an
+//    altered file and replaces a "yazik.txt" that is a hard link to a user's file without touching that file;
+//  - a folder of 200 characters stays within the confirmation page;
 //  - nine damaged copies of Setup.exe (a byte flipped in three slots and in the slot table, five cut lengths) each
 //    warn and write nothing; a program file locked mid-install, a full disk and a folder that cannot be written
-//    leave every file and the entry as they were;
+//    leave every file and the entry as they were; a Setup ended during the copy leaves its partial files only until
+//    the next Setup;
 //  - the uninstaller: while Trelm Mail runs it waits and, cancelled, keeps all; with a file in use it removes
-//    nothing; copied into another program's folder or run from an older installation it deletes nothing; answered
-//    Yes it leaves nothing of Setup's behind, the autostart shortcut and its temporary copy included; with a hostile
-//    or foreign Start-menu folder name in the entry it deletes no shortcut it did not make; its temporary copy started
-//    with another process's file deletes nothing.
+//    nothing; copied into another program's folder, run from an older installation or through a hard link in a
+//    folder of files named like Setup's it deletes nothing; answered Yes after a Setup ended during the copy it
+//    leaves nothing of Setup's behind, the folder, the autostart shortcut and its temporary copy included; with a
+//    hostile or foreign Start-menu folder name in the entry it deletes no shortcut it did not make; its temporary copy
+//    started with another process's file deletes nothing.
 // Every warning is captured in the skinned box (TRELM_SHOTS).
 #include <gtest/gtest.h>
 
@@ -45,6 +49,7 @@
 #include "base/Files.h"
 #include "base/Utf.h"
 #include "identity/MachineId.h"
+#include "setup/Leftovers.h"
 #include "setup/Payload.h"
 
 using namespace trelm_test;
@@ -135,6 +140,36 @@ std::map<std::wstring, std::string> FolderState(const std::wstring& dir) {
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return files;
+}
+
+// The names in a folder (not its subfolders) that Setup or its uninstaller give their files on the way.
+std::vector<std::wstring> LeftoversIn(const std::wstring& dir) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (ParseTempName(data.cFileName))
+            names.push_back(data.cFileName);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+std::string Names(const std::vector<std::wstring>& names) {
+    std::string out;
+    for (const std::wstring& name : names)
+        out += WideToUtf8(name) + " ";
+    return out;
+}
+
+// The file's size; -1 when it is not there.
+std::int64_t FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 std::string Names(const std::map<std::wstring, std::string>& files) {
@@ -452,15 +487,27 @@ class SetupInstall : public ::testing::Test {
     }
     // To the confirmation page, then Install.
     static bool WalkToCopyEnd(TSetupProcess& setup, const std::wstring& dir = kDir) {
-        if (!WalkToConfirmation(setup))
+        if (!WalkToConfirmation(setup) || !ConfirmsFolder(setup, dir))
             return false;
-        EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + dir);
         setup.Press(L"Button_Next");
         return true;
+    }
+    // Whether the confirmation page names dir; a wrong folder is not installed into (it may lie outside the prefix,
+    // on the build's own disk).
+    static bool ConfirmsFolder(TSetupProcess& setup, const std::wstring& dir) {
+        const std::wstring want = L"Устанавливается в " + dir;
+        EXPECT_EQ(setup.TextOf(L"Label5"), want);
+        return setup.TextOf(L"Label5") == want;
     }
     // The same by the keyboard alone, which is quicker: Space on the focused Next and on the terms' check box, Tab
     // from there to Next.
     static bool KeyWalkToCopyEnd(TSetupProcess& setup, const std::wstring& dir = kDir) {
+        if (!KeyWalkToConfirmation(setup, dir))
+            return false;
+        setup.Key(VK_SPACE);
+        return true;
+    }
+    static bool KeyWalkToConfirmation(TSetupProcess& setup, const std::wstring& dir = kDir) {
         SetForegroundWindow(setup.Main());
         const auto space = [&](const std::wstring& title) {
             setup.Key(VK_SPACE);
@@ -479,9 +526,28 @@ class SetupInstall : public ::testing::Test {
             ADD_FAILURE() << "the confirmation page by the keyboard";
             return false;
         }
-        EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + dir);
-        setup.Key(VK_SPACE);
-        return true;
+        return ConfirmsFolder(setup, dir);
+    }
+    // A Setup walked to the copy by the keyboard and ended by TerminateProcess while it writes the program file under
+    // its temporary name (the earlier installation stays in place meanwhile); what it left in the folder.
+    static std::vector<std::wstring> SetupEndedDuringTheCopy() {
+        TSetupProcess setup;
+        if (!setup.Start() || !KeyWalkToConfirmation(setup)) {
+            ADD_FAILURE() << "Setup on its confirmation page";
+            return {};
+        }
+        const std::wstring partial = TempNameOf(kDir + L"\\Trelm Mail.exe", TTempKind::SetupNew, setup.Pid());
+        // Not waited for: the copy keeps Setup from answering until it is over.
+        setup.Key(VK_SPACE, false, false, false);
+        const DWORD start = GetTickCount();
+        while (FileSize(partial) <= 0 && setup.Running() && GetTickCount() - start < kCopy)
+            Sleep(1);
+        setup.Kill();
+        const std::int64_t size = FileSize(partial);
+        EXPECT_GT(size, 0) << "Setup was writing the program file when it was ended";
+        std::printf("Setup ended with %lld bytes of %s written\n", static_cast<long long>(size),
+                    WideToUtf8(partial).c_str());
+        return LeftoversIn(kDir);
     }
     static bool InstallDone(TSetupProcess& setup) {
         return setup.Title() == L"Установка  Trelm Mail  завершена." && setup.TextOf(L"Button_Next") == L"Готово";
@@ -540,7 +606,7 @@ TEST_F(SetupInstall, TheRealPayloadInstallsRegistersLinksAndStartsTrelmMailInBel
     TSetupProcess setup;
     ASSERT_TRUE(setup.Start());
     ASSERT_TRUE(WalkToConfirmation(setup));
-    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + kDir);
+    ASSERT_TRUE(ConfirmsFolder(setup, kDir));
     // Install with a click on Next, and a second click there while the first one's copy keeps Setup busy (both are
     // queued at once; the second one's time is 700 ms later, so that the two make no double click): it is dropped,
     // not carried over to the language page.
@@ -682,12 +748,21 @@ TEST_F(SetupInstall, TheInstalledTrelmMailAnnouncesALetterWithItsOwnTlsLibraries
 }
 
 // The keyboard alone: Space on the focused Next, Space on the terms' check box, Tab to Next, Shift+Tab back to the
-// language buttons and the start box.
+// language buttons and the start box. The entry written as a \\?\ path names the same folder; "yazik.txt" made a hard
+// link to a user's notes is replaced as a name, the notes keep their bytes.
 TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestoresAnAlteredFile) {
     const std::wstring help = kDir + L"\\TrelmMail_help.chm";
     const auto before = ReadWholeFile(help);
     ASSERT_TRUE(before.has_value());
     WriteBytes(help, "altered");
+    // Setup writes the entry anew; the guard puts it back for the later cases when this one fails before.
+    const TEntryGuard entry;
+    SetEntryValue(L"UninstallString", L"\\\\?\\" + kDir + L"\\Uninstall_Trelm Mail.exe");
+    const std::wstring notes = L"C:\\users-notes.txt";
+    WriteBytes(notes, "my notes, not Setup's");
+    const std::wstring yazik = kDir + L"\\yazik.txt";
+    ASSERT_TRUE(DeleteFileW(yazik.c_str()));
+    ASSERT_TRUE(CreateHardLinkW(yazik.c_str(), notes.c_str(), nullptr)) << "error " << GetLastError();
 
     TSetupProcess setup;
     ASSERT_TRUE(setup.Start());
@@ -706,7 +781,7 @@ TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestore
     EXPECT_EQ(setup.TextOf(L"Edit3"), kDir) << "the earlier installation's folder";
     ASSERT_TRUE(space(L"Программа Trelm Mail в Пуск -> программы"));
     ASSERT_TRUE(space(L"Установка  Trelm Mail"));
-    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + kDir);
+    ASSERT_TRUE(ConfirmsFolder(setup, kDir));
     setup.Key(VK_SPACE);
     ASSERT_TRUE(WaitUntil([&] { return InstallDone(setup); }, kCopy));
     // The language page: Ukrainian, no start.
@@ -721,7 +796,61 @@ TEST_F(SetupInstall, ASecondRunByTheKeyboardAloneProposesTheSameFolderAndRestore
     setup.Key(VK_SPACE);
     EXPECT_TRUE(setup.WaitExit(20000)) << "Setup ends after the language page";
     EXPECT_TRUE(ReadWholeFile(help) == before) << "the help file is whole again";
-    EXPECT_EQ(ReadWholeFile(kDir + L"\\yazik.txt"), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(ReadWholeFile(yazik), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(ReadWholeFile(notes), std::string("my notes, not Setup's")) << "the file the link led to";
+    EXPECT_EQ(RegString(L"UninstallString"), kDir + L"\\Uninstall_Trelm Mail.exe") << "the entry written anew";
+    EXPECT_TRUE(LeftoversIn(kDir).empty()) << Names(LeftoversIn(kDir));
+}
+
+// A folder of 200 characters, proposed from the entry: the confirmation page names it within its label, the middle
+// cut, the label within the page.
+TEST_F(SetupInstall, AFolderOf200CharactersStaysWithinTheConfirmationPage) {
+    const TEntryGuard entry;
+    std::wstring folder = L"C:";
+    for (int i = 0; folder.size() < 200; ++i) {
+        folder += L"\\Каталог программ номер " + std::to_wstring(i);
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    while (folder.size() > 200)
+        folder.pop_back();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(Exists(folder)) << WideToUtf8(folder);
+    ASSERT_EQ(folder.size(), 200u);
+    SetEntryValue(L"UninstallString", folder + L"\\Trelm Mail\\Uninstall_Trelm Mail.exe");
+    TSetupProcess setup;
+    ASSERT_TRUE(setup.Start());
+    std::wstring proposed;
+    ASSERT_TRUE(WalkToConfirmation(setup, &proposed));
+    EXPECT_EQ(proposed, folder + L"\\Trelm Mail");
+    EXPECT_EQ(setup.TextOf(L"Label5"), L"Устанавливается в " + folder + L"\\Trelm Mail");
+    RECT page{};
+    GetWindowRect(setup.Ctl(L"TabSheet5"), &page);
+    TWindowlessControl label;
+    ASSERT_TRUE(TNotifierProcess::FindWindowless(setup.Main(), L"Label5", label));
+    const RECT& l = label.Screen;
+    EXPECT_GE(l.left, page.left);
+    EXPECT_LE(l.right, page.right) << "the label ends within the page";
+    // The label's rows across the page: no ink right of the label, ink from its start into its last quarter.
+    const RECT band{page.left, l.top, page.right, l.bottom};
+    const int w = band.right - band.left, h = band.bottom - band.top;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    Shot(setup.Main(), L"setup-e2e-long-folder");
+    const std::vector<std::uint32_t> px = SettledGrab(band);
+    const std::uint32_t paper = px[static_cast<size_t>(w - 2)];
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[static_cast<size_t>(y * w + x)] != paper) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    const int labelLeft = static_cast<int>(l.left - page.left), labelRight = static_cast<int>(l.right - page.left);
+    EXPECT_LT(last, labelRight) << "ink right of the label";
+    EXPECT_GE(first, labelLeft);
+    EXPECT_LT(first, labelLeft + 10) << "the text starts at the label's left";
+    EXPECT_GT(last, labelLeft + (labelRight - labelLeft) * 3 / 4) << "the folder's end is shown";
+    setup.Kill();
 }
 
 // A damaged copy of the real Setup.exe: the bytes it holds.
@@ -827,6 +956,26 @@ TEST_F(SetupInstall, AProgramFileLockedMidInstallLeavesTheInstallationAsItWas) {
         EXPECT_EQ(Entry(), entry);
         setup.Kill();
     }
+}
+
+// Setup ended during the copy: its partial files stay only until the next Setup, which sweeps them before it writes
+// and leaves none of its own.
+TEST_F(SetupInstall, ASetupEndedDuringTheCopyLeavesItsPartialFilesOnlyUntilTheNextSetup) {
+    const auto entry = Entry();
+    const std::vector<std::wstring> left = SetupEndedDuringTheCopy();
+    ASSERT_FALSE(left.empty()) << "the ended Setup left its temporary files";
+    EXPECT_EQ(Entry(), entry);
+    for (const TSlot& s : Slots())
+        EXPECT_TRUE(Exists(kDir + s.Name)) << "the earlier installation stays: " << WideToUtf8(s.Name);
+    TSetupProcess setup;
+    ASSERT_TRUE(setup.Start());
+    ASSERT_TRUE(KeyWalkToCopyEnd(setup));
+    ASSERT_TRUE(WaitUntil([&] { return InstallDone(setup); }, kCopy));
+    Finish(setup, false, false);
+    EXPECT_TRUE(LeftoversIn(kDir).empty()) << Names(LeftoversIn(kDir));
+    for (const TSlot& s : Slots())
+        EXPECT_TRUE(ReadWholeFile(kDir + s.Name, size_t{1} << 30) == Padded(s)) << WideToUtf8(s.Name);
+    EXPECT_EQ(Entry(), entry);
 }
 
 // The machine's Program Files folder, as the wizard reads it, set for the guard's life.
@@ -967,19 +1116,28 @@ TEST_F(SetupInstall, AnUninstallerOutsideTheRecordedInstallationDeletesNothing) 
     // removes it.
     const std::wstring stale = TempFolder() + L"TrelmUninstall_99999.exe";
     WriteBytes(stale, "an earlier copy");
-    // Another program's folder with files of the payload's names, and an older installation of Trelm Mail.
-    const std::vector<std::wstring> folders = {L"C:\\Other Program", L"C:\\Old Place\\Trelm Mail"};
+    // Another program's folder with files of the payload's names, an older installation of Trelm Mail, and a folder
+    // of such files where the live uninstaller has a hard link: the same file as the entry's, in another folder.
+    struct TPlace {
+        std::wstring Dir;
+        bool HardLink;
+    };
+    const std::vector<TPlace> folders = {
+        {L"C:\\Other Program", false}, {L"C:\\Old Place\\Trelm Mail", false}, {L"C:\\HL", true}};
     CreateDirectoryW(L"C:\\Old Place", nullptr);
     int n = 0;
-    for (const std::wstring& dir : folders) {
+    for (const auto& [dir, hardLink] : folders) {
         SCOPED_TRACE(WideToUtf8(dir));
         CreateDirectoryW(dir.c_str(), nullptr);
         for (const TSlot& s : Slots())
             if (s.Name != L"\\Uninstall_Trelm Mail.exe")
                 WriteBytes(dir + s.Name, "not Setup's " + WideToUtf8(s.Name));
         WriteBytes(dir + L"\\yazik.txt", std::string("\0\0\0\0", 4));
-        ASSERT_TRUE(CopyFileW((kDir + L"\\Uninstall_Trelm Mail.exe").c_str(),
-                              (dir + L"\\Uninstall_Trelm Mail.exe").c_str(), FALSE));
+        const std::wstring live = kDir + L"\\Uninstall_Trelm Mail.exe", there = dir + L"\\Uninstall_Trelm Mail.exe";
+        if (hardLink)
+            ASSERT_TRUE(CreateHardLinkW(there.c_str(), live.c_str(), nullptr)) << "error " << GetLastError();
+        else
+            ASSERT_TRUE(CopyFileW(live.c_str(), there.c_str(), FALSE));
         const auto before = FolderState(dir);
         TUninstallRun run(dir + L"\\Uninstall_Trelm Mail.exe");
         const TBox box = run.Box();
@@ -1002,6 +1160,8 @@ TEST_F(SetupInstall, TheUninstallerAnsweredYesLeavesNothingOfSetupsBehind) {
     // The settings file and the stub's note are the user's and the stub's: out of the way to see the folder go.
     DeleteFileW((kDir + L"\\Posl.vkz").c_str());
     DeleteFileW((kDir + L"\\stub-ran.txt").c_str());
+    // What a Setup ended during the copy left goes with the rest.
+    ASSERT_FALSE(SetupEndedDuringTheCopy().empty());
     ASSERT_EQ(RegString(L"Nazva_Papki"), L"Trelm Mail");
     // The notifier's autostart shortcut, as its settings make it.
     const std::wstring autostart = SpecialFolder(CSIDL_STARTUP) + L"\\Trelm Mail.lnk";

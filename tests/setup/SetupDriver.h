@@ -51,6 +51,7 @@ class TSetupProcess {
         return WaitUntil([&] { return Main() && IsWindowVisible(Main()); }, kStart);
     }
     bool Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    DWORD Pid() const { return pid_; }
     bool WaitExit(DWORD ms) const { return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
     void Kill() {
         if (!process_)
@@ -137,8 +138,9 @@ class TSetupProcess {
         return std::wstring();
     }
     // A real key press and release (with Shift held when shift, Ctrl when ctrl) to the program's focused control;
-    // waits until the program has taken it.
-    void Key(WORD vk, bool shift = false, bool ctrl = false) const {
+    // waits until the program has taken it unless wait is false (a key that starts the copy, which keeps the program
+    // from answering until it is over).
+    void Key(WORD vk, bool shift = false, bool ctrl = false, bool wait = true) const {
         std::vector<INPUT> in;
         auto add = [&](WORD key, bool up) {
             INPUT i{};
@@ -164,6 +166,8 @@ class TSetupProcess {
         if (foreground != pid_)
             SetForegroundWindow(Main());
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+        if (!wait)
+            return;
         Sleep(50);
         SendMessageTimeoutW(Main(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
     }

@@ -92,6 +92,58 @@ TEST(WizardLogic, TargetFolderProposal) {
     }
 }
 
+// The recorded folder as the system reads it: a \\?\ entry proposes the folder it names, a short name its long
+// one; an entry that names no folder on a drive letter (relative, drive-relative, UNC, a device) is passed over and
+// the usual proposal stands, also against the current folder, where a relative name would lead.
+TEST(WizardLogic, TargetFolderProposalReadsTheRecordedFolderAsTheSystemDoes) {
+    struct Case {
+        const char* what;
+        const wchar_t* uninstall;
+        const wchar_t* programFiles;
+        const wchar_t* want;
+    };
+    const Case cases[] = {
+        {"a long path", L"\\\\?\\C:\\Program Files\\Trelm Mail\\Uninstall_Trelm Mail.exe", L"C:\\Program Files",
+         L"C:\\Program Files\\"},
+        {"a long path elsewhere", L"\\\\?\\C:\\Tools\\Trelm Mail\\Uninstall_Trelm Mail.exe", L"C:\\Program Files",
+         L"C:\\Tools\\"},
+        {"short names", L"C:\\PROGRA~1\\TRELMM~1\\UNINST~1.EXE", L"C:\\Program Files", L"C:\\Program Files\\"},
+        {"separators doubled and trailing", L"C:\\Tools\\\\Trelm Mail\\\\Uninstall_Trelm Mail.exe", L"C:\\Program Files",
+         L"C:\\Tools\\"},
+        {"a UNC long path", L"\\\\?\\UNC\\srv\\apps\\Trelm Mail\\Uninstall_Trelm Mail.exe", L"C:\\Program Files",
+         L"C:\\Program Files"},
+        {"a UNC path", L"\\\\srv\\apps\\Trelm Mail\\Uninstall_Trelm Mail.exe", L"C:\\Program Files", L"C:\\Program Files"},
+        {"a relative path", L"Trelm Mail\\Uninstall_Trelm Mail.exe", L"C:\\Program Files", L"C:\\Program Files"},
+        {"a drive-relative path", L"C:Tools\\Uninstall_Trelm Mail.exe", L"C:\\Program Files", L"C:\\Program Files"},
+        {"a device path", L"\\\\.\\C:\\Tools\\Uninstall_Trelm Mail.exe", L"C:\\Program Files", L"C:\\Program Files"},
+        {"a bare name", L"Uninstall_Trelm Mail.exe", L"C:\\Program Files", L"C:\\Program Files"},
+        {"a long Program Files path", L"", L"\\\\?\\C:\\Program Files\\", L"C:\\Program Files"},
+        {"a Program Files on a share", L"", L"\\\\srv\\Program Files", L"C:\\"},
+    };
+    // What exists, the current folder's "Trelm Mail" and "Tools" among it, as the system would find them.
+    const std::set<std::wstring> folders{L"C:\\",     L"C:\\Program Files", L"C:\\Program Files\\Trelm Mail",
+                                         L"C:\\Tools", L"C:\\Tools\\Trelm Mail", L"Trelm Mail", L"Tools"};
+    for (const Case& c : cases) {
+        TProposalInputs in;
+        in.UninstallString = c.uninstall;
+        in.FreeDBytes = -1;
+        in.WinVer = 2012;
+        in.ProgramFilesDir = c.programFiles;
+        in.FolderExists = [&](const std::wstring& p) {
+            std::wstring key = p;
+            if (key.size() > 3 && key.back() == L'\\')
+                key.pop_back();
+            return folders.count(key) > 0;
+        };
+        in.LongName = [](const std::wstring& p) {
+            if (p == L"C:\\PROGRA~1\\TRELMM~1")
+                return std::wstring(L"C:\\Program Files\\Trelm Mail");
+            return p.rfind(L"C:\\PROGRA~1", 0) == 0 ? std::wstring() : p;
+        };
+        EXPECT_EQ(ProposeTargetFolder(in), c.want) << c.what;
+    }
+}
+
 TEST(WizardLogic, FreeSpaceLine) {
     EXPECT_EQ(FormatMegabytes(0, L','), L" Mb") << "zero gives no digits";
     EXPECT_EQ(FormatMegabytes(7, L','), L"7 Mb");

@@ -1,13 +1,18 @@
 // Setup.exe under Wine, driven from outside as a user would: one program start shared by the cases (each leaves the
 // wizard on its first page), controls found by window text and TrelmName, buttons pressed with clicks. The titles
 // and Next captions step by step, the terms' check box gating Next, the folder proposal in a prefix without D: and
-// in a prefix of its own with a D: of more than 10 MB, the Start-menu check box, and the close question on every
-// page: No stays, Yes ends the program having written nothing. Then the window in-process, all six pages captured in
+// in a prefix of its own with a D: of more than 10 MB, the Start-menu check box, the keyboard alone (the Programs list
+// showing its focus), and the close question on every page: No stays, Yes ends the program having written nothing. Then the window in-process, all six pages captured in
 // "Windows 8" and in the built-in look (TRELM_SHOTS) and checked for what must show.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -191,10 +196,72 @@ TEST_F(SetupWizard, WithRoomOnDTheFolderPageProposesD) {
     EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(L"Программе необходимо 7 Mb. На диске  D:  ", 0), 0u);
 }
 
+// Whether the list shows a focused first row: a band of the highlight colour across most of the list at its top,
+// outlined by the focus frame's dots (every other pixel of its outline in another colour; a plain band has none).
+bool ShowsFocusedRow(HWND list) {
+    RECT r{};
+    GetClientRect(list, &r);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = std::min<int>(r.bottom - r.top, 40);
+    if (w <= 0 || h <= 0)
+        return false;
+    const std::vector<std::uint32_t> px = SettledGrab(RECT{r.left, r.top, r.right, r.top + h});
+    const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+    const std::uint32_t highlight = (GetRValue(hl) << 16) | (GetGValue(hl) << 8) | GetBValue(hl);
+    const auto isHighlight = [&](int x, int y) { return (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) == highlight; };
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (isHighlight(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0 || (right - left + 1) * 4 < w * 3 || bottom - top < 8)
+        return false;
+    int outline = 0, dots = 0;
+    for (int x = left; x <= right; ++x)
+        for (const int y : {top, bottom}) {
+            ++outline;
+            dots += !isHighlight(x, y);
+        }
+    for (int y = top + 1; y < bottom; ++y)
+        for (const int x : {left, right}) {
+            ++outline;
+            dots += !isHighlight(x, y);
+        }
+    std::printf("list focus: highlight band %d,%d..%d,%d, %d of its %d outline pixels dotted\n", left, top, right,
+                bottom, dots, outline);
+    return dots * 4 >= outline;
+}
+
+// Two entries in the Start menu's Programs folder for the test's life, so that the wizard's list has rows.
+class TProgramsEntries {
+  public:
+    TProgramsEntries() {
+        wchar_t programs[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr, 0, programs);
+        for (const wchar_t* name : {L"Accessories of the test", L"Games of the test"}) {
+            const std::wstring dir = std::wstring(programs) + L"\\" + name;
+            if (CreateDirectoryW(dir.c_str(), nullptr))
+                made_.push_back(dir);
+        }
+    }
+    ~TProgramsEntries() {
+        for (const std::wstring& dir : made_)
+            RemoveDirectoryW(dir.c_str());
+    }
+
+  private:
+    std::vector<std::wstring> made_;
+};
+
 // The keyboard alone: the focus starts on Next (or on the terms' check box while Next waits for it), Tab walks a
 // page's controls before Back, Next and Cancel, Space presses and toggles, and Esc asks the close question from
 // any control (a memo, which keeps every other key, included) as Cancel does, in Russian.
 TEST_F(SetupWizard, TheKeyboardAloneWalksToTheInstallationAndEscAsks) {
+    const TProgramsEntries programs;
     const auto escAsks = [&](const wchar_t* page) {
         app_->Key(VK_ESCAPE);
         HWND box = WaitBox();
@@ -250,7 +317,16 @@ TEST_F(SetupWizard, TheKeyboardAloneWalksToTheInstallationAndEscAsks) {
     EXPECT_TRUE(WaitUntil([&] { return !app_->Checked(L"Check4") && !Enabled(L"ListView1"); }, 2000));
     app_->Key(VK_SPACE);
     EXPECT_TRUE(WaitUntil([&] { return app_->Checked(L"Check4") && Enabled(L"ListView1"); }, 2000));
-    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Button_Back", L"Button_Next"}));
+    // Shift+Tab on to the Programs list: it shows where the focus is, its first row selected in the highlight colour
+    // with the focus frame, and Tab leaves it again past the check box.
+    ASSERT_EQ(app_->TabTo(L"ListView1", true), (std::vector<std::wstring>{L"ListView1"}));
+    HWND list = app_->Ctl(L"ListView1");
+    ASSERT_GE(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2) << "the Programs folder's entries are listed";
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 0, LVIS_FOCUSED | LVIS_SELECTED), LVIS_FOCUSED | LVIS_SELECTED);
+    EXPECT_TRUE(ShowsFocusedRow(list)) << "the focused list shows its focus";
+    Shot(app_->Main(), L"setup-startmenu-list-focused");
+    ASSERT_EQ(app_->TabTo(L"Button_Next"), (std::vector<std::wstring>{L"Check4", L"Button_Back", L"Button_Next"}));
     app_->Key(VK_SPACE);
     ASSERT_TRUE(WaitUntil([&] { return Title() == L"Установка  Trelm Mail"; }, 3000));
 

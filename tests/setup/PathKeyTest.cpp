@@ -1,0 +1,157 @@
+// How Setup and its uninstaller tell one place by its path: the spelled-out form of each kind of path (drive, UNC,
+// the \\?\ forms, relative and empty ones, a drive alone), case folding, and short 8.3 names spelled out by the
+// system on a real folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+
+#include "base/Utf.h"
+#include "setup/PathKey.h"
+#include "setup/SetupSystem.h"
+
+namespace {
+
+TEST(PathKey, SpellsOutEachKindOfPath) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* normal;  // empty: names no place
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Trelm Mail", L"C:\\Program Files\\Trelm Mail"},
+        {L"c:\\Program Files\\Trelm Mail\\", L"C:\\Program Files\\Trelm Mail"},
+        {L"C:\\Program Files\\Trelm Mail\\\\\\", L"C:\\Program Files\\Trelm Mail"},
+        {L"C:/Program Files/Trelm Mail/", L"C:\\Program Files\\Trelm Mail"},
+        {L"C:\\A\\\\B\\.\\C\\..\\D", L"C:\\A\\B\\D"},
+        {L"C:\\..\\..\\A", L"C:\\A"},
+        {L"C:\\Trelm Mail. .\\x", L"C:\\Trelm Mail\\x"},
+        // Behind \\?\ the system takes every name as written.
+        {L"\\\\?\\C:\\Program Files\\Trelm Mail", L"C:\\Program Files\\Trelm Mail"},
+        {L"\\\\?\\c:\\Program Files\\Trelm Mail\\", L"C:\\Program Files\\Trelm Mail"},
+        {L"\\\\?\\C:\\Trelm Mail.", L"C:\\Trelm Mail."},
+        {L"\\\\?\\UNC\\server\\share\\apps", L"\\\\server\\share\\apps"},
+        {L"\\\\?\\unc\\server\\share", L"\\\\server\\share"},
+        {L"\\\\server\\share\\apps\\", L"\\\\server\\share\\apps"},
+        {L"\\\\server\\share", L"\\\\server\\share"},
+        // A drive alone names its root.
+        {L"C:", L"C:\\"},
+        {L"d:", L"D:\\"},
+        {L"C:\\", L"C:\\"},
+        {L"\\\\?\\C:\\", L"C:\\"},
+        // No place.
+        {L"", L""},
+        {L"Trelm Mail", L""},
+        {L".\\Trelm Mail", L""},
+        {L"..\\Trelm Mail", L""},
+        {L"\\Program Files", L""},
+        {L"C:Trelm Mail", L""},
+        {L"1:\\x", L""},
+        {L"\\\\server", L""},
+        {L"\\\\server\\", L""},
+        {L"\\\\\\share", L""},
+        {L"\\\\.\\C:\\x", L""},
+        {L"\\\\?\\Volume{0b1e6d51-0000-0000-0000-100000000000}\\x", L""},
+        {L"\\\\?\\", L""},
+        {L"\\\\?\\UNC\\server", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalPath(c.path), c.normal) << WideToUtf8(c.path);
+}
+
+TEST(PathKey, TellsOnePlaceWhateverTheSpelling) {
+    struct Case {
+        const wchar_t *a, *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Trelm Mail", L"c:\\PROGRAM FILES\\trelm mail\\", true},
+        {L"\\\\?\\C:\\Program Files\\Trelm Mail", L"C:\\Program Files\\Trelm Mail", true},
+        {L"\\\\?\\UNC\\srv\\sh\\A", L"\\\\SRV\\sh\\a\\", true},
+        {L"C:\\Программы\\Почта Ёлки", L"c:\\ПРОГРАММЫ\\почта ёлки", true},
+        {L"C:\\Ґанок\\Їжак\\Ўсё", L"C:\\ґанок\\їжак\\ўсё", true},
+        {L"C:\\Ärger\\Œuvre\\Ÿ", L"C:\\ärger\\œuvre\\ÿ", true},
+        {L"C:", L"C:\\", true},
+        {L"C:\\Program Files\\Trelm Mail", L"C:\\Program Files\\Trelm Mail2", false},
+        {L"C:\\HL", L"C:\\Program Files\\Trelm Mail", false},
+        {L"C:\\A", L"D:\\A", false},
+        // Letters the file systems keep apart, or that this folding leaves apart.
+        {L"C:\\İ", L"C:\\ı", false},
+        {L"C:\\ß", L"C:\\SS", false},
+        {L"\\\\?\\C:\\Trelm Mail.", L"C:\\Trelm Mail", false},
+        // Nothing is the same place as nothing.
+        {L"", L"", false},
+        {L"Trelm Mail", L"Trelm Mail", false},
+        {L"C:Trelm Mail", L"C:Trelm Mail", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SamePlace(c.a, c.b), c.same) << WideToUtf8(c.a) << " / " << WideToUtf8(c.b);
+    EXPECT_TRUE(IsDrivePath(NormalPath(L"\\\\?\\C:\\x")));
+    EXPECT_TRUE(IsDrivePath(NormalPath(L"C:")));
+    EXPECT_FALSE(IsDrivePath(NormalPath(L"\\\\?\\UNC\\srv\\sh\\x")));
+    EXPECT_FALSE(IsDrivePath(NormalPath(L"x")));
+}
+
+// The caller's long names apply to the longest part that exists and never move a path to another root.
+TEST(PathKey, LongNamesSpellOutTheLongestExistingPart) {
+    const std::map<std::wstring, std::wstring> known = {
+        {L"C:\\", L"C:\\"},
+        {L"C:\\PROGRA~1", L"C:\\Program Files"},
+        {L"C:\\PROGRA~1\\TRELMM~1", L"C:\\Program Files\\Trelm Mail"},
+        {L"C:\\ELSEWH~1", L"D:\\Elsewhere"},
+    };
+    const TLongNameFn longName = [&](const std::wstring& p) {
+        const auto it = known.find(p);
+        return it == known.end() ? std::wstring() : it->second;
+    };
+    EXPECT_EQ(NormalPath(L"C:\\PROGRA~1\\TRELMM~1\\UNINST~1.EXE", longName),
+              L"C:\\Program Files\\Trelm Mail\\UNINST~1.EXE");
+    EXPECT_EQ(NormalPath(L"\\\\?\\C:\\PROGRA~1\\Gone\\x", longName), L"C:\\Program Files\\Gone\\x");
+    EXPECT_EQ(NormalPath(L"C:\\ELSEWH~1\\x", longName), L"C:\\ELSEWH~1\\x");
+    EXPECT_EQ(NormalPath(L"E:\\PROGRA~1", longName), L"E:\\PROGRA~1");
+    EXPECT_TRUE(SamePlace(L"c:\\progra~1\\trelmm~1", L"C:\\Program Files\\Trelm Mail", [&](const std::wstring& p) {
+        // The system answers whatever case it is asked in.
+        std::wstring up = p;
+        for (wchar_t& ch : up)
+            ch = FoldPathChar(ch);
+        return longName(up);
+    }));
+}
+
+// Short names as the system makes them, on a real folder of long names.
+TEST(PathKey, ShortNamesOfTheSystemNameTheSamePlace) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const std::wstring top = std::wstring(temp) + L"Trelm long folder name";
+    const std::wstring inner = top + L"\\Inner folder of long name";
+    CreateDirectoryW(top.c_str(), nullptr);
+    CreateDirectoryW(inner.c_str(), nullptr);
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(inner.c_str(), shortName, MAX_PATH), 0u);
+    const std::wstring shortInner = shortName;
+    ASSERT_NE(shortInner, inner) << "the system gives short names";
+    EXPECT_TRUE(SamePlace(shortInner, inner, LongPathOf)) << WideToUtf8(shortInner);
+    EXPECT_TRUE(SameFolder(shortInner + L"\\", inner));
+    EXPECT_EQ(NormalPath(shortInner + L"\\Uninstall_Trelm Mail.exe", LongPathOf),
+              NormalPath(inner) + L"\\Uninstall_Trelm Mail.exe")
+        << "a file that is not there keeps its name behind the spelled-out folders";
+    EXPECT_FALSE(SamePlace(shortInner, inner)) << "without the system the short name is another name";
+    EXPECT_FALSE(SameFolder(shortInner, top));
+    RemoveDirectoryW(inner.c_str());
+    RemoveDirectoryW(top.c_str());
+}
+
+TEST(PathKey, FoldsLettersInPairs) {
+    struct Case {
+        wchar_t lower, upper;
+    };
+    for (const Case& c : {Case{L'a', L'A'}, Case{L'z', L'Z'}, Case{L'à', L'À'}, Case{L'þ', L'Þ'}, Case{L'ÿ', L'Ÿ'},
+                          Case{L'ā', L'Ā'}, Case{L'ł', L'Ł'}, Case{L'ž', L'Ž'}, Case{L'α', L'Α'}, Case{L'ω', L'Ω'},
+                          Case{L'а', L'А'}, Case{L'я', L'Я'}, Case{L'ё', L'Ё'}, Case{L'ї', L'Ї'}, Case{L'ў', L'Ў'},
+                          Case{L'ґ', L'Ґ'}, Case{L'ӂ', L'Ӂ'}, Case{L'ӏ', L'Ӏ'}, Case{L'ә', L'Ә'}})
+        EXPECT_EQ(FoldPathChar(c.lower), c.upper) << static_cast<unsigned>(c.lower);
+    for (const wchar_t same : {L'A', L'1', L'\\', L'÷', L'ß', L'ı', L'İ', L'ς', L'Я', L'中', L'\0'})
+        EXPECT_EQ(FoldPathChar(same), same) << static_cast<unsigned>(same);
+}
+
+}  // namespace
