@@ -245,6 +245,34 @@ TEST(SkinData, ARefusedSkinKeepsTheLoadedOneAndSendsNothing) {
     }
 }
 
+// An empty control section names neither a picture nor an image: its entry keeps the built-in look and is listed
+// among the fallbacks, in both forms of the skin.
+TEST(SkinData, AnEmptyControlSectionLeavesItsEntryInTheBuiltInLook) {
+    std::string text = SkinIni();
+    const std::string button = "[button]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontstyle=fsbold,fsunderline\r\n";
+    text.replace(text.find(button), button.size(), "[button]\r\n");
+    trelm_test::TTempDir dir;
+    const std::wstring ini = WriteSkinFolder(dir, text);
+    TbsSkinContent content = FixtureContent();
+    content.IniText = text;
+    TbsCompressedStoredSkin block(nullptr);
+    block.SetCompressedBytes(CompressBytes(BuildSkinContent(content)));
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "block" : "ini");
+        TbsSkinData data(nullptr);
+        data.FBuilderMode = true;
+        if (compressed)
+            data.LoadCompressedStoredSkin(&block);
+        else
+            data.LoadFromFile(ini);
+        ASSERT_FALSE(data.Empty);
+        EXPECT_EQ(data.GetControlIndex(L"button"), -1);
+        EXPECT_NE(data.GetControlIndex(L"listbox"), -1);
+        ASSERT_EQ(data.Fallbacks.size(), 1u);
+        EXPECT_EQ(data.Fallbacks[0], L"[button] pictureindex=-1 names no picture to draw the entry from");
+    }
+}
+
 TEST(SkinData, ANewerCompressedSkinIsRefusedBeforeAnyMessage) {
     std::string v4 = BuildSkinContent(FixtureContent());
     v4[0] = 4;

@@ -82,6 +82,28 @@ TEST(SkinTool, PackInfoAndUnpackGoThroughTheEngine) {
     EXPECT_EQ(tail(unpacked.out), tail(info.out));
 }
 
+// An entry the engine leaves in its built-in look is listed under "fallbacks", an empty section as one with a value
+// outside its picture.
+TEST(SkinTool, InfoListsTheEntriesLeftInTheirBuiltInLook) {
+    trelm_test::TTempDir work, skin;
+    std::string text = SkinIni();
+    const std::string button = "[button]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontstyle=fsbold,fsunderline\r\n";
+    text.replace(text.find(button), button.size(), "[button]\r\n");
+    text.replace(text.find("[listbox]\r\npictureindex=0\r\nskinrect=0,0,20,10"), 45,
+                 "[listbox]\r\npictureindex=0\r\nskinrect=0,0,20,99");
+    WriteSkinFolder(skin, text);
+    ToolResult info = RunTool(work, L"info " + Quoted(skin.Path()));
+    ASSERT_EQ(info.code, 0u) << info.err;
+    const size_t fallbacks = info.out.find("\"fallbacks\": [");
+    ASSERT_NE(fallbacks, std::string::npos) << info.out;
+    const std::string listed = info.out.substr(fallbacks);
+    EXPECT_NE(listed.find("\"[button] pictureindex=-1 names no picture to draw the entry from\""), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("\"[listbox] skinrect=0,0,20,99 lies outside its picture (20x10)\""), std::string::npos)
+        << listed;
+    EXPECT_EQ(info.out.find("{\"name\": \"button\", \"kind\""), std::string::npos);
+}
+
 TEST(SkinTool, ARefusedSkinExitsNonZeroWithTheLoadersError) {
     trelm_test::TTempDir work;
     std::string v4 = BuildSkinContent(FixtureContent());
