@@ -116,8 +116,15 @@ def readable(bg, preferred, need):
     return (255, 255, 255) if light else (0, 0, 0)
 
 
-# A list's text on the list's background.
+# A list's text on the list's background, and a selected row's text on the row.
 LIST_TEXT_NEED = 4.5
+# A selected row against the rest of the list (the engine's own selection colours stand in below this).
+LIST_SELECTION_NEED = 1.5
+
+
+def is_dark(c):
+    """White text reads on the colour better than black text (the engine's test of a dark list or row)."""
+    return contrast((255, 255, 255), c) > contrast((0, 0, 0), c)
 
 
 def vgrad(w, h, stops):

@@ -50,12 +50,14 @@ class GeneratorTest(unittest.TestCase):
             shutil.rmtree(a)
             shutil.rmtree(b)
 
-    def damaged(self, section, key, value):
-        """A copy of the base skin with one ini value replaced (or the key removed when value is None)."""
+    def damaged(self, section, key, value, again=False):
+        """A copy of the base skin with one ini value replaced (or the key removed when value is None); again: one
+        more value replaced in the copy made last."""
         d = os.path.join(self.tmp, 'damaged')
-        if os.path.isdir(d):
-            shutil.rmtree(d)
-        shutil.copytree(self.folder, d)
+        if not again:
+            if os.path.isdir(d):
+                shutil.rmtree(d)
+            shutil.copytree(self.folder, d)
         path = os.path.join(d, 'skin.ini')
         with open(path, newline='') as f:
             lines = f.read().split('\r\n')
@@ -248,6 +250,52 @@ class GeneratorTest(unittest.TestCase):
                 fg = validate.compose.colour(ini['listview']['fontcolor'])
                 self.assertLess(validate.contrast_ratio(bg, (0, 0, 0)), 2.0, bg)
                 self.assertGreaterEqual(validate.contrast_ratio(fg, bg), 4.5, (fg, bg))
+
+    def list_findings(self, folder):
+        c = validate.Checker(folder)
+        c.list_colours(validate.compose.read_ini(os.path.join(folder, 'skin.ini')))
+        return c.errors
+
+    def test_list_selection_colours_that_do_not_read_are_found(self):
+        self.assertEqual(self.list_findings(self.folder), [])
+        ini = validate.compose.read_ini(os.path.join(self.folder, 'skin.ini'))
+        for key, value, expect in (
+                ('chighlight', ini['listview']['bgcolor'], 'the selected row (chighlight): contrast'),
+                ('chighlighttext', ini['SKINCOLORS']['chighlight'], 'the selected row (chighlight): text contrast'),
+                ('chighlight', None, 'has no chighlight')):
+            with self.subTest(key=key, value=value):
+                self.damaged('SKINCOLORS', key, value)
+                errors = self.list_findings(os.path.join(self.tmp, 'damaged'))
+                self.assertTrue(any(expect in e for e in errors), errors)
+        self.damaged('listbox', 'focusfontcolor', str(0xFFFFFF))
+        errors = self.list_findings(os.path.join(self.tmp, 'damaged'))
+        self.assertTrue(any("focusitemrect: text contrast" in e for e in errors), errors)
+
+    def test_a_light_selection_or_grid_on_a_dark_list_is_found(self):
+        index = next(i for i, s in enumerate(catalogue.notifier_descs()) if s['design'] == 'carbon')
+        saved = self.folder
+        self.folder = os.path.join(self.tmp, 'dark')
+        try:
+            build(catalogue.notifier_descs()[index]).write(self.folder)
+            self.assertEqual(self.list_findings(self.folder), [])
+            for section, key, value, expect in (
+                    ('SKINCOLORS', 'chighlight', str(0xDCB16F), 'the selected row (chighlight): a light row'),
+                    ('listview', 'fontcolor', str(0xFFFFFF), None)):
+                with self.subTest(key=key):
+                    self.damaged(section, key, value)
+                    errors = self.list_findings(os.path.join(self.tmp, 'damaged'))
+                    if expect:
+                        self.assertTrue(any(expect in e for e in errors), errors)
+                    else:
+                        # A white font still blends into a dark grid.
+                        self.assertFalse(any('grid' in e for e in errors), errors)
+            self.damaged('listview', 'bgcolor', str(0x747474))
+            self.damaged('listview', 'fontcolor', str(0xFFFFFF), again=True)
+            errors = self.list_findings(os.path.join(self.tmp, 'damaged'))
+            self.assertTrue(any("grid lines" in e and "light" in e for e in errors), errors)
+        finally:
+            shutil.rmtree(self.folder)
+            self.folder = saved
 
     def test_a_client_unlike_the_system_face_is_found(self):
         """Plain labels paint the system's face: a client of another colour, even in a corner, is found."""

@@ -1,7 +1,7 @@
 """Base designs and palettes: a design fixes the metrics and the drawing style, a palette the colours; a theme is
 the pair with every colour the pictures and the ini entries need."""
 
-from draw import contrast, darken, lighten, luma, mix, readable, rgb
+from draw import contrast, darken, is_dark, lighten, luma, mix, readable, rgb
 
 # Metrics and style of the eight base designs. cap_h: caption bar height; border: frame thickness at the sides and
 # bottom; rt/rb: outer corner radii (top, bottom); btn: caption button style and size (w, h, close w); ctl: control
@@ -153,8 +153,14 @@ class Theme:
         self.hi = a if not self.dark else lighten(a, .1)
         if design in ('office10', 'office13', 'aero') and not self.dark:
             self.hi = lighten(a, .15)
+        # A dark list keeps a dark selection: the highlight goes towards the window until light text reads best.
+        while self.dark and not is_dark(self.hi):
+            self.hi = mix(self.hi, self.window, .25)
         self.hitext = (255, 255, 255) if contrast((255, 255, 255), self.hi) >= 4.5 else readable(self.hi, (0, 0, 0), 4.5)
         self.sel = lighten(a, .78) if not self.dark else mix(a, self.window, .45)  # soft selection fill
+        # A dark list's selected item is written in the list's light text.
+        while self.dark and contrast(self.text, self.sel) < 4.5:
+            self.sel = mix(self.sel, self.window, .15)
         self.selb = lighten(a, .35) if not self.dark else lighten(a, .1)
         if self.dark:
             self.btn = [(0, (78, 81, 86)), (1, (62, 64, 68))]

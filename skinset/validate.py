@@ -21,8 +21,8 @@ sys.path.insert(0, HERE)
 from PIL import Image  # noqa: E402
 
 import compose  # noqa: E402
-from draw import (LIST_TEXT_NEED, contrast as contrast_ratio, title_band,  # noqa: E402
-                  worst_contrast)
+from draw import (LIST_SELECTION_NEED, LIST_TEXT_NEED, contrast as contrast_ratio, is_dark,  # noqa: E402
+                  title_band, worst_contrast)
 from theme import CLIENT_MATCH, SYSTEM_FACE  # noqa: E402
 
 OBJECT_KINDS = {'menuitem', 'mainmenubaritem', 'stdbutton', 'mainmenubarbutton', 'button', 'caption', 'animate',
@@ -347,6 +347,49 @@ class Checker:
             if ratio < need:
                 self.err('%s text contrast %.2f below %.1f (%s on %s)' % (what, ratio, need, fg, bg))
 
+    def list_colours(self, ini):
+        """The colours a list is drawn from. The notifier's lists are drawn by the system's list control in the
+        skin's colours: the list view's font on its background, grid lines of the font blended three times into the
+        background, and a selected row filled with [SKINCOLORS] chighlight and written in chighlighttext; the
+        dialogs' lists draw a selected row from the list box's item pictures (active, and focus when the list has
+        the focus) in its active and focus font colours. Each must read and stand out as the skin gives it (the
+        engine puts colours of its own in place of ones that do not), and a dark list keeps a dark grid and dark
+        selected rows."""
+        if not ini.has_section('listview'):
+            return
+        lv = ini['listview']
+        fg, bg = compose.colour(lv['fontcolor']), compose.colour(lv['bgcolor'])
+        dark = is_dark(bg)
+        grid = fg
+        for _ in range(3):
+            grid = tuple((a + b) >> 1 for a, b in zip(grid, bg))
+        rows = []
+        sc = ini['SKINCOLORS'] if ini.has_section('SKINCOLORS') else {}
+        if 'chighlight' not in sc or 'chighlighttext' not in sc:
+            self.err('[SKINCOLORS] has no chighlight or chighlighttext for the selected row of a list')
+        else:
+            rows.append(('the selected row (chighlight)', compose.colour(sc['chighlight']),
+                         compose.colour(sc['chighlighttext']), LIST_SELECTION_NEED))
+        if ini.has_section('listbox') and ini['listbox'].get('pictureindex', '-1') != '-1':
+            lb = ini['listbox']
+            im = Image.open(os.path.join(self.folder, ini['PICTURES'][str(int(lb['pictureindex']))])).convert('RGB')
+            for key, fkey in (('activeitemrect', 'activefontcolor'), ('focusitemrect', 'focusfontcolor')):
+                r = compose.rect(lb[key])
+                if r[2] > r[0] and r[3] > r[1]:
+                    rows.append(('the list box\'s %s' % key, im.getpixel(((r[0] + r[2]) // 2, (r[1] + r[3]) // 2)),
+                                 compose.colour(lb[fkey]), None))
+        for what, fill, text, need in rows:
+            if contrast_ratio(text, fill) < LIST_TEXT_NEED:
+                self.err('%s: text contrast %.2f below %.1f (%s on %s)' % (what, contrast_ratio(text, fill),
+                                                                          LIST_TEXT_NEED, text, fill))
+            if need and contrast_ratio(fill, bg) < need:
+                self.err('%s: contrast %.2f with the list below %.1f (%s on %s)' % (what, contrast_ratio(fill, bg),
+                                                                                   need, fill, bg))
+            if dark and not is_dark(fill):
+                self.err('%s: a light row %s on the dark list %s' % (what, fill, bg))
+        if dark and not is_dark(grid):
+            self.err('the list\'s grid lines %s are light on the dark list %s' % (grid, bg))
+
     def check_images(self, ini):
         """The engine draws a check box's images with their bottom-left pixel's colour transparent: that colour must
         not be the box's border (the middle of its left edge), or the border vanishes."""
@@ -548,6 +591,7 @@ def check_set(setdir):
         c.run()
         if not c.errors:
             c.contrast(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
+            c.list_colours(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
             c.check_images(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
             c.control_looks(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
         errors += c.errors
@@ -569,6 +613,8 @@ def check_set(setdir):
         c = Checker(os.path.join(setdir, 'setup', r['folder']))
         c.run()
         c.wizard()
+        if not c.errors:
+            c.list_colours(compose.read_ini(os.path.join(c.folder, 'skin.ini')))
         errors += c.errors
     # coverage of the engine's paths across the notifier's set
     f = [x[1] for x in facts]

@@ -1,5 +1,8 @@
 #include "skin/controls/SkinLabels.h"
 
+#include <functional>
+#include <vector>
+
 #include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
@@ -47,8 +50,15 @@ std::wstring MeasuredText(std::wstring Text, UINT Flags, bool ShowAccelChar) {
     return Text;
 }
 
+using TTextWriter = std::function<void(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags)>;
+
+void WriteWithDrawText(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags) {
+    C->DrawText(Text, R, Flags);
+}
+
 // Disabled text: the highlight copy one pixel right and down, the shadow copy in place.
-void DrawEmbossed(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags, TColor Highlight, TColor Shadow) {
+void DrawEmbossed(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags, TColor Highlight, TColor Shadow,
+                  const TTextWriter& Write = WriteWithDrawText) {
     if (Flags & DT_CALCRECT) {
         C->DrawText(Text, R, Flags);
         return;
@@ -56,9 +66,51 @@ void DrawEmbossed(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags, TC
     TRect moved = R;
     moved.Offset(1, 1);
     C->Font()->SetColor(Highlight);
-    C->DrawText(Text, moved, Flags);
+    Write(C, Text, moved, Flags);
     C->Font()->SetColor(Shadow);
-    C->DrawText(Text, R, Flags);
+    Write(C, Text, R, Flags);
+}
+
+// A line of text written at the advances the font reports, as DrawText places it in R. The system may place a
+// line's glyphs wider than it measures it (Wine's stand-in fonts do, by three pixels over a web address), while an
+// underline covers the measured width only: the last letter of a link then stands past its underline, a bar after
+// the link. At the reported advances the glyphs end where the measure and the underline end. Text DrawText lays out
+// itself (several lines, tabs, an accelerator mark, right-to-left reading) is left to it.
+void WriteAtReportedAdvances(TCanvas* C, const std::wstring& Text, TRect& R, UINT Flags) {
+    const bool plain = !Text.empty() && !(Flags & (DT_CALCRECT | DT_RTLREADING)) &&
+                       Text.find_first_of(L"\t\r\n") == std::wstring::npos &&
+                       ((Flags & DT_NOPREFIX) || Text.find(L'&') == std::wstring::npos);
+    if (!plain) {
+        C->DrawText(Text, R, Flags);
+        return;
+    }
+    // The measure also selects the canvas's font, colour and background mode into its context.
+    TRect line = R;
+    C->DrawText(Text, line, Flags | DT_CALCRECT);
+    const HDC dc = C->Handle();
+    const int count = static_cast<int>(Text.size());
+    std::vector<int> ends(Text.size());
+    SIZE size{};
+    if (!::GetTextExtentExPointW(dc, Text.c_str(), count, 0, nullptr, ends.data(), &size) ||
+        ((Flags & DT_WORDBREAK) && size.cx > R.Width())) {
+        C->DrawText(Text, R, Flags);
+        return;
+    }
+    std::vector<int> advances(Text.size());
+    for (int i = 0; i < count; ++i)
+        advances[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] - (i ? ends[static_cast<size_t>(i) - 1] : 0);
+    int x = R.Left, y = R.Top;
+    if (Flags & DT_RIGHT)
+        x = R.Right - size.cx;
+    else if (Flags & DT_CENTER)
+        x = R.Left + (R.Width() - size.cx) / 2;
+    if ((Flags & DT_SINGLELINE) && (Flags & DT_BOTTOM))
+        y = R.Bottom - size.cy;
+    else if ((Flags & DT_SINGLELINE) && (Flags & DT_VCENTER))
+        y = R.Top + (R.Height() - size.cy) / 2;
+    const RECT clip{R.Left, R.Top, R.Right, R.Bottom};
+    ::ExtTextOutW(dc, x, y, (Flags & DT_NOCLIP) ? 0 : ETO_CLIPPED, &clip, Text.c_str(), static_cast<UINT>(count),
+                  advances.data());
 }
 }  // namespace
 
@@ -217,12 +269,13 @@ void TbsSkinLinkLabel::DoDrawText(TRect& R, UINT Flags) {
     if (FGlowEffect)
         r.Offset(0, FGlowSize);
     C->Brush()->SetStyle(bsClear);
+    // An underlined link is written at its measured advances, so that its underline reaches its last letter.
     if (!Enabled()) {
-        DrawEmbossed(C, text, r, Flags, S.HighlightColor(), S.ShadowColor());
+        DrawEmbossed(C, text, r, Flags, S.HighlightColor(), S.ShadowColor(), WriteAtReportedAdvances);
     } else if (hot && FGlowEffect && !(Flags & DT_CALCRECT)) {
         DrawEffectText(C, r, text, FGlowSize, S.HasEntry() ? S.ActiveFontColor : FDefaultActiveFontColor, 0, Flags);
     } else {
-        C->DrawText(text, r, Flags);
+        WriteAtReportedAdvances(C, text, r, Flags);
     }
     if (Flags & DT_CALCRECT)
         R = r;

@@ -451,18 +451,39 @@ void TbsSkinData::EndChange() {
     SendSkinDataMessage(WM_AFTERCHANGESKINDATA);
 }
 
-void TbsSkinData::AbortChange() {
-    ClearAll();
-    RebuildIndexes();
-    ++loadCount_;
-    if (OnChangeSystemColors)
-        OnChangeSystemColors(this);
-    SendSkinDataMessage(WM_CHANGESKINDATA);
-    ChangeSkinDataProcess = false;
-    SendSkinDataMessage(WM_AFTERCHANGESKINDATA);
+void TbsSkinData::TakeOver(TbsSkinData& Fresh) {
+    BeginChange();
+    // What this container held was cleared at 1225: the fresh one keeps the empty state and goes with it.
+    std::swap(FPicture, Fresh.FPicture);
+    std::swap(FInActivePicture, Fresh.FInActivePicture);
+    std::swap(FMask, Fresh.FMask);
+    FActivePictures.swap(Fresh.FActivePictures);
+    std::swap(FPictureName, Fresh.FPictureName);
+    std::swap(FInActivePictureName, Fresh.FInActivePictureName);
+    std::swap(FMaskName, Fresh.FMaskName);
+    FActivePicturesNames.swap(Fresh.FActivePicturesNames);
+    ObjectList.swap(Fresh.ObjectList);
+    CtrlList.swap(Fresh.CtrlList);
+    SwapFieldLists(PopupWindow.Fields(), Fresh.PopupWindow.Fields());
+    SwapFieldLists(LayerFrame.Fields(), Fresh.LayerFrame.Fields());
+    std::swap(LayerFrame.FSourceBitmap, Fresh.LayerFrame.FSourceBitmap);
+    std::swap(LayerFrame.FSourceInActiveBitMap, Fresh.LayerFrame.FSourceInActiveBitMap);
+    SwapFieldLists(HintWindow.Fields(), Fresh.HintWindow.Fields());
+    SwapFieldLists(FSkinColors.Fields(), Fresh.FSkinColors.Fields());
+    SwapFieldLists([this](TbsFieldSink& s) { SkinSectionFields(s); },
+                   [&Fresh](TbsFieldSink& s) { Fresh.SkinSectionFields(s); });
+    Fallbacks.swap(Fresh.Fallbacks);
+    EndChange();
+}
+
+void TbsSkinData::SkinSectionFields(TbsFieldSink& s) {
+    VersionFields(s);
+    FormInfoFields1(s);
+    FormInfoFields2(s);
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------------------
+// Each load reads into a fresh container that no form hears of: a skin refused half-way leaves this one as it was.
 void TbsSkinData::LoadFromFile(const std::wstring& FileName) {
     // The private-profile functions look for a name without a folder in the Windows folder; the pictures are looked
     // for beside the file, so both must see the same full path.
@@ -470,23 +491,22 @@ void TbsSkinData::LoadFromFile(const std::wstring& FileName) {
     TIniFile ini(full);
     if (!CheckSkinFile(&ini))
         return;
-    BeginChange();
-    try {
-        const std::wstring folder = ExtractFilePath(full);
-        ReadVersionAndPictureNames(&ini);
-        if (!FPictureName.empty())
-            FPicture->LoadFromFile(folder + FPictureName);
-        if (!FInActivePictureName.empty())
-            FInActivePicture->LoadFromFile(folder + FInActivePictureName);
-        if (!FMaskName.empty())
-            FMask->LoadFromFile(folder + FMaskName);
-        ReadActivePictures(&ini, folder);
-        ReadSkinSections(&ini);
-    } catch (...) {
-        AbortChange();
-        throw;
-    }
-    EndChange();
+    TbsSkinData fresh(nullptr);
+    fresh.FBuilderMode = true;
+    fresh.ReadIniSkin(&ini, ExtractFilePath(full));
+    TakeOver(fresh);
+}
+
+void TbsSkinData::ReadIniSkin(TCustomIniFile* IniFile, const std::wstring& Folder) {
+    ReadVersionAndPictureNames(IniFile);
+    if (!FPictureName.empty())
+        FPicture->LoadFromFile(Folder + FPictureName);
+    if (!FInActivePictureName.empty())
+        FInActivePicture->LoadFromFile(Folder + FInActivePictureName);
+    if (!FMaskName.empty())
+        FMask->LoadFromFile(Folder + FMaskName);
+    ReadActivePictures(IniFile, Folder);
+    ReadSkinSections(IniFile);
 }
 
 void TbsSkinData::LoadCompressedStoredSkin(TbsCompressedStoredSkin* AStoredSkin) {
@@ -496,48 +516,47 @@ void TbsSkinData::LoadCompressedStoredSkin(TbsCompressedStoredSkin* AStoredSkin)
     // A newer content version is refused before any form hears of a change.
     if (auto version = PeekContentVersion(zl.data(), zl.size()); version && *version > kCompressedSkinVersion)
         return;
-    BeginChange();
-    try {
-        // The content is walked as it inflates: pictures land in their bitmaps, only the ini text is kept whole.
-        TbsInflateReader r(zl.data(), zl.size());
-        const std::int32_t version = r.Int32(L"the version");
-        if (version > kCompressedSkinVersion)
-            throw EbsSkinFormatError(L"Compressed skin: version " + IntToStr(version) +
-                                     L" is newer than this reader");
-        auto slot = [&r](std::unique_ptr<TBitmap>& target) {
-            // Every flag other than 0 means an empty slot.
+    TbsSkinData fresh(nullptr);
+    fresh.FBuilderMode = true;
+    fresh.ReadCompressedSkin(zl);
+    TakeOver(fresh);
+}
+
+void TbsSkinData::ReadCompressedSkin(std::string_view Compressed) {
+    // The content is walked as it inflates: pictures land in their bitmaps, only the ini text is kept whole.
+    TbsInflateReader r(Compressed.data(), Compressed.size());
+    const std::int32_t version = r.Int32(L"the version");
+    if (version > kCompressedSkinVersion)
+        throw EbsSkinFormatError(L"Compressed skin: version " + IntToStr(version) + L" is newer than this reader");
+    auto slot = [&r](std::unique_ptr<TBitmap>& target) {
+        // Every flag other than 0 means an empty slot.
+        if (r.Byte(L"a picture flag") == 0)
+            target = StreamedBitmap(r);
+    };
+    slot(FPicture);
+    slot(FInActivePicture);
+    slot(FMask);
+    if (version == 2) {
+        // Two further slots of older skins: read and dropped.
+        for (int i = 0; i < 2; ++i)
             if (r.Byte(L"a picture flag") == 0)
-                target = StreamedBitmap(r);
-        };
-        slot(FPicture);
-        slot(FInActivePicture);
-        slot(FMask);
-        if (version == 2) {
-            // Two further slots of older skins: read and dropped.
-            for (int i = 0; i < 2; ++i)
-                if (r.Byte(L"a picture flag") == 0)
-                    SkipStreamedBitmap(r);
-        }
-        const std::int32_t count = r.Int32(L"the picture count");
-        // Each picture takes at least a BMP's two headers: a count beyond that is refused before any is read.
-        if (count > 0 && static_cast<std::uint64_t>(count) * (kFileHeader + 12) > r.Allowance())
-            throw EbsSkinFormatError(L"Compressed skin: the picture count " + IntToStr(count) +
-                                     L" runs past the end of the data");
-        for (std::int32_t i = 0; i < count; ++i)
-            FActivePictures.push_back(StreamedBitmap(r));
-        const std::string iniText = r.Rest();
-        TStringList lines;
-        lines.LoadFromBytes(iniText.data(), iniText.size());
-        TbsSkinMemIni ini(L"");
-        ini.SetStrings(&lines);
-        ReadVersionAndPictureNames(&ini);
-        ReadStrings1(&ini, kPictures, L"activepictures", FActivePicturesNames.get());
-        ReadSkinSections(&ini);
-    } catch (...) {
-        AbortChange();
-        throw;
+                SkipStreamedBitmap(r);
     }
-    EndChange();
+    const std::int32_t count = r.Int32(L"the picture count");
+    // Each picture takes at least a BMP's two headers: a count beyond that is refused before any is read.
+    if (count > 0 && static_cast<std::uint64_t>(count) * (kFileHeader + 12) > r.Allowance())
+        throw EbsSkinFormatError(L"Compressed skin: the picture count " + IntToStr(count) +
+                                 L" runs past the end of the data");
+    for (std::int32_t i = 0; i < count; ++i)
+        FActivePictures.push_back(StreamedBitmap(r));
+    const std::string iniText = r.Rest();
+    TStringList lines;
+    lines.LoadFromBytes(iniText.data(), iniText.size());
+    TbsSkinMemIni ini(L"");
+    ini.SetStrings(&lines);
+    ReadVersionAndPictureNames(&ini);
+    ReadStrings1(&ini, kPictures, L"activepictures", FActivePicturesNames.get());
+    ReadSkinSections(&ini);
 }
 
 void TbsSkinData::LoadFromCompressedFile(const std::wstring& FileName) {

@@ -8,9 +8,10 @@
 // skin whose frame or caption objects hold such a value is refused whole. Counts are bounded by what the text
 // holds. Either way a hostile skin costs no more than reading it.
 //
-// A change always ends: a load that fails after 1225 clears the skin and still sends 1226 and 1227 before the error
-// reaches the caller; a compressed skin of a newer version is refused before 1225. Consumers drop every reference
-// into the old skin at 1225. LoadCount() changes at every load and clear, so a consumer may cache a lookup keyed by
+// A skin is read into a fresh container that no form hears of, and taken over (1225, the old skin cleared, the new one
+// moved in, 1226, 1227) only once it is read whole: a skin refused at any point (not a skin, of a newer version, a
+// damaged block, a missing picture, an unusable frame) leaves the loaded skin, Empty and every form as they were,
+// sends no message, and its error reaches the caller. Consumers drop every reference into the old skin at 1225. LoadCount() changes at every load and clear, so a consumer may cache a lookup keyed by
 // the entry name and that count.
 //
 // Win32 part: the broadcast, the private-profile file reading and the pictures (class-library bitmaps).
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,9 +53,11 @@ class TbsSkinData : public TComponent {
 
     // ---- Loading and saving -------------------------------------------------------------------------------------
     // An ini skin file (a relative name is taken from the current folder); pictures from its folder. A file that is
-    // not a skin changes nothing and sends nothing.
+    // not a skin changes nothing and sends nothing; one refused while it is read raises its error and changes nothing
+    // either.
     void LoadFromFile(const std::wstring& FileName);
-    // A stored skin without data, or of a newer version, changes nothing and sends nothing.
+    // A stored skin without data, or of a newer version, changes nothing and sends nothing; a damaged one raises its
+    // error and changes nothing either.
     void LoadCompressedStoredSkin(TbsCompressedStoredSkin* AStoredSkin);
     void LoadFromCompressedFile(const std::wstring& FileName);
     void SaveToCompressedFile(const std::wstring& FileName);
@@ -182,8 +186,13 @@ class TbsSkinData : public TComponent {
     void BeginChange();
     // The end of a load: Empty false, OnLoadData, 1226, 1227.
     void EndChange();
-    // The end of a failed load: the skin cleared, 1226 and 1227.
-    void AbortChange();
+    // The change to the skin read into Fresh: 1225, the swap, 1226 and 1227. Fresh is left with the cleared skin.
+    void TakeOver(TbsSkinData& Fresh);
+    // Reading into this (fresh) container; errors leave it half-read.
+    void ReadIniSkin(TCustomIniFile* IniFile, const std::wstring& Folder);
+    void ReadCompressedSkin(std::string_view Compressed);
+    // [VERSION] and [FORMINFO] as one list.
+    void SkinSectionFields(TbsFieldSink& s);
     // The sections after the pictures, in their fixed order.
     void ReadSkinSections(TCustomIniFile* IniFile);
     void ReadVersionAndPictureNames(TCustomIniFile* IniFile);

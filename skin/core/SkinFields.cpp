@@ -2,6 +2,9 @@
 #include "skin/core/SkinFields.h"
 
 #include <cwctype>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 #include <mutex>
 #include <unordered_map>
 
@@ -216,4 +219,63 @@ void ResetFieldList(const TbsFieldList& list) {
         }
     });
     list(sink);
+}
+
+namespace {
+template <typename T>
+void SwapAt(void* a, void* b) {
+    std::swap(*static_cast<T*>(a), *static_cast<T*>(b));
+}
+}  // namespace
+
+void SwapFieldLists(const TbsFieldList& A, const TbsFieldList& B) {
+    std::vector<TbsField> a, b;
+    TbsFieldLambda intoA([&](const TbsField& f) { a.push_back(f); });
+    TbsFieldLambda intoB([&](const TbsField& f) { b.push_back(f); });
+    A(intoA);
+    B(intoB);
+    if (a.size() != b.size())
+        throw std::logic_error("SwapFieldLists: the two lists differ");
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Kind != b[i].Kind)
+            throw std::logic_error("SwapFieldLists: the two lists differ");
+        void* x = a[i].Ptr;
+        void* y = b[i].Ptr;
+        switch (a[i].Kind) {
+            case TbsFieldKind::Integer:
+            case TbsFieldKind::Color:
+                SwapAt<int>(x, y);
+                break;
+            case TbsFieldKind::Boolean:
+                SwapAt<bool>(x, y);
+                break;
+            case TbsFieldKind::Rect:
+                SwapAt<TRect>(x, y);
+                break;
+            case TbsFieldKind::Point:
+                SwapAt<TPoint>(x, y);
+                break;
+            case TbsFieldKind::String:
+                SwapAt<std::wstring>(x, y);
+                break;
+            case TbsFieldKind::FontStyles:
+                SwapAt<TbsFontStyles>(x, y);
+                break;
+            case TbsFieldKind::Alignment:
+                SwapAt<TAlignment>(x, y);
+                break;
+            case TbsFieldKind::StretchType:
+                SwapAt<TbsStretchType>(x, y);
+                break;
+            case TbsFieldKind::MorphKind:
+                SwapAt<TbsMorphKind>(x, y);
+                break;
+            case TbsFieldKind::Command:
+                SwapAt<TbsStdCommand>(x, y);
+                break;
+            case TbsFieldKind::InActiveEffect:
+                SwapAt<TbsInActiveEffect>(x, y);
+                break;
+        }
+    }
 }

@@ -89,5 +89,7 @@ using TbsFieldList = std::function<void(TbsFieldSink&)>;
 void ReadFieldList(const TbsFieldList& list, TCustomIniFile* ini, const std::wstring& section);
 void WriteFieldList(const TbsFieldList& list, TCustomIniFile* ini, const std::wstring& section);
 void ResetFieldList(const TbsFieldList& list);
+// Swaps the values of two walks of one list (two records of one class): field i of A with field i of B.
+void SwapFieldLists(const TbsFieldList& A, const TbsFieldList& B);
 // The field's value in the ini syntax (as the writer writes it).
 std::wstring FieldValueText(const TbsField& field);

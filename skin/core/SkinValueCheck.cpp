@@ -123,6 +123,11 @@ class TValueCheck {
     std::wstring fault_;
 };
 
+std::wstring RectText(const TRect& r) {
+    return std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," + std::to_wstring(r.Right) + L"," +
+           std::to_wstring(r.Bottom);
+}
+
 TSize SizeOf(const TRect& r) {
     return {r.Width(), r.Height()};
 }
@@ -131,6 +136,16 @@ TSize SizeOf(const TRect& r) {
 
 std::wstring FindUnusableControlValue(TbsDataSkinControl& ARecord, const TbsSkinPictureSizes& ASizes) {
     TValueCheck c(ARecord.Fields(), ASizes);
+    // An entry drawn as a nine-part image has no face without its picture and its image in it: an empty section, or
+    // one that names neither, would leave its controls bare where the built-in look draws a face.
+    const bool ninePart = dynamic_cast<TbsDataSkinCustomControl*>(&ARecord) ||
+                          dynamic_cast<TbsDataSkinTabControl*>(&ARecord);
+    if (ninePart && c.Fault().empty()) {
+        if (ARecord.PictureIndex == -1)
+            return L"pictureindex=-1 names no picture to draw the entry from";
+        if (ARecord.SkinRect.IsEmpty())
+            return L"skinrect=" + RectText(ARecord.SkinRect) + L" is empty: the entry has no image";
+    }
     // Without a picture nothing is drawn from the entry's places. With one, every rectangle lies in it (the places
     // within the entry's own image have smaller numbers than the picture's size), and the nine-part geometry lies
     // within the entry's image.

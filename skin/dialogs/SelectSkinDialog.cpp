@@ -129,8 +129,10 @@ void TbsSelectSkinDlgForm::PreviewLoad(const std::function<void()>& Load) {
     try {
         Load();
     } catch (...) {
-        // The container has cleared itself: the preview shows the built-in look and the dialog stays usable.
+        // A refused skin leaves the container's previous skin: the preview of the chosen skin shows the built-in
+        // look instead, and the dialog stays usable.
         ReportCaught("TbsSelectSkinDlgForm::PreviewLoad");
+        PreviewSkinData->ClearSkin();
     }
 }
 

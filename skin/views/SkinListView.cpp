@@ -104,6 +104,7 @@ void TbsSkinCustomListView::ChangeSkinData() {
         return;
     FIndex = LookupSkinEntry(FSD, FSkinDataName);
     FLineColor = clBtnFace;
+    FNativeColors.reset();
     if (FIndex == -1) {
         SetColor(FDefaultColor);
         Font()->Assign(FDefaultFont.get());
@@ -113,8 +114,13 @@ void TbsSkinCustomListView::ChangeSkinData() {
                        e->FontColor);
         SetColor(TColor(e->BGColor));
         FSkinColor = TColor(e->BGColor);
-        FLineColor = TColor(ListGridColorOf(ColorToRGB(TColor(e->FontColor)) & 0xFFFFFF,
-                                            ColorToRGB(TColor(e->BGColor)) & 0xFFFFFF));
+        // The rows the native control draws take the skin's colours too: its own selection and grid are the
+        // system's, a light bar and light lines on a dark list.
+        const TbsSkinColors* colors = FSD->SkinColors();
+        FNativeColors = ListColorsOf(ColorToRGB(TColor(e->FontColor)), ColorToRGB(TColor(e->BGColor)),
+                                     ColorToRGB(TColor(colors->cHighLight)),
+                                     ColorToRGB(TColor(colors->cHighLightText)));
+        FLineColor = TColor(FNativeColors->Grid);
     }
     FSkinAlternateColor = GetAlternateColor(FSkinColor);
     Font()->SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
@@ -248,6 +254,18 @@ void TbsSkinCustomListView::WndProc(TMessage& Message) {
             Message.Result = 0x3233;
             return;
         }
+        case LVM_SETEXTENDEDLISTVIEWSTYLE:
+            // The view draws the grid itself, in its own colour: the native lines are the system's.
+            Message.LParam &= ~static_cast<LPARAM>(LVS_EX_GRIDLINES);
+            break;
+        case CN_NOTIFY:
+            if (reinterpret_cast<NMHDR*>(Message.LParam)->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+                TCustomListView::WndProc(Message);
+                Message.Result = NativeDrawInSkinColors(*reinterpret_cast<NMLVCUSTOMDRAW*>(Message.LParam),
+                                                        Message.Result);
+                return;
+            }
+            break;
         case CM_SEPAINT:
             if (FHeaderHandle && Message.WParam)
                 PaintHeader(reinterpret_cast<HDC>(Message.WParam));
@@ -309,6 +327,89 @@ void TbsSkinCustomListView::WndProc(TMessage& Message) {
         default:
             break;
     }
+}
+
+// ---- Rows the native control draws ---------------------------------------------------------------------------------
+
+LRESULT TbsSkinCustomListView::NativeDrawInSkinColors(NMLVCUSTOMDRAW& CD, LRESULT Result) {
+    const bool grid = GridLines() && ViewStyle() == vsReport;
+    if (!FNativeColors && !grid)
+        return Result;
+    NMCUSTOMDRAW& nm = CD.nmcd;
+    switch (nm.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return Result | (FNativeColors ? CDRF_NOTIFYITEMDRAW : 0) | (grid ? CDRF_NOTIFYPOSTPAINT : 0);
+        case CDDS_ITEMPREPAINT:
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            if (!FNativeColors || (Result & CDRF_SKIPDEFAULT) || !HandleAllocated())
+                return Result;
+            const int index = static_cast<int>(nm.dwItemSpec);
+            const bool focused = GetFocus() == Handle();
+            const bool shown = focused || (GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_SHOWSELALWAYS);
+            if (!shown || !(SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) &
+                            LVIS_SELECTED))
+                return Result;
+            // Without the selected state the control paints the row in the colours given here, not the system's.
+            nm.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
+            CD.clrTextBk = focused ? FNativeColors->SelFill : FNativeColors->InactiveFill;
+            CD.clrText = focused ? FNativeColors->SelText : FNativeColors->InactiveText;
+            // The sub-items of a full row are told again (the system's list resets them to its own colours).
+            if (nm.dwDrawStage == CDDS_ITEMPREPAINT)
+                Result |= CDRF_NOTIFYSUBITEMDRAW;
+            return Result;
+        }
+        case CDDS_POSTPAINT:
+            if (grid)
+                DrawNativeGrid(nm.hdc);
+            return Result;
+        default:
+            return Result;
+    }
+}
+
+void TbsSkinCustomListView::DrawNativeGrid(HDC DC) {
+    if (!DC || !HandleAllocated())
+        return;
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    int top = 0;
+    std::vector<int> columns;
+    if (const HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0))) {
+        if (IsWindowVisible(header)) {
+            RECT hr{};
+            GetWindowRect(header, &hr);
+            MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&hr), 2);
+            top = std::max(0, static_cast<int>(hr.bottom));
+        }
+        const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            RECT r{};
+            SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+            MapWindowPoints(header, Handle(), reinterpret_cast<POINT*>(&r), 2);
+            columns.push_back(r.right);
+        }
+    }
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    const int topIndex = static_cast<int>(SendMessageW(Handle(), LVM_GETTOPINDEX, 0, 0));
+    const bool rows = Items()->Count() > 0 &&
+                      SendMessageW(Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(std::max(topIndex, 0)),
+                                   reinterpret_cast<LPARAM>(&first)) &&
+                      first.bottom > first.top;
+    const TbsGridLines lines = PlanListGrid(TRect{client.left, top, client.right, client.bottom}, columns,
+                                            rows ? first.top : top, rows ? first.bottom - first.top : 0);
+    TCanvas c;
+    c.SetHandle(DC);
+    c.Pen()->SetColor(FLineColor);
+    for (int x : lines.Vertical) {
+        c.MoveTo(x, top);
+        c.LineTo(x, client.bottom);
+    }
+    for (int y : lines.Horizontal) {
+        c.MoveTo(client.left, y);
+        c.LineTo(client.right, y);
+    }
+    c.SetHandle(nullptr);
 }
 
 // ---- Header ---------------------------------------------------------------------------------------------------------

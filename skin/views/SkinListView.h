@@ -9,8 +9,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "classlib/ComCtrls.h"
@@ -64,8 +67,11 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     void SetUseSkinFont(bool Value) { FUseSkinFont = Value; }
     // The list-view entry found at the last skin change (-1: none).
     int SkinIndex() const { return FIndex; }
-    // The grid-line colour of the view's own item drawing.
+    // The grid-line colour of the view's own item drawing and of its grid over the native rows.
     TColor LineColor() const { return FLineColor; }
+    // The colours the native rows are drawn in (the selected row's, focused and not, and the grid's); none without
+    // a list-view entry, where the control keeps the system's.
+    const std::optional<TbsListColors>& NativeColors() const { return FNativeColors; }
 
     TbsSkinScrollBar* VScrollBar() const { return FVScrollBar; }
     void SetVScrollBar(TbsSkinScrollBar* Value);
@@ -134,6 +140,10 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     void DrawSubItems(TListItem* Item, TCustomDrawState State, TCanvas* C, const TRect& Bounds, int ShiftX,
                       bool OnBitmap, int BitmapHeight);
     void DrawGridLines(TListItem* Item, const TRect& Bounds);
+    // The native rows in the skin's colours (the selected row) and the grid drawn over them; returns the answer to
+    // the control's custom-draw notice, Result being the class library's.
+    LRESULT NativeDrawInSkinColors(NMLVCUSTOMDRAW& CD, LRESULT Result);
+    void DrawNativeGrid(HDC DC);
     void UpDateScrollBars1();
     void UpDateScrollBars2();
     void UpDateScrollBars3();
@@ -160,6 +170,7 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     bool FUseSkinFont = true;
     TColor FDefaultColor;
     TColor FSkinColor, FSkinAlternateColor;
+    std::optional<TbsListColors> FNativeColors;
     TbsSkinScrollBar* FVScrollBar = nullptr;  // borrowed, cleared by Notification
     TbsSkinScrollBar* FHScrollBar = nullptr;  // borrowed, cleared by Notification
     int FOldVScrollBarPos = 0, FOldHScrollBarPos = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 int ItemStepOf(int Item0Height) {
     const int half = Item0Height / 2;
@@ -154,6 +156,79 @@ std::uint32_t TreeLineColorOf(std::uint32_t Font, std::uint32_t Back) {
 
 std::uint32_t TreeButtonColorOf(std::uint32_t Font, std::uint32_t Back) {
     return BlendHalf(Font, Back);
+}
+
+namespace {
+
+double LinearChannel(std::uint32_t C) {
+    const double v = (C & 0xFF) / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(std::uint32_t C) {
+    return 0.2126 * LinearChannel(C) + 0.7152 * LinearChannel(C >> 8) + 0.0722 * LinearChannel(C >> 16);
+}
+
+constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+// The first of the candidates that reads on Fill, else black or white, whichever reads better.
+std::uint32_t ReadableOn(std::uint32_t Fill, std::initializer_list<std::uint32_t> Candidates) {
+    for (std::uint32_t c : Candidates)
+        if (ColorContrast(c, Fill) >= kListSelectionTextContrast)
+            return c;
+    return ColorContrast(kBlack, Fill) >= ColorContrast(kWhite, Fill) ? kBlack : kWhite;
+}
+
+}  // namespace
+
+double ColorContrast(std::uint32_t A, std::uint32_t B) {
+    double a = RelativeLuminance(A), b = RelativeLuminance(B);
+    if (a < b)
+        std::swap(a, b);
+    return (a + 0.05) / (b + 0.05);
+}
+
+bool IsDarkColor(std::uint32_t Color) {
+    return ColorContrast(kWhite, Color) > ColorContrast(kBlack, Color);
+}
+
+TbsListColors ListColorsOf(std::uint32_t Font, std::uint32_t Back, std::uint32_t HighLight,
+                           std::uint32_t HighLightText) {
+    Font &= 0xFFFFFF;
+    Back &= 0xFFFFFF;
+    HighLight &= 0xFFFFFF;
+    HighLightText &= 0xFFFFFF;
+    TbsListColors c;
+    c.Grid = ListGridColorOf(Font, Back);
+    const bool own = ColorContrast(HighLight, Back) >= kListSelectionRowContrast;
+    c.SelFill = own ? HighLight : BlendHalf(Font, Back);
+    // Each step halves the distance to the dark background, so the walk ends.
+    if (IsDarkColor(Back))
+        while (!IsDarkColor(c.SelFill))
+            c.SelFill = BlendHalf(c.SelFill, Back);
+    c.SelText = c.SelFill == HighLight ? ReadableOn(c.SelFill, {HighLightText, Font}) : ReadableOn(c.SelFill, {Font});
+    const std::uint32_t quieter = BlendHalf(c.SelFill, Back);
+    c.InactiveFill = ColorContrast(quieter, Back) >= kListInactiveRowContrast ? quieter : c.SelFill;
+    c.InactiveText = ReadableOn(c.InactiveFill, {Font, c.SelText});
+    return c;
+}
+
+TbsGridLines PlanListGrid(const TRect& Area, const std::vector<int>& ColumnRights, int FirstTop, int RowHeight) {
+    TbsGridLines g;
+    for (int x : ColumnRights)
+        if (x >= Area.Left && x < Area.Right)
+            g.Vertical.push_back(x);
+    if (RowHeight <= 0 || Area.IsEmpty())
+        return g;
+    // The first row bottom at or below the area's top, on the rows' pitch.
+    int y = FirstTop + RowHeight - 1;
+    if (y < Area.Top)
+        y += (Area.Top - y + RowHeight - 1) / RowHeight * RowHeight;
+    else
+        y -= (y - Area.Top) / RowHeight * RowHeight;
+    for (; y < Area.Bottom; y += RowHeight)
+        g.Horizontal.push_back(y);
+    return g;
 }
 
 TbsTreeDrawing PlanTreeNode(const TbsTreeNodeFacts& F) {

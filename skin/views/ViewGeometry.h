@@ -4,7 +4,8 @@
 // fading line. Fed with the numbers the native controls report; no windows.h here.
 // Index: TbsNativeScroll, TbsBarPlan, PlanIconBar, PlanReportVBar, PlanWidthBar, PlanListHBar, PlanTreeVBar,
 // ItemStepOf, ListLabelRight, ItemSelectionRect, HeaderTextRoom, TbsHeaderContent, LayoutHeaderContent,
-// BlendHalf, ListGridColorOf, TreeLineColorOf, TreeButtonColorOf, TbsTreeNodeFacts, TbsLineSeg, TbsTreeDrawing,
+// BlendHalf, ListGridColorOf, TreeLineColorOf, TreeButtonColorOf, ColorContrast, IsDarkColor, TbsListColors,
+// ListColorsOf, TbsGridLines, PlanListGrid, TbsTreeNodeFacts, TbsLineSeg, TbsTreeDrawing,
 // PlanTreeNode, FadeAlphas.
 #pragma once
 
@@ -83,6 +84,45 @@ std::uint32_t ListGridColorOf(std::uint32_t Font, std::uint32_t Back);
 // The tree's lines: twice; its button boxes: once.
 std::uint32_t TreeLineColorOf(std::uint32_t Font, std::uint32_t Back);
 std::uint32_t TreeButtonColorOf(std::uint32_t Font, std::uint32_t Back);
+
+// WCAG's contrast ratio of two colours (1 to 21), from their relative luminance.
+double ColorContrast(std::uint32_t A, std::uint32_t B);
+// A colour white text reads on better than black text.
+bool IsDarkColor(std::uint32_t Color);
+
+// The least contrast of a selected row's text with its fill, and of a selected row with the list around it.
+constexpr double kListSelectionTextContrast = 4.5;
+constexpr double kListSelectionRowContrast = 1.5;
+// The unfocused selection may be quieter, down to this.
+constexpr double kListInactiveRowContrast = 1.25;
+
+// What a list whose items the native control draws shows in the skin's colours: the grid lines, and the selected row
+// with the list focused and with the focus elsewhere.
+struct TbsListColors {
+    std::uint32_t Grid = 0;
+    std::uint32_t SelFill = 0, SelText = 0;
+    std::uint32_t InactiveFill = 0, InactiveText = 0;
+    friend bool operator==(const TbsListColors&, const TbsListColors&) = default;
+};
+// From the list's font and background and the skin's highlight colours. The highlight fills the selected row when it
+// stands out from the list (kListSelectionRowContrast), else the font blended halfway into the background does; a
+// dark list keeps a dark selection (a light fill goes halfway towards the background until it is dark). The text
+// is the highlight text, else the list's font, else black or white, whichever reads first at
+// kListSelectionTextContrast. The unfocused row is the fill blended halfway into the background while that still
+// stands out (kListInactiveRowContrast), else the fill itself.
+TbsListColors ListColorsOf(std::uint32_t Font, std::uint32_t Back, std::uint32_t HighLight,
+                           std::uint32_t HighLightText);
+
+// ---- The grid over natively drawn rows ------------------------------------------------------------------------------
+struct TbsGridLines {
+    std::vector<int> Vertical;    // x of each vertical line, from Area.Top to Area.Bottom
+    std::vector<int> Horizontal;  // y of each horizontal line, across Area
+};
+// The report style's grid in Area (its top below the header): a vertical line at each column's right edge
+// (ColumnRights, client coordinates) that lies in Area, and a horizontal line on the last pixel row of every row, the
+// rows RowHeight apart through FirstTop (the top row's top) from Area's top to its bottom, also below the last item;
+// no horizontal line without a row height.
+TbsGridLines PlanListGrid(const TRect& Area, const std::vector<int>& ColumnRights, int FirstTop, int RowHeight);
 
 // ---- Tree lines and buttons -----------------------------------------------------------------------------------------
 struct TbsTreeNodeFacts {

@@ -1,7 +1,7 @@
 // The notifier's main window made in this process, looked at under skins: under each skin of the hostile table
 // (tests/skin/core/HostileSkins.h), as an ini folder and as a compressed block, the window keeps its size and every
-// control of the mail page keeps its place and shows its text readably (a skin the engine refuses leaves the
-// built-in look, a skin it loads keeps its spoiled entries in their built-in look); under a dark skin the reminder
+// control of the mail page keeps its place and shows its text readably (a skin the engine refuses leaves the skin
+// loaded before, a skin it loads keeps its spoiled entries in their built-in look); under a dark skin the reminder
 // list is dark and its coloured rows (due within the hour, overdue) stay readable.
 #include <gtest/gtest.h>
 
@@ -167,6 +167,7 @@ TEST_F(MainFormLooksTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEvery
         for (const bool block : {false, true}) {
             SCOPED_TRACE(std::string(c.Name) + (block ? " (block)" : " (ini)"));
             bool refused = false;
+            const std::wstring before = main_->SkinData()->SkinName;
             try {
                 if (block)
                     main_->SkinData()->LoadFromCompressedFile(w.Block);
@@ -176,7 +177,11 @@ TEST_F(MainFormLooksTest, TheMainWindowKeepsItsSizeAndReadableControlsUnderEvery
                 refused = true;
             }
             EXPECT_EQ(refused, c.Outcome == hostile_skin::TOutcome::Refused);
-            EXPECT_EQ(main_->SkinData()->Empty, refused);
+            // A refused skin leaves the one loaded before.
+            EXPECT_FALSE(main_->SkinData()->Empty);
+            if (refused) {
+                EXPECT_EQ(main_->SkinData()->SkinName, before);
+            }
             Repaint();
             std::string shot = std::string("hostile-") + c.Name + (block ? "-block" : "-ini");
             for (char& ch : shot)

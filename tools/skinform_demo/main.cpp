@@ -8,12 +8,14 @@
 // --shot: once shown, writes the form and its border as a compositing desktop shows them (the border's images
 // blended over a grey backdrop, the form's own pixels from the screen) and quits; --quit-after: ends after that many
 // ms.
+// Exit codes: 0 done, 2 wrong usage or a skin the engine refuses (the loader's error on standard error).
 #include <windows.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "base/Utf.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
@@ -76,10 +78,17 @@ int wmain(int argc, wchar_t** argv) {
     form->SetBounds(240, 160, 420, 280);
     auto* skinForm = new TbsSkinForm(form);
     auto* data = new TbsSkinData(form);
-    data->LoadFromFile(skin);
+    // A refused skin ends the tool as skin_tool ends: the loader's message and exit code 2.
+    try {
+        data->LoadFromFile(skin);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skinform_demo: %s\n", e.what());
+        return 2;
+    }
     if (data->Empty) {
-        std::fprintf(stderr, "not a skin: %ls\n", skin.c_str());
-        return 1;
+        std::fprintf(stderr, "skinform_demo: %s is not a skin: one of the sections VERSION, PICTURES, FORMINFO, "
+                     "SKINOBJECTS, SKINCONTROLS is missing or empty\n", WideToUtf8(skin).c_str());
+        return 2;
     }
     skinForm->SetSkinData(data);
     auto* label = new TLabel(form);

@@ -49,6 +49,26 @@ TEST_F(Buttons, BuiltInLookPerState) {
     Mouse(b, WM_LBUTTONUP, 30, 10);
 }
 
+// An empty [button] section names no picture: the entry keeps the built-in look, so a push button keeps a face
+// (frame and fill) instead of bare text.
+TEST_F(Buttons, AnEmptyButtonSectionKeepsTheBuiltInFace) {
+    host_->data->LoadFromFile(FixtureVariant(L"emptybutton", [](std::string& s) {
+        const size_t head = s.find("[button]");
+        const size_t body = s.find('\n', head) + 1;
+        s.erase(body, s.find("\n[", body) + 1 - body);
+    }));
+    ASSERT_FALSE(host_->data->Empty);
+    EXPECT_EQ(host_->data->GetControlIndex(L"button"), -1);
+    auto* b = Make<TbsSkinButton>(L"OK", 10, 10, 75, 25);
+    ASSERT_EQ(b->SkinIndex(), -1);
+    auto p = Paint(b);
+    Shot(p.get(), L"button_empty_section");
+    EXPECT_EQ(Px(p.get(), 0, 0), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(Px(p.get(), 74, 24), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(Px(p.get(), 5, 12), Sys(COLOR_BTNFACE));
+    EXPECT_GT(CountColour(p.get(), {1, 1, 74, 24}, Sys(COLOR_BTNFACE)), 73 * 23 / 2);
+}
+
 TEST_F(Buttons, EachStateDrawsItsSkinPicture) {
     FakeSeam seam;
     seam.under = nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ControlTestSupport.h"
+#include "base/Utf.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ButtonLabel.h"
 #include "skin/controls/SkinBevel.h"
@@ -275,6 +276,60 @@ TEST_F(Labels, LinkHotColourGlowAndUnderline) {
     link->SetSkinDataName(L"nolabel");
     b = Paint(link);
     EXPECT_LT(LongestInkRun(b.get()), (plain.right - plain.left) / 3);
+}
+
+// A web address as the notifier's products page shows it, in a skin of the set: the underline reaches the last
+// letter, idle, hot and disabled (the system may place the glyphs of a long line wider than it measures the line,
+// and the underline covers the measure: the last letter then stood apart, a bar after the link).
+TEST_F(Labels, ALinksUnderlineReachesItsLastLetter) {
+    host_->data->LoadFromFile(skintest::SetSkin(L"23_Trelm_Graphite"));
+    ASSERT_FALSE(host_->data->Empty);
+    Pump(20);
+    for (const wchar_t* address : {L"http://www.trelmmail.example/notes.html",
+                                   L"http://www.trelmmail.example/calendar.html", L"http://127.0.0.1:8080/shot.html"}) {
+        SCOPED_TRACE(WideToUtf8(address));
+        auto* link = Make<TbsSkinLinkLabel>(L"", 20, 100, 200, 18);
+        link->SetFont(link->DefaultFont());
+        link->Font()->SetColor(TColor(0x00C06000));
+        link->SetCaption(address);
+        link->SetSkinData(host_->data);
+        link->SetAutoSize(false);
+        link->SetAutoSize(true);
+        for (int state = 0; state < 3; ++state) {
+            SCOPED_TRACE(state);
+            if (state == 1)
+                link->Perform(CM_MOUSEENTER);
+            if (state == 2) {
+                link->Perform(CM_MOUSELEAVE);
+                link->SetEnabled(false);
+            }
+            auto b = Paint(link);
+            if (std::wstring(address).find(L"notes") != std::wstring::npos)
+                Shot(b.get(), L"link-address-" + std::to_wstring(state));
+            // The underline: the row with the longest run of ink; the letters: every row above it.
+            int underlineRow = -1, longest = 0;
+            for (int y = 0; y < b->Height(); ++y) {
+                int run = 0, best = 0;
+                for (int x = 0; x < b->Width(); ++x) {
+                    run = Px(b.get(), x, y) != kBack ? run + 1 : 0;
+                    best = std::max(best, run);
+                }
+                if (best > longest) {
+                    longest = best;
+                    underlineRow = y;
+                }
+            }
+            ASSERT_GT(longest, link->Width() / 2);
+            int underlineRight = -1, lettersRight = -1;
+            for (int y = 0; y <= underlineRow; ++y)
+                for (int x = 0; x < b->Width(); ++x)
+                    if (Px(b.get(), x, y) != kBack)
+                        (y == underlineRow ? underlineRight : lettersRight) = std::max(
+                            y == underlineRow ? underlineRight : lettersRight, x);
+            EXPECT_GE(underlineRight, lettersRight);
+            EXPECT_LT(lettersRight, link->Width());
+        }
+    }
 }
 
 // Three 16 x 16 images: red, green, blue.

@@ -128,9 +128,9 @@ TEST_F(SkinControlBases, EachResizeModeDrawsAndSizesFromItsPicture) {
     b = Paint(fixed);
     EXPECT_EQ(CountColour(b.get(), {0, 0, 20, 10}, kMode0), 200);
 
-    // No picture rectangle (mode -1): the size is left alone.
+    // No picture rectangle: the entry has no image and keeps the built-in look; the size is left alone.
     auto* none = Make<TProbe>(L"modenone", 60, 40);
-    EXPECT_EQ(none->ResizeMode(), rmNone);
+    EXPECT_EQ(none->SkinIndex(), -1);
     EXPECT_EQ(TSize(none->Width(), none->Height()), TSize(60, 40));
 }
 

@@ -71,7 +71,7 @@ inline std::string SkinIni(const std::string& name = "Fixture Skin", int layerPi
            "[caption]\r\nfontname=Arial\r\n"
            "[SKINCONTROLS]\r\ncount=3\r\n0=button:button\r\n1=broken\r\n2=listbox:listbox\r\n"
            "[button]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontstyle=fsbold,fsunderline\r\n"
-           "[listbox]\r\nfontheight=15\r\n";
+           "[listbox]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontheight=15\r\n";
 }
 
 inline void WriteText(const std::wstring& path, const std::string& bytes) {

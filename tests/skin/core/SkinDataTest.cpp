@@ -164,21 +164,32 @@ TEST(SkinData, ASkinWithoutControlEntriesChangesNothingAndSendsNothing) {
     EXPECT_FALSE(data.Empty);
 }
 
-TEST(SkinData, AFailedLoadStillEndsTheChangeAndReportsTheError) {
+// A skin refused while it is read, after another was accepted: the error reaches the caller, no form hears of a change,
+// and the accepted skin stays whole (records, pictures, names).
+TEST(SkinData, ARefusedSkinKeepsTheLoadedOneAndSendsNothing) {
     trelm_test::TTempDir dir;
-    const std::wstring ini = WriteSkinFolder(dir);
-    std::string z = CompressBytes(BuildSkinContent(FixtureContent()));
+    const std::wstring ini = WriteSkinFolder(dir, SkinIni("Fixture Skin", 0));
+    std::string z = CompressBytes(BuildSkinContent(FixtureContent("Damaged")));
     z[z.size() / 2] ^= 0x5A;
     z[z.size() / 2 + 1] ^= 0x5A;
     TbsCompressedStoredSkin damaged(nullptr);
     damaged.SetCompressedBytes(z);
-    std::string badRect = SkinIni();
+    std::string badRect = SkinIni("Bad rectangle");
     badRect.replace(badRect.find("clientrect=-3,4,30,20"), 21, "clientrect=1,2,3");
     trelm_test::TTempDir dir2;
     const std::wstring badIni = WriteSkinFolder(dir2, badRect);
     trelm_test::TTempDir dir3;
-    const std::wstring noPicture = WriteSkinFolder(dir3);
+    const std::wstring noPicture = WriteSkinFolder(dir3, SkinIni("No picture"));
     DeleteFileW(dir3.File(L"btn.bmp").c_str());
+    // A frame whose client rectangle lies outside the frame picture: refused after every picture was read.
+    std::string badFrame = SkinIni("Bad frame");
+    badFrame.replace(badFrame.find("clientrect=-3,4,30,20"), 21, "clientrect=3,4,300,20");
+    trelm_test::TTempDir dir4;
+    const std::wstring badFrameIni = WriteSkinFolder(dir4, badFrame);
+    TbsCompressedStoredSkin badFrameBlock(nullptr);
+    TbsSkinContent badFrameContent = FixtureContent();
+    badFrameContent.IniText = badFrame;
+    badFrameBlock.SetCompressedBytes(CompressBytes(BuildSkinContent(badFrameContent)));
 
     struct Case {
         const char* what;
@@ -187,6 +198,8 @@ TEST(SkinData, AFailedLoadStillEndsTheChangeAndReportsTheError) {
         {"damaged compressed skin", [&](TbsSkinData& d) { d.LoadCompressedStoredSkin(&damaged); }},
         {"malformed rectangle", [&](TbsSkinData& d) { d.LoadFromFile(badIni); }},
         {"missing picture file", [&](TbsSkinData& d) { d.LoadFromFile(noPicture); }},
+        {"frame outside its picture (ini)", [&](TbsSkinData& d) { d.LoadFromFile(badFrameIni); }},
+        {"frame outside its picture (block)", [&](TbsSkinData& d) { d.LoadCompressedStoredSkin(&badFrameBlock); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,13 +207,69 @@ TEST(SkinData, AFailedLoadStillEndsTheChangeAndReportsTheError) {
         TbsSkinData data(nullptr);
         rec.Watch(&data);
         data.LoadFromFile(ini);
+        ASSERT_FALSE(data.Empty);
+        const std::uint32_t count = data.LoadCount();
+        const size_t controls = data.CtrlList.size(), objects = data.ObjectList.size();
+        TbsDataSkinControl* button = data.CtrlList[static_cast<size_t>(data.GetControlIndex(L"button"))].get();
         rec.events.clear();
         EXPECT_THROW(c.load(data), Exception);
-        EXPECT_EQ(rec.MessagesOf(0), (std::vector<UINT>{1225, 1226, 1227}));
-        EXPECT_TRUE(data.Empty);
+        EXPECT_TRUE(rec.events.empty());
+        EXPECT_EQ(data.LoadCount(), count);
+        EXPECT_FALSE(data.Empty);
         EXPECT_FALSE(data.ChangeSkinDataProcess);
-        EXPECT_TRUE(data.CtrlList.empty());
+        EXPECT_EQ(data.SkinName, L"Fixture Skin");
+        EXPECT_EQ(data.SkinAuthor, L"Tests");
+        EXPECT_EQ(data.ClRect, (TRect{3, 4, 30, 20}));
+        EXPECT_EQ(data.BorderW, 3);
+        EXPECT_EQ(data.SkinColors()->cBtnFace, 255);
+        ASSERT_EQ(data.CtrlList.size(), controls);
+        EXPECT_EQ(data.ObjectList.size(), objects);
+        ASSERT_NE(data.GetControlIndex(L"button"), -1);
+        EXPECT_EQ(data.CtrlList[static_cast<size_t>(data.GetControlIndex(L"button"))].get(), button);
+        EXPECT_EQ(data.GetIndex(L"close"), 0);
+        EXPECT_EQ(data.LayerFrame.PictureIndex, 0);
+        EXPECT_NE(data.LayerFrame.FSourceBitmap, nullptr);
+        auto* close = dynamic_cast<TbsDataSkinStdButton*>(data.ObjectList[0].get());
+        ASSERT_NE(close, nullptr);
+        EXPECT_NE(close->FAlphaNormalImage, nullptr);
+        EXPECT_EQ(data.FPictureName, L"frame.bmp");
+        ASSERT_EQ(data.FPicture->Width(), 40);
+        EXPECT_EQ(GetPixel(data.FPicture->Canvas()->Handle(), 5, 5) & 0xFFFFFF, 0x996633u);
+        ASSERT_EQ(data.ActivePictureCount(), 2);
+        EXPECT_EQ(GetPixel(data.GetActivePicture(0)->Canvas()->Handle(), 5, 5) & 0xFFFFFF, 0x0033CCu);
+        ASSERT_EQ(data.FActivePicturesNames->Count(), 2);
+        EXPECT_EQ(data.FActivePicturesNames->Get(1), L"mask.bmp");
+        // The next good skin still takes over in the usual way.
+        data.LoadFromFile(ini);
+        EXPECT_EQ(rec.MessagesOf(0), (std::vector<UINT>{1225, 1226, 1227}));
+    }
+}
+
+// An empty control section names neither a picture nor an image: its entry keeps the built-in look and is listed
+// among the fallbacks, in both forms of the skin.
+TEST(SkinData, AnEmptyControlSectionLeavesItsEntryInTheBuiltInLook) {
+    std::string text = SkinIni();
+    const std::string button = "[button]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontstyle=fsbold,fsunderline\r\n";
+    text.replace(text.find(button), button.size(), "[button]\r\n");
+    trelm_test::TTempDir dir;
+    const std::wstring ini = WriteSkinFolder(dir, text);
+    TbsSkinContent content = FixtureContent();
+    content.IniText = text;
+    TbsCompressedStoredSkin block(nullptr);
+    block.SetCompressedBytes(CompressBytes(BuildSkinContent(content)));
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "block" : "ini");
+        TbsSkinData data(nullptr);
+        data.FBuilderMode = true;
+        if (compressed)
+            data.LoadCompressedStoredSkin(&block);
+        else
+            data.LoadFromFile(ini);
+        ASSERT_FALSE(data.Empty);
         EXPECT_EQ(data.GetControlIndex(L"button"), -1);
+        EXPECT_NE(data.GetControlIndex(L"listbox"), -1);
+        ASSERT_EQ(data.Fallbacks.size(), 1u);
+        EXPECT_EQ(data.Fallbacks[0], L"[button] pictureindex=-1 names no picture to draw the entry from");
     }
 }
 

@@ -1,10 +1,12 @@
 // skin_tool as a program: info prints a skin as JSON, pack and unpack convert between an ini folder and a block,
-// and a skin the engine refuses ends with a non-zero exit and the loader's error.
+// and a skin the engine refuses ends with a non-zero exit and the loader's error; skinform_demo ends the same way on
+// a skin the engine refuses.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/Files.h"
+#include "base/Utf.h"
 #include "tests/TestFiles.h"
 #include "tests/TestProcess.h"
 #include "tests/skin/core/HostileSkins.h"
@@ -19,8 +21,9 @@ struct ToolResult {
     std::string out, err;
 };
 
-ToolResult RunTool(const trelm_test::TTempDir& dir, const std::wstring& args) {
-    const std::wstring exe = ProgramFolder() + L"skin_tool.exe";
+// Program (beside the test program) with args, its standard streams in files of dir.
+ToolResult RunToolProgram(const trelm_test::TTempDir& dir, const std::wstring& program, const std::wstring& args) {
+    const std::wstring exe = ProgramFolder() + program;
     std::wstring command = L"\"" + exe + L"\" " + args;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out =
@@ -42,8 +45,12 @@ ToolResult RunTool(const trelm_test::TTempDir& dir, const std::wstring& args) {
         return std::string(b.begin(), b.end());
     };
     if (!run.Started)
-        return {run.ExitCode, "", "skin_tool did not start: error " + std::to_string(startError)};
+        return {run.ExitCode, "", WideToUtf8(program) + " did not start: error " + std::to_string(startError)};
     return {run.ExitCode, text(L"out.txt"), text(L"err.txt")};
+}
+
+ToolResult RunTool(const trelm_test::TTempDir& dir, const std::wstring& args) {
+    return RunToolProgram(dir, L"skin_tool.exe", args);
 }
 
 std::wstring Quoted(const std::wstring& path) {
@@ -80,6 +87,28 @@ TEST(SkinTool, PackInfoAndUnpackGoThroughTheEngine) {
     // Everything after the format lines agrees.
     auto tail = [](const std::string& s) { return s.substr(s.find("\"name\"")); };
     EXPECT_EQ(tail(unpacked.out), tail(info.out));
+}
+
+// An entry the engine leaves in its built-in look is listed under "fallbacks", an empty section as one with a value
+// outside its picture.
+TEST(SkinTool, InfoListsTheEntriesLeftInTheirBuiltInLook) {
+    trelm_test::TTempDir work, skin;
+    std::string text = SkinIni();
+    const std::string button = "[button]\r\npictureindex=0\r\nskinrect=0,0,20,10\r\nfontstyle=fsbold,fsunderline\r\n";
+    text.replace(text.find(button), button.size(), "[button]\r\n");
+    text.replace(text.find("[listbox]\r\npictureindex=0\r\nskinrect=0,0,20,10"), 45,
+                 "[listbox]\r\npictureindex=0\r\nskinrect=0,0,20,99");
+    WriteSkinFolder(skin, text);
+    ToolResult info = RunTool(work, L"info " + Quoted(skin.Path()));
+    ASSERT_EQ(info.code, 0u) << info.err;
+    const size_t fallbacks = info.out.find("\"fallbacks\": [");
+    ASSERT_NE(fallbacks, std::string::npos) << info.out;
+    const std::string listed = info.out.substr(fallbacks);
+    EXPECT_NE(listed.find("\"[button] pictureindex=-1 names no picture to draw the entry from\""), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("\"[listbox] skinrect=0,0,20,99 lies outside its picture (20x10)\""), std::string::npos)
+        << listed;
+    EXPECT_EQ(info.out.find("{\"name\": \"button\", \"kind\""), std::string::npos);
 }
 
 TEST(SkinTool, ARefusedSkinExitsNonZeroWithTheLoadersError) {
@@ -128,6 +157,32 @@ TEST(SkinTool, ASkinClaimingMoreEntriesThanItHoldsIsRefusedAtOnce) {
         }
     }
     EXPECT_EQ(n, 3);
+}
+
+// skinform_demo refuses what the engine refuses before it shows anything: the loader's message and exit code 2.
+TEST(SkinformDemo, ARefusedSkinEndsWithTheLoadersMessageAndExitCode2) {
+    trelm_test::TTempDir work, noPicture, badFrame, notSkin;
+    WriteSkinFolder(noPicture);
+    DeleteFileW(noPicture.File(L"btn.bmp").c_str());
+    std::string frame = SkinIni();
+    frame.replace(frame.find("clientrect=-3,4,30,20"), 21, "clientrect=3,4,300,20");
+    WriteSkinFolder(badFrame, frame);
+    WriteText(notSkin.File(L"skin.ini"), "[VERSION]\r\nver=1\r\n");
+    struct Case {
+        std::wstring ini;
+        const char* mentions;
+    } cases[] = {
+        {noPicture.File(L"skin.ini"), "btn.bmp"},
+        {badFrame.File(L"skin.ini"), "[FORMINFO] clientrect=3,4,300,20"},
+        {notSkin.File(L"skin.ini"), "is not a skin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        ToolResult r = RunToolProgram(work, L"skinform_demo.exe", Quoted(c.ini) + L" --quit-after 1");
+        EXPECT_EQ(r.code, 2u);
+        EXPECT_NE(r.err.find("skinform_demo: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

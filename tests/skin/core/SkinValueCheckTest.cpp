@@ -98,14 +98,58 @@ TEST(SkinValueCheck, AControlEntryWithAValueOutsideWhatTheSkinHoldsIsFound) {
     }
 }
 
-TEST(SkinValueCheck, AnEntryWithoutAPictureHasNoPlacesToCheck) {
+// An entry drawn as a nine-part image (every kind with a client rectangle and corner points) has no face without its
+// picture and its image: an empty section is unusable. Kinds drawn from colours and fonts alone need neither.
+TEST(SkinValueCheck, AnEntryDrawnFromAPictureNeedsItsPictureAndItsImage) {
+    struct Case {
+        const wchar_t* kind;
+        const wchar_t* mentions;  // empty: the empty section is usable
+    } cases[] = {
+        {L"button", L"pictureindex=-1 names no picture"},
+        {L"menubutton", L"pictureindex=-1"},
+        {L"checkradio", L"pictureindex=-1"},
+        {L"edit", L"pictureindex=-1"},
+        {L"memo", L"pictureindex=-1"},
+        {L"panel", L"pictureindex=-1"},
+        {L"listbox", L"pictureindex=-1"},
+        {L"scrollbar", L"pictureindex=-1"},
+        {L"updown", L"pictureindex=-1"},
+        {L"label", L"pictureindex=-1"},
+        {L"tab", L"pictureindex=-1"},
+        {L"stdlabel", L""},
+        {L"listview", L""},
+        {L"treeview", L""},
+        {L"bevel", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.kind));
+        auto rec = CreateControlRecord(c.kind, L"entry");
+        ASSERT_NE(rec, nullptr);
+        const std::wstring fault = FindUnusableControlValue(*rec, kSizes);
+        if (!*c.mentions) {
+            EXPECT_EQ(fault, L"");
+        } else {
+            EXPECT_NE(fault.find(c.mentions), std::wstring::npos) << WideToUtf8(fault);
+        }
+    }
     TbsDataSkinButtonControl b(L"button");
     SoundButton(b);
+    b.SkinRect = {};
+    EXPECT_NE(FindUnusableControlValue(b, kSizes).find(L"skinrect=0,0,0,0 is empty"), std::wstring::npos);
+    b.SkinRect = {10, 10, 10, 30};
+    EXPECT_NE(FindUnusableControlValue(b, kSizes).find(L"skinrect=10,10,10,30 is empty"), std::wstring::npos);
+    SoundButton(b);
     b.PictureIndex = -1;
-    b.SkinRect = {9000, 9000, 9040, 9020};
-    EXPECT_EQ(FindUnusableControlValue(b, kSizes), L"");
-    b.FontHeight = 5000;
-    EXPECT_NE(FindUnusableControlValue(b, kSizes), L"") << "a font is used without a picture too";
+    EXPECT_NE(FindUnusableControlValue(b, kSizes), L"");
+}
+
+TEST(SkinValueCheck, AnEntryWithoutAPictureHasNoPlacesToCheck) {
+    TbsDataSkinTreeView t(L"treeview");
+    t.PictureIndex = -1;
+    t.ExpandImageRect = {9000, 9000, 9040, 9020};
+    EXPECT_EQ(FindUnusableControlValue(t, kSizes), L"");
+    t.FontHeight = 5000;
+    EXPECT_NE(FindUnusableControlValue(t, kSizes), L"") << "a font is used without a picture too";
 }
 
 TEST(SkinValueCheck, ObjectsLieInTheFrameOrTheirActivePicture) {

@@ -240,6 +240,25 @@ TEST_F(SkinFormTest, SkinSwitchRelaysTheFrame) {
     Shot(L"skinform_81");
 }
 
+// A skin refused while it is read leaves the form in the skin it had: the frame, its client inset and its size.
+TEST_F(SkinFormTest, ARefusedSkinLeavesTheFrameOfTheLoadedOne) {
+    Load(FixtureSkin());
+    ShowForm();
+    const RECT before = WindowRect();
+    const std::wstring refused = FixtureCopy(L"refused", {{L"button", {{L"skinrect", L"1,2,3"}}}});
+    EXPECT_THROW(data_->LoadFromFile(refused), Exception);
+    Pump(100);
+    EXPECT_FALSE(data_->Empty);
+    EXPECT_TRUE(skinForm_->SkinSupport());
+    EXPECT_EQ(ClientOrigin(), (TPoint{data_->ClRect.Left, data_->ClRect.Top}));
+    const RECT after = WindowRect();
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(FramePixel(0, 0), PicturePixel(data_->FPicture.get(), 0, 0));
+    EXPECT_EQ(FramePixel(2, 100), PicturePixel(data_->FPicture.get(), 2, 50));
+    Shot(L"skinform_refused");
+}
+
 TEST_F(SkinFormTest, BuiltInFrameWithoutSkinData) {
     ShowForm();
     EXPECT_EQ(ClientOrigin(), (TPoint{3, 22}));

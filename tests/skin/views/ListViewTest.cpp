@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "base/Utf.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinData.h"
 #include "skin/views/SkinListView.h"
@@ -517,6 +518,72 @@ TEST_F(SkinListViewTest, ColoursOfTheEntryAndWithoutIt) {
     EXPECT_EQ(Rgb(v->Color()), 0x123456u);
     EXPECT_EQ(v->LineColor(), clBtnFace);
     EXPECT_EQ(v->Font()->Name(), L"Tahoma");
+}
+
+// The notifier's lists (DrawSkin off, grid lines on) in a dark and a light skin of the set: the native rows take the
+// skin's colours. The selected row's fill, unfocused and focused, is the view's selection colour, its text reads on
+// it, and a dark list keeps a dark selection and dark grid lines, drawn at the column edges and row bottoms.
+TEST_F(SkinListViewTest, NativeRowsTakeTheSkinsSelectionAndGridColours) {
+    for (const wchar_t* skin : {L"06_Carbon_Rose", L"23_Trelm_Graphite"}) {
+        SCOPED_TRACE(WideToUtf8(skin));
+        host_->data->LoadFromFile(skintest::SetSkin(skin));
+        ASSERT_FALSE(host_->data->Empty);
+        TbsSkinListView* v = View(5);
+        v->SetGridLines(true);
+        v->SetItemIndex(1);
+        Pump(20);
+        ASSERT_TRUE(v->NativeColors().has_value());
+        const TbsListColors colors = *v->NativeColors();
+        const std::uint32_t back = Rgb(v->Color());
+        const bool dark = IsDarkColor(back);
+        EXPECT_EQ(dark, skin[1] == L'6');
+        const int rowH = RowHeight(v), top = HeaderHeight(v);
+        for (bool focused : {false, true}) {
+            SCOPED_TRACE(focused ? "focused" : "unfocused");
+            if (focused) {
+                v->SetFocus();
+                Pump(20);
+                ASSERT_EQ(GetFocus(), v->Handle());
+            }
+            auto img = Client(v);
+            Shot(img.get(), std::wstring(L"listview_") + skin + (focused ? L"_focused" : L"_unfocused"));
+            const std::uint32_t fill = focused ? colors.SelFill : colors.InactiveFill;
+            const std::uint32_t text = focused ? colors.SelText : colors.InactiveText;
+            // Row 1's fill right of its caption, in the first and the last column.
+            const int rowMid = top + rowH + rowH / 2;
+            EXPECT_EQ(Px(img.get(), 90, rowMid), fill);
+            EXPECT_EQ(Px(img.get(), 230, rowMid), fill);
+            EXPECT_GE(ColorContrast(fill, back), kListInactiveRowContrast);
+            // The caption's darkest or lightest pixel against the fill is the text colour's.
+            double best = 1;
+            std::uint32_t ink = fill;
+            for (int y = top + rowH + 1; y < top + 2 * rowH - 1; ++y)
+                for (int x = 2; x < 80; ++x) {
+                    const std::uint32_t p = Px(img.get(), x, y);
+                    if (ColorContrast(p, fill) > best) {
+                        best = ColorContrast(p, fill);
+                        ink = p;
+                    }
+                }
+            EXPECT_GE(best, kListSelectionTextContrast);
+            EXPECT_LT(ColorContrast(ink, text), 1.3);
+            // An unselected row keeps the list's colour.
+            EXPECT_EQ(Px(img.get(), 90, top + 3 * rowH + rowH / 2), back);
+            // Grid: the first column's right edge and the first row's bottom, also below the last row.
+            EXPECT_EQ(Px(img.get(), 100, top + 3 * rowH + rowH / 2), colors.Grid);
+            EXPECT_EQ(Px(img.get(), 50, top + rowH - 1), colors.Grid);
+            EXPECT_EQ(Px(img.get(), 50, top + 6 * rowH - 1), colors.Grid);
+            EXPECT_EQ(Px(img.get(), 50, top + 6 * rowH + rowH / 2), back);
+            if (dark) {
+                EXPECT_TRUE(IsDarkColor(fill));
+                EXPECT_TRUE(IsDarkColor(colors.Grid));
+            }
+        }
+        for (auto it = owned_.rbegin(); it != owned_.rend(); ++it)
+            delete *it;
+        owned_.clear();
+        Pump(10);
+    }
 }
 
 TEST_F(SkinListViewTest, NoNonClientAreaAndAnswersTheFrameRequest) {

@@ -128,6 +128,92 @@ TEST(ViewColours, DerivedFromFontAndBackground) {
     EXPECT_EQ(ListGridColorOf(0x204080, 0x204080), 0x204080u);
 }
 
+TEST(ViewColours, ContrastFollowsRelativeLuminance) {
+    EXPECT_NEAR(ColorContrast(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(ColorContrast(0xFFFFFF, 0x000000), 21.0, 1e-9);
+    EXPECT_NEAR(ColorContrast(0x767676, 0xFFFFFF), 4.54, 0.01);  // the lightest grey that reads on white
+    // Green weighs most, blue least: 0x00BBGGRR.
+    EXPECT_GT(ColorContrast(0x00FF00, 0x000000), ColorContrast(0x0000FF, 0x000000));
+    EXPECT_GT(ColorContrast(0x0000FF, 0x000000), ColorContrast(0xFF0000, 0x000000));
+    EXPECT_TRUE(IsDarkColor(0x242120));
+    EXPECT_TRUE(IsDarkColor(0x8A4A20));
+    EXPECT_FALSE(IsDarkColor(0x7C58C8));
+    EXPECT_FALSE(IsDarkColor(0xDCB16F));
+    EXPECT_FALSE(IsDarkColor(0xFFFFFF));
+}
+
+// The selected row and the grid of a natively drawn list, for light and dark lists with usable and unusable
+// highlight colours: every result reads (text on fill), stands out (fill on the list), and a dark list stays dark.
+TEST(ViewColours, ListSelectionTakesTheSkinsColoursOrOnesThatRead) {
+    struct Case {
+        const char* what;
+        std::uint32_t font, back, hl, hlText;
+        bool ownFill;        // the highlight fills the row as it is
+        bool ownText;        // the highlight text writes on it
+    } cases[] = {
+        {"light list, blue highlight", 0x000000, 0xFFFFFF, 0x9C4A00, 0xFFFFFF, true, true},
+        {"dark list, dark blue highlight", 0xE8E4E2, 0x242120, 0x8A4A20, 0xFFFFFF, true, true},
+        {"dark list, light rose highlight", 0xE8E4E2, 0x242120, 0x7C58C8, 0x000000, false, false},
+        {"dark list, light blue highlight", 0xE8E4E2, 0x242120, 0xDCB16F, 0x000000, false, false},
+        {"dark list, white highlight", 0xE8E4E2, 0x242120, 0xFFFFFF, 0x000000, false, false},
+        {"highlight of the list's own colour", 0x000000, 0xFFFFFF, 0xFFFFFF, 0x0000FF, false, false},
+        {"dark list, the system's dark blue", 0xE0E0E0, 0x202020, 0x6A240A, 0xFFFFFF, false, false},
+        {"highlight text of the highlight's colour", 0x000000, 0xFFFFFF, 0x9C4A00, 0x9C4A00, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TbsListColors l = ListColorsOf(c.font, c.back, c.hl, c.hlText);
+        EXPECT_EQ(l.Grid, ListGridColorOf(c.font, c.back));
+        EXPECT_EQ(l.SelFill == c.hl, c.ownFill);
+        EXPECT_EQ(l.SelText == c.hlText, c.ownText);
+        EXPECT_GE(ColorContrast(l.SelText, l.SelFill), kListSelectionTextContrast);
+        EXPECT_GE(ColorContrast(l.InactiveText, l.InactiveFill), kListSelectionTextContrast);
+        EXPECT_GE(ColorContrast(l.SelFill, c.back), kListSelectionRowContrast);
+        EXPECT_GE(ColorContrast(l.InactiveFill, c.back), kListInactiveRowContrast);
+        if (IsDarkColor(c.back)) {
+            EXPECT_TRUE(IsDarkColor(l.SelFill));
+            EXPECT_TRUE(IsDarkColor(l.InactiveFill));
+            EXPECT_TRUE(IsDarkColor(l.Grid));
+        }
+    }
+    // The highlight of the list's own colour gives way to the font halfway into the list; the text is the font.
+    const TbsListColors none = ListColorsOf(0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000);
+    EXPECT_EQ(none.SelFill, 0x7F7F7Fu);
+    EXPECT_EQ(none.SelText, 0x000000u);
+    // Unfocused: halfway into the list, written in the list's font.
+    const TbsListColors blue = ListColorsOf(0x000000, 0xFFFFFF, 0x9C4A00, 0xFFFFFF);
+    EXPECT_EQ(blue.InactiveFill, BlendHalf(0x9C4A00, 0xFFFFFF));
+    EXPECT_EQ(blue.InactiveText, 0x000000u);
+    // A dark list's light highlight goes halfway towards the list, and the list's font writes on it.
+    const TbsListColors ice = ListColorsOf(0xE8E4E2, 0x242120, 0xDCB16F, 0);
+    EXPECT_EQ(ice.SelFill, BlendHalf(0xDCB16F, 0x242120));
+    EXPECT_EQ(ice.SelText, 0xE8E4E2u);
+}
+
+TEST(ViewGridPlan, ColumnEdgesAndRowBottomsDownToTheBottom) {
+    struct Case {
+        const char* what;
+        TRect area;
+        std::vector<int> columns;
+        int firstTop, rowHeight;
+        std::vector<int> vertical, horizontal;
+    } cases[] = {
+        {"rows from the header down, a column past the right edge", {0, 20, 200, 120}, {80, 150, 230}, 20, 17,
+         {80, 150}, {36, 53, 70, 87, 104}},
+        {"the top row partly above the area", {0, 20, 200, 120}, {80}, 3, 17, {80}, {36, 53, 70, 87, 104}},
+        {"the top row further down: the pitch goes on upwards", {0, 20, 200, 120}, {}, 60, 17, {},
+         {25, 42, 59, 76, 93, 110}},
+        {"no rows: columns only", {0, 20, 200, 120}, {80, 150}, 20, 0, {80, 150}, {}},
+        {"a column scrolled off to the left", {0, 0, 100, 40}, {-10, 0, 60}, 0, 20, {0, 60}, {19, 39}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TbsGridLines g = PlanListGrid(c.area, c.columns, c.firstTop, c.rowHeight);
+        EXPECT_EQ(g.Vertical, c.vertical);
+        EXPECT_EQ(g.Horizontal, c.horizontal);
+    }
+}
+
 TEST(ViewTreeLines, FirstNodeNoneUpLastChildNoneDown) {
     TbsTreeNodeFacts f;
     f.Row = {19, 0, 200, 16};
