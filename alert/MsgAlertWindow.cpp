@@ -7,7 +7,7 @@
 #include "classlib/GdiHandles.h"
 #include "classlib/Registry.h"
 #include "classlib/SysUtils.h"
-#include "skin/controls/ControlSeam.h"
+#include "skin/system/ControlSeam.h"
 
 // ---- construction
 // ------------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // and raises the events. Index: IComponentStyle (+ IID_IComponentStyle), TMsgAlertWindow.
 //
 // Threads: GUI thread only. A fade is the skin engine's alpha steps (skin/paint/AlphaFade.h) taken one per tick of a
-// timer on the control seam's clock (skin/controls/ControlSeam.h), as is the display time: between steps the thread
+// timer on the control seam's clock (skin/system/ControlSeam.h), as is the display time: between steps the thread
 // is back in its message loop, and every event, OnHideMessage too, is raised on it.
 #pragma once
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "classlib/Controls.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/PopupFade.h"
+#include "skin/system/ControlSeam.h"
 
 // What the keys of a combo box do, whatever kind of list it drops.
 enum TbsComboKeyAction { ckNone, ckAccept, ckCancel, ckLineUp, ckLineDown, ckPageUp, ckPageDown, ckOpen };

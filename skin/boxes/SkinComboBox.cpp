@@ -4,7 +4,6 @@
 
 #include "skin/boxes/ComboPainting.h"
 #include "skin/boxes/ListBoxGeometry.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/core/SkinData.h"
@@ -12,7 +11,8 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/SystemFunctions.h"
 
 
 // ---- TbsPopupListBox ------------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "classlib/Forms.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/paint/GlyphPainters.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

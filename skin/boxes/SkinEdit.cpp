@@ -9,7 +9,6 @@
 #include "classlib/SysUtils.h"
 #include "skin/boxes/EditClipboard.h"
 #include "skin/boxes/EditMenu.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
@@ -18,6 +17,7 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
+#include "skin/system/ControlSeam.h"
 
 // ---- TbsCustomEdit --------------------------------------------------------------------------------------------------
 TbsCustomEdit::TbsCustomEdit(TComponent* AOwner)

@@ -11,7 +11,7 @@
 
 #include "classlib/StdCtrls.h"
 #include "skin/boxes/ComboLogic.h"
-#include "skin/controls/ControlSeam.h"
+#include "skin/system/ControlSeam.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/boxes/SkinEdit.h"

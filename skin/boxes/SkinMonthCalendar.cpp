@@ -11,7 +11,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/paint/GlyphPainters.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
 
 // ---- the popup's showing (it needs its owner's transparency) --------------------------------------------------------
 void TbsPopupOfficeListBox::WndProc(TMessage& Message) {

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "classlib/Classes.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/PopupFade.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinScrollBar.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsSkinOfficeListBox;
 class TbsSkinOfficeItems;

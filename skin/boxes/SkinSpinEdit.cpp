@@ -4,13 +4,13 @@
 
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SpinValue.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
+#include "skin/system/ControlSeam.h"
 
 namespace {
 

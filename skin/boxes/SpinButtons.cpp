@@ -1,11 +1,11 @@
 #include "skin/boxes/SpinButtons.h"
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
+#include "skin/system/ControlSeam.h"
 
 namespace {
 

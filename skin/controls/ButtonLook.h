@@ -12,9 +12,9 @@
 
 #include "classlib/Graphics.h"
 #include "classlib/ImgList.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/system/ControlSeam.h"
 
 class IbsImagesMenu;
 class TbsDataSkinButtonControl;

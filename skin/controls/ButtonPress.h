@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "classlib/Controls.h"
-#include "skin/controls/ControlSeam.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsButtonPress {
   public:

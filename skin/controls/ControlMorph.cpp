@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/pixels/EffectBitmap.h"
+#include "skin/system/ControlSeam.h"
 
 void BlendMorph(TBitmap* Normal, TBitmap* Hot, TbsMorphKind Kind, double Kf, HDC DC) {
     auto a = TbsEffectBmp::CreateFromhWnd(Normal->Handle());

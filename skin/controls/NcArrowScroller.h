@@ -14,8 +14,8 @@
 #include <string>
 
 #include "classlib/Controls.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/NcScrollRange.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsSkinData;
 

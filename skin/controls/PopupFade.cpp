@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/paint/AlphaFade.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/WindowsVersion.h"
 
 void SetPopupLayered(HWND Wnd, bool On) {
     if (!Wnd)

@@ -11,7 +11,7 @@
 #include "skin/paint/LayerWindow.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/WindowsVersion.h"
 
 // ---- TbsLayerGlow ---------------------------------------------------------------------------------------------------
 TbsLayerGlow::TbsLayerGlow() : FManager(std::make_unique<TbsLayerManager>(nullptr)) {}

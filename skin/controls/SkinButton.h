@@ -16,13 +16,13 @@
 #include <string>
 
 #include "skin/controls/ButtonControl.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ImagesMenuLink.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/core/SkinMessages.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/form/SkinnedControl.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsLayerManager;
 

@@ -15,9 +15,9 @@
 #include "classlib/ImgList.h"
 #include "classlib/StdCtrls.h"  // TCheckBoxState
 #include "skin/controls/ControlMorph.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsDataSkinCheckRadioControl;
 

@@ -7,7 +7,7 @@
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/ColorShades.h"
 
 namespace {
 // The built-in bar's colour (0x00BBGGRR).

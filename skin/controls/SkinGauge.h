@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "classlib/Types.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/SkinControl.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsDataSkinGaugeControl;
 

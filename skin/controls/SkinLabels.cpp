@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinData.h"
 #include "skin/paint/SkinText.h"
+#include "skin/system/ControlSeam.h"
 
 // ---- TbsLabelSkinning -----------------------------------------------------------------------------------------------
 void TbsLabelSkinning::Lookup() {

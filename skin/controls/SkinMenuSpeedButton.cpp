@@ -9,7 +9,7 @@
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/ColorShades.h"
 
 namespace {
 constexpr int kTrack = 15;

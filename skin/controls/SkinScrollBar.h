@@ -9,9 +9,9 @@
 #include <string>
 
 #include "classlib/StdCtrls.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ScrollBarGeometry.h"
 #include "skin/controls/SkinControl.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsSkinScrollBar : public TbsSkinCustomControl {
   public:

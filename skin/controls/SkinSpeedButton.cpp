@@ -8,7 +8,7 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/ColorShades.h"
 
 TbsSkinSpeedButton::TbsSkinSpeedButton(TComponent* AOwner)
     : TbsButtonControl(AOwner) {

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "skin/controls/ButtonControl.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/system/ControlSeam.h"
 
 class TbsDataSkinButtonControl;
 

@@ -10,7 +10,6 @@
 
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/SkinBevel.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabels.h"
@@ -24,10 +23,11 @@
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/pickers/SkinFilterComboBox.h"
 #include "skin/pixels/PngImageList.h"
-#include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
 #include "skin/shell/ShellListView.h"
 #include "skin/shell/ShellNames.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

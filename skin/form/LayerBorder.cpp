@@ -13,8 +13,10 @@
 #include "skin/paint/LayerWindow.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/pixels/PixelRoutines.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

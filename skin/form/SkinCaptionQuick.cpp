@@ -19,8 +19,8 @@
 #include "skin/paint/SkinText.h"
 #include "skin/pixels/PixelRoutinesDC.h"
 #include "skin/pixels/PngImageList.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 #include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -21,7 +21,9 @@
 #include "skin/paint/LayerWindow.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/pixels/EffectBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
+#include "skin/system/SystemFunctions.h"
+#include "skin/system/WindowsVersion.h"
 #include "skin/tray/TrayIcon.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
 #include "skin/hint/SkinHint.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "skin/form/FrameGeometry.h"
 #include "skin/form/MDIGeometry.h"
 #include "skin/form/SkinForm.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 constexpr wchar_t kClientProp[] = L"TrelmSkinMDIClient";

@@ -15,8 +15,9 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/LayerWindow.h"
 #include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/WindowsVersion.h"
 
 void ApplyInActiveEffect(TbsEffectBmp* Bmp, TbsInActiveEffect Effect) {
     if (!Bmp)

@@ -5,7 +5,7 @@
 #include "skin/form/FormRibbon.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
 
 void TbsSkinForm::SetSkinRibbon(TComponent* Value) {
     if (FSkinRibbon)

@@ -14,8 +14,10 @@
 #include "skin/form/SkinnedControl.h"
 #include "skin/paint/AlphaFade.h"
 #include "skin/pixels/EffectBitmap.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
+#include "skin/system/WindowsVersion.h"
 #include "skin/tray/TrayIcon.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
+#include "skin/system/SystemFunctions.h"
 #include "skin/tray/TrayIcon.h"
 
 bool TbsSkinForm::IsMainForm() const {

@@ -7,7 +7,8 @@
 #include "classlib/GdiHandles.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 // Every live component, oldest first: the window looks for the one in charge here.

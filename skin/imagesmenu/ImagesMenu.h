@@ -19,7 +19,6 @@
 #include "classlib/ImgList.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/paint/AlphaFade.h"
-#include "skin/pixels/SkinUtils.h"
 
 class TbsSkinData;
 class TbsSkinHint;

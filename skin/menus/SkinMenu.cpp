@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
 
 TbsDataSkinMenuItem* NamedMenuItemObject(TbsSkinData* SD) {
     if (!SD)

@@ -3,27 +3,9 @@
 // than the fade's time-out.
 #include "skin/paint/AlphaFade.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
-namespace {
-
-// Sleeps ms while answering what other threads send to this thread's windows: a fade takes longer than such a
-// sender should wait for an answer. Posted messages, timers and input stay queued, so none of our handlers runs here.
-void SleepAnsweringSent(std::uint32_t ms) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= ms ||
-            ::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0)
-            return;
-    }
-}
-
-}  // namespace
+#include "skin/system/ControlSeam.h"
 
 TAlphaSteps::TAlphaSteps(int From, int Toward, int Step, int Last)
     : alpha_(From), toward_(Toward), step_(std::max(Step, 1)), last_(Last), done_(false) {}
@@ -45,7 +27,7 @@ int TAlphaSteps::Finish() {
 }
 
 TFadeClock SystemFadeClock() {
-    return {[] { return static_cast<std::uint32_t>(::GetTickCount()); }, SleepAnsweringSent};
+    return {[] { return ControlSeam().Now(); }, [](std::uint32_t Ms) { ControlSeam().Wait(Ms); }};
 }
 
 int AlphaFadeStep(int Target, int Steps) {

@@ -39,7 +39,8 @@ struct TFadeClock {
     std::function<void(std::uint32_t)> Sleep;
 };
 
-// The system tick count, and a sleep that answers messages other threads send meanwhile.
+// The seam's clock and wait, read at every call (the system tick count and a sleep that answers what other threads
+// send meanwhile, unless a test overrides them).
 TFadeClock SystemFadeClock();
 
 struct TAlphaFade {

@@ -4,7 +4,8 @@
 
 #include "skin/pixels/EffectBitmap.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
+#include "skin/system/WindowsVersion.h"
 
 // ---- TbsLayerWindow -------------------------------------------------------------------------------------------------
 

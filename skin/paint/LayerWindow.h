@@ -1,8 +1,8 @@
 // Layer windows: the per-pixel translucent glow frames that float over the screen around buttons and fade in. The
 // layer manager owns one such window at a time (a borderless popup tool window that is never activated and lets the
 // mouse through), painted with the system's layered-window update from a 32-bit bitmap with alpha, its overall opacity
-// raised on a 25 ms timer. The update call is bound by name at start (SkinUtils.h), so tests can record it.
-// GUI thread only.
+// raised on a 25 ms timer. The update call is bound by name at start (skin/system/SystemFunctions.h), so tests can
+// record it. GUI thread only.
 #pragma once
 
 #include <memory>

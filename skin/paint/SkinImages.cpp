@@ -7,7 +7,7 @@
 #include "classlib/GdiHandles.h"
 #include "classlib/SysUtils.h"
 #include "skin/pixels/PixelRoutines.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
 
 // ---- Plans ----------------------------------------------------------------------------------------------------------
 

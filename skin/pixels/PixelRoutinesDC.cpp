@@ -7,6 +7,7 @@
 
 #include "classlib/GdiHandles.h"
 #include "skin/pixels/SkinBitmap.h"
+#include "skin/system/WindowsVersion.h"
 
 TStretchToDCFunc StretchToDCOpaqueFunc = Plain_StretchToDCOpaque;
 TStretchToDCFunc StretchToDCAlphaBlendFunc = Plain_StretchToDCAlphaBlend;
@@ -25,19 +26,6 @@ TModuleHandle& MsImgModule() {
 
 bool gMsImgLoaded = false;
 
-// Major version in the low byte of the system version, minor in the next.
-void GetWindowsVersion(int& major, int& minor) {
-    const DWORD version = ::GetVersion();
-    major = int(version & 0xFF);
-    minor = int((version >> 8) & 0xFF);
-}
-
-bool CheckW2kWXP() {
-    int major = 0, minor = 0;
-    GetWindowsVersion(major, minor);
-    return major > 5 || (major == 5 && minor >= 0 && minor <= 2);
-}
-
 template <typename Proc>
 Proc BindProc(HMODULE module, const char* name) {
     return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
@@ -46,7 +34,7 @@ Proc BindProc(HMODULE module, const char* name) {
 }  // namespace
 
 void SetupMsImg() {
-    if (gMsImgLoaded || !CheckW2kWXP())
+    if (gMsImgLoaded || !CheckW2KWXP())
         return;
     MsImgModule().Reset(::LoadLibraryW(L"msimg32.dll"));
     if (!MsImgModule())

@@ -6,9 +6,9 @@
 
 #include "classlib/ComObj.h"
 #include "classlib/Forms.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/pixels/SkinBitmap.h"
 #include "skin/shell/ShellNames.h"
+#include "skin/system/ControlSeam.h"
 
 TSHCreateItemFromIDList ShellCreateItemFromIDList = nullptr;
 TSHGetKnownFolderIDList ShellGetKnownFolderIDList = nullptr;

@@ -9,12 +9,12 @@
 #include <unordered_set>
 
 #include "base/Report.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/core/SkinData.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
 #include "skin/shell/ShellListRules.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

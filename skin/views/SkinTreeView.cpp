@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinControlRecords.h"
@@ -14,6 +13,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
+#include "skin/system/ControlSeam.h"
 #include "skin/views/ViewBars.h"
 
 // The node drawing as the installed handler; recognised again when DrawSkin goes off.

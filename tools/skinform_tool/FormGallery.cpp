@@ -29,8 +29,8 @@
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/menubar/MainMenuBar.h"
 #include "skin/menus/SkinMenu.h"
-#include "skin/pixels/SkinUtils.h"
 #include "classlib/ScreenGrab.h"
+#include "skin/pixels/RectRoutines.h"
 
 namespace {
 

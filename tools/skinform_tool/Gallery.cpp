@@ -54,7 +54,7 @@
 #include "skin/pickers/SkinDriveComboBox.h"
 #include "skin/pickers/SkinFileListBox.h"
 #include "skin/pickers/SkinFilterComboBox.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/ribbon/AppMenu.h"
 #include "skin/ribbon/Ribbon.h"
 #include "skin/ribbon/RibbonPage.h"

@@ -11,7 +11,7 @@
 #include "ControlTestSupport.h"
 #include "skin/boxes/SkinOfficeComboBox.h"
 #include "skin/boxes/SkinOfficeListBox.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/ColorShades.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
 #include "classlib/WicCodec.h"
-#include "skin/controls/ControlSeam.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
+#include "skin/system/ControlSeam.h"
 
 namespace ctltest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/controls/ControlSeam.h"
+#include "skin/system/ControlSeam.h"
 
 namespace ctltest {
 

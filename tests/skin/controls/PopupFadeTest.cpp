@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/controls/ControlSeam.h"
 #include "skin/controls/PopupFade.h"
+#include "skin/system/ControlSeam.h"
 
 namespace {
 

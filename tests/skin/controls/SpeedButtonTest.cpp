@@ -10,7 +10,7 @@
 #include "skin/controls/SkinSpeedButton.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/ColorShades.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

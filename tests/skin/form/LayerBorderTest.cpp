@@ -18,8 +18,9 @@
 #include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
 
 namespace {
 

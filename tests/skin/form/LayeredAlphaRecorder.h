@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
 
 class TLayeredAlphaRecorder {
   public:

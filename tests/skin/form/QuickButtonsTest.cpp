@@ -16,7 +16,7 @@
 #include "skin/form/SkinFormObjects.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/menus/SkinMenu.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/pixels/RectRoutines.h"
 
 namespace {
 

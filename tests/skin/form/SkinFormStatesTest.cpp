@@ -18,7 +18,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/WindowsVersion.h"
 #include "skin/tray/TrayIcon.h"
 
 namespace {

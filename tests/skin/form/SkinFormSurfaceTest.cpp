@@ -21,7 +21,6 @@
 #include "skin/hint/SkinHint.h"
 #include "skin/menus/MenuLevelProps.h"
 #include "skin/menus/SkinMenu.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The blocking alpha fade on a fake clock: the alphas of the steps, the time between them, the end value exactly
-// reached, and the time-out against a clock that jumps ahead or stands still.
+// reached, the time-out against a clock that jumps ahead or stands still, and the system clock taken from the seam.
 #include "skin/paint/AlphaFade.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include "skin/system/ControlSeam.h"
 
 namespace {
 
@@ -243,3 +245,37 @@ TEST(AlphaFade, TheSystemClockAnswersOtherThreadsDuringTheFade) {
 }
 
 }  // namespace
+
+// The system clock of the fades is the seam's, read at every call: a test's seam drives every fade that keeps the
+// system clock (forms, borders, menus, hints), and its own clock stays the fade's once the override has gone.
+TEST(AlphaFade, TheSystemClockIsTheSeams) {
+    FakeFade fake;
+    const TFadeClock system = SystemFadeClock();
+    TAlphaFade f;
+    f.Target = 255;
+    f.Step = 51;
+    f.IntervalMs = 5;
+    {
+        const TFadeClock clock = fake.Clock();
+        TbsControlSeam s;
+        s.Now = clock.Now;
+        s.Wait = clock.Sleep;
+        TbsSeamOverride seam(s);
+        for (const TFadeClock& c : {system, TFadeClock{}}) {
+            fake.alphas.clear();
+            fake.times.clear();
+            fake.sleeps.clear();
+            const std::uint32_t start = fake.time;
+            RunAlphaFade(f, c, [&](int a) {
+                fake.alphas.push_back(a);
+                fake.times.push_back(fake.time);
+            });
+            EXPECT_EQ(fake.alphas, Ramp(51, 255));
+            EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>(4, 6u)));
+            EXPECT_EQ(fake.times.back() - start, 4u * 6u);
+        }
+    }
+    const int readings = fake.readings;
+    RunAlphaFade(f, system, [](int) {});
+    EXPECT_EQ(fake.readings, readings) << "the fake clock was read after its override had gone";
+}

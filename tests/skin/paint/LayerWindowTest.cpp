@@ -9,7 +9,7 @@
 #include "PainterTestSupport.h"
 #include "classlib/Forms.h"
 #include "skin/pixels/SkinBitmap.h"
-#include "skin/pixels/SkinUtils.h"
+#include "skin/system/SystemFunctions.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
-#include "skin/controls/ControlSeam.h"
-#include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
 #include "skin/shell/ShellListView.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/WindowsVersion.h"
 
 namespace {
 

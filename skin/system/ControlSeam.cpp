@@ -1,11 +1,10 @@
-#include "skin/controls/ControlSeam.h"
+#include "skin/system/ControlSeam.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
 
 #include "classlib/ExtCtrls.h"
-#include "skin/paint/AlphaFade.h"
 
 namespace {
 class TSystemTimer : public IbsControlTimer {
@@ -28,12 +27,26 @@ class TSystemTimer : public IbsControlTimer {
   private:
     TTimer timer_{nullptr};
 };
+
+// Sleeps ms while answering what other threads send to this thread's windows: a fade takes longer than such a
+// sender should wait for an answer. Posted messages, timers and input stay queued, so none of our handlers runs here.
+void SleepAnsweringSent(std::uint32_t ms) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= ms ||
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0)
+            return;
+    }
+}
 }  // namespace
 
 TbsControlSeam SystemControlSeam() {
     TbsControlSeam s;
     s.Now = [] { return static_cast<std::uint32_t>(::GetTickCount()); };
-    s.Wait = SystemFadeClock().Sleep;
+    s.Wait = SleepAnsweringSent;
     s.NewTimer = []() -> std::unique_ptr<IbsControlTimer> { return std::make_unique<TSystemTimer>(); };
     s.CursorPos = [] {
         POINT p{};
@@ -50,6 +63,7 @@ TbsControlSeam SystemControlSeam() {
         Major = LOBYTE(LOWORD(v));
         Minor = HIBYTE(LOWORD(v));
     };
+    s.IsNT = [] { return (::GetVersion() & 0x80000000u) == 0; };
     s.ShellOpen = [](const std::wstring& Target) {
         ::ShellExecuteW(nullptr, L"open", Target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
@@ -92,6 +106,8 @@ TbsSeamOverride::TbsSeamOverride(const TbsControlSeam& With) : saved_(ControlSea
         s.WindowUnderCursor = With.WindowUnderCursor;
     if (With.Version)
         s.Version = With.Version;
+    if (With.IsNT)
+        s.IsNT = With.IsNT;
     if (With.ShellOpen)
         s.ShellOpen = With.ShellOpen;
 }

@@ -1,8 +1,9 @@
-// The one seam through which the skinned controls reach the clock, the wait between a fade's steps, timers, the
-// window under the cursor, the system version their predicates test and the shell's "open". Controls call
+// The one seam through which the skin engine reaches the clock, the wait between a fade's steps, timers, the window
+// under the cursor, the system version its predicates test and the shell's "open". The engine's code calls
 // ControlSeam() and never the system directly for these, so tests replace them (a fake clock that fires timers by
-// hand, a chosen window under the cursor, a recorded "open") with TbsSeamOverride and put the system's back when it
-// goes. GUI thread only.
+// hand, a chosen window under the cursor, an older system, a recorded "open") with TbsSeamOverride and put the
+// system's back when it goes. It sits at the bottom of the engine so that every layer reaches it. GUI thread only:
+// a worker thread keeps a clock of its own.
 // Index: IbsControlTimer, TbsControlSeam, ControlSeam, SystemControlSeam, StartAutoRepeat, TbsSeamOverride.
 #pragma once
 
@@ -38,13 +39,15 @@ struct TbsControlSeam {
     std::function<HWND()> WindowUnderCursor;
     // The system version the version predicates (IsVistaOS, CheckWXP ...) test.
     std::function<void(int& Major, int& Minor)> Version;
+    // Whether the system is of the NT family (the platform bit of the same version number).
+    std::function<bool()> IsNT;
     // Opens a document or address as the shell's "open" verb with a normal window; the result is not used.
     std::function<void(const std::wstring& Target)> ShellOpen;
 };
 
 // The seam in force (the system's until a test overrides it).
 TbsControlSeam& ControlSeam();
-// The system's: GetTickCount, the fades' wait that answers sent messages, window timers, GetCursorPos/WindowFromPoint,
+// The system's: GetTickCount, a sleep that answers sent messages, window timers, GetCursorPos/WindowFromPoint,
 // GetVersion, ShellExecuteW.
 TbsControlSeam SystemControlSeam();
 
