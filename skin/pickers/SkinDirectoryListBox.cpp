@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cwctype>
 #include <functional>
 #include <mutex>
@@ -21,6 +20,7 @@
 #include "skin/pickers/PickerPictures.h"
 #include "skin/pickers/SkinDriveComboBox.h"
 #include "skin/pickers/SkinFileListBox.h"
+#include "skin/system/ControlSeam.h"
 
 // What the worker reading a folder's sub-folders and the folder list share.
 struct TbsFolderListing {
@@ -38,9 +38,9 @@ namespace {
 // listed at once, as the call that shows it returns.
 constexpr int kFirstEntries = 256;
 // A portion of names added between two looks at the message queue.
-constexpr auto kAddPortion = std::chrono::milliseconds(10);
+constexpr std::uint32_t kAddPortionMs = 10;
 // The bar follows the growing list every few tenths of a second, and at its end.
-constexpr auto kBarEvery = std::chrono::milliseconds(300);
+constexpr std::uint32_t kBarEveryMs = 300;
 // Posted to the list itself: add the next portion of names.
 constexpr UINT CM_ADDSUBFOLDERS = WM_APP + 0x2A1;
 
@@ -338,18 +338,18 @@ void TbsSkinDirectoryListBox::TakeSubFolders() {
 void TbsSkinDirectoryListBox::AddSubFolders() {
     if (!FListing)
         return;
-    const auto until = std::chrono::steady_clock::now() + kAddPortion;
+    const std::uint32_t started = ControlSeam().Now();
     while (FNextName < FFolderNames.size()) {
         const size_t to = std::min(FFolderNames.size(), FNextName + 64);
         AddFolderItems(FFolderNames, FNextName, to);
         FNextName = to;
         // Without a window there is no message to carry on with: everything at once.
-        if (HandleAllocated() && std::chrono::steady_clock::now() >= until)
+        if (HandleAllocated() && ControlSeam().Now() - started >= kAddPortionMs)
             break;
     }
-    if (FNextName >= FFolderNames.size() || std::chrono::steady_clock::now() - FBarShownAt >= kBarEvery) {
+    if (FNextName >= FFolderNames.size() || ControlSeam().Now() - FBarShownAt >= kBarEveryMs) {
         UpDateScrollBar();
-        FBarShownAt = std::chrono::steady_clock::now();
+        FBarShownAt = ControlSeam().Now();
     }
     if (FNextName < FFolderNames.size()) {
         if (!FAddPosted && HandleAllocated() && ::PostMessageW(Handle(), CM_ADDSUBFOLDERS, 0, 0))

@@ -5,7 +5,7 @@
 // GUI thread only.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,5 +97,5 @@ class TbsSkinDirectoryListBox : public TbsSkinCustomListBox {
     int FSelectWhenListed = -1;  // the item to select once it is in (ListBoxCreateWnd)
     bool FAddingItems = false;   // items go in without the list's per-item bar update
     bool FAddPosted = false;
-    std::chrono::steady_clock::time_point FBarShownAt;  // the bar's last update while names were added
+    std::uint32_t FBarShownAt = 0;  // the bar's last update while names were added (the seam's clock)
 };

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <unordered_set>
 
@@ -468,8 +467,8 @@ void TbsCustomShellListView::TakeListed() {
         }
     }
     // One portion, short enough for the window to answer between portions.
-    using TClock = std::chrono::steady_clock;
-    const auto until = TClock::now() + std::chrono::milliseconds(15);
+    constexpr std::uint32_t kPortionMs = 15;
+    const std::uint32_t started = ControlSeam().Now();
     std::optional<TClientDC> window;
     if (HandleAllocated())
         window.emplace(Handle());
@@ -497,7 +496,7 @@ void TbsCustomShellListView::TakeListed() {
             FListedSerials.push_back(item.Serial);
         }
         // Without a window there is no message to carry on with: everything at once.
-        if ((FBacklogNext & 63) == 0 && dc && TClock::now() >= until)
+        if ((FBacklogNext & 63) == 0 && dc && ControlSeam().Now() - started >= kPortionMs)
             break;
     }
     font.reset();
@@ -505,11 +504,11 @@ void TbsCustomShellListView::TakeListed() {
     // The first page of rows shows at once; after that the count (and with it the repaint) follows every few
     // tenths of a second, not every portion.
     constexpr int kRowsShownAtOnce = 512;
-    constexpr auto kCountEvery = std::chrono::milliseconds(300);
+    constexpr std::uint32_t kCountEveryMs = 300;
     if (FFolders.size() != before &&
-        (Items()->Count() < kRowsShownAtOnce || TClock::now() - FCountShownAt >= kCountEvery)) {
+        (Items()->Count() < kRowsShownAtOnce || ControlSeam().Now() - FCountShownAt >= kCountEveryMs)) {
         SetRowCount(static_cast<int>(FFolders.size()));
-        FCountShownAt = TClock::now();
+        FCountShownAt = ControlSeam().Now();
     }
     if (FBacklogNext < FListedBacklog.size()) {
         if (HandleAllocated() && !FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))

@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,9 +221,9 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::vector<int> FListingOrder;
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
     bool FTakePosted = false;
-    std::chrono::steady_clock::time_point FCountShownAt;  // when the listing last gave the control its row count
-    int FWidestName = 0;                                  // list style: the widest name listed so far, in pixels
-    int FRestoreIndex = -1;                               // Refresh: the item to select again once the list is complete
+    std::uint32_t FCountShownAt = 0;  // when the listing last gave the control its row count (the seam's clock)
+    int FWidestName = 0;              // list style: the widest name listed so far, in pixels
+    int FRestoreIndex = -1;           // Refresh: the item to select again once the list is complete
     bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
     SIZE FThumbSize{96, 96};
     std::atomic<HWND> FThumbWindow{nullptr};

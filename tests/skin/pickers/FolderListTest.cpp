@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "skin/pickers/PickerPictures.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
 #include "skin/pickers/SkinFileListBox.h"
+#include "skin/system/ControlSeam.h"
 
 namespace {
 
@@ -121,6 +123,41 @@ TEST_F(PickerLists, ALargeFolderComesInWhileTheWindowAnswers) {
     EXPECT_EQ(std::vector<std::wstring>(items.begin() + chain, items.end()), SortedSubFolders(tree.Root()));
     EXPECT_EQ(list->Kinds(), std::string(static_cast<size_t>(chain - 1), 'o') + "*" + std::string(folders.size(), 'c'));
     EXPECT_TRUE(AnsiSameText(list->GetItemPath(chain), tree.Root() + L"\\" + items[static_cast<size_t>(chain)]));
+}
+
+// The sub-folders go in by portions measured on the seam's clock: with a clock that moves a portion's time at every
+// reading, each portion is one batch of 64 names, and every one of them comes in a message of its own.
+TEST_F(PickerLists, TheSubFoldersPortionsFollowTheSeamsClock) {
+    std::vector<std::wstring> folders;
+    for (int i = 0; i < 1000; ++i)
+        folders.push_back(L"p" + std::to_wstring(i));
+    TempTree tree(L"portions", folders, {});
+    auto* list = Place<DirList>(10, 10, 180, 200);
+    TbsControlSeam clock;
+    clock.Now = [now = std::uint32_t{0}]() mutable { return now += 10; };
+    TbsSeamOverride seam(clock);
+    list->SetDirectory(tree.Root());
+    ASSERT_TRUE(list->Listing());
+    std::vector<int> steps;  // what each message that changed the list added
+    int count = list->Items()->Count();
+    const DWORD start = GetTickCount();
+    while (list->Listing() && GetTickCount() - start < 30000) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        if (list->Items()->Count() != count) {
+            steps.push_back(list->Items()->Count() - count);
+            count = list->Items()->Count();
+        }
+    }
+    ASSERT_FALSE(list->Listing());
+    std::vector<int> expected(15, 64);
+    expected.push_back(1000 - 15 * 64);
+    EXPECT_EQ(steps, expected);
 }
 
 TEST_F(PickerLists, MissingFolderRaisesAndKeepsTheList) {
