@@ -5,8 +5,11 @@
 #include "RibbonSupport.h"
 
 #include "classlib/Forms.h"
+#include "classlib/ImgList.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinScrollBar.h"
+#include "skin/form/QuickButtons.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 
@@ -460,6 +463,79 @@ TEST_F(AppMenu, TheOfficeLookComesFromTheCaptionsOfficeRectangles) {
         if (c.appMenu)
             r->HideAppMenu(nullptr);
     }
+}
+
+// The caption's quick buttons on a form with a ribbon: their captions take the caption's Office colour in the Office
+// look (its own active colour without the ribbon), and under the open application menu's caption no quick button is
+// drawn.
+TEST_F(AppMenu, QuickButtonsTakeTheOfficeColourAndHideUnderTheAppMenuCaption) {
+    TbsSkinData* sd = host_->data;
+    TbsDataSkinCaption* cap = nullptr;
+    for (const auto& r : sd->ObjectList)
+        if (r->IDName == L"caption")
+            cap = dynamic_cast<TbsDataSkinCaption*>(r.get());
+    ASSERT_NE(cap, nullptr);
+    constexpr COLORREF kOffice = RGB(1, 220, 2), kPlain = RGB(230, 5, 5), kImage = RGB(20, 20, 200);
+    cap->ActivePictureIndex = 0;
+    cap->OfficeBGRect = TRect{48, 48, 64, 64};
+    cap->OfficeActiveFontColor = cap->OfficeFontColor = static_cast<int>(kOffice);
+    cap->ActiveFontColor = static_cast<int>(kPlain);
+    host_->skinForm->ChangeSkinData();
+    TImageList images(nullptr, 16, 16);
+    {
+        TBitmap b(16, 16);
+        b.Canvas()->Brush()->SetColor(static_cast<TColor>(kImage));
+        b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+        images.Add(&b, nullptr);
+    }
+    host_->skinForm->SetQuickImageList(&images);
+    TbsQuickButtonItem* q = host_->skinForm->QuickButtons()->Add();
+    q->SetImageIndex(0);
+    q->SetCaption(L"Сохранить");
+    TbsRibbon* r = MakeRibbon({L"Главная"});
+    TbsAppMenu* m = Menu(r, 1, 1);
+    m->SetSkinData(host_->data);
+    RECT wr;
+    GetWindowRect(host_->form->Handle(), &wr);
+    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+    struct Case {
+        const char* name;
+        bool ribbon, appMenu;
+        COLORREF text;  // 0: no button drawn
+    };
+    const Case cases[] = {
+        {"no ribbon", false, false, kPlain},
+        {"with the ribbon", true, false, kOffice},
+        {"under the application menu's caption", true, true, 0},
+    };
+    TRect shown;  // where the button lay while it was drawn
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->skinForm->SetSkinRibbon(c.ribbon ? r : nullptr);
+        if (c.appMenu)
+            r->ShowAppMenu();
+        auto frame = PaintInto(W, H, [this](HDC dc) { host_->skinForm->PaintNCSkin(dc); });
+        if (c.text) {
+            ASSERT_FALSE(IsNullRect(q->ItemRect));
+            shown = q->ItemRect;
+            EXPECT_GT(CountColour(frame.get(), shown, kImage), 0);
+            EXPECT_GT(CountColour(frame.get(), shown, c.text), 0);
+            EXPECT_EQ(CountColour(frame.get(), shown, c.text == kOffice ? kPlain : kOffice), 0);
+            if (c.ribbon) {
+                // What the user sees: the title bar in the Office look with its quick button.
+                auto look = PaintInto(W, shown.Bottom + 4, [this](HDC dc) { host_->skinForm->PaintNCSkin(dc); });
+                ctltest::Shot(look.get(), L"ribbon_office_quickbutton");
+            }
+        } else {
+            ASSERT_FALSE(IsNullRect(shown));
+            EXPECT_EQ(CountColour(frame.get(), shown, kImage), 0);
+            EXPECT_EQ(CountColour(frame.get(), shown, kOffice), 0);
+        }
+        if (c.appMenu)
+            r->HideAppMenu(nullptr);
+    }
+    host_->skinForm->QuickButtons()->Clear();
+    host_->skinForm->SetQuickImageList(nullptr);
 }
 
 TEST_F(AppMenu, BuiltInLookMarksTheActivePageItem) {
