@@ -11,7 +11,8 @@
 // MDIFirst, LayerBorderFirst, StatesFirst and ShowFirst may answer it first; then FirstDispatch, the form's own
 // procedure and SecondDispatch; then MDIAfter, LayerBorderAfter, StatesAfter and ShowAfter.
 //   SkinForm.cpp        binding (SkinData, BorderIcons, QuickImageList, SkinHint, StatusBar, Notification); the window
-//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the frame's geometry
+//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the size limits
+//                       (MinWidth ... MaxClientHeight); the frame's geometry
 //                       (CalcLayout, Get{Min,Max}{Width,Height}, HitTest, PointToNCPoint, PtInMask, InCaption,
 //                       ObjectRect) and region (CreateNewRegion, CreateNewForm); the caption object list (LoadObjects,
 //                       LoadDefObjects, CheckObjects, ClearObjects, FindObject, GetIndex, SetEnabled, UserObjectDraw,
@@ -25,7 +26,8 @@
 //   SkinFormMenus.cpp   skinned menus: the SkinMenu controller and its settings (Menus*, DefMenuItem*, UseSkin*InMenu,
 //                       MaxMenuItemsInWindow), the main menu bar's menu mode (EnterMainMenu, MainMenuKey,
 //                       SkinMainMenuClose, ...), the application hook while a menu is open, the system menu
-//                       (GetSystemMenu, SystemMenu, TrackSystemMenu, PopupSystemMenu).
+//                       (GetSystemMenu, SystemMenu, UseDefaultSysMenu and the built-in items it puts into a
+//                       program's menu, TrackSystemMenu, PopupSystemMenu).
 //   SkinFormStates.cpp  window states (WindowState, DoMinimize, DoMaximize, DoNormalize, the parked minimised frame),
 //                       roll-up, the tray (TrayIcon, MinimizeToTray, RestoreFromTray, SysTrayMenu), the caption
 //                       buttons' hints (CheckObjectsHint, ObjectHint).
