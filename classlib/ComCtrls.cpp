@@ -811,6 +811,14 @@ void TCustomListView::HandleNotify(TMessage& m) {
         case NM_DBLCLK:
             DblClick();
             break;
+        case LVN_BEGINLABELEDITW: {
+            const int index = reinterpret_cast<NMLVDISPINFOW*>(hdr)->item.iItem;
+            bool allow = true;
+            if (OnEditing && index >= 0 && index < items_->Count())
+                OnEditing(this, items_->Item(index), allow);
+            m.Result = allow ? FALSE : TRUE;
+            break;
+        }
         case LVN_BEGINDRAG:
             // The system has seen an item dragged past its threshold; the mouse is ours from here.
             if (DragMode() == dmAutomatic)
@@ -1524,6 +1532,16 @@ void TCustomTreeView::HandleNotify(TMessage& m) {
             break;
         case NM_DBLCLK:
             DblClick();
+            break;
+        case NM_RCLICK:
+            // The context menu follows this notice: it sees the node the click was on as the selection.
+            if (rightClickSelect_) {
+                POINT p{};
+                GetCursorPos(&p);
+                ::ScreenToClient(Handle(), &p);
+                if (TTreeNode* node = GetNodeAt(p.x, p.y))
+                    SetSelected(node);
+            }
             break;
         default:
             break;

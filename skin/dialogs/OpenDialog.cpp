@@ -96,10 +96,10 @@ bool TbsSkinOpenDialog::Execute() {
         f->SKF->SetBorderIcons({});
         f->SKF->SetSkinData(SkinData());
         f->SKF->SetMenusSkinData(CtrlSkinData());
-        f->SKF->Limits.MinWidth = DialogMinWidth;
-        f->SKF->Limits.MinHeight = DialogMinHeight;
-        f->SKF->Limits.MinClientWidth = 550;
-        f->SKF->Limits.MinClientHeight = FMinClientHeight;
+        f->SKF->SetMinWidth(DialogMinWidth);
+        f->SKF->SetMinHeight(DialogMinHeight);
+        f->SKF->SetMinClientWidth(550);
+        f->SKF->SetMinClientHeight(FMinClientHeight);
         f->SKF->AlphaBlendAnimation = AlphaBlendAnimation;
         f->SKF->SetAlphaBlendValue(AlphaBlendValue);
         f->SKF->SetAlphaBlend(AlphaBlend);
