@@ -12,8 +12,8 @@
 #include "classlib/Forms.h"
 #include "classlib/Mask.h"
 #include "classlib/MaskUtils.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/StdCtrls.h"
-#include "tests/classlib/ScreenGrab.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "ScreenGrab.h"
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlSkinning.h"

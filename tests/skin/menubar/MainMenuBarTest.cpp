@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "ScreenGrab.h"
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
