@@ -856,7 +856,7 @@ void TAAForm1::WndProc(TMessage& Message) {
             ImapListArrived(TImapListDownload::Take(Message.LParam));
             return;
         case WM_DAMAGEDKEPT:
-            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex), true);
+            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_), true);
             return;
         default:
             break;
@@ -1225,7 +1225,7 @@ void TAAForm1::SaveSettings() {
     TakeMachineId();
     // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved.
     if (keepDamagedSettings_) {
-        KeepDamagedSettings(State.ProgDir);
+        damagedKeptName_ = KeepDamagedSettings(State.ProgDir);
         keepDamagedSettings_ = false;
         PostMessageW(Handle(), WM_DAMAGEDKEPT, 0, 0);
     }

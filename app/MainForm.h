@@ -266,8 +266,10 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     bool exiting_ = false;
     bool destroying_ = false;
     int formWidth_ = kFormWidthNarrow, formHeight_ = kFormHeightShort;
-    // The settings file did not load but holds something: the first save keeps it as Posl.vkz.bad first.
+    // The settings file did not load but holds something: the first save keeps a copy of it first, under a name of
+    // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;
+    std::wstring damagedKeptName_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.
     std::optional<std::wstring> captionBeforeApply_;
 };

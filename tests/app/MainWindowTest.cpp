@@ -972,8 +972,9 @@ TEST_F(MainWindowTest, ASlowOrSilentServerListHostNeitherFreezesTheWindowNorHold
     EXPECT_GE(silent.Connections(), 1);
 }
 
-// A settings file that does not load is kept beside it before the first save, once, and the box says so; a stale
-// temporary file of a killed save is gone after the start.
+// A settings file that does not load is kept beside it before the first save, once, under a name of its own (the copy
+// of an earlier damaged file stays), and the box names it; a stale temporary file of a killed save is gone after the
+// start.
 TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     std::string damaged = "LZSS";
     for (int i = 0; i < 300; ++i)
@@ -991,19 +992,21 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     Click(L"Button_Prim");
     HWND box = WaitBox(L"Внимание");
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(BoxText(box).find(L"Posl.vkz.bad"), std::wstring::npos);
-    EXPECT_NE(BoxText(box).find(L"Он сохранён как Posl.vkz.bad"), std::wstring::npos);
+    EXPECT_NE(BoxText(box).find(L"Он сохранён как Posl.vkz.bad2"), std::wstring::npos) << Narrow(BoxText(box));
     Shot(box, L"damaged-settings-kept");
     CloseBox(box);
-    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), damaged);
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
     TSettings read;
     TNotifierLists lists;
     std::wstring id;
     EXPECT_TRUE(LoadSettings(app_->Folder(), read, lists, id));
-    // Said once: the next apply saves without a word and leaves the kept copy alone.
+    // Said once: the next apply saves without a word and leaves the kept copies alone.
     Click(L"Button_Prim");
     EXPECT_EQ(WaitBox(L"Внимание", 2000), nullptr);
-    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), damaged);
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
+    EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad3").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // A language file over the read cap gets the line warning a small bad one gets; the warning's caption is never the

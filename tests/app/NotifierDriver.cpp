@@ -62,6 +62,15 @@ TNotifierProcess::TNotifierProcess(const std::wstring& testName) {
     SHCreateDirectoryExW(nullptr, folder_.c_str(), nullptr);
     for (const wchar_t* stale : {L"Posl.vkz", L"yazik.txt", L"bad.lng"})
         DeleteFileW(File(stale).c_str());
+    // The copies an earlier run kept of damaged settings files (Posl.vkz.bad, Posl.vkz.bad2 ...).
+    WIN32_FIND_DATAW found{};
+    HANDLE kept = FindFirstFileW(File(L"Posl.vkz.bad*").c_str(), &found);
+    if (kept != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileW(File(found.cFileName).c_str());
+        while (FindNextFileW(kept, &found));
+        FindClose(kept);
+    }
     for (const wchar_t* file : {L"TrelmMail.exe", L"libcrypto-3-x64.dll", L"libssl-3-x64.dll", L"libcrypto-3.dll",
                                 L"libssl-3.dll", L"prishol_mail.wav", L"budilnik.wav"})
         CopyFileW((ProgramFolder() + file).c_str(), File(file).c_str(), FALSE);
