@@ -20,6 +20,7 @@
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
+#include "app/CheckSchedule.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
 #include "base/Files.h"
@@ -250,9 +251,10 @@ TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
     EXPECT_TRUE(app_->Running());
 }
 
-// With one account the same: a check refused at the port or at the certificate is told at the end of its round, and
-// again after the next one, although the rounds (every 5 s) come faster than the watchdog's limit.
-TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
+// With one account checked every 5 s the same: a check refused at the port or at the certificate is told as soon as
+// it has ended, well before the round's wait for a check (kRoundWaitMs) could have run out, and the tip keeps the
+// cause through the rounds after it: while their checks run (the login above the cause) as between them.
+TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTipAndStays) {
     FixtureCtl({"reset", "user@example.test"});
     const struct {
         const wchar_t* what;
@@ -264,6 +266,7 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
         {L"untrusted", L"127.0.0.2", port_, TCheckFailure::Certificate},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.what));
         app_.reset();
         app_ = std::make_unique<TNotifierProcess>(std::wstring(L"e2e_one_") + c.what);
         TNotifierLists lists;
@@ -271,9 +274,34 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
         WriteSettings(QuickSettings(), lists);
         ASSERT_NE(Start(), nullptr);
         const std::wstring expected = L"user@example.test: " + CheckFailureText(c.cause, 0);
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        const std::wstring checking = L"user\n" + expected;
+        // The first check begins (its login alone in the tip: nothing has failed yet) and its cause follows.
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << Tip();
+        const ULONGLONG began = GetTickCount64();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << Tip();
+        EXPECT_LT(GetTickCount64() - began, kRoundWaitMs) << "told only after the round's wait";
+        // Two more rounds: each check shows its login above the cause, and the cause never leaves the tip.
+        int rounds = 0;
+        bool inCheck = false;
+        std::wstring lost;
+        WaitUntil(
+            [&] {
+                const std::wstring tip = Tip();
+                if (tip.find(expected) == std::wstring::npos) {
+                    lost = tip;
+                    return true;
+                }
+                if (tip == checking) {
+                    inCheck = true;
+                } else if (inCheck && tip == expected) {
+                    inCheck = false;
+                    ++rounds;
+                }
+                return rounds >= 2;
+            },
+            kRound);
+        EXPECT_EQ(lost, L"") << "the cause left the tip";
+        EXPECT_EQ(rounds, 2);
         EXPECT_EQ(Popup(), nullptr);
         EXPECT_TRUE(app_->Running());
     }
@@ -326,9 +354,10 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
     ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(1) + silentTip; }, kRound)) << Tip();
     // The rounds go on in rotation: the silent account again (another ten seconds, its check still hanging when
     // the next round starts), then the other one, which brings the letter delivered meanwhile.
-    // (The silent round leaves the tip at its login: its result processing only counts a watchdog tick.)
+    // (The silent round leaves the tip as its check began, the login above the cause told before: its result
+    // processing only counts a watchdog tick.)
     SaveLetter("other@example.test", t2, kBorisWord, "second");
-    ASSERT_TRUE(WaitUntil([&] { return Tip() == L"silent"; }, kRound)) << Tip();
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == L"silent" + silentTip; }, kRound)) << Tip();
     ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(2) + silentTip; }, kRound)) << Tip();
     probe.Stop();
     HWND popup = nullptr;
