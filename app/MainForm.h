@@ -192,6 +192,11 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void SetFormWidth(int width);
     // Gives the window the client area that the system's single frame leaves inside width x height.
     void SetFormSize(int width, int height);
+    // The same for the restore of a minimised window: its restored placement, with the frame it had when last shown.
+    void SetRestoredSize(SIZE client);
+    static int LeftOnWorkArea(int left, int outerWidth);
+    // The frame around the client area, as the window last had it shown (its skin's frame).
+    void RememberFrameInset();
     void ImapListArrived(std::unique_ptr<TImapServerList> list);
 
     template <typename T>
@@ -266,6 +271,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     bool exiting_ = false;
     bool destroying_ = false;
     int formWidth_ = kFormWidthNarrow, formHeight_ = kFormHeightShort;
+    SIZE frameInset_{0, 0};
     // The settings file did not load but holds something: the first save keeps a copy of it first, under a name of
     // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;

@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
 #include "app/CheckSchedule.h"
+#include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
 #include "base/Files.h"
@@ -670,6 +671,20 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 5000));
     PostMessageW(app_->TrayWindow(), 0x800, 1, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    // Back from the tray the window is as tall as its lists need (the client area of the tall window with the
+    // system's single frame, which it keeps under every skin), with the letters box inside it and the letter's row
+    // in the list.
+    ASSERT_TRUE(Served(main));
+    RECT back{}, single{0, 0, 0, 0};
+    GetClientRect(main, &back);
+    AdjustWindowRectEx(&single, WS_CAPTION | WS_BORDER, FALSE, 0);
+    EXPECT_EQ(back.bottom, kFormHeightTall - (single.bottom - single.top));
+    RECT letterBox = app_->ScreenRectOf(L"GroupBox_Pism");
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&letterBox), 2);
+    EXPECT_LE(letterBox.bottom, back.bottom);
+    EXPECT_GT(letterBox.bottom - letterBox.top, 100);
+    EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
+    Shot(main, L"smoke-back-from-tray");
 
     // Exit through the tray menu's last entry, then a restart: everything is back.
     auto exitByMenu = [&] {
