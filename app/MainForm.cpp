@@ -864,6 +864,15 @@ void TAAForm1::WndProc(TMessage& Message) {
         case WM_DAMAGEDKEPT:
             Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_), true);
             return;
+        case WM_CHECKSFAILED: {
+            // One box for all the failures told since the last one.
+            std::wstring text;
+            for (const std::wstring& notice : std::exchange(checkFailureNotices_, {}))
+                text += (text.empty() ? L"" : L"\r" + std::wstring(15, L' ')) + notice;
+            if (!text.empty())
+                Okno_mbOK(text, true);
+            return;
+        }
         default:
             break;
     }
@@ -1272,6 +1281,15 @@ void TAAForm1::SaveSettings() {
         PostMessageW(Handle(), WM_DAMAGEDKEPT, 0, 0);
     }
     ::SaveSettings(Settings, Lists, State);
+}
+
+void TAAForm1::FirstChecksFailed(const std::wstring& notice) {
+    if (destroying_ || exiting_ || notice.empty() || !HandleAllocated() || !IsWindowVisible(Handle()) ||
+        IsIconic(Handle()))
+        return;
+    checkFailureNotices_.push_back(notice);
+    if (checkFailureNotices_.size() == 1)
+        PostMessageW(Handle(), WM_CHECKSFAILED, 0, 0);
 }
 
 TAnnouncedLetters* TAAForm1::Announced() {

@@ -66,6 +66,8 @@ inline constexpr UINT WM_TOTRAY = WM_APP + 0x102;
 inline constexpr UINT WM_IMAPLIST = WM_APP + 0x103;
 // Posted by a save that kept an unreadable settings file beside it: the notice is shown outside the save.
 inline constexpr UINT WM_DAMAGEDKEPT = WM_APP + 0x104;
+// Posted by the result processing when the first checks after an Apply failed: the box is shown outside the round.
+inline constexpr UINT WM_CHECKSFAILED = WM_APP + 0x105;
 
 class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
   public:
@@ -135,6 +137,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void EventsTicked() override;
     void FiredEventAdded() override;
     void SaveSettings() override;
+    void FirstChecksFailed(const std::wstring& notice) override;
 
     TNotifierEngine* Engine() const { return Engine_; }
 
@@ -276,6 +279,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;
     std::wstring damagedKeptName_;
+    // Failures of first checks after an Apply, waiting for their box (WM_CHECKSFAILED).
+    std::vector<std::wstring> checkFailureNotices_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.
     std::optional<std::wstring> captionBeforeApply_;
 };

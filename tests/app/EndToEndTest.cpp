@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
 #include "app/CheckSchedule.h"
+#include "app/MailCheck.h"
 #include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
@@ -167,6 +168,32 @@ class EndToEndTest : public ::testing::Test {
         const std::wstring sep(1, fs_.DateSeparator);
         return LetterPopupText(L"dd" + sep + L"mm" + sep + L"yyyy", fs_, utc, name, login, subject);
     }
+    // Dovecot delays every login from an address that failed to log in before, longer with each failure (up to
+    // 15 s), until one succeeds: a test whose rounds must each end within the round's wait begins with a login that
+    // succeeds.
+    void ClearLoginDelay() const {
+        const TMailAccountCopy account{L"example.test", L"", L"user", L"secret", L"localhost", port_, 0};
+        TMailCheckOptions options;
+        options.StartDelayMs = 0;
+        const TMailCheckResult r = CheckAccountInbox(account, options, std::make_shared<netlib::NetAbort>());
+        ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    }
+    // The settings file's size and times, read without opening it: a reader holding it open would make the
+    // program's save fail (it replaces the file by a rename).
+    std::string SettingsStamp() const {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(app_->File(L"Posl.vkz").c_str(), GetFileExInfoStandard, &data))
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(&data), sizeof data);
+    }
+    // Presses Apply, waits until the program has written its settings file anew (the bound is an upper one for a
+    // busy machine), then reads it; false when it did not come or does not load.
+    bool ApplyAndRead(TSettings& read, TNotifierLists& lists) const {
+        const std::string before = SettingsStamp();
+        std::wstring id;
+        return app_->Press(L"Button_Prim") && WaitUntil([&] { return SettingsStamp() != before; }, 15000) &&
+               Served(app_->MainWindow()) && LoadSettings(app_->Folder(), read, lists, id);
+    }
     static void ExpectUnseen(const char* user) {
         const std::string flags = FixtureCtl({"flags", user});
         EXPECT_EQ(flags.find("\\Seen"), std::string::npos) << user << ": " << flags;
@@ -306,6 +333,93 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTipAndStays) {
         EXPECT_EQ(Popup(), nullptr);
         EXPECT_TRUE(app_->Running());
     }
+}
+
+// A new user's accounts typed into the editor and applied: the whole address typed as the login logs in and brings its
+// letter without a word; a wrong password says so once in the skinned box (the account and the cause, in the language
+// chosen), and the checks after it tell it only in the tray tip. In Russian, then in Belarusian for an account added
+// later, whose box names only that one.
+TEST_F(EndToEndTest, AFailedFirstCheckAfterApplyIsToldOnceInTheBox) {
+    FixtureCtl({"reset", "user@example.test"});
+    FixtureCtl({"reset", "other@example.test"});
+    SaveLetter("other@example.test", 1704103200, kBorisWord, kPrivetWord);
+    TNotifierLists none;
+    TSettings settings = QuickSettings();
+    settings.ProvEmSek = 3600;  // no round but the ones the check button starts
+    WriteSettings(settings, none);
+    ASSERT_NO_FATAL_FAILURE(ClearLoginDelay());
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    // The first paint's work is done (it fills the editors): the tray icon's window is made last.
+    ASSERT_TRUE(WaitUntil([&] { return app_->TrayWindow() != nullptr; }, kStart));
+    ASSERT_TRUE(Served(main));
+    HWND accounts = app_->Ctl(L"ListView_Em");
+    auto addAndApply = [&](const std::wstring& login, const std::wstring& password) {
+        const int before = ListCount(accounts);
+        for (const auto& [name, text] : {std::pair<const wchar_t*, std::wstring>{L"Combo_PNDomain", L"example.test"},
+                                         {L"Edit_PNLogin", login},
+                                         {L"PasswordEdit_PNParol", password},
+                                         {L"Edit_PNHostIMAP", L"localhost"},
+                                         {L"Spin_PNPortIMAP", std::to_wstring(port_)}})
+            ASSERT_TRUE(app_->SetText(name, text)) << WideToUtf8(name);
+        ASSERT_TRUE(app_->Press(L"Button_Dobav"));
+        ASSERT_TRUE(WaitUntil([&] { return ListCount(accounts) == before + 1; }, 15000));
+        TSettings read;
+        TNotifierLists saved;
+        ASSERT_TRUE(ApplyAndRead(read, saved));
+        ASSERT_EQ(saved.Accounts.size(), static_cast<size_t>(before + 1));
+    };
+    // A check of every account, to its end: while a check runs the tip's first line is its login, and the round's
+    // end tells the outcome ("count: n", "account: cause").
+    auto checkAll = [&](const std::wstring& tipHas) {
+        auto checking = [&] {
+            const std::wstring tip = Tip();
+            return !tip.empty() && tip.substr(0, tip.find(L'\n')).find(L": ") == std::wstring::npos;
+        };
+        ASSERT_TRUE(app_->Press(L"Button_ProvEml"));
+        ASSERT_TRUE(WaitUntil(checking, kRound)) << WideToUtf8(Tip());
+        ASSERT_TRUE(WaitUntil([&] { return !checking() && Tip().find(tipHas) != std::wstring::npos; }, kRound))
+            << WideToUtf8(Tip());
+        ASSERT_TRUE(Served(main));
+    };
+
+    addAndApply(L"other@example.test", L"secret");
+    checkAll(CountTip(1));
+    EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
+    EXPECT_EQ(app_->VisibleTopByText(L"Внимание"), nullptr);
+
+    addAndApply(L"user", L"not the password");
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"user@example.test: " + CheckFailureText(TCheckFailure::Login, 0)));
+    HWND box = app_->WaitBox(L"Внимание");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(TNotifierProcess::BoxText(box).find(L"Не удалось проверить почту user@example.test: неверный логин или "
+                                                  L"пароль"),
+              std::wstring::npos)
+        << WideToUtf8(TNotifierProcess::BoxText(box));
+    EXPECT_EQ(TNotifierProcess::BoxText(box).find(L"other@"), std::wstring::npos);
+    Shot(box, L"first-check-failed-ru");
+    app_->CloseBox(box);
+    // Once: the next check fails the same way and tells it in the tip alone. (A box would come from a message the
+    // round's end posted, handled before the click on a tab: the window then takes no click.)
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"user@example.test: " + CheckFailureText(TCheckFailure::Login, 0)));
+    EXPECT_TRUE(app_->ShowPage(1));
+    EXPECT_EQ(app_->VisibleTopByText(L"Внимание"), nullptr);
+    ASSERT_TRUE(app_->ShowPage(0));
+
+    // In Belarusian, an account added then: its box names it alone.
+    SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_SETCURSEL, 1, 0);
+    addAndApply(L"victim", L"wrong as well");
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"victim@example.test: " + CheckFailureText(TCheckFailure::Login, 1)));
+    box = app_->WaitBox(L"Увага");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = TNotifierProcess::BoxText(box);
+    EXPECT_NE(text.find(L"Не ўдалося праверыць пошту victim@example.test: няправільны лагін або пароль"),
+              std::wstring::npos)
+        << WideToUtf8(text);
+    EXPECT_EQ(text.find(L"user@"), std::wstring::npos) << WideToUtf8(text);
+    Shot(box, L"first-check-failed-be");
+    app_->CloseBox(box);
+    EXPECT_TRUE(app_->Running());
 }
 
 // A real HTML letter in the popup, with the letter text shown: its paragraphs, line break and list items read as
@@ -601,18 +715,11 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     }
 
     // Apply: the settings file reads back what was entered.
-    click(L"Button_Prim");
     TSettings read;
     TNotifierLists readLists;
-    std::wstring id;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            read = TSettings{};
-            readLists = TNotifierLists{};
-            return LoadSettings(app_->Folder(), read, readLists, id) && readLists.Accounts.size() == 1 &&
-                   readLists.Events.size() == 1;
-        },
-        5000));
+    ASSERT_TRUE(ApplyAndRead(read, readLists));
+    ASSERT_EQ(readLists.Accounts.size(), 1u);
+    ASSERT_EQ(readLists.Events.size(), 1u);
     EXPECT_EQ(read.LangIndex, 2);
     EXPECT_EQ(read.SkinIndex, 45);
     EXPECT_EQ(read.FZvuk, L"budilnik.wav");

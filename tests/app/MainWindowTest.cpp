@@ -147,33 +147,11 @@ class MainWindowTest : public ::testing::Test {
         return WaitUntil([&] { return app_->TrayWindow() != nullptr; }, kStart) && Served(main);
     }
     // The warning box shown by the program: its caption and its text (nullptr when none appeared).
-    // The bound is an upper one: a busy machine may take seconds to get to a press and what it does.
-    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) {
-        HWND box = nullptr;
-        WaitUntil(
-            [&] {
-                box = app_->VisibleTopByText(caption);
-                return box != nullptr;
-            },
-            ms);
-        return box;
-    }
-    // The box's message is a windowless label: its text as the box publishes it.
-    static std::wstring BoxText(HWND box) {
-        TWindowlessControl message;
-        return TNotifierProcess::FindWindowless(box, L"Message", message) ? message.Text : L"";
-    }
-    void CloseBox(HWND box) {
-        PostClick(TNotifierProcess::Child(box, L"OK"));
-        WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
-        // The modal loop gives the main window back only after the box has hidden: a click sent earlier is lost.
-        if (HWND main = app_->MainWindow())
-            WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 5000);
-    }
+    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) { return app_->WaitBox(caption, ms); }
+    static std::wstring BoxText(HWND box) { return TNotifierProcess::BoxText(box); }
+    void CloseBox(HWND box) { app_->CloseBox(box); }
     void SetText(const wchar_t* name, const std::wstring& text) {
-        HWND c = app_->Ctl(name);
-        ASSERT_NE(c, nullptr) << Narrow(name);
-        SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_TRUE(app_->SetText(name, text)) << Narrow(name);
     }
     // A click on a control by name (TNotifierProcess::Press): a check box's is waited for, a button's effect is
     // for the caller to wait for.

@@ -294,6 +294,37 @@ bool TNotifierProcess::Press(const std::wstring& name) const {
     return true;
 }
 
+bool TNotifierProcess::SetText(const std::wstring& name, const std::wstring& text) const {
+    HWND c = Ctl(name);
+    if (!c)
+        return false;
+    SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
+}
+
+HWND TNotifierProcess::WaitBox(const std::wstring& caption, DWORD ms) const {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            box = VisibleTopByText(caption);
+            return box != nullptr;
+        },
+        ms);
+    return box;
+}
+
+std::wstring TNotifierProcess::BoxText(HWND box) {
+    TWindowlessControl message;
+    return FindWindowless(box, L"Message", message) ? message.Text : L"";
+}
+
+void TNotifierProcess::CloseBox(HWND box) const {
+    PostClick(Child(box, L"OK"));
+    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+    if (HWND main = MainWindow())
+        WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 5000);
+}
+
 bool TNotifierProcess::ShowPage(int index) const {
     static const wchar_t* const kPages[] = {L"TabSheet_NOsn", L"TabSheet_Budilnik", L"TabSheet_NNP"};
     HWND tabs = Ctl(L"PageControl"), page = Ctl(kPages[index]);
