@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,25 +495,47 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
 
 // Closing the program while its checks run against hostile servers (one that never greets, one that sends an
 // endless line a byte at a time, one whose structure nests 100,000 deep) ends it within a few seconds, at any
-// point of the rounds.
+// point of the rounds: closed while each of the three checks holds its server (the tip names the account checked
+// and its server has the connection), the checks stopped before it still unwinding.
 TEST_F(EndToEndTest, ClosingDuringHostileChecksEndsTheProgramPromptly) {
     TSilentServer silent;
     auto tls = [] { return std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()); };
+    std::atomic<int> dripFed{0}, deepConnections{0};
     nettest::ScriptServer drip(
-        [](nettest::ScriptConnection& c) {
+        [&dripFed](nettest::ScriptConnection& c) {
             if (!c.Send("* OK "))
                 return;
-            while (c.Send("x"))
+            while (c.Send("x")) {
+                ++dripFed;
                 Sleep(50);
+            }
         },
         tls());
     nettest::FakeImap deep;
     deep.messages = {{1, "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nSubject: deep\r\n\r\nx\r\n",
                       "01-Jan-2024 10:00:00 +0000", std::string(100000, '(') + std::string(100000, ')')}};
-    nettest::ScriptServer deepServer([deep](nettest::ScriptConnection& c) { deep.Serve(c); }, tls());
+    nettest::ScriptServer deepServer(
+        [deep, &deepConnections](nettest::ScriptConnection& c) {
+            ++deepConnections;
+            deep.Serve(c);
+        },
+        tls());
 
-    for (DWORD closeAfter : {3000u, 14000u, 26000u}) {
-        SCOPED_TRACE(closeAfter);
+    // The first line of the tip: the account whose check runs.
+    auto checking = [&](const std::wstring& login) {
+        const std::wstring tip = Tip();
+        return tip.substr(0, tip.find(L'\n')) == login;
+    };
+    const struct {
+        const wchar_t* login;
+        std::function<int()> held;  // grows when the account's server gets its check
+    } cases[] = {
+        {L"silent", [&] { return silent.Connections(); }},
+        {L"drip", [&] { return dripFed.load(); }},
+        {L"deep", [&] { return deepConnections.load(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.login));
         TNotifierLists lists;
         lists.Accounts.push_back(Account(L"silent", L"127.0.0.1", silent.Port()));
         lists.Accounts.push_back(Account(L"drip", L"localhost", drip.Port()));
@@ -519,16 +543,18 @@ TEST_F(EndToEndTest, ClosingDuringHostileChecksEndsTheProgramPromptly) {
         TSettings settings = QuickSettings();
         settings.OtobrTextEm = true;
         WriteSettings(settings, lists);
+        const int before = c.held();
+        const ULONGLONG started = GetTickCount64();
         HWND main = Start();
         ASSERT_NE(main, nullptr);
-        Sleep(closeAfter);
+        ASSERT_TRUE(WaitUntil([&] { return checking(c.login) && c.held() > before; }, kRound)) << WideToUtf8(Tip());
         ASSERT_TRUE(app_->Running());
         const ULONGLONG asked = GetTickCount64();
         PostMessageW(main, WM_CLOSE, 0, 0);
         const bool ended = app_->WaitExit(30000);
         const ULONGLONG took = GetTickCount64() - asked;
-        std::printf("closed after %lu ms of checks: ended in %llu ms (tip then: %s)\n", closeAfter, took,
-                    WideToUtf8(Tip()).c_str());
+        std::printf("closed %llu ms after the start while checking %s: ended in %llu ms\n", asked - started,
+                    WideToUtf8(c.login).c_str(), took);
         ASSERT_TRUE(ended);
         EXPECT_LT(took, 4000u);
     }
