@@ -104,6 +104,7 @@ TbsCustomShellListView::~TbsCustomShellListView() {
     if (FTreeView)
         FTreeView->SetLinkedListView(nullptr);
     FThumbWindow.store(nullptr);
+    CancelIcons();
     FFolders.clear();
     FRootFolder.reset();
 }
@@ -356,9 +357,67 @@ void TbsCustomShellListView::CancelListing() {
 }
 
 void TbsCustomShellListView::ClearItems() {
+    CancelIcons();
     if (!ComponentState().Contains(csDestroying))
         Items()->SetCount(0);
     FFolders.clear();
+}
+
+// ---- Icons ------------------------------------------------------------------------------------------------------------
+int TbsCustomShellListView::RowIcon(TbsShellFolder* Node, int Row) {
+    const int known = Node->KnownImageIndex();
+    if (known >= 0)
+        return known;
+    if (FRootFolder && FIconAsked.insert(Node).second) {
+        if (!FIcons) {
+            auto share = std::make_shared<TbsIconShare>();
+            share->Receiver = [this] { TakeIcons(); };
+            FIcons = share;
+            (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
+        }
+        FIcons->Ask(Node, Row, Node->RelativeID());
+    }
+    return GenericShellIcon(Node->IsFolder());
+}
+
+void TbsCustomShellListView::TakeIcons() {
+    if (!FIcons)
+        return;
+    std::vector<TbsIconAnswer> answers;
+    {
+        std::lock_guard<std::mutex> lock(FIcons->Lock);
+        FIcons->Queued = false;
+        answers.swap(FIcons->Answered);
+    }
+    // The nodes asked about live as long as the worker's share (their end lets it go first).
+    std::vector<int> rows;
+    bool moved = false;
+    for (const TbsIconAnswer& a : answers) {
+        auto* node = const_cast<TbsShellFolder*>(static_cast<const TbsShellFolder*>(a.Key));
+        if (a.Index < 0)
+            continue;  // none to be had: the generic icon stays
+        node->SetKnownImageIndex(a.Index);
+        if (Folders(a.Row) == node)
+            rows.push_back(a.Row);
+        else
+            moved = true;  // sorted since it was asked
+    }
+    if (!HandleAllocated())
+        return;
+    if (moved) {
+        UpdateItems(0, 0);  // drops the row cache
+        Invalidate();
+        return;
+    }
+    for (int row : rows)
+        UpdateItems(row, row);
+}
+
+void TbsCustomShellListView::CancelIcons() {
+    if (FIcons)
+        FIcons->Cancel();
+    FIcons.reset();
+    FIconAsked.clear();
 }
 
 void TbsCustomShellListView::SortFolders(bool ColumnSort) {
@@ -736,9 +795,10 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
         return false;
     const UINT fields = OwnerDataFields();
     Item->SetCaption(node->DisplayName());
-    // The system icon is slow to find (under Wine it reads the whole folder): only for rows the system draws.
+    // The system icon may take the shell long to find (it can read the item): only for rows the system draws, and
+    // found by the icon worker.
     if (!IsThumbnailView() && (fields & LVIF_IMAGE))
-        Item->SetImageIndex(node->ImageIndex(ViewStyle() == vsIcon));
+        Item->SetImageIndex(RowIcon(node, Item->Index()));
     if (ViewStyle() == vsReport && (fields & LVIF_TEXT)) {
         const int count = Columns()->Count();
         node->LoadColumnDetails(FRootFolder.get(), Handle(), count);
@@ -881,7 +941,7 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
         // No picture (yet, or none to be had): the item's large shell icon, centred in the cell.
         int index = node->FThumbnailIndex.load();
         if (index < 0)
-            index = node->ImageIndex(true);
+            index = RowIcon(node, Item->Index());
         if (index < 0 || !FLargeImages)
             return;
         int w = 32, h = 32;
