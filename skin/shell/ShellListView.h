@@ -170,6 +170,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void CancelListing();
     // Takes what the listing handed over, a portion at a time (the rest follows from a posted message).
     void TakeListed();
+    // A portion in a message of its own.
+    void PostTakeListed();
     void FinishListing(std::vector<int> Order);
     void StartThumbnailThreads();
     // The system icon a row shows: the node's own once known, else the generic one while the icon worker is asked.
@@ -180,6 +182,12 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void CancelIcons();
     // The row count for the control and the class library (which then drops its cached row); the rows repaint.
     void SetRowCount(int Count);
+    // While a listing grows: the control's row count follows the nodes from posted messages, one step each
+    // (FollowListedCount): the first rows, their measure, the rest, the skinned bars.
+    void PostFollowCount();
+    void FollowListedCount();
+    // The control's first paint with rows, done into one pixel while it holds only its first rows.
+    void MeasureFirstRows();
     // List style: the one column as wide as the widest name listed, its icon and the paddings.
     void ApplyListColumnWidth();
     void ClearItems();
@@ -230,6 +238,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::vector<int> FListingOrder;
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
     bool FTakePosted = false;
+    bool FCountPosted = false;
+    bool FMeasurePending = false;
     std::chrono::steady_clock::time_point FCountShownAt;  // when the listing last gave the control its row count
     int FWidestName = 0;                                  // list style: the widest name listed so far, in pixels
     int FRestoreIndex = -1;                               // Refresh: the item to select again once the list is complete

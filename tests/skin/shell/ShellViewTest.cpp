@@ -498,6 +498,44 @@ TEST_F(ShellViewTest, ARowShowsTheGenericIconUntilItsOwnArrives) {
     EXPECT_EQ(PrintedPixels(view_->Handle(), plain), plainBefore);
 }
 
+// A view counting the fetches of a row's label alone: the control measuring rows.
+class TMeasuredView : public TbsSkinFileListView {
+  public:
+    using TbsSkinFileListView::TbsSkinFileListView;
+    int LabelsOnly = 0;
+
+  protected:
+    bool OwnerDataFetch(TListItem* Item) override {
+        LabelsOnly += OwnerDataFields() == LVIF_TEXT;
+        return TbsSkinFileListView::OwnerDataFetch(Item);
+    }
+};
+
+// A large folder costs the window no pass over all its rows when it is first painted: shown after its folder was
+// listed, the control measures no more than its first rows (it measures every row's label at its first paint with
+// rows, a second for twenty thousand).
+TEST_F(ShellViewTest, AViewShownAfterALargeListingMeasuresOnlyItsFirstRows) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    auto* view = new TMeasuredView(form_.get());
+    view->SetParent(form_.get());
+    view->SetBounds(0, 40, 480, 300);
+    view->SetViewStyle(vsList);
+    view->HandleNeeded();
+    view->SetPath(large.Path());
+    ASSERT_TRUE(ListedBy(view));  // the form is not shown: nothing was painted
+    ASSERT_EQ(view->Items()->Count(), kFiles);
+    view->LabelsOnly = 0;
+    form_->Show();
+    PumpUntilSettled(view->Handle());
+    EXPECT_LT(view->LabelsOnly, 500) << "labels measured at the first paint";
+    EXPECT_EQ(ListView_GetTopIndex(view->Handle()), 0);
+    form_->Hide();
+    delete view;
+}
+
 // Typing ahead: the control asks the view, which finds by prefix without case and wraps when asked.
 TEST_F(ShellViewTest, FindItemByPrefix) {
     LVFINDINFOW find{};
