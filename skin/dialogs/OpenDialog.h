@@ -137,6 +137,10 @@ class TbsOpenDlgForm : public TForm {
                                  bool Transparent);
     void SetThumbnailStyle(TMenuItem* Item, int Size);
     void SetPlainStyle(TMenuItem* Item, int Style);
+    // The full path a typed text points to while the list shows its folder.
+    std::wstring TypedPath(const std::wstring& Text);
+    // A typed text naming a folder: the list shows it and the edit is emptied. False when it names none.
+    bool OpenTypedFolder(const std::wstring& Text);
     // Asks the overwrite question when it applies; true to go on.
     bool OverwriteAccepted(const std::wstring& Name);
     std::wstring SelectedFile();

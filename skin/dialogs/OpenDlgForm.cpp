@@ -514,15 +514,30 @@ void TbsOpenDlgForm::EditKeyPress(TObject*, wchar_t& Key) {
         return;
     Key = 0;
     const std::wstring text = FileNameEdit->Text();
-    if (text.find(L'*') != std::wstring::npos) {
+    if (text.find(L'*') != std::wstring::npos)
         FileListView->SetMask(text);
-    } else if (text.find(L'\\') != std::wstring::npos) {
-        // The desktop parses only full paths: "..\" and relative parts are resolved first.
-        if (DirectoryExists(text))
-            FileListView->SetPath(ExpandFileName(text));
-    } else {
+    else
         OpenButtonClick(this);
+}
+
+std::wstring TbsOpenDlgForm::TypedPath(const std::wstring& Text) {
+    // The desktop parses only full paths, and a file name is returned whole: "..\" and "." are resolved here.
+    return ExpandFileName(ResolveTypedPath(FileListView->Path(), Text));
+}
+
+bool TbsOpenDlgForm::OpenTypedFolder(const std::wstring& Text) {
+    if (Text.empty() || Text.find(L'*') != std::wstring::npos)
+        return false;
+    const std::wstring folder = TypedPath(Text);
+    if (!DirectoryExists(folder))
+        return false;
+    try {
+        FileListView->SetPath(folder);
+    } catch (const EInvalidPath&) {
+        return true;  // a folder the shell cannot show: the window stays as it is
     }
+    FileNameEdit->SetText(L"");
+    return true;
 }
 
 void TbsOpenDlgForm::FLVChange(TObject*) {
@@ -558,16 +573,20 @@ bool TbsOpenDlgForm::OverwriteAccepted(const std::wstring& Name) {
 
 void TbsOpenDlgForm::OpenButtonClick(TObject*) {
     const std::wstring text = FileNameEdit->Text();
-    const std::wstring selected = SelectedFile();
+    // A typed folder opens in the list.
+    if (OpenTypedFolder(text))
+        return;
+    // A typed path names its own file; a bare name means the selected file when there is one.
+    const std::wstring selected = TypedTextHasPath(text) ? std::wstring() : SelectedFile();
     std::wstring typed;
-    // 1. A typed name that names no file keeps the window open, without a word.
-    if (!SaveMode && CheckFileExists && selected.empty() && !text.empty()) {
-        typed = JoinDialogPath(FileListView->Path(), text);
+    if (!text.empty()) {
+        typed = TypedPath(text);
         if (!HasFileExtension(text))
             typed += DialogDefaultExt();
-        if (!FileExists(typed))
-            return;
     }
+    // 1. A typed name that names no file keeps the window open, without a word.
+    if (!SaveMode && CheckFileExists && selected.empty() && !text.empty() && !FileExists(typed))
+        return;
     // 2.
     if (text.empty())
         return;
@@ -576,7 +595,7 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         const std::wstring folder = FileListView->GetSelectedPath();
         if (text.find(L'*') != std::wstring::npos || folder.empty())
             return;
-        const std::wstring name = JoinDialogPath(folder, text);
+        const std::wstring name = ExpandFileName(ResolveTypedPath(folder, text));
         const std::wstring test = HasFileExtension(name) ? name : name + DialogDefaultExt();
         if (!OverwriteAccepted(test))
             return;
@@ -594,13 +613,7 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         return;
     }
     // 5.
-    if (!selected.empty()) {
-        FileName = selected;
-    } else {
-        FileName = JoinDialogPath(FileListView->Path(), text);
-        if (!HasFileExtension(text))
-            FileName += DialogDefaultExt();
-    }
+    FileName = selected.empty() ? typed : selected;
     SetModalResult(mrOk);
 }
 
