@@ -172,6 +172,7 @@ bool TbsSkinOpenDialog::Execute() {
             for (TbsSkinButton* b : {f->BackToolButton, f->UpToolButton, f->NewFolderToolButton,
                                      static_cast<TbsSkinButton*>(f->StyleToolButton)})
                 b->SetSkinDataName(L"resizetoolbutton");
+        f->ColourViewStylePicture();
         f->OpenFileLabel->SetHeight(f->FileNameEdit->Height() - 1);
         f->FileTypeLabel->SetHeight(f->FilterComboBox->Height() - 1);
 

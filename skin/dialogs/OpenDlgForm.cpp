@@ -11,6 +11,7 @@
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
 #include "skin/controls/ControlSeam.h"
+#include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinBevel.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabels.h"
@@ -21,6 +22,8 @@
 #include "skin/dialogs/OpenDialog.h"
 #include "skin/dialogs/OpenDialogRules.h"
 #include "skin/dialogs/SkinMessage.h"
+#include "skin/core/SkinControlRecords.h"
+#include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/pickers/SkinFilterComboBox.h"
 #include "skin/pixels/PngImageList.h"
@@ -48,6 +51,7 @@ class TbsListFramePanel : public TbsSkinPanel {
 
 const wchar_t* const kToolPictures[] = {L"BS_BACK_PNG", L"BS_UP_PNG", L"BS_NEWFOLDER_PNG", L"BS_LVSTYLE_PNG"};
 constexpr int kToolPictureSize = 16;
+constexpr int kViewStylePicture = 3;
 
 // The folder of a shortcut button. Documents: the Libraries folder on Vista and later when the shell gives it (it
 // does not under Wine), else the Documents folder.
@@ -133,6 +137,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
         if (FindResourceW(module, name, MAKEINTRESOURCEW(10)))
             item->LoadFromResourceName(module, name);
     }
+    FViewStyleShape = std::make_unique<TbsPngImage>();
+    FViewStyleShape->Assign(PngImgList->PngImages()->Items(kViewStylePicture)->PngImage());
     SKF = new TbsSkinForm(this);
 
     // 2.-3. The tool bar.
@@ -403,6 +409,29 @@ void TbsOpenDlgForm::ShellButtonClick(TObject* Sender) {
 }
 
 // ---- View menu ----------------------------------------------------------------------------------------------------
+
+void TbsOpenDlgForm::ColourViewStylePicture() {
+    // A caller's own pictures are drawn as they are.
+    if (!FViewStyleShape || FViewStyleShape->Empty() || ToolPanel->Images() != PngImgList)
+        return;
+    TColor ink = clBtnText;
+    if (auto* entry = dynamic_cast<TbsDataSkinButtonControl*>(
+            SkinEntryAt(CtrlSD, LookupSkinEntry(CtrlSD, StyleToolButton->SkinDataName()))))
+        ink = static_cast<TColor>(entry->FontColor);
+    const COLORREF rgb = ColorToRGB(ink);
+    TbsPngImage shape;
+    shape.Assign(FViewStyleShape.get());
+    for (int y = 0; y < shape.Height(); ++y) {
+        std::uint8_t* row = shape.Scanline(y);
+        for (int x = 0; x < shape.Width(); ++x) {
+            row[3 * x] = GetBValue(rgb);
+            row[3 * x + 1] = GetGValue(rgb);
+            row[3 * x + 2] = GetRValue(rgb);
+        }
+    }
+    PngImgList->PngImages()->Items(kViewStylePicture)->SetPngImage(&shape);
+    StyleToolButton->Invalidate();
+}
 
 void TbsOpenDlgForm::SetPlainStyle(TMenuItem* Item, int Style) {
     if (Style == vsIcon)

@@ -18,6 +18,7 @@
 #include "classlib/SysUtils.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinToolBar.h"
+#include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
 #include "skin/dialogs/OpenDialogRules.h"
 #include "skin/dialogs/OpenSoundDialog.h"
@@ -512,6 +513,50 @@ TEST_F(OpenDialogWindows, TypedFoldersOpenAndMissingPathsKeepTheWindow) {
     EXPECT_EQ(afterMissing, dir / L"start");
     EXPECT_TRUE(openAfterMissing);
     EXPECT_EQ(dlg.FileName, dir / L"lng\\uk.lng");
+}
+
+// The view-style button's picture takes the text colour of the button's skin entry: light on skin 6's dark tool bar,
+// dark on skin 81's light one. Its pixels (left of the drop-down strip) are counted near that colour.
+TEST_F(OpenDialogWindows, TheViewStylePictureTakesTheButtonsTextColour) {
+    TempFolder dir({L"a.lng"});
+    for (const wchar_t* skin : {L"06_Carbon_Rose", L"81_Trelm_Blue"}) {
+        SCOPED_TRACE(skin);
+        TbsSkinData data(nullptr);
+        data.LoadFromFile(skintest::SetSkin(skin));
+        ASSERT_FALSE(data.Empty);
+        const int entry = data.GetControlIndex(L"resizetoolbutton");
+        ASSERT_GE(entry, 0);
+        auto* button = dynamic_cast<TbsDataSkinButtonControl*>(data.CtrlList[static_cast<size_t>(entry)].get());
+        ASSERT_NE(button, nullptr);
+        const COLORREF ink = static_cast<COLORREF>(button->FontColor) & 0xFFFFFF;
+        TbsSkinOpenDialog dlg(nullptr);
+        dlg.InitialDir = dir.path;
+        dlg.SetSkinData(&data);
+        dlg.SetCtrlSkinData(&data);
+        int inInk = -1;
+        StepDriver d({{L"Open file", [&](HWND w) {
+                           HWND b = FindByName(w, L"StyleToolButton");
+                           RedrawWindow(b, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                           RECT r{};
+                           GetWindowRect(b, &r);
+                           const int width = r.right - r.left;
+                           const std::vector<std::uint32_t> px = GrabScreen(r);
+                           inInk = 0;
+                           for (size_t i = 0; i < px.size(); ++i) {
+                               if (static_cast<int>(i % static_cast<size_t>(width)) >= width - 15)
+                                   continue;  // the drop-down strip and its arrow
+                               const int dr = static_cast<int>((px[i] >> 16) & 0xFF) - GetRValue(ink);
+                               const int dg = static_cast<int>((px[i] >> 8) & 0xFF) - GetGValue(ink);
+                               const int db = static_cast<int>(px[i] & 0xFF) - GetBValue(ink);
+                               inInk += std::max({std::abs(dr), std::abs(dg), std::abs(db)}) <= 24;
+                           }
+                           Shot(w, std::wstring(L"open_dialog_view_button_") + skin);
+                           Click(w, L"CancelButton");
+                       }}});
+        dlg.Execute();
+        ASSERT_EQ(d.done(), 1u);
+        EXPECT_GE(inInk, 12) << "pixels of the picture in the text colour";
+    }
 }
 
 TEST_F(OpenDialogWindows, NewFolderTwiceCountsAndEditsTheName) {
