@@ -497,6 +497,8 @@ TEST_F(OpenDialogWindows, TypedFoldersOpenAndMissingPathsKeepTheWindow) {
                   Listed(w);
                   shown.push_back(ShownFolder(w));
                   edits.push_back(TextOf(FindByName(w, L"FileNameEdit")));
+                  if (shown.size() == 1)
+                      Shot(w, L"open_dialog_typed_full_path");
               }
               TypeName(w, dir / L"lng\\missing.lng");
               EnterInEdit(w);
