@@ -141,6 +141,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FViewStyleShape->Assign(PngImgList->PngImages()->Items(kViewStylePicture)->PngImage());
     SKF = new TbsSkinForm(this);
 
+    AnswerSentMessages();
+
     // 2.-3. The tool bar.
     ToolPanel = new TbsSkinToolBar(this);
     ToolPanel->SetName(L"ToolPanel");
@@ -195,6 +197,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     UpToolButton->OnClick = [this](TObject* s) { UpToolButtonClick(s); };
     NewFolderToolButton->OnClick = [this](TObject* s) { NewFolderToolButtonClick(s); };
 
+    AnswerSentMessages();
+
     // 4. The view menu.
     StylePopupMenu = new TbsSkinPopupMenu(this);
     StylePopupMenu->SetName(L"StylePopupMenu");
@@ -225,6 +229,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     }
     StyleToolButton->SetSkinPopupMenu(StylePopupMenu);
 
+    AnswerSentMessages();
+
     // 5. The shortcut buttons.
     ButtonsPanel = new TbsSkinPanel(this);
     ButtonsPanel->SetName(L"ButtonsPanel");
@@ -234,6 +240,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     ButtonsPanel->SetBorderStyle(TbsPanelBorderStyle::bvNone);
     ButtonsPanel->SetParent(this);
     CreateShellButtons();
+
+    AnswerSentMessages();
 
     // 6. The client part: the bottom panel (and what a variant adds above it), then the list's panel.
     ClientPanel = new TbsSkinPanel(this);
@@ -254,6 +262,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListViewPanel->SetAlign(alClient);
     FileListViewPanel->SetBorderStyle(TbsPanelBorderStyle::bvFrame);
     FileListViewPanel->SetParent(ClientPanel);
+
+    AnswerSentMessages();
 
     // 7. The list and its scroll bars.
     FLVHScrollBar = new TbsSkinScrollBar(this);
@@ -289,6 +299,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListView->OnListed = [this](TObject* s) { FLVListed(s); };
     FileListView->OnDblClick = [this](TObject* s) { FLVDBLClick(s); };
     FileListView->OnKeyPress = [this](TObject* s, wchar_t& k) { FLVKeyPress(s, k); };
+
+    AnswerSentMessages();
 
     // 8. The bottom panel, right-anchored against its width at creation.
     const int right = BottomPanel->Width();
@@ -336,6 +348,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     OpenFileLabel = addLabel(L"OpenFileLabel", Text(L"MSG_FILENAME", L"File name:"), 10);
     FileTypeLabel = addLabel(L"FileTypeLabel", Text(L"MSG_FILETYPE", L"File type:"), 45);
 
+    AnswerSentMessages();
+
     // 9.
     SetActiveControl(FileNameEdit);
     CheckFileExists = true;
@@ -357,6 +371,7 @@ void TbsOpenDlgForm::CreateShellButtons() {
     TComPtr<IShellFolder> desktop = DesktopShellFolder();
     int top = 0;
     for (const TShortcut& s : shortcuts) {
+        AnswerSentMessages();  // each folder's name and icon is a question to the shell
         const int root = RootFolderIndex(s.Root);
         bool libraries = false;
         TbsPidl pidl = ShortcutFolder(root, libraries);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/Menus.h"
@@ -277,6 +278,53 @@ class TestSaveDialog : public TbsSkinOpenDialog {
   public:
     explicit TestSaveDialog(TComponent* owner) : TbsSkinOpenDialog(owner) { FSaveMode = true; }
 };
+
+// Another program waiting on a window of this thread (its SendMessage) is answered while the dialog is being made,
+// before the dialog shows: a message sent when the dialog starts is handled when the dialog's window exists but is
+// not shown yet.
+TEST_F(OpenDialogWindows, AWaitingSenderIsAnsweredWhileTheDialogIsMade) {
+    TempFolder dir({L"a.lng"});
+    struct TSeen {
+        bool Handled = false;
+        bool DialogThere = false;
+        bool DialogShown = false;
+    } seen;
+    WNDCLASSW wc{};
+    wc.lpszClassName = L"TrelmAnswerProbe";
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_APP)
+            return DefWindowProcW(w, m, wp, lp);
+        auto* s = reinterpret_cast<TSeen*>(lp);
+        HWND dialog = FindWindowW(L"TbsOpenDlgForm", nullptr);
+        s->Handled = true;
+        s->DialogThere = dialog != nullptr;
+        s->DialogShown = dialog && IsWindowVisible(dialog);
+        return 0;
+    };
+    RegisterClassW(&wc);
+    HWND probe = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(probe, nullptr);
+    std::thread sender;
+    TbsSkinOpenDialog dlg(nullptr);
+    dlg.Title = L"Being made";
+    dlg.InitialDir = dir.path;
+    dlg.OnShow = [&](TObject*) {
+        sender = std::thread([&] { SendMessageW(probe, WM_APP, 0, reinterpret_cast<LPARAM>(&seen)); });
+        // The message waits in this thread's queue before the dialog is made (nothing takes it out meanwhile).
+        const DWORD start = GetTickCount();
+        while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && GetTickCount() - start < 10000)
+            Sleep(1);
+    };
+    StepDriver d({{dlg.Title, [&](HWND w) { Click(w, L"CancelButton"); }}});
+    dlg.Execute();
+    sender.join();
+    DestroyWindow(probe);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    EXPECT_TRUE(seen.Handled);
+    EXPECT_TRUE(seen.DialogThere);
+    EXPECT_FALSE(seen.DialogShown) << "answered only once the dialog showed";
+}
 
 TEST_F(OpenDialogWindows, BuildsTheNamedControlsAndTheDefaultSize) {
     TempFolder dir({L"a.lng"});
