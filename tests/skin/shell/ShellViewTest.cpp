@@ -11,7 +11,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
+#include "classlib/WicCodec.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
@@ -447,6 +450,23 @@ std::vector<COLORREF> PrintedPixels(HWND view, const RECT& r) {
     return px;
 }
 
+// With TRELM_SHOTS naming a folder: the view's client as it prints, as NAME.png there (for a look).
+void ShotPrinted(HWND view, const std::wstring& name) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir)
+        return;
+    RECT client{};
+    GetClientRect(view, &client);
+    std::vector<std::uint32_t> px;
+    for (COLORREF c : PrintedPixels(view, client))
+        px.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    std::wstring file;
+    for (const char* p = dir; *p; ++p)
+        file += static_cast<wchar_t>(*p);
+    std::ofstream((file + L"\\" + name + L".png").c_str(), std::ios::binary)
+        << EncodePng(px.data(), client.right, client.bottom);
+}
+
 // A row's own system icon is found off the GUI thread (the shell may read the item for it, a folder's desktop.ini):
 // a row not drawn before is given, and drawn with, the generic folder or file icon, and its own icon follows through
 // the message queue and is drawn from then on. "plain" has the generic file icon as its own, "setup.msi" the icon
@@ -492,9 +512,11 @@ TEST_F(ShellViewTest, ARowShowsTheGenericIconUntilItsOwnArrives) {
     const std::vector<COLORREF> plainBefore = PrintedPixels(view_->Handle(), plain);
     const std::vector<COLORREF> packageBefore = PrintedPixels(view_->Handle(), package);
     EXPECT_EQ(packageBefore, plainBefore) << "drawn with the generic icon";
+    ShotPrinted(view_->Handle(), L"shell_view_generic_icons");
 
     EXPECT_TRUE(PumpUntil([&] { return given() == owns; }, 10000));
     EXPECT_NE(PrintedPixels(view_->Handle(), package), packageBefore) << "drawn with its own icon";
+    ShotPrinted(view_->Handle(), L"shell_view_own_icons");
     EXPECT_EQ(PrintedPixels(view_->Handle(), plain), plainBefore);
 }
 
