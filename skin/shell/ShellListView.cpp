@@ -692,6 +692,11 @@ void TbsCustomShellListView::SetRowCount(int Count) {
     // back to the focused row; the rows moved, so all repaint.
     if (Items()->Count() == 0 && Count > kFirstRows) {
         Items()->SetCountAtEnd(kFirstRows);
+        FMeasurePending = true;
+    }
+    // A measure still waiting for its message is done first, while the control holds only the first rows.
+    if (FMeasurePending) {
+        FMeasurePending = false;
         MeasureFirstRows();
     }
     Items()->SetCountAtEnd(Count);

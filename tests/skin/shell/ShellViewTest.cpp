@@ -195,6 +195,7 @@ TEST_F(ShellViewTest, KeysNavigateAndRefreshKeepsTheIndex) {
 
 TEST_F(ShellViewTest, SelectedFilesAreFilesInItemOrder) {
     view_->SetMultiSelect(true);
+    Listed();  // the style makes a new window, which lists the folder again
     for (int i = 0; i < 3; ++i)
         ListView_SetItemState(view_->Handle(), i, LVIS_SELECTED, LVIS_SELECTED);
     auto files = std::make_unique<TStringList>();
