@@ -1123,6 +1123,9 @@ void TAAForm1::Button_PrimClick() {
 }
 
 void TAAForm1::Button_SkinClick() {
+    // The title is the skin button's own line of the language table, as the other dialogs take theirs from it.
+    const std::wstring title = Lang.LangLine(35);
+    SelectSkinDialog1->Title = title.empty() ? std::wstring(L"Выбор скина") : title;
     InfoBeep();
     if (SelectSkinDialog1->Execute(SkinData->SkinIndex()))
         SkinData->SetSkinIndex(SelectSkinDialog1->SelectedSkinIndex);

@@ -343,6 +343,14 @@ void TListItems::SetCount(int Value) {
     owner_->Invalidate();
 }
 
+void TListItems::SetCountAtEnd(int Value) {
+    if (!owner_->OwnerData())
+        throw EInvalidOperation(L"Only an owner-data list view takes a row count");
+    ownerDataCount_ = std::max(0, Value);
+    owner_->tempIndex_ = -1;
+    SendTo(owner_, LVM_SETITEMCOUNT, static_cast<WPARAM>(ownerDataCount_), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
 TListItem* TListItems::Item(int Index) {
     if (Index < 0 || Index >= Count())
         RaiseListIndexError(Index);

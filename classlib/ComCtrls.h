@@ -148,6 +148,10 @@ class TListItems {
     // Rows: the items, or in owner-data mode the number set with SetCount.
     int Count() const;
     void SetCount(int Value);  // owner-data mode only
+    // Owner-data mode: rows added or taken at the end, those before unchanged. Only what that uncovers or covers is
+    // repainted, and the view stays where it was scrolled (the system's row count alone, LVSICF_NOINVALIDATEALL and
+    // LVSICF_NOSCROLL; its icon styles repaint all the same).
+    void SetCountAtEnd(int Value);
     // The item; in owner-data mode a row filled by OnData (valid until the next call).
     TListItem* Item(int Index);
     TListItem* operator[](int Index) { return Item(Index); }

@@ -2195,9 +2195,9 @@ TEST_F(MainWindowTest, LanguagePickerListsLanguageFilesAndReturnsABareName) {
         << Narrow(WindowText(app_->Ctl(L"Edit_lang")));
 }
 
-// The open, sound and password dialogs speak the program's language: their labels and buttons in the built-in
-// language, also under a language file (whose own lines give only the titles and the password label), never the
-// skin engine's English. One start per case, in a light and a dark skin; the password is asked at the start.
+// The open, sound, skin and password dialogs speak the program's language: their labels and buttons in the
+// built-in language, also under a language file (whose own lines give only the titles and the password label), never
+// the skin engine's English. One start per case, in a light and a dark skin; the password is asked at the start.
 TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
     struct TTexts {
         const wchar_t* ok;
@@ -2283,6 +2283,17 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
             PostClick(TNotifierProcess::Child(dlg, L"CancelButton"));
             ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 5000));
         }
+
+        // The skin dialog: its title is the skin button's line 35, as its buttons follow the language.
+        Click(L"Button_Skin");
+        HWND skins = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (skins = app_->VisibleTopByText(line(35))) != nullptr; }, 10000))
+            << Narrow(line(35));
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(skins, L"OKButton")), want.ok);
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(skins, L"CancelButton")), want.cancel);
+        Shot(skins, L"dialog-skin-" + tag);
+        PostClick(TNotifierProcess::Child(skins, L"CancelButton"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(skins) || !IsWindowVisible(skins); }, 5000));
     }
 }
 

@@ -102,6 +102,31 @@ TEST(ControlsCom, OwnerDataAsksOnlyForRowsOfTheLastHint) {
     EXPECT_GT(std::count_if(asked.begin(), asked.end(), [](int i) { return i > 20; }), 0);
 }
 
+// A row count grown at the end repaints none of the rows on screen when the new ones lie off it, and leaves the view
+// scrolled where it was (not back to its focused row); SetCount repaints the whole view.
+TEST(ControlsCom, OwnerDataCountGrownAtTheEndKeepsTheRowsOnScreen) {
+    auto form = ShownForm();
+    TListView* lv = ReportView(form.get());
+    lv->SetOwnerData(true);
+    lv->OnData = [](TObject*, TListItem* item) { item->SetCaption(L"row " + std::to_wstring(item->Index())); };
+    lv->Items()->SetCount(100);
+    lv->Items()->Item(0)->SetFocused(true);
+    lv->Scroll(0, 300);
+    lv->Update();
+    Pump(50);
+    const int top = ListView_GetTopIndex(lv->Handle());
+    ASSERT_GT(top, 0);
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(lv->Handle(), &dirty, FALSE));
+    lv->Items()->SetCountAtEnd(1000);
+    EXPECT_EQ(lv->Items()->Count(), 1000);
+    EXPECT_FALSE(GetUpdateRect(lv->Handle(), &dirty, FALSE)) << "rows repainted though none of them changed";
+    EXPECT_EQ(ListView_GetTopIndex(lv->Handle()), top);
+    EXPECT_EQ(lv->Items()->Item(999)->Caption(), L"row 999");
+    lv->Items()->SetCount(1000);
+    EXPECT_TRUE(GetUpdateRect(lv->Handle(), &dirty, FALSE));
+}
+
 // A fetch sees the fields the system asks for: a label measured is no icon looked up.
 class TFieldsListView : public TListView {
   public:
