@@ -343,7 +343,9 @@ TEST_F(ShellTreeTest, LinkedTreeListAndComboShowOneFolder) {
     EXPECT_EQ(list->Path(), dir_.File(L"Письма"));
     EXPECT_EQ(combo->Path(), dir_.File(L"Письма"));
 
-    // A folder opened in the list selects its node (filled on the way) and moves the box.
+    // A folder opened in the list selects its node (filled on the way) and moves the box. The list is read by a
+    // worker: on a busy machine it may still be coming.
+    ASSERT_TRUE(PumpUntil([&] { return !list->Listing(); }, 10000));
     ASSERT_EQ(list->FolderCount(), 1);
     list->SetItemIndex(0);
     SendMessageW(list->Handle(), WM_KEYDOWN, VK_RETURN, 0);
