@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "classlib/ScreenGrab.h"
 #include "classlib/WicCodec.h"
 #include "tests/classlib/ContrastRatio.h"
-#include "tests/classlib/ScreenGrab.h"
 
 // Pixels of px that stand out from the commonest colour at 3:1 or more: the ink of a text on its background.
 inline int InkPixels(const std::vector<std::uint32_t>& px) {
