@@ -1,9 +1,9 @@
 // The one seam through which the skin engine reaches the clock, the wait between a fade's steps, timers, the window
-// under the cursor, the system version its predicates test and the shell's "open". The engine's code calls
-// ControlSeam() and never the system directly for these, so tests replace them (a fake clock that fires timers by
-// hand, a chosen window under the cursor, an older system, a recorded "open") with TbsSeamOverride and put the
-// system's back when it goes. It sits at the bottom of the engine so that every layer reaches it. GUI thread only:
-// a worker thread keeps a clock of its own.
+// under the cursor, the system version its predicates test and the shell's "open". Every layer reads the clock and
+// the version only through ControlSeam(), and the controls take their timers, the cursor and the shell from it too,
+// so tests replace them (a fake clock that fires timers by hand, a chosen window under the cursor, an older system, a
+// recorded "open") with TbsSeamOverride and put the system's back when it goes. It sits at the bottom of the engine
+// so that every layer reaches it. GUI thread only: a worker thread keeps a clock of its own.
 // Index: IbsControlTimer, TbsControlSeam, ControlSeam, SystemControlSeam, StartAutoRepeat, TbsSeamOverride.
 #pragma once
 
