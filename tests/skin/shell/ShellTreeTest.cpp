@@ -226,6 +226,7 @@ TEST_F(ShellTreeTest, APathExpandsItsChainAndSelectsIt) {
     TbsCustomShellTreeView* t = Tree(L"rfDesktop");
     ASSERT_NE(t->Items()->GetFirstNode(), nullptr);
     EXPECT_EQ(t->Items()->GetFirstNode()->Parent(), nullptr);
+    EXPECT_TRUE(t->RightClickSelect()) << "a right click selects the folder its menu is for";
     t->SetPath(L"C:\\windows");
     ASSERT_NE(t->Selected(), nullptr);
     EXPECT_EQ(_wcsicmp(t->Path().c_str(), L"C:\\windows"), 0);

@@ -298,6 +298,17 @@ TEST_F(ShellViewTest, TheComboBoxShowsTheChainAndMovesTheListOnce) {
     EXPECT_EQ(combo->Path(), L"C:\\");
     view_->SetComboBox(nullptr);
     EXPECT_EQ(combo->ShellListView(), nullptr);
+
+    // Entries set as a whole replace the old ones, in the box's own list too.
+    std::vector<TbsItemEx> entries(2);
+    entries[0].Caption = L"Письма";
+    entries[1].Caption = L"Входящие";
+    entries[1].Indent = 1;
+    combo->SetItemsEx(std::move(entries));
+    ASSERT_EQ(combo->ItemsEx().size(), 2u);
+    ASSERT_EQ(combo->Items()->Count(), 2);
+    EXPECT_EQ(combo->Items()->Strings(1), L"Входящие");
+    EXPECT_EQ(combo->ItemsEx()[1].Indent, 1);
 }
 
 }  // namespace
