@@ -1,5 +1,6 @@
 // The GDI+ class layer: each method is one flat call on the native handle.
 #include "alert/GdiPlus.h"
+#include "skin/system/WindowsVersion.h"
 
 #include <atomic>
 #include <cmath>
@@ -34,13 +35,11 @@ StartupState& State() {
     return state;
 }
 
+// Before Vista the notification hook must be run by hand; the version comes from the seam like every other check.
 bool OlderThanVista() {
-    OSVERSIONINFOW v{};
-    v.dwOSVersionInfoSize = sizeof v;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    return GetVersionExW(&v) && v.dwMajorVersion < 6;
-#pragma GCC diagnostic pop
+    int major = 0, minor = 0;
+    GetWindowsVersion(major, minor);
+    return major < 6;
 }
 
 }  // namespace
