@@ -16,6 +16,7 @@
 #include "skin/menus/SkinMenu.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
@@ -488,14 +489,8 @@ void TbsSkinCustomEdit::DrawResizeButton(TCanvas* C, const TRect& R) {
     if (!pic || !RectInPicture(src, pic))
         return;
     TBitmap b(R.Width(), R.Height());
-    const int dw = R.Width() - e->SkinRect.Width(), dh = R.Height() - e->SkinRect.Height();
-    TRect cl = e->ClRect;
-    cl.Right += dw;
-    cl.Bottom += dh;
-    CreateSkinImage(e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect, e->LTPoint,
-                    {e->RTPoint.X + dw, e->RTPoint.Y}, {e->LBPoint.X, e->LBPoint.Y + dh},
-                    {e->RBPoint.X + dw, e->RBPoint.Y + dh}, cl, &b, pic, src, R.Width(), R.Height(), true, e->LeftStretch, e->TopStretch,
-                    e->RightStretch, e->BottomStretch, e->StretchEffect, e->StretchType);
+    CreateSkinImage(EntryNinePart(*e, R.Width() - e->SkinRect.Width(), R.Height() - e->SkinRect.Height()), &b, pic, src,
+                    R.Width(), R.Height());
     if (FImages && FButtonImageIndex >= 0 && FButtonImageIndex < FImages->Count())
         FImages->Draw(b.Canvas(), R.Width() / 2 - FImages->Width() / 2, R.Height() / 2 - FImages->Height() / 2,
                       FButtonImageIndex, Enabled());

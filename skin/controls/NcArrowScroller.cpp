@@ -247,9 +247,7 @@ void TbsNcArrowScroller::DrawButton(HDC DC, int I) {
         int gw = w, gh = h;
         g.CalcSize(true, gw, gh);
         if (RectInPicture(r, pic))
-            CreateSkinImage(g.LTPt, g.RTPt, g.LBPt, g.RBPt, g.ClRect, g.NewLTPoint, g.NewRTPoint, g.NewLBPoint,
-                            g.NewRBPoint, g.NewClRect, &b, pic, r, w, h, true, g.LeftStretch, g.TopStretch,
-                            g.RightStretch, g.BottomStretch, g.StretchEffect, g.StretchType);
+            CreateSkinImage(g.NinePart(), &b, pic, r, w, h);
     } else {
         const int kind = pressedLook ? 2 : a.MouseIn ? 1 : 0;
         c->Brush()->SetStyle(bsSolid);

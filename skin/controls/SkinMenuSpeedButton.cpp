@@ -26,9 +26,7 @@ void ComposeNine(TbsSkinData* SD, TbsDataSkinButtonControl* E, const TRect& R, i
     g.SkinRect = R;
     int w = W, h = H;
     g.CalcSize(true, w, h);
-    CreateSkinImage(g.LTPt, g.RTPt, g.LBPt, g.RBPt, g.ClRect, g.NewLTPoint, g.NewRTPoint, g.NewLBPoint, g.NewRBPoint,
-                    g.NewClRect, Out, pic, R, W, H, true, g.LeftStretch, g.TopStretch, g.RightStretch, g.BottomStretch,
-                    g.StretchEffect, g.StretchType);
+    CreateSkinImage(g.NinePart(), Out, pic, R, W, H);
 }
 
 TbsDataSkinButtonControl* ButtonEntryNamed(TbsSkinData* SD, const wchar_t* Name) {
