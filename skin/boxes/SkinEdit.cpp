@@ -521,15 +521,7 @@ void TbsSkinCustomEdit::DrawFrameImage(TBitmap* B, bool Hot, bool Plain) {
         c->FillRect(r);
         if (FButtonMode) {
             const bool hot = FButtonActive && !Plain;
-            const bool down = hot && FButtonDown;
-            c->Brush()->SetColor(hot ? kBuiltInHotFrame : clBtnShadow);
-            c->FrameRect(FButtonRect);
-            TRect in = FButtonRect;
-            in.Inflate(-1, -1);
-            c->Brush()->SetColor(down  ? kBuiltInDownFill
-                                 : hot ? kBuiltInHotFill
-                                       : clBtnFace);
-            c->FillRect(in);
+            DrawBuiltInPart(c, FButtonRect, hot && FButtonDown ? bisPressed : hot ? bisHot : bisIdle);
             drawButtonImage();
         }
         return;

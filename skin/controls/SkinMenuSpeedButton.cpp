@@ -6,10 +6,8 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
-#include "skin/pixels/SkinUtils.h"
 
 namespace {
 constexpr int kTrack = 15;
@@ -403,28 +401,15 @@ void TbsSkinMenuSpeedButton::Paint() {
 void TbsSkinMenuSpeedButton::CreateControlDefaultImage(TBitmap* B) {
     const int w = B->Width(), h = B->Height();
     const bool pressed = FDown && FMouseIn;
-    auto area = [&](const TRect& R, int Kind) {
-        B->Canvas()->Brush()->SetStyle(bsSolid);
-        if (Kind == 0 && Flat()) {
-            B->Canvas()->Brush()->SetColor(clBtnFace);
-            B->Canvas()->FillRect(R);
-            return;
-        }
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? Darker(clBtnFace, 15) : kBuiltInHotFrame);
-        B->Canvas()->FrameRect(R);
-        TRect in = R;
-        in.Inflate(-1, -1);
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
-        B->Canvas()->FillRect(in);
-    };
     const int kind = pressed ? 2 : FMouseIn ? 1 : 0;
     const TRect track = MarkerRect();
     if (FTrackButtonMode) {
         const bool bottom = FNewStyle && FTrackPosition == bstpBottom;
-        area(bottom ? TRect{0, 0, w, h - kTrack} : TRect{0, 0, w - kTrack, h}, FMenuTracked ? 1 : kind);
-        area(track, FMenuTracked ? 2 : kind);
+        DefaultArea(B->Canvas(), bottom ? TRect{0, 0, w, h - kTrack} : TRect{0, 0, w - kTrack, h},
+                    FMenuTracked ? 1 : kind);
+        DefaultArea(B->Canvas(), track, FMenuTracked ? 2 : kind);
     } else {
-        area({0, 0, w, h}, FMenuTracked ? 2 : kind);
+        DefaultArea(B->Canvas(), {0, 0, w, h}, FMenuTracked ? 2 : kind);
     }
     PrepareFont(B->Canvas(), FDown, FMouseIn, false);
     DrawContent(B->Canvas(), ContentRect(), FDown, FMouseIn);

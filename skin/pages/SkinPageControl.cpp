@@ -802,19 +802,11 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
     font->Assign(Font());
     TRect content{0, 0, w, h};
     if (!skin) {
-        bc->Brush()->SetStyle(bsSolid);
-        if (MouseIn && !Active) {
-            bc->Brush()->SetColor(kBuiltInHotFill);
-            bc->FillRect(content);
-        } else if (!Active) {
-            bc->Brush()->SetColor(clBtnFace);
-            bc->FillRect(content);
-        } else {
-            bc->Brush()->SetColor(focused ? kBuiltInDownFill : kBuiltInHotFill);
-            bc->FillRect(content);
-            bc->Brush()->SetColor(kBuiltInHotFrame);
-            bc->FrameRect(content);
-        }
+        // Only the active tab is framed: pressed while the control has the focus.
+        if (Active)
+            DrawBuiltInPart(bc, content, focused ? bisPressed : bisHot);
+        else
+            DrawBuiltInPart(bc, content, MouseIn ? bisHot : bisIdle, false);
     } else if (FStyle != tsTabs) {
         auto* be = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, ButtonTabSkinDataName)));
         TBitmap* bp = be ? SkinPictureAt(FSD, be->PictureIndex) : nullptr;

@@ -644,12 +644,8 @@ void TbsSkinCustomListView::DrawHeaderSection(TCanvas* Cnvs, TListColumn* Column
     HGetSkinData();
     c->SetFont(Font());
     if (FHIndex == -1) {
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Pressed ? kBuiltInHotFrame : clBtnShadow);
-        c->FrameRect(B);
+        DrawBuiltInPart(c, B, Pressed ? bisPressed : bisIdle);
         B.Inflate(-1, -1);
-        c->Brush()->SetColor(Pressed ? kBuiltInDownFill : clBtnFace);
-        c->FillRect(B);
         c->Font()->SetColor(clBtnText);
     } else {
         c->Font()->SetColor(Pressed ? HDownFontColor : HFontColor);
