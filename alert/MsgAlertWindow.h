@@ -34,8 +34,6 @@ class IComponentStyle : public IUnknown {
     virtual void STDMETHODCALLTYPE SetStyleIndex(int Value) = 0;
 };
 
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
 class IbsControlTimer;
 
 using TOnAnchorClickEvent = std::function<void(TObject* Sender, const std::wstring& Anchor, TMsgCollectionItem* Item)>;

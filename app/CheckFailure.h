@@ -1,11 +1,14 @@
 // Why a check failed, as the user is told in the tray hint: the cause graded from the network layer's status, and
 // its text in the program's three languages. These texts are not lines of the 88-line language table (a language
 // file does not carry them): they follow the built-in language chosen in the settings, beside the table.
-// Index: CheckFailureOf, CheckFailureText, CheckFailureHint.
+// Index: CheckFailureOf, CheckFailureText, CheckFailureHint, TFailedAccount, FirstCheckFailureNotice,
+// TAppliedAccountsWatch.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/DataModel.h"
 #include "netlib/net_status.h"
@@ -20,3 +23,34 @@ std::wstring CheckFailureText(TCheckFailure failure, uint8_t langIndex);
 // One line per account whose last check failed, in list order: "login@domain: cause"; lines joined by line
 // feeds; empty when no check failed.
 std::wstring CheckFailureHint(const TNotifierLists& lists, uint8_t langIndex);
+
+// An account whose first check after an Apply failed: "login@domain" and why.
+struct TFailedAccount {
+    std::wstring Address;
+    TCheckFailure Failure = TCheckFailure::None;
+};
+
+// The warning box's text for those accounts, one line each ("could not check the mail of login@domain: cause", a
+// refused login told as a wrong login or password), in the built-in language langIndex (Russian for any other), lines
+// after the first padded like every box text's.
+std::wstring FirstCheckFailureNotice(const std::vector<TFailedAccount>& failed, uint8_t langIndex);
+
+// The accounts an Apply added or changed, until their first check after it has ended: a failure of that check is told
+// once in a box (while the window is shown), later ones only in the tray hint. Window-free; GUI thread only.
+class TAppliedAccountsWatch {
+  public:
+    // The accounts as they stand (as loaded at start): none of them is new.
+    void Take(const TNotifierLists& lists);
+    // An Apply: every account added or edited since the last Take or Applied is watched until its first check.
+    void Applied(const TNotifierLists& lists);
+    // A finished check of the account with this Id as it was at that Generation: true when it was the first check
+    // of a watched account after the Apply and it failed. That check ends the watch, failed or not; a cancelled one
+    // (the user stopped it) leaves the watch for the next, and a check of another generation (an edit not applied
+    // yet) ends it without a word.
+    bool FirstCheckFailed(uint64_t id, uint32_t generation, const netlib::NetStatus& status);
+    bool Watching() const { return !watched_.empty(); }
+
+  private:
+    std::map<uint64_t, uint32_t> applied_;  // Id -> Generation of each account at the last Take or Applied
+    std::map<uint64_t, uint32_t> watched_;  // Id -> Generation applied, first check still to come
+};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/CheckFailure.h"
 #include "base/Report.h"
 
 unsigned FirstTickMs(bool autoZagr) {
@@ -123,8 +124,12 @@ void TCheckScheduler::StartCheck(AListEm& account) {
     StopCheck(true);
     if (!GatePasses())
         return;
-    if (!run_.Trevoga)
-        host_.SetTrayHint(account.Login);
+    if (!run_.Trevoga) {
+        // The cause of an earlier failed check stays in the tip while this one runs: only a successful check of
+        // that account takes it away.
+        const std::wstring failures = CheckFailureHint(lists_, settings_.LangIndex);
+        host_.SetTrayHint(failures.empty() ? account.Login : account.Login + L"\n" + failures);
+    }
     run_.ConectRun = true;
     bool started = false;
     try {

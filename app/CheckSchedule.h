@@ -33,7 +33,7 @@ class TCheckHost {
     virtual void SetTrayHint(const std::wstring& hint) = 0;
     // Starts the check thread for the account; false when it could not be started.
     virtual bool StartThread(AListEm& account) = 0;
-    // The started check's own running flag: false once its thread has ended the session normally (or when no
+    // The started check's own running flag: false once its thread has ended, however the check ended (or when no
     // check was started). Read into ConectRun by the scheduler.
     virtual bool ThreadRunning() = 0;
     // The started check's thread has ended, whatever its outcome (true when no check was started). A failed session
@@ -45,7 +45,7 @@ class TCheckHost {
     // itself. timedOut: the check took too long (its outcome reads as a time-out, not as cancelled).
     virtual void StopThread(bool timedOut) = 0;
     // Waits ms while the window keeps answering (messages are dispatched, so handlers may run inside); with
-    // untilCheckEnds it returns as soon as ConectRun is clear or the check's thread has ended its session normally.
+    // untilCheckEnds it returns as soon as ConectRun is clear or the check's thread has ended, whatever its outcome.
     // False when the program is quitting (WM_QUIT seen and posted again).
     virtual bool Wait(unsigned ms, bool untilCheckEnds) = 0;
     // The result processing of a finished round (only called while no check runs).
@@ -87,8 +87,8 @@ class TCheckScheduler {
 
   private:
     bool GatePasses() const;
-    // ConectRun follows the check thread: clear once its session ended normally, or once the thread ended after a
-    // failed session (its cause goes to the tray hint at the round's end, however short the interval).
+    // ConectRun follows the check thread: clear once the thread has ended, whatever the outcome (a failed check's
+    // cause goes to the tray hint at the round's end, at once and however short the interval).
     void TakeThreadEnd();
 
     TNotifierLists& lists_;

@@ -394,14 +394,14 @@ std::wstring LangFileErrorText(int n) {
            L"The error of the access to file. Line " + number;
 }
 
-std::wstring DamagedSettingsKeptText(uint8_t langIndex) {
+std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName) {
     static const wchar_t* const kTexts[][2] = {
-        {L"Файл настроек Posl.vkz не удалось прочитать.", L"Он сохранён как Posl.vkz.bad"},
-        {L"Файл налад Posl.vkz не ўдалося прачытаць.", L"Ён захаваны як Posl.vkz.bad"},
-        {L"Файл налаштувань Posl.vkz не вдалося прочитати.", L"Його збережено як Posl.vkz.bad"},
+        {L"Файл настроек Posl.vkz не удалось прочитать.", L"Он сохранён как "},
+        {L"Файл налад Posl.vkz не ўдалося прачытаць.", L"Ён захаваны як "},
+        {L"Файл налаштувань Posl.vkz не вдалося прочитати.", L"Його збережено як "},
     };
     const auto& text = kTexts[langIndex <= kLangIndexMax ? langIndex : 0];
-    return std::wstring(text[0]) + L"\r" + std::wstring(15, L' ') + text[1];
+    return std::wstring(text[0]) + L"\r" + std::wstring(15, L' ') + text[1] + keptName;
 }
 
 std::wstring SoundDialogTitle(uint8_t langIndex) {

@@ -51,9 +51,10 @@ std::wstring SpaceAround(const std::wstring& text);
 // The bilingual warning for a bad line n (0-based; the text counts from 1).
 std::wstring LangFileErrorText(int n);
 
-// The notice that the settings file could not be read and was kept as Posl.vkz.bad, in the built-in language
-// langIndex (Russian for any other): the table has no line for it, and a language file cannot bring one.
-std::wstring DamagedSettingsKeptText(uint8_t langIndex);
+// The notice that the settings file could not be read and was kept under keptName (Posl.vkz.bad, Posl.vkz.bad2 ...),
+// in the built-in language langIndex (Russian for any other): the table has no line for it (a language file keeps
+// its 88 lines), so a language file chosen over a built-in language leaves this text in that language.
+std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName);
 // The sound dialog's title in the built-in language langIndex (Russian for any other), beside the table likewise.
 std::wstring SoundDialogTitle(uint8_t langIndex);
 

@@ -195,6 +195,9 @@ TMailAccountCopy CopyAccount(const AListEm& a) {
 }
 
 std::wstring LoginAtDomain(const std::wstring& Login, const std::wstring& Domain) {
+    // A login typed as the whole address already names its domain.
+    if (Login.find(L'@') != std::wstring::npos)
+        return Login;
     return Login + L"@" + Domain;
 }
 

@@ -31,7 +31,7 @@ struct TMailAccountCopy {
 };
 TMailAccountCopy CopyAccount(const AListEm& account);
 
-// "login@domain".
+// "login@domain"; a login that holds an at sign already is the whole address and stands as it is.
 std::wstring LoginAtDomain(const std::wstring& Login, const std::wstring& Domain);
 // The port connected to: the low 16 bits of PortIMAP, with 143 (plain IMAP) taken as 993 (implicit TLS).
 uint16_t ImapPortFor(int32_t PortIMAP);

@@ -836,6 +836,12 @@ void TAAForm1::WndProc(TMessage& Message) {
         return;
     }
     switch (Message.Msg) {
+        case WM_WINDOWPOSCHANGED:
+            TForm::WndProc(Message);
+            // After every move, size and frame change: a new skin's frame changes it without a new client size.
+            if (!IsIconic(Handle()))
+                RememberFrameInset();
+            return;
         case WM_SIZE:
             TForm::WndProc(Message);
             if (Message.WParam == SIZE_MINIMIZED && !exiting_) {
@@ -856,8 +862,17 @@ void TAAForm1::WndProc(TMessage& Message) {
             ImapListArrived(TImapListDownload::Take(Message.LParam));
             return;
         case WM_DAMAGEDKEPT:
-            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex), true);
+            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_), true);
             return;
+        case WM_CHECKSFAILED: {
+            // One box for all the failures told since the last one.
+            std::wstring text;
+            for (const std::wstring& notice : std::exchange(checkFailureNotices_, {}))
+                text += (text.empty() ? L"" : L"\r" + std::wstring(15, L' ')) + notice;
+            if (!text.empty())
+                Okno_mbOK(text, true);
+            return;
+        }
         default:
             break;
     }
@@ -1108,6 +1123,9 @@ void TAAForm1::Button_PrimClick() {
 }
 
 void TAAForm1::Button_SkinClick() {
+    // The title is the skin button's own line of the language table, as the other dialogs take theirs from it.
+    const std::wstring title = Lang.LangLine(35);
+    SelectSkinDialog1->Title = title.empty() ? std::wstring(L"Выбор скина") : title;
     InfoBeep();
     if (SelectSkinDialog1->Execute(SkinData->SkinIndex()))
         SkinData->SetSkinIndex(SelectSkinDialog1->SelectedSkinIndex);
@@ -1159,17 +1177,45 @@ void TAAForm1::SetFormSize(int width, int height) {
     // The skinned frame puts this client size back after every skin change.
     SkinForm1->ClientWidth = client.cx;
     SkinForm1->ClientHeight = client.cy;
+    // A minimised window (on its way to or back from the tray) takes the size for its restore: sized now, it would
+    // come back at the size it had.
+    if (HandleAllocated() && IsIconic(Handle())) {
+        SetRestoredSize(client);
+        return;
+    }
     // Before the window exists its frame is not known: the system frame's sizes stand until the skinned frame puts
     // the client size back when the window shows.
     const int outerWidth = HandleAllocated() ? Width() - ClientWidth() + client.cx : width;
     const int outerHeight = HandleAllocated() ? Height() - ClientHeight() + client.cy : height;
-    // The window keeps its left edge but stays on the work area.
+    SetBounds(LeftOnWorkArea(Left(), outerWidth), Top(), outerWidth, outerHeight);
+}
+
+// The window keeps its left edge but stays on the work area.
+int TAAForm1::LeftOnWorkArea(int left, int outerWidth) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int left = Left();
     if (left + outerWidth > work.right)
         left = std::max<int>(work.left, work.right - outerWidth);
-    SetBounds(left, Top(), outerWidth, outerHeight);
+    return left;
+}
+
+void TAAForm1::SetRestoredSize(SIZE client) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(Handle(), &placement))
+        return;
+    RECT& normal = placement.rcNormalPosition;
+    const int outerWidth = frameInset_.cx + client.cx, outerHeight = frameInset_.cy + client.cy;
+    // The placement counts from the work area's corner, the work area from the screen's.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    normal.left = LeftOnWorkArea(normal.left + work.left, outerWidth) - work.left;
+    normal.right = normal.left + outerWidth;
+    normal.bottom = normal.top + outerHeight;
+    // The window stays as it is, hidden or minimised; only the size it comes back at changes.
+    placement.showCmd = IsWindowVisible(Handle()) ? SW_SHOWMINNOACTIVE : SW_HIDE;
+    placement.flags = 0;
+    SetWindowPlacement(Handle(), &placement);
 }
 
 void TAAForm1::PageControlChange() {
@@ -1190,7 +1236,15 @@ void TAAForm1::UpdateFormHeight(int n) {
     FindCtl(L"GroupBox_Pism")->SetVisible(tall);
     FindCtl(L"GroupBox_Sobty")->SetVisible(tall);
     SetFormSize(formWidth_, tall ? kFormHeightTall : kFormHeightShort);
-    PlaceBottomGroups();
+    // A minimised window has no client area to place them in: its restore does (WM_SIZE).
+    if (!HandleAllocated() || !IsIconic(Handle()))
+        PlaceBottomGroups();
+}
+
+void TAAForm1::RememberFrameInset() {
+    RECT window{}, client{};
+    if (GetWindowRect(Handle(), &window) && GetClientRect(Handle(), &client))
+        frameInset_ = {(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
 }
 
 void TAAForm1::LettersChanged() {
@@ -1225,11 +1279,20 @@ void TAAForm1::SaveSettings() {
     TakeMachineId();
     // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved.
     if (keepDamagedSettings_) {
-        KeepDamagedSettings(State.ProgDir);
+        damagedKeptName_ = KeepDamagedSettings(State.ProgDir);
         keepDamagedSettings_ = false;
         PostMessageW(Handle(), WM_DAMAGEDKEPT, 0, 0);
     }
     ::SaveSettings(Settings, Lists, State);
+}
+
+void TAAForm1::FirstChecksFailed(const std::wstring& notice) {
+    if (destroying_ || exiting_ || notice.empty() || !HandleAllocated() || !IsWindowVisible(Handle()) ||
+        IsIconic(Handle()))
+        return;
+    checkFailureNotices_.push_back(notice);
+    if (checkFailureNotices_.size() == 1)
+        PostMessageW(Handle(), WM_CHECKSFAILED, 0, 0);
 }
 
 TAnnouncedLetters* TAAForm1::Announced() {

@@ -66,6 +66,8 @@ inline constexpr UINT WM_TOTRAY = WM_APP + 0x102;
 inline constexpr UINT WM_IMAPLIST = WM_APP + 0x103;
 // Posted by a save that kept an unreadable settings file beside it: the notice is shown outside the save.
 inline constexpr UINT WM_DAMAGEDKEPT = WM_APP + 0x104;
+// Posted by the result processing when the first checks after an Apply failed: the box is shown outside the round.
+inline constexpr UINT WM_CHECKSFAILED = WM_APP + 0x105;
 
 class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
   public:
@@ -135,6 +137,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void EventsTicked() override;
     void FiredEventAdded() override;
     void SaveSettings() override;
+    void FirstChecksFailed(const std::wstring& notice) override;
 
     TNotifierEngine* Engine() const { return Engine_; }
 
@@ -192,6 +195,11 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void SetFormWidth(int width);
     // Gives the window the client area that the system's single frame leaves inside width x height.
     void SetFormSize(int width, int height);
+    // The same for the restore of a minimised window: its restored placement, with the frame it had when last shown.
+    void SetRestoredSize(SIZE client);
+    static int LeftOnWorkArea(int left, int outerWidth);
+    // The frame around the client area, as the window last had it shown (its skin's frame).
+    void RememberFrameInset();
     void ImapListArrived(std::unique_ptr<TImapServerList> list);
 
     template <typename T>
@@ -266,8 +274,13 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     bool exiting_ = false;
     bool destroying_ = false;
     int formWidth_ = kFormWidthNarrow, formHeight_ = kFormHeightShort;
-    // The settings file did not load but holds something: the first save keeps it as Posl.vkz.bad first.
+    SIZE frameInset_{0, 0};
+    // The settings file did not load but holds something: the first save keeps a copy of it first, under a name of
+    // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;
+    std::wstring damagedKeptName_;
+    // Failures of first checks after an Apply, waiting for their box (WM_CHECKSFAILED).
+    std::vector<std::wstring> checkFailureNotices_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.
     std::optional<std::wstring> captionBeforeApply_;
 };

@@ -164,8 +164,18 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
         ShellExecuteW(e_.window_.NotifierOwner(), L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
     void CollectOutcomes() override {
-        for (TConectOutcome& outcome : e_.queue_->Drain())
+        std::vector<TFailedAccount> failed;
+        for (TConectOutcome& outcome : e_.queue_->Drain()) {
+            if (e_.watch_.FirstCheckFailed(outcome.AccountId, outcome.AccountGeneration, outcome.Status)) {
+                for (const auto& account : e_.lists_.Accounts)
+                    if (account->Id == outcome.AccountId)
+                        failed.push_back(
+                            {LoginAtDomain(account->Login, account->Domain), CheckFailureOf(outcome.Status)});
+            }
             ApplyConectOutcome(outcome, e_.lists_, e_.announced_.get());
+        }
+        if (!failed.empty())
+            e_.window_.FirstChecksFailed(FirstCheckFailureNotice(failed, e_.settings_.LangIndex));
     }
     void LettersChanged() override { e_.window_.LettersChanged(); }
     void EventsChanged() override { e_.window_.EventsChanged(); }
@@ -305,6 +315,7 @@ void TNotifierEngine::FirstPaint() {
         }
     }
     ApplyDisplayTime();
+    watch_.Take(lists_);
     host_->Scheduler().FirstPaint();
     timerSobtiy_->SetEnabled(!stopping_);
 }
@@ -314,6 +325,7 @@ void TNotifierEngine::ApplyStarting() {
 }
 
 void TNotifierEngine::Applied() {
+    watch_.Applied(lists_);
     ApplyDisplayTime();
     SetAlertStyle();
     host_->Scheduler().Applied();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckFailure.h"
 #include "app/DataModel.h"
 #include "app/LangTable.h"
 #include "app/MailCheck.h"
@@ -43,6 +44,10 @@ class TNotifierWindow {
     virtual void FiredEventAdded() = 0;  // row count of the fired list view, its last row selected
     virtual void UpdateFormHeight(int rows) = 0;
     virtual void SaveSettings() = 0;
+    // The first checks after an Apply of accounts it added or changed have failed: notice (FirstCheckFailureNotice)
+    // goes into the warning box, once, when the window is shown; a window hidden in the tray tells it by the tray
+    // hint alone.
+    virtual void FirstChecksFailed(const std::wstring& notice) = 0;
 };
 
 class TNotifierEngine : public TComponent {
@@ -69,11 +74,13 @@ class TNotifierEngine : public TComponent {
     void SetAlertStyle();
     // The popup display time from VremPokVspOkn (at the first paint and on apply).
     void ApplyDisplayTime();
-    // End of the first paint: the watchdog limit, the mail-check timer armed with FirstTickMs, TimerSobtiy on.
+    // End of the first paint: the watchdog limit, the mail-check timer armed with FirstTickMs, TimerSobtiy on; the
+    // accounts as loaded are the applied ones.
     void FirstPaint();
     // Start of the apply button: the mail-check timer stops while the settings change.
     void ApplyStarting();
-    // End of the apply button: the mail-check timer with ProvEmSek, on.
+    // End of the apply button: the mail-check timer with ProvEmSek, on; the accounts added or changed since the last
+    // Apply are watched until their first check (TAppliedAccountsWatch).
     void Applied();
     // One round: all accounts, or the next one in rotation (minimising the window passes false).
     void CheckMail(bool all);
@@ -88,7 +95,7 @@ class TNotifierEngine : public TComponent {
     void TrayClick();
 
     // ---- state ----
-    // A check was started and its thread has not ended its session normally (nor was it stopped).
+    // A check was started and its thread has not ended yet (nor was it stopped).
     bool Checking() const;
     TMsgAlertWindow* AlertWindow() const { return alert_; }
     // Letters announced so far; the account editor forgets an account after editing it.
@@ -134,6 +141,7 @@ class TNotifierEngine : public TComponent {
     std::shared_ptr<TAnnouncedLetters> announced_;
     std::shared_ptr<TConectQueue> queue_;
     std::shared_ptr<TConectControl> control_;  // of the running or last check
+    TAppliedAccountsWatch watch_;
     // Every check whose thread has not ended yet: a thread that outlived its stop wait is stopped again, and
     // waited for, when the engine goes, so that no check thread runs on into the end of the process.
     std::vector<std::shared_ptr<TConectControl>> checks_;

@@ -188,7 +188,7 @@ void AlertClose(TNotifyContext& c) {
     c.Run.PovtorEm = PastLimit(c.Settings.PovtorZvukI);
     c.Run.PovtorSob = PastLimit(c.Settings.PovtorZvukIN);
     c.Run.Trevoga = false;
-    c.Host.SetTrayHint(L"");
+    c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
 
 void AlertDeleteMessage(TNotifyContext& c, int index) {
@@ -202,7 +202,7 @@ void AlertDeleteMessage(TNotifyContext& c, int index) {
         pages.erase(pages.begin() + index);
     c.Run.Trevoga = std::find(kinds.begin(), kinds.end(), kPopupKindReminder) != kinds.end();
     if (kinds.empty())
-        c.Host.SetTrayHint(L"");
+        c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
 
 void ClearMessages(TNotifyContext& c) {

@@ -58,9 +58,9 @@ void MorgIconTick(TNotifyContext& c);
 
 // OnAlertClick with the active message (1-based, 0 when it could not be read).
 void AlertClick(TNotifyContext& c, int activeMessage);
-// OnClose: ends the sound repeats and the alarm.
+// OnClose: ends the sound repeats and the alarm. The tray hint keeps only the accounts whose last check failed.
 void AlertClose(TNotifyContext& c);
-// OnDeleteMessage with the index of the deleted message.
+// OnDeleteMessage with the index of the deleted message; when none is left, the hint as after AlertClose.
 void AlertDeleteMessage(TNotifyContext& c, int index);
 // Tray menu Clear_Soob.
 void ClearMessages(TNotifyContext& c);

@@ -15,7 +15,7 @@ struct TRunState {
     int32_t PovtorEm = 0;    // mail sound repeats played
     int32_t PovtorSob = 0;   // reminder sound repeats played
     bool Trevoga = false;    // a reminder alarm is on
-    bool ConectRun = false;  // a check is running (set when it starts, cleared when it ends normally or is stopped)
+    bool ConectRun = false;  // a check is running (set when it starts, cleared when its thread ends or is stopped)
     int32_t TikPotok = 0;    // watchdog ticks of the running check
     int32_t LimitPotok = 3;  // watchdog ticks after which a check is ended
     int32_t NomerEm = -1;    // index of the account checked last in rotation

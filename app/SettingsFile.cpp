@@ -187,10 +187,16 @@ bool SettingsFilePresent(const std::wstring& progDir) {
            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0);
 }
 
-void KeepDamagedSettings(const std::wstring& progDir) {
+std::wstring DamagedSettingsName(int n) {
+    std::wstring name = std::wstring(kSettingsFileName) + kDamagedSettingsSuffix;
+    if (n > 1)
+        name += std::to_wstring(n);
+    return name;
+}
+
+std::wstring KeepDamagedSettings(const std::wstring& progDir) {
     const std::wstring path = progDir + L"\\" + kSettingsFileName;
-    const std::wstring kept = path + kDamagedSettingsSuffix;
-    // Copied under a save's temporary name first, so that an older copy is replaced only by a whole one.
+    // Copied under a save's temporary name first, so that a kept copy is always a whole one.
     std::wstring tempPath;
     DWORD error = ERROR_SUCCESS;
     bool copied = false;
@@ -203,14 +209,21 @@ void KeepDamagedSettings(const std::wstring& progDir) {
     }
     if (!copied) {
         DeleteFileW(tempPath.c_str());
-        ThrowSaveError(kept, L"cannot keep a copy of the unreadable settings file", error);
+        ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error);
     }
     SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(tempPath.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD err = GetLastError();
-        DeleteFileW(tempPath.c_str());
-        ThrowSaveError(kept, L"cannot keep a copy of the unreadable settings file", err);
+    // The move does not replace: a name some file (or folder) holds is passed over, so no earlier copy is lost.
+    for (int n = 1; n <= kDamagedSettingsMaxCopies; ++n) {
+        const std::wstring name = DamagedSettingsName(n);
+        const std::wstring kept = progDir + L"\\" + name;
+        if (MoveFileExW(tempPath.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH))
+            return name;
+        error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED)
+            break;
     }
+    DeleteFileW(tempPath.c_str());
+    ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error);
 }
 
 int RemoveStaleSaveFiles(const std::wstring& progDir) {

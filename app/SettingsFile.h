@@ -1,6 +1,6 @@
 // The settings file "Posl.vkz" in the program folder: loading at start and the atomic save.
-// Index: TSettingsSaveError, GetProgramDir, SaveSettings, SaveSettingsAs, LoadSettings, SaveSettingsFile,
-// WriteFileAtomically.
+// Index: TSettingsSaveError, GetProgramDir, SaveSettings, SaveSettingsAs, LoadSettings, SettingsFilePresent,
+// DamagedSettingsName, KeepDamagedSettings, RemoveStaleSaveFiles, SaveSettingsFile, WriteFileAtomically.
 //
 // A save writes a temporary file next to the target and moves it over the old file in one step, so a failed
 // save (no space, locked or read-only file, record the compressor cannot shrink) leaves the previous file
@@ -49,11 +49,15 @@ bool LoadSettings(TSettings& settings, TNotifierLists& lists, TPersistState& sta
 // overwrite with the user's accounts and reminders still in it.
 bool SettingsFilePresent(const std::wstring& progDir);
 
-// The copy of a settings file that could not be loaded, beside it.
+// The copies of settings files that could not be loaded, beside them: Posl.vkz.bad, then Posl.vkz.bad2, .bad3 ...
 inline constexpr const wchar_t* kDamagedSettingsSuffix = L".bad";
-// Copies progDir\Posl.vkz to Posl.vkz.bad, replacing an older copy in one step. Throws TSettingsSaveError when it
-// cannot, so that the caller does not overwrite the only copy.
-void KeepDamagedSettings(const std::wstring& progDir);
+inline constexpr int kDamagedSettingsMaxCopies = 999;
+// The name of the n-th kept copy (1-based): Posl.vkz.bad for the first, Posl.vkz.bad<n> after it.
+std::wstring DamagedSettingsName(int n);
+// Copies progDir\Posl.vkz under the first of those names that no file holds (an older copy is never replaced) and
+// returns that name, without the folder. Throws TSettingsSaveError when it cannot, so that the caller does not
+// overwrite the only copy.
+std::wstring KeepDamagedSettings(const std::wstring& progDir);
 
 // Removes the temporary files of saves in progDir (Posl.vkz.<pid>-<n>-<n>.tmp) whose process no longer runs: a
 // save killed halfway leaves them. Files of a running process of this program stay. Returns how many went.

@@ -59,6 +59,7 @@ bool TConectControl::WaitEnded(unsigned ms) const {
 }
 
 void TConectControl::MarkEnded() {
+    running_.store(false);
     ended_.store(true);
     if (endedEvent_)
         SetEvent(endedEvent_.Get());
@@ -100,15 +101,12 @@ void TThread_Conect::Execute() {
     if (outcome.Status.code == netlib::NetCode::Cancelled && context_.Control->TimedOut())
         outcome.Status = netlib::NetStatus::Fail(netlib::NetCode::Connection, netlib::NetCause::Timeout,
                                                  "no answer within the time allowed for a check");
-    const bool normal = outcome.Status.ok();
     try {
         context_.Queue->Push(std::move(outcome));
     } catch (...) {
         ReportCaught("TThread_Conect::Execute: queueing the outcome");
     }
     // Cleared only after the outcome is queued: whoever sees the flag clear finds the results waiting.
-    if (normal)
-        context_.Control->MarkNormalEnd();
     context_.Control->MarkEnded();
 }
 

@@ -71,14 +71,13 @@ class TConectControl {
     // Signalled when the check has ended (for waits that also do other things).
     HANDLE EndedHandle() const { return endedEvent_.Get(); }
 
-    // Set from creation, before the thread starts; cleared by the thread when its session has ended normally. A
-    // failed session leaves it set (the watchdog ends such a check).
+    // Set from creation, before the thread starts; cleared by the thread once it has queued its outcome, however the
+    // check ended (a failed or stopped check has finished as much as a successful one: its cause waits to be told).
     bool Running() const { return running_.load(); }
     const std::atomic<bool>& RunningFlag() const { return running_; }
 
     netlib::NetAbortPtr Abort() const { return abort_; }
-    // The thread's side: the session ended normally (clears Running), then the thread's end.
-    void MarkNormalEnd() { running_.store(false); }
+    // The thread's side, after its outcome is queued: clears Running, then marks the end.
     void MarkEnded();
 
   private:
@@ -97,8 +96,7 @@ struct TConectContext {
 };
 
 // Created running: frees itself when it ends and runs one step above normal priority. Execute runs
-// CheckAccountInbox, pushes the outcome and clears its control block's running flag when the session ended
-// normally.
+// CheckAccountInbox, pushes the outcome and then clears its control block's running flag, whatever the outcome.
 class TThread_Conect : public TThread {
   public:
     TThread_Conect(PLisEm AZEmVv, TConectContext context);

@@ -42,8 +42,10 @@ std::wstring ProgramFolder() {
 namespace {
 
 std::optional<std::string> ReadUpTo(const std::wstring& path, std::size_t maxBytes, bool refuseLonger, bool* whole) {
-    TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Shared for deletion too: our saves replace a file by renaming a new one over it, and a reader of the old one
+    // (a second look at the settings, a test, a backup tool) must not make that save fail.
+    TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::nullopt;
     LARGE_INTEGER size{};

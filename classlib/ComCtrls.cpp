@@ -343,6 +343,14 @@ void TListItems::SetCount(int Value) {
     owner_->Invalidate();
 }
 
+void TListItems::SetCountAtEnd(int Value) {
+    if (!owner_->OwnerData())
+        throw EInvalidOperation(L"Only an owner-data list view takes a row count");
+    ownerDataCount_ = std::max(0, Value);
+    owner_->tempIndex_ = -1;
+    SendTo(owner_, LVM_SETITEMCOUNT, static_cast<WPARAM>(ownerDataCount_), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
 TListItem* TListItems::Item(int Index) {
     if (Index < 0 || Index >= Count())
         RaiseListIndexError(Index);
@@ -811,6 +819,14 @@ void TCustomListView::HandleNotify(TMessage& m) {
         case NM_DBLCLK:
             DblClick();
             break;
+        case LVN_BEGINLABELEDITW: {
+            const int index = reinterpret_cast<NMLVDISPINFOW*>(hdr)->item.iItem;
+            bool allow = true;
+            if (OnEditing && index >= 0 && index < items_->Count())
+                OnEditing(this, items_->Item(index), allow);
+            m.Result = allow ? FALSE : TRUE;
+            break;
+        }
         case LVN_BEGINDRAG:
             // The system has seen an item dragged past its threshold; the mouse is ours from here.
             if (DragMode() == dmAutomatic)
@@ -1524,6 +1540,16 @@ void TCustomTreeView::HandleNotify(TMessage& m) {
             break;
         case NM_DBLCLK:
             DblClick();
+            break;
+        case NM_RCLICK:
+            // The context menu follows this notice: it sees the node the click was on as the selection.
+            if (rightClickSelect_) {
+                POINT p{};
+                GetCursorPos(&p);
+                ::ScreenToClient(Handle(), &p);
+                if (TTreeNode* node = GetNodeAt(p.x, p.y))
+                    SetSelected(node);
+            }
             break;
         default:
             break;

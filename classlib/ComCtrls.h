@@ -148,6 +148,10 @@ class TListItems {
     // Rows: the items, or in owner-data mode the number set with SetCount.
     int Count() const;
     void SetCount(int Value);  // owner-data mode only
+    // Owner-data mode: rows added or taken at the end, those before unchanged. Only what that uncovers or covers is
+    // repainted, and the view stays where it was scrolled (the system's row count alone, LVSICF_NOINVALIDATEALL and
+    // LVSICF_NOSCROLL; its icon styles repaint all the same).
+    void SetCountAtEnd(int Value);
     // The item; in owner-data mode a row filled by OnData (valid until the next call).
     TListItem* Item(int Index);
     TListItem* operator[](int Index) { return Item(Index); }
@@ -172,6 +176,8 @@ using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Col
 using TLVOwnerDataEvent = std::function<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataHintEvent = std::function<void(TObject* Sender, int StartIndex, int EndIndex)>;
 using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
+// An in-place edit of Item's caption is about to start; AllowEdit false keeps it from starting.
+using TLVEditingEvent = std::function<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
 using TLVCustomDrawItemEvent =
     std::function<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, bool& DefaultDraw)>;
 using TLVAdvancedCustomDrawItemEvent = std::function<
@@ -236,6 +242,7 @@ class TCustomListView : public TWinControl {
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TLVColumnClickEvent OnColumnClick;
+    TLVEditingEvent OnEditing;
     TLVOwnerDataEvent OnData;
     TLVOwnerDataHintEvent OnDataHint;
     TLVSelectItemEvent OnSelectItem;
@@ -460,6 +467,9 @@ class TCustomTreeView : public TWinControl {
     void SetHideSelection(bool Value);
     bool RowSelect() const { return rowSelect_; }
     void SetRowSelect(bool Value);
+    // A right click selects the node under it (before its context menu shows); off, the selection stays.
+    bool RightClickSelect() const { return rightClickSelect_; }
+    void SetRightClickSelect(bool Value) { rightClickSelect_ = Value; }
     int Indent();
     void SetIndent(int Value);
     TCustomImageList* Images() const { return images_; }  // borrowed; cleared when freed
@@ -518,6 +528,7 @@ class TCustomTreeView : public TWinControl {
     bool readOnly_ = false;
     bool hideSelection_ = true;
     bool rowSelect_ = false;
+    bool rightClickSelect_ = false;
     int indent_ = -1;
     int updating_ = 0;  // notifications from our own changes to the window are ignored
 };

@@ -292,6 +292,13 @@ void TControl::WndProc(TMessage& Message) {
                 Perform(CM_COLORCHANGED);
             }
             return;
+        case CM_PARENTBIDIMODECHANGED:
+            // Only a control that takes the parent's mode reads differently now.
+            if (!parentBiDiMode_)
+                return;
+            Perform(CM_BIDIMODECHANGED);
+            return;
+        case CM_BIDIMODECHANGED:
         case CM_VISIBLECHANGED:
         case CM_ENABLEDCHANGED:
         case CM_TEXTCHANGED:
@@ -413,8 +420,8 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
 // ---------------------------------------------------------------------------------------------------
 namespace {
 
-void SetDragCursor(bool accepted) {
-    ::SetCursor(SystemCursor(accepted ? IDC_ARROW : IDC_NO));
+void ShowDragCursor(const TControl* source, bool accepted) {
+    ::SetCursor(Screen->Cursors(accepted ? source->DragCursor() : crNoDrop));
 }
 
 }  // namespace
@@ -424,6 +431,8 @@ bool TControl::Dragging() const {
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
+    if (dragKind_ == dkDock)
+        return;
     if (gDrag.source)
         gDrag.source->EndDrag(false);
     POINT cursor{};
@@ -439,8 +448,9 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
         gDrag = DragInfo{};
         return;
     }
-    if (Immediate)
-        SetDragCursor(false);
+    DoStartDrag();
+    if (Immediate && gDrag.source == this)
+        ShowDragCursor(this, false);
 }
 
 void TControl::EndDrag(bool Drop) {
@@ -450,17 +460,31 @@ void TControl::EndDrag(bool Drop) {
     gDrag = DragInfo{};
     if (gCaptureControl == this)
         SetCaptureControl(nullptr);
-    if (!drag.started || !drag.target)
+    if (!drag.started || !drag.target) {
+        DoEndDrag(nullptr, 0, 0);
         return;
+    }
     POINT cursor{};
     GetCursorPos(&cursor);
     const TPoint local = drag.target->ScreenToClient({static_cast<int>(cursor.x), static_cast<int>(cursor.y)});
     if (Drop && drag.accepted) {
         drag.target->DragDrop(this, local.X, local.Y);
+        DoEndDrag(drag.target, local.X, local.Y);
     } else {
         bool accept = false;
         drag.target->DragOver(this, local.X, local.Y, dsDragLeave, accept);
+        DoEndDrag(nullptr, 0, 0);
     }
+}
+
+void TControl::DoStartDrag() {
+    if (OnStartDrag)
+        OnStartDrag(this);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+    if (OnEndDrag)
+        OnEndDrag(this, Target, X, Y);
 }
 
 bool TControl::HandleDragMessage(TMessage& m) {
@@ -496,13 +520,14 @@ bool TControl::HandleDragMessage(TMessage& m) {
                 if (gDrag.target == target)
                     gDrag.accepted = accept;
             }
-            SetDragCursor(gDrag.accepted);
+            ShowDragCursor(this, gDrag.accepted);
             return true;
         }
         case WM_LBUTTONUP:
             if (!gDrag.started) {
-                // A press and release without movement stays a click.
+                // A press and release without movement stays a click; the drag ends without target.
                 gDrag = DragInfo{};
+                DoEndDrag(nullptr, 0, 0);
                 return false;
             }
             controlState_.Exclude(csClicked);
@@ -511,7 +536,7 @@ bool TControl::HandleDragMessage(TMessage& m) {
         case WM_SETCURSOR:
             if (!gDrag.started)
                 return false;
-            SetDragCursor(gDrag.accepted);
+            ShowDragCursor(this, gDrag.accepted);
             m.Result = 1;
             return true;
         case WM_KEYDOWN:
@@ -772,6 +797,39 @@ void TControl::SetParentShowHint(bool Value) {
         return;
     parentShowHint_ = Value;
     Perform(CM_SHOWHINTCHANGED);
+}
+
+TBiDiMode TControl::BiDiMode() const {
+    return parentBiDiMode_ && parent_ ? static_cast<const TControl*>(parent_)->BiDiMode() : biDiMode_;
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+    const TBiDiMode old = BiDiMode();
+    parentBiDiMode_ = false;
+    biDiMode_ = Value;
+    if (old != Value)
+        Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+    if (parentBiDiMode_ == Value)
+        return;
+    const TBiDiMode old = BiDiMode();
+    parentBiDiMode_ = Value;
+    if (old != BiDiMode())
+        Perform(CM_BIDIMODECHANGED);
+}
+
+UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const {
+    if (UseRightToLeftAlignment() && !(Flags & DT_CENTER)) {
+        if (Flags & DT_RIGHT)
+            Flags &= ~static_cast<UINT>(DT_RIGHT);
+        else
+            Flags |= DT_RIGHT;
+    }
+    if (UseRightToLeftReading())
+        Flags |= DT_RTLREADING;
+    return Flags;
 }
 
 bool TControl::ParentShowHintValue() const {
@@ -2261,6 +2319,10 @@ void TWinControl::WndProc(TMessage& Message) {
         case CM_COLORCHANGED:
             brush_->SetColor(Color());
             NotifyControls(CM_PARENTCOLORCHANGED);
+            Invalidate();
+            return;
+        case CM_BIDIMODECHANGED:
+            NotifyControls(CM_PARENTBIDIMODECHANGED);
             Invalidate();
             return;
         case CM_TEXTCHANGED:

@@ -82,6 +82,8 @@ constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 30;  // WParam key; Result 1 = the control handles it itself
 constexpr UINT CM_RELEASE = CM_BASE + 33;         // posted by TCustomForm::Release
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;        // the control's own BiDiMode changed
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;  // the parent's BiDiMode changed
 constexpr UINT CM_TABSTOPCHANGED = CM_BASE + 40;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;  // WParam key, LParam the control; Result 1 = consumed
 constexpr UINT CM_RECREATEWND = CM_BASE + 51;
@@ -158,6 +160,8 @@ using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
                   crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crNo = -18, crAppStart = -19,
                   crHelp = -20, crHandPoint = -21, crSizeAll = -22;
+// The cursors of a drag over a target that accepts it, and over one that does not.
+constexpr TCursor crDrag = -12, crNoDrop = -13;
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
@@ -171,6 +175,15 @@ enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 using TDragOverEvent =
     std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// The drag began (Sender: its source); it ended, dropped on Target at (X, Y) of Target, or cancelled (Target
+// nullptr, X and Y 0).
+using TStartDragEvent = std::function<void(TObject* Sender)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// dkDock asks for a docking drag; the class library has no dock sites, so such a control starts no drag.
+enum TDragKind { dkDrag, dkDock };
+// The reading order and alignment of a control's text: right-to-left reading (and, with bdRightToLeft, alignment
+// from the right edge).
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // Shift state from the MK_* flags of a mouse message, or from the key data of a key message plus the keyboard.
 TShiftState KeysToShiftState(WPARAM keys);
@@ -294,11 +307,28 @@ class TControl : public TComponent {
     // dmAutomatic starts a drag when the left button goes down (list views: when the system sees an item dragged).
     TDragMode DragMode() const { return dragMode_; }
     void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+    // The cursor while the drag is over a target that accepts it (crNoDrop elsewhere).
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
     // Starts dragging this control: at once, or once the held mouse has moved Threshold pixels (-1: the system's
     // drag distance). The release over a control whose OnDragOver accepted drops there; Escape cancels.
     void BeginDrag(bool Immediate, int Threshold = -1);
     void EndDrag(bool Drop);
     bool Dragging() const;
+
+    // BiDiMode is the parent's while ParentBiDiMode is on (the default); setting BiDiMode turns that off.
+    TBiDiMode BiDiMode() const;
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return parentBiDiMode_; }
+    void SetParentBiDiMode(bool Value);
+    // Any right-to-left mode reads right to left; only bdRightToLeft also aligns from the right edge.
+    bool UseRightToLeftReading() const { return BiDiMode() != bdLeftToRight; }
+    bool UseRightToLeftAlignment() const { return BiDiMode() == bdRightToLeft; }
+    // DrawText flags for this control's reading order: DT_RTLREADING added, and with the right-to-left alignment
+    // DT_LEFT and DT_RIGHT swapped (centred text stays centred).
+    UINT DrawTextBiDiModeFlags(UINT Flags) const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeforeDestruction() override;
@@ -314,6 +344,8 @@ class TControl : public TComponent {
     TContextPopupEvent OnContextPopup;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
 
   protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -324,6 +356,8 @@ class TControl : public TComponent {
     // Accept starts true when OnDragOver is set, false otherwise.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
     virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoStartDrag();
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
     // Asks the parent to realign this control after a change of Align, bounds or visibility.
     virtual void RequestAlign();
     // The linked action's values changed (Sender: the action). With CheckDefaults (a link made while loading) only
@@ -371,6 +405,10 @@ class TControl : public TComponent {
     bool parentShowHint_ = true;
     TPopupMenu* popupMenu_ = nullptr;  // borrowed; cleared by Notification
     TDragMode dragMode_ = dmManual;
+    TDragKind dragKind_ = dkDrag;
+    TCursor dragCursor_ = crDrag;
+    TBiDiMode biDiMode_ = bdLeftToRight;
+    bool parentBiDiMode_ = true;
     bool updatingFont_ = false;
     std::unique_ptr<TBasicActionLink> actionLink_;
 };

@@ -1238,6 +1238,7 @@ HCURSOR TScreen::Cursors(TCursor Value) const {
             id = IDC_WAIT;
             break;
         case crNo:
+        case crNoDrop:
             id = IDC_NO;
             break;
         case crAppStart:

@@ -546,6 +546,9 @@ int TCanvas::DrawText(const std::wstring& text, TRect& r, std::uint32_t flags) {
     HDC dc = RequiredState(kNeedFont | kNeedBrush);
     // DrawTextW may write into the text with these flags; ours is a private copy, so never ask it to.
     flags &= ~static_cast<std::uint32_t>(DT_MODIFYSTRING);
+    // The canvas's right-to-left reading holds for all its text calls.
+    if (TextFlags & ETO_RTLREADING)
+        flags |= DT_RTLREADING;
     std::wstring copy = text;
     copy.reserve(copy.size() + 5);  // room for an ellipsis even though we do not request the change
     int result = ::DrawTextW(dc, copy.data(), static_cast<int>(copy.size()), AsRECT(r), flags);

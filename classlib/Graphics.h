@@ -226,7 +226,8 @@ class TCanvas : public TPersistent {
     void SetBrush(TBrush* value) { brush_->Assign(value); }
     TCopyMode CopyMode() const { return copyMode_; }
     void SetCopyMode(TCopyMode value) { copyMode_ = value; }
-    // ExtTextOut options used by TextOut/TextRect (ETO_OPAQUE, ETO_CLIPPED, ETO_RTLREADING).
+    // ExtTextOut options used by TextOut/TextRect (ETO_OPAQUE, ETO_CLIPPED, ETO_RTLREADING); ETO_RTLREADING also
+    // makes DrawText read right to left.
     std::uint32_t TextFlags = 0;
 
     TPoint PenPos();

@@ -298,6 +298,8 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
         Params.Style |= ES_PASSWORD;
     if (!hideSelection_)
         Params.Style |= ES_NOHIDESEL;
+    if (oemConvert_)
+        Params.Style |= ES_OEMCONVERT;
     if (borderStyle_ == bsSingleBorder)
         Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
@@ -339,6 +341,13 @@ void TCustomEdit::SetHideSelection(bool Value) {
     if (hideSelection_ == Value)
         return;
     hideSelection_ = Value;
+    RecreateWnd();
+}
+
+void TCustomEdit::SetOEMConvert(bool Value) {
+    if (oemConvert_ == Value)
+        return;
+    oemConvert_ = Value;
     RecreateWnd();
 }
 
@@ -537,7 +546,7 @@ UINT TCustomLabel::DrawTextFlags() const {
         flags |= DT_RIGHT;
     else if (alignment_ == taCenter)
         flags |= DT_CENTER;
-    return flags;
+    return DrawTextBiDiModeFlags(flags);
 }
 
 std::wstring TCustomLabel::GetLabelText() {
@@ -603,10 +612,11 @@ void TCustomLabel::AdjustBounds() {
     Canvas()->SetHandle(previous);
     int left = Left();
     if (!wordWrap_) {
-        if (alignment_ == taRightJustify)
-            left += Width() - r.Right;
-        else if (alignment_ == taCenter)
+        // The edge the text is aligned to stays put (a right-to-left label aligns the other way).
+        if (alignment_ == taCenter)
             left += (Width() - r.Right) / 2;
+        else if ((alignment_ == taRightJustify) != UseRightToLeftAlignment())
+            left += Width() - r.Right;
     }
     SetBounds(left, Top(), r.Right, r.Bottom);
 }
@@ -1081,6 +1091,13 @@ void TCustomListBox::WndProc(TMessage& Message) {
             reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam)->itemHeight = static_cast<UINT>(itemHeight_);
             Message.Result = TRUE;
             return;
+        case WM_LBUTTONDOWN:
+            // The list window tracks its own presses, so the control's automatic drag is started here; it waits for
+            // the mouse to move, and the press still selects the item under it (the press's handlers may free the
+            // list: nothing of it is touched after them).
+            if (DragMode() == dmAutomatic && !Dragging())
+                BeginDrag(false);
+            break;
         default:
             break;
     }

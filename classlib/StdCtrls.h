@@ -70,6 +70,9 @@ class TCustomEdit : public TWinControl {
     // Off: the selection stays visible while another control has the focus.
     bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool Value);
+    // Typed text goes through the OEM character set and back (ES_OEMCONVERT), for file names in that set.
+    bool OEMConvert() const { return oemConvert_; }
+    void SetOEMConvert(bool Value);
     bool Modified();
     void SetModified(bool Value);
     // On (the default; memos turn it off): a bordered edit's height follows its font, set again whenever the font,
@@ -112,6 +115,7 @@ class TCustomEdit : public TWinControl {
     TEditCharCase charCase_ = ecNormal;
     TControlBorderStyle borderStyle_ = bsSingleBorder;
     bool hideSelection_ = true;
+    bool oemConvert_ = false;
 };
 
 class TEdit : public TCustomEdit {

@@ -85,8 +85,8 @@ TAForm1::TAForm1(TComponent* AOwner) : TForm(AOwner) {
     SkinForm1 = new TbsSkinForm(this);
     SkinForm1->SetName(L"SkinForm1");
     SkinForm1->SetBorderIcons({TbsBorderIcon::biSystemMenu, TbsBorderIcon::biMinimize});
-    SkinForm1->Limits.MaxWidth = kWizardMaxWidth;
-    SkinForm1->Limits.MaxHeight = kWizardMaxHeight;
+    SkinForm1->SetMaxWidth(kWizardMaxWidth);
+    SkinForm1->SetMaxHeight(kWizardMaxHeight);
     // A control left without a skin entry takes its built-in size: the table's places come back after each change.
     SkinForm1->OnAfterChangeSkinData = [this](TObject*) { PlaceControls(); };
 

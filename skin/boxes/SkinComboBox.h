@@ -82,12 +82,25 @@ class TbsSkinCustomComboBox : public TbsComboControl<TbsPopupListBox> {
     void SetTabWidths(TStrings* Value) { FListBox->SetTabWidths(Value); }
     bool Sorted() const { return FListBox->Sorted(); }
     void SetSorted(bool Value) { FListBox->SetSorted(Value); }
+    // The popup list's horizontal scroll bar for items wider than the list.
+    bool HorizontalExtent() const { return FListBox->HorizontalExtent(); }
+    void SetHorizontalExtent(bool Value) { FListBox->SetHorizontalExtent(Value); }
     // The list's caption, fonts and item height (forwarded to the popup).
+    std::wstring ListBoxCaption() { return FListBox->Caption(); }
     void SetListBoxCaption(const std::wstring& Value) { FListBox->SetCaption(Value); }
+    bool ListBoxCaptionMode() const { return FListBox->CaptionMode(); }
     void SetListBoxCaptionMode(bool Value) { FListBox->SetCaptionMode(Value); }
+    TFont* ListBoxDefaultFont() { return FListBox->DefaultFont(); }
     void SetListBoxDefaultFont(TFont* Value) { FListBox->SetDefaultFont(Value); }
+    TFont* ListBoxDefaultCaptionFont() { return FListBox->DefaultCaptionFont(); }
+    void SetListBoxDefaultCaptionFont(TFont* Value) { FListBox->SetDefaultCaptionFont(Value); }
+    TAlignment ListBoxCaptionAlignment() const { return FListBox->Alignment(); }
+    void SetListBoxCaptionAlignment(TAlignment Value) { FListBox->SetAlignment(Value); }
+    int ListBoxDefaultItemHeight() const { return FListBox->DefaultItemHeight(); }
     void SetListBoxDefaultItemHeight(int Value) { FListBox->SetDefaultItemHeight(Value); }
+    bool ListBoxUseSkinFont() const { return FListBox->UseSkinFont(); }
     void SetListBoxUseSkinFont(bool Value) { FListBox->SetUseSkinFont(Value); }
+    bool ListBoxUseSkinItemHeight() const { return FListBox->UseSkinItemHeight(); }
     void SetListBoxUseSkinItemHeight(bool Value) { FListBox->SetUseSkinItemHeight(Value); }
     int SelStart();
     void SetSelStart(int Value);

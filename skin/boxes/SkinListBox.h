@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "classlib/StdCtrls.h"
@@ -144,6 +145,28 @@ class TbsSkinCustomListBox : public TbsSkinCustomControl {
     bool ShowCaptionButtons() const { return FShowCaptionButtons; }
     void SetShowCaptionButtons(bool Value);
     TFont* ListBoxFont() { return ListBox->Font(); }
+    // The inner list window's own tab place, context menu and drag settings.
+    int ListBoxTabOrder() const { return ListBox->TabOrder(); }
+    void SetListBoxTabOrder(int Value) { ListBox->SetTabOrder(Value); }
+    bool ListBoxTabStop() const { return ListBox->TabStop(); }
+    void SetListBoxTabStop(bool Value) { ListBox->SetTabStop(Value); }
+    TPopupMenu* ListBoxPopupMenu() const { return ListBox->PopupMenu(); }
+    void SetListBoxPopupMenu(TPopupMenu* Value) { ListBox->SetPopupMenu(Value); }
+    TDragMode ListBoxDragMode() const { return ListBox->DragMode(); }
+    void SetListBoxDragMode(TDragMode Value) { ListBox->SetDragMode(Value); }
+    TDragKind ListBoxDragKind() const { return ListBox->DragKind(); }
+    void SetListBoxDragKind(TDragKind Value) { ListBox->SetDragKind(Value); }
+    TCursor ListBoxDragCursor() const { return ListBox->DragCursor(); }
+    void SetListBoxDragCursor(TCursor Value) { ListBox->SetDragCursor(Value); }
+    // The inner window's drag events (their sender is the inner window).
+    const TDragDropEvent& OnListBoxDragDrop() const { return ListBox->OnDragDrop; }
+    void SetOnListBoxDragDrop(TDragDropEvent Value) { ListBox->OnDragDrop = std::move(Value); }
+    const TDragOverEvent& OnListBoxDragOver() const { return ListBox->OnDragOver; }
+    void SetOnListBoxDragOver(TDragOverEvent Value) { ListBox->OnDragOver = std::move(Value); }
+    const TStartDragEvent& OnListBoxStartDrag() const { return ListBox->OnStartDrag; }
+    void SetOnListBoxStartDrag(TStartDragEvent Value) { ListBox->OnStartDrag = std::move(Value); }
+    const TEndDragEvent& OnListBoxEndDrag() const { return ListBox->OnEndDrag; }
+    void SetOnListBoxEndDrag(TEndDragEvent Value) { ListBox->OnEndDrag = std::move(Value); }
     // The caption buttons' places and states (0 up, 1 down, 2 check).
     const TbsCBButtonX& CaptionButton(int I) const { return Buttons[I]; }
 

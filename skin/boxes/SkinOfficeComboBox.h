@@ -50,12 +50,16 @@ class TbsSkinCustomOfficeComboBox : public TbsComboControl<TbsPopupOfficeListBox
     void SetListBoxSkinDataName(const std::wstring& Value);
     void SetListBoxDefaultFont(TFont* Value) { FListBox->SetDefaultFont(Value); }
     void SetListBoxUseSkinFont(bool Value) { FListBox->SetUseSkinFont(Value); }
+    bool ListBoxShowItemTitles() const { return FListBox->ShowItemTitles(); }
     void SetListBoxShowItemTitles(bool Value) { FListBox->SetShowItemTitles(Value); }
+    bool ListBoxShowLines() const { return FListBox->ShowLines(); }
     void SetListBoxShowLines(bool Value) { FListBox->SetShowLines(Value); }
+    bool ListBoxHeaderLeftAlignment() const { return FListBox->HeaderLeftAlignment(); }
     void SetListBoxHeaderLeftAlignment(bool Value) { FListBox->SetHeaderLeftAlignment(Value); }
     void SetAlternateRow(bool Value) { FListBox->SetAlternateRow(Value); }
     int ListBoxItemHeight() const { return FListBox->ItemHeight(); }
     void SetListBoxItemHeight(int Value) { FListBox->SetItemHeight(Value); }
+    int ListBoxHeaderHeight() const { return FListBox->HeaderHeight(); }
     void SetListBoxHeaderHeight(int Value) { FListBox->SetHeaderHeight(Value); }
 
     TbsDrawSkinOfficeItemEvent OnDrawItem;

@@ -142,6 +142,12 @@ void TbsSkinButtonLabel::PaintOn(TCanvas* C) {
     if (!Enabled())
         font->SetColor(entry ? static_cast<TColor>(FSD->SkinColors()->cBtnShadow) : TColor(0x808080));
     C->Brush()->SetStyle(bsClear);
+    // The caption reads in the label's order (the painters draw through the canvas's text calls).
+    const std::uint32_t oldTextFlags = C->TextFlags;
+    if (UseRightToLeftReading())
+        C->TextFlags |= ETO_RTLREADING;
+    else
+        C->TextFlags &= ~static_cast<std::uint32_t>(ETO_RTLREADING);
     const TRect r = ClientRect();
     const bool down = FDown && FMouseIn;
     const bool glowing = FGlowEffect && hot;
@@ -168,6 +174,7 @@ void TbsSkinButtonLabel::PaintOn(TCanvas* C) {
         DrawImageAndText(C, r, FMargin, FSpacing, FLayout, Caption(), image, FImageList, down, Enabled(), false, 0,
                          false);
     }
+    C->TextFlags = oldTextFlags;
 }
 
 void TbsSkinButtonLabel::Paint() {

@@ -132,3 +132,8 @@ void PaintKeyPicture(TCanvas* Canvas, const TRect& R) {
     Canvas->Brush()->SetColor(RGB(250, 236, 190));
     Canvas->Ellipse(P(5, 5).X, P(5, 5).Y, P(10, 10).X, P(10, 10).Y);
 }
+
+void AnswerSentMessages() {
+    MSG m;
+    ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE);
+}

@@ -91,15 +91,18 @@ bool TbsSkinOpenDialog::Execute() {
             form->DefaultExt = DefaultExt;
         TbsOpenDlgForm* f = form.get();
 
+        // The window's making is long: other programs asking this one are answered between its steps.
+        AnswerSentMessages();
+
         // 2. Caption, frame, translucency, fonts.
         f->SetCaption(Title);
         f->SKF->SetBorderIcons({});
         f->SKF->SetSkinData(SkinData());
         f->SKF->SetMenusSkinData(CtrlSkinData());
-        f->SKF->Limits.MinWidth = DialogMinWidth;
-        f->SKF->Limits.MinHeight = DialogMinHeight;
-        f->SKF->Limits.MinClientWidth = 550;
-        f->SKF->Limits.MinClientHeight = FMinClientHeight;
+        f->SKF->SetMinWidth(DialogMinWidth);
+        f->SKF->SetMinHeight(DialogMinHeight);
+        f->SKF->SetMinClientWidth(550);
+        f->SKF->SetMinClientHeight(FMinClientHeight);
         f->SKF->AlphaBlendAnimation = AlphaBlendAnimation;
         f->SKF->SetAlphaBlendValue(AlphaBlendValue);
         f->SKF->SetAlphaBlend(AlphaBlend);
@@ -132,6 +135,8 @@ bool TbsSkinOpenDialog::Execute() {
         (f->*kStyleClicks[style >= bsvsIcon && style <= bsvsVeryBigThumbnails ? style : bsvsList])(f);
         PrepareForm(f);
 
+        AnswerSentMessages();
+
         // 5. The list's mask, skin and options.
         f->FileListView->SetMask(f->FilterComboBox->Text());
         f->FileListView->SetHeaderSkinDataName(LVHeaderSkinDataName);
@@ -150,6 +155,8 @@ bool TbsSkinOpenDialog::Execute() {
         // 6. The filter sets the list's mask through its change.
         f->FilterComboBox->SetFilter(Filter);
         f->FilterComboBox->SetItemIndex(FilterIndex - 1);
+
+        AnswerSentMessages();
 
         // 7. Control skin everywhere.
         TbsSkinData* ctrl = CtrlSkinData();
@@ -172,8 +179,11 @@ bool TbsSkinOpenDialog::Execute() {
             for (TbsSkinButton* b : {f->BackToolButton, f->UpToolButton, f->NewFolderToolButton,
                                      static_cast<TbsSkinButton*>(f->StyleToolButton)})
                 b->SetSkinDataName(L"resizetoolbutton");
+        f->ColourViewStylePicture();
         f->OpenFileLabel->SetHeight(f->FileNameEdit->Height() - 1);
         f->FileTypeLabel->SetHeight(f->FilterComboBox->Height() - 1);
+
+        AnswerSentMessages();
 
         // 4. Start folder. Set after everything that makes the list read its folder again (mask, filter, object
         // types, window style), so that a large folder is read once.
@@ -181,15 +191,20 @@ bool TbsSkinOpenDialog::Execute() {
         if (start.empty() || !DirectoryExists(start))
             start = !InitialDir.empty() && DirectoryExists(InitialDir) ? InitialDir : ProgramFolder();
         f->FileListView->SetRoot(start);
+        AnswerSentMessages();
         // A root set directly is not passed on to the linked box.
         if (f->FileListView->RootFolder())
             f->ShellBox->SetPathFromID(f->FileListView->RootFolder()->AbsoluteID());
+
+        AnswerSentMessages();
 
         // 8. Client size, never below the minimum.
         const int w = DialogWidth > 0 ? DialogWidth : FDefaultWidth;
         const int h = DialogHeight > 0 ? DialogHeight : FDefaultHeight;
         f->SetClientWidth(std::max(w, 550));
         f->SetClientHeight(std::max(h, FMinClientHeight));
+
+        AnswerSentMessages();
 
         // 9.
         if (f->FileListView->Items()->Count() > 0)

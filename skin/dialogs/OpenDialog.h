@@ -27,6 +27,7 @@
 #include "skin/shell/ShellIdList.h"
 
 class TbsPngImageList;
+class TPngImage;
 class TbsSkinButton;
 class TbsSkinEdit;
 class TbsSkinFileListView;
@@ -93,6 +94,9 @@ class TbsOpenDlgForm : public TForm {
     static bool VistaOrLater();
     // The style the list shows, a thumbnail style while thumbnails are on.
     TbsShellListViewStyle ShownStyle();
+    // The built-in view-style picture is a shape in the text colour of the entry its button draws from (dark in a
+    // light skin, light in a dark one); run once the controls have their skin.
+    void ColourViewStylePicture();
     // The text of a resource string key of CtrlSD, else Default.
     std::wstring Text(const std::wstring& Key, const std::wstring& Default) const;
 
@@ -137,9 +141,15 @@ class TbsOpenDlgForm : public TForm {
                                  bool Transparent);
     void SetThumbnailStyle(TMenuItem* Item, int Size);
     void SetPlainStyle(TMenuItem* Item, int Style);
+    // The full path a typed text points to while the list shows its folder.
+    std::wstring TypedPath(const std::wstring& Text);
+    // A typed text naming a folder: the list shows it and the edit is emptied. False when it names none.
+    bool OpenTypedFolder(const std::wstring& Text);
     // Asks the overwrite question when it applies; true to go on.
     bool OverwriteAccepted(const std::wstring& Name);
     std::wstring SelectedFile();
+    // The built-in view-style picture as drawn (its shape; ColourViewStylePicture gives it its colour).
+    std::unique_ptr<TPngImage> FViewStyleShape;
 };
 
 class TbsSkinOpenDialog : public TbsSkinDialogComponent {

@@ -15,7 +15,48 @@ size_t ExtensionDot(const std::wstring& Name) {
     return dot;
 }
 
+bool IsSeparator(wchar_t C) { return C == L'\\' || C == L'/'; }
+
+bool HasDrive(const std::wstring& Path) {
+    return Path.size() >= 2 && Path[1] == L':' &&
+           ((Path[0] >= L'A' && Path[0] <= L'Z') || (Path[0] >= L'a' && Path[0] <= L'z'));
+}
+
+bool IsUnc(const std::wstring& Path) { return Path.size() >= 2 && IsSeparator(Path[0]) && IsSeparator(Path[1]); }
+
+// "C:" of a drive path, "\\server\share" of a UNC one; empty for anything else.
+std::wstring PathRoot(const std::wstring& Path) {
+    if (HasDrive(Path))
+        return Path.substr(0, 2);
+    if (!IsUnc(Path))
+        return L"";
+    size_t end = 2;
+    for (int part = 0; part < 2 && end < Path.size(); ++part) {
+        while (end < Path.size() && !IsSeparator(Path[end]))
+            ++end;
+        if (part == 0 && end < Path.size())
+            ++end;
+    }
+    return Path.substr(0, end);
+}
+
 }  // namespace
+
+bool TypedTextHasPath(const std::wstring& Typed) {
+    return HasDrive(Typed) || Typed.find_first_of(L"\\/") != std::wstring::npos;
+}
+
+std::wstring ResolveTypedPath(const std::wstring& Folder, const std::wstring& Typed) {
+    if (IsUnc(Typed))
+        return Typed;
+    if (HasDrive(Typed))
+        return Typed.size() == 2 ? Typed + L"\\" : Typed;
+    if (!Typed.empty() && IsSeparator(Typed[0])) {
+        const std::wstring root = PathRoot(Folder);
+        return root.empty() ? Typed : root + Typed;
+    }
+    return JoinDialogPath(Folder, Typed);
+}
 
 std::wstring JoinDialogPath(const std::wstring& Folder, const std::wstring& Name) {
     if (Folder.empty() || Folder.back() == L'\\' || Folder.back() == L'/')

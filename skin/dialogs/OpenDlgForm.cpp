@@ -11,6 +11,7 @@
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinEdit.h"
 #include "skin/controls/ControlSeam.h"
+#include "skin/controls/ControlSkinning.h"
 #include "skin/controls/SkinBevel.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabels.h"
@@ -21,6 +22,8 @@
 #include "skin/dialogs/OpenDialog.h"
 #include "skin/dialogs/OpenDialogRules.h"
 #include "skin/dialogs/SkinMessage.h"
+#include "skin/core/SkinControlRecords.h"
+#include "skin/core/SkinData.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/pickers/SkinFilterComboBox.h"
 #include "skin/pixels/PngImageList.h"
@@ -48,6 +51,7 @@ class TbsListFramePanel : public TbsSkinPanel {
 
 const wchar_t* const kToolPictures[] = {L"BS_BACK_PNG", L"BS_UP_PNG", L"BS_NEWFOLDER_PNG", L"BS_LVSTYLE_PNG"};
 constexpr int kToolPictureSize = 16;
+constexpr int kViewStylePicture = 3;
 
 // The folder of a shortcut button. Documents: the Libraries folder on Vista and later when the shell gives it (it
 // does not under Wine), else the Documents folder.
@@ -133,7 +137,11 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
         if (FindResourceW(module, name, MAKEINTRESOURCEW(10)))
             item->LoadFromResourceName(module, name);
     }
+    FViewStyleShape = std::make_unique<TbsPngImage>();
+    FViewStyleShape->Assign(PngImgList->PngImages()->Items(kViewStylePicture)->PngImage());
     SKF = new TbsSkinForm(this);
+
+    AnswerSentMessages();
 
     // 2.-3. The tool bar.
     ToolPanel = new TbsSkinToolBar(this);
@@ -189,6 +197,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     UpToolButton->OnClick = [this](TObject* s) { UpToolButtonClick(s); };
     NewFolderToolButton->OnClick = [this](TObject* s) { NewFolderToolButtonClick(s); };
 
+    AnswerSentMessages();
+
     // 4. The view menu.
     StylePopupMenu = new TbsSkinPopupMenu(this);
     StylePopupMenu->SetName(L"StylePopupMenu");
@@ -219,6 +229,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     }
     StyleToolButton->SetSkinPopupMenu(StylePopupMenu);
 
+    AnswerSentMessages();
+
     // 5. The shortcut buttons.
     ButtonsPanel = new TbsSkinPanel(this);
     ButtonsPanel->SetName(L"ButtonsPanel");
@@ -228,6 +240,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     ButtonsPanel->SetBorderStyle(TbsPanelBorderStyle::bvNone);
     ButtonsPanel->SetParent(this);
     CreateShellButtons();
+
+    AnswerSentMessages();
 
     // 6. The client part: the bottom panel (and what a variant adds above it), then the list's panel.
     ClientPanel = new TbsSkinPanel(this);
@@ -248,6 +262,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListViewPanel->SetAlign(alClient);
     FileListViewPanel->SetBorderStyle(TbsPanelBorderStyle::bvFrame);
     FileListViewPanel->SetParent(ClientPanel);
+
+    AnswerSentMessages();
 
     // 7. The list and its scroll bars.
     FLVHScrollBar = new TbsSkinScrollBar(this);
@@ -283,6 +299,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListView->OnListed = [this](TObject* s) { FLVListed(s); };
     FileListView->OnDblClick = [this](TObject* s) { FLVDBLClick(s); };
     FileListView->OnKeyPress = [this](TObject* s, wchar_t& k) { FLVKeyPress(s, k); };
+
+    AnswerSentMessages();
 
     // 8. The bottom panel, right-anchored against its width at creation.
     const int right = BottomPanel->Width();
@@ -330,6 +348,8 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     OpenFileLabel = addLabel(L"OpenFileLabel", Text(L"MSG_FILENAME", L"File name:"), 10);
     FileTypeLabel = addLabel(L"FileTypeLabel", Text(L"MSG_FILETYPE", L"File type:"), 45);
 
+    AnswerSentMessages();
+
     // 9.
     SetActiveControl(FileNameEdit);
     CheckFileExists = true;
@@ -351,6 +371,7 @@ void TbsOpenDlgForm::CreateShellButtons() {
     TComPtr<IShellFolder> desktop = DesktopShellFolder();
     int top = 0;
     for (const TShortcut& s : shortcuts) {
+        AnswerSentMessages();  // each folder's name and icon is a question to the shell
         const int root = RootFolderIndex(s.Root);
         bool libraries = false;
         TbsPidl pidl = ShortcutFolder(root, libraries);
@@ -403,6 +424,29 @@ void TbsOpenDlgForm::ShellButtonClick(TObject* Sender) {
 }
 
 // ---- View menu ----------------------------------------------------------------------------------------------------
+
+void TbsOpenDlgForm::ColourViewStylePicture() {
+    // A caller's own pictures are drawn as they are.
+    if (!FViewStyleShape || FViewStyleShape->Empty() || ToolPanel->Images() != PngImgList)
+        return;
+    TColor ink = clBtnText;
+    if (auto* entry = dynamic_cast<TbsDataSkinButtonControl*>(
+            SkinEntryAt(CtrlSD, LookupSkinEntry(CtrlSD, StyleToolButton->SkinDataName()))))
+        ink = static_cast<TColor>(entry->FontColor);
+    const COLORREF rgb = ColorToRGB(ink);
+    TbsPngImage shape;
+    shape.Assign(FViewStyleShape.get());
+    for (int y = 0; y < shape.Height(); ++y) {
+        std::uint8_t* row = shape.Scanline(y);
+        for (int x = 0; x < shape.Width(); ++x) {
+            row[3 * x] = GetBValue(rgb);
+            row[3 * x + 1] = GetGValue(rgb);
+            row[3 * x + 2] = GetRValue(rgb);
+        }
+    }
+    PngImgList->PngImages()->Items(kViewStylePicture)->SetPngImage(&shape);
+    StyleToolButton->Invalidate();
+}
 
 void TbsOpenDlgForm::SetPlainStyle(TMenuItem* Item, int Style) {
     if (Style == vsIcon)
@@ -514,15 +558,30 @@ void TbsOpenDlgForm::EditKeyPress(TObject*, wchar_t& Key) {
         return;
     Key = 0;
     const std::wstring text = FileNameEdit->Text();
-    if (text.find(L'*') != std::wstring::npos) {
+    if (text.find(L'*') != std::wstring::npos)
         FileListView->SetMask(text);
-    } else if (text.find(L'\\') != std::wstring::npos) {
-        // The desktop parses only full paths: "..\" and relative parts are resolved first.
-        if (DirectoryExists(text))
-            FileListView->SetPath(ExpandFileName(text));
-    } else {
+    else
         OpenButtonClick(this);
+}
+
+std::wstring TbsOpenDlgForm::TypedPath(const std::wstring& Text) {
+    // The desktop parses only full paths, and a file name is returned whole: "..\" and "." are resolved here.
+    return ExpandFileName(ResolveTypedPath(FileListView->Path(), Text));
+}
+
+bool TbsOpenDlgForm::OpenTypedFolder(const std::wstring& Text) {
+    if (Text.empty() || Text.find(L'*') != std::wstring::npos)
+        return false;
+    const std::wstring folder = TypedPath(Text);
+    if (!DirectoryExists(folder))
+        return false;
+    try {
+        FileListView->SetPath(folder);
+    } catch (const EInvalidPath&) {
+        return true;  // a folder the shell cannot show: the window stays as it is
     }
+    FileNameEdit->SetText(L"");
+    return true;
 }
 
 void TbsOpenDlgForm::FLVChange(TObject*) {
@@ -558,16 +617,20 @@ bool TbsOpenDlgForm::OverwriteAccepted(const std::wstring& Name) {
 
 void TbsOpenDlgForm::OpenButtonClick(TObject*) {
     const std::wstring text = FileNameEdit->Text();
-    const std::wstring selected = SelectedFile();
+    // A typed folder opens in the list.
+    if (OpenTypedFolder(text))
+        return;
+    // A typed path names its own file; a bare name means the selected file when there is one.
+    const std::wstring selected = TypedTextHasPath(text) ? std::wstring() : SelectedFile();
     std::wstring typed;
-    // 1. A typed name that names no file keeps the window open, without a word.
-    if (!SaveMode && CheckFileExists && selected.empty() && !text.empty()) {
-        typed = JoinDialogPath(FileListView->Path(), text);
+    if (!text.empty()) {
+        typed = TypedPath(text);
         if (!HasFileExtension(text))
             typed += DialogDefaultExt();
-        if (!FileExists(typed))
-            return;
     }
+    // 1. A typed name that names no file keeps the window open, without a word.
+    if (!SaveMode && CheckFileExists && selected.empty() && !text.empty() && !FileExists(typed))
+        return;
     // 2.
     if (text.empty())
         return;
@@ -576,7 +639,7 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         const std::wstring folder = FileListView->GetSelectedPath();
         if (text.find(L'*') != std::wstring::npos || folder.empty())
             return;
-        const std::wstring name = JoinDialogPath(folder, text);
+        const std::wstring name = ExpandFileName(ResolveTypedPath(folder, text));
         const std::wstring test = HasFileExtension(name) ? name : name + DialogDefaultExt();
         if (!OverwriteAccepted(test))
             return;
@@ -594,13 +657,7 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         return;
     }
     // 5.
-    if (!selected.empty()) {
-        FileName = selected;
-    } else {
-        FileName = JoinDialogPath(FileListView->Path(), text);
-        if (!HasFileExtension(text))
-            FileName += DialogDefaultExt();
-    }
+    FileName = selected.empty() ? typed : selected;
     SetModalResult(mrOk);
 }
 

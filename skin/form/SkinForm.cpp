@@ -162,6 +162,9 @@ void TbsSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
         FMDIMenuBar = nullptr;
     if (Operation == opRemove && AComponent == FSkinHint)
         FSkinHint = nullptr;
+    if (Operation == opRemove)
+        FUserSysMenuItems.erase(std::remove(FUserSysMenuItems.begin(), FUserSysMenuItems.end(), AComponent),
+                                FUserSysMenuItems.end());
     if (Operation == opRemove && AComponent == FSystemMenu)
         FSystemMenu = nullptr;
     if (Operation == opRemove && AComponent == FQuickImageList)
@@ -299,17 +302,31 @@ bool TbsSkinForm::HasMask() const {
 int TbsSkinForm::GetMinWidth() {
     if (Skinned()) {
         const TbsFrameSkin s = FrameSkin();
-        return ::GetMinWidth(&s, Limits, LimitState());
+        return ::GetMinWidth(&s, FLimits, LimitState());
     }
-    return ::GetMinWidth(nullptr, Limits, LimitState());
+    return ::GetMinWidth(nullptr, FLimits, LimitState());
 }
 
 int TbsSkinForm::GetMinHeight() {
     if (Skinned()) {
         const TbsFrameSkin s = FrameSkin();
-        return ::GetMinHeight(&s, Limits, LimitState());
+        return ::GetMinHeight(&s, FLimits, LimitState());
     }
-    return ::GetMinHeight(nullptr, Limits, LimitState());
+    return ::GetMinHeight(nullptr, FLimits, LimitState());
+}
+
+void TbsSkinForm::SetSizeLimit(int TbsSizeLimits::*Field, int Value) {
+    FLimits.*Field = std::max(Value, 0);
+    // Minimised, maximised and rolled-up frames keep the sizes those states give them; they meet the limits when
+    // they come back.
+    if (!FForm->HandleAllocated() || !IsWindowVisible(FForm->Handle()) || FRollUpState || FWindowState != wsNormal ||
+        IsIconic(FForm->Handle()) || IsZoomed(FForm->Handle()))
+        return;
+    const int w = FForm->Width(), h = FForm->Height();
+    const int nw = std::max(std::min(w, GetMaxWidth()), GetMinWidth());
+    const int nh = std::max(std::min(h, GetMaxHeight()), GetMinHeight());
+    if (nw != w || nh != h)
+        FForm->SetBounds(FForm->Left(), FForm->Top(), nw, nh);
 }
 
 namespace {
@@ -322,18 +339,18 @@ int TbsSkinForm::GetMaxWidth() {
     const int area = WorkAreaOf(FForm).Width();
     if (Skinned()) {
         const TbsFrameSkin s = FrameSkin();
-        return ::GetMaxWidth(&s, Limits, LimitState(), area);
+        return ::GetMaxWidth(&s, FLimits, LimitState(), area);
     }
-    return ::GetMaxWidth(nullptr, Limits, LimitState(), area);
+    return ::GetMaxWidth(nullptr, FLimits, LimitState(), area);
 }
 
 int TbsSkinForm::GetMaxHeight() {
     const int area = WorkAreaOf(FForm).Height();
     if (Skinned()) {
         const TbsFrameSkin s = FrameSkin();
-        return ::GetMaxHeight(&s, Limits, LimitState(), area);
+        return ::GetMaxHeight(&s, FLimits, LimitState(), area);
     }
-    return ::GetMaxHeight(nullptr, Limits, LimitState(), area);
+    return ::GetMaxHeight(nullptr, FLimits, LimitState(), area);
 }
 
 // ---- Geometry -----------------------------------------------------------------------------------------------------

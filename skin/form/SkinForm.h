@@ -11,7 +11,8 @@
 // MDIFirst, LayerBorderFirst, StatesFirst and ShowFirst may answer it first; then FirstDispatch, the form's own
 // procedure and SecondDispatch; then MDIAfter, LayerBorderAfter, StatesAfter and ShowAfter.
 //   SkinForm.cpp        binding (SkinData, BorderIcons, QuickImageList, SkinHint, StatusBar, Notification); the window
-//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the frame's geometry
+//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the size limits
+//                       (MinWidth ... MaxClientHeight); the frame's geometry
 //                       (CalcLayout, Get{Min,Max}{Width,Height}, HitTest, PointToNCPoint, PtInMask, InCaption,
 //                       ObjectRect) and region (CreateNewRegion, CreateNewForm); the caption object list (LoadObjects,
 //                       LoadDefObjects, CheckObjects, ClearObjects, FindObject, GetIndex, SetEnabled, UserObjectDraw,
@@ -25,7 +26,8 @@
 //   SkinFormMenus.cpp   skinned menus: the SkinMenu controller and its settings (Menus*, DefMenuItem*, UseSkin*InMenu,
 //                       MaxMenuItemsInWindow), the main menu bar's menu mode (EnterMainMenu, MainMenuKey,
 //                       SkinMainMenuClose, ...), the application hook while a menu is open, the system menu
-//                       (GetSystemMenu, SystemMenu, TrackSystemMenu, PopupSystemMenu).
+//                       (GetSystemMenu, SystemMenu, UseDefaultSysMenu and the built-in items it puts into a
+//                       program's menu, TrackSystemMenu, PopupSystemMenu).
 //   SkinFormStates.cpp  window states (WindowState, DoMinimize, DoMaximize, DoNormalize, the parked minimised frame),
 //                       roll-up, the tray (TrayIcon, MinimizeToTray, RestoreFromTray, SysTrayMenu), the caption
 //                       buttons' hints (CheckObjectsHint, ObjectHint).
@@ -175,7 +177,26 @@ class TbsSkinForm : public TComponent {
     bool SkinSupport() const { return FSkinSupport; }
     TCustomForm* Form() const { return FForm; }
 
-    TbsSizeLimits Limits;
+    // Size limits in window pixels, or of the client area (0 = none; a negative value counts as 0). The window's
+    // tracking sizes follow them, and a shown form in its normal state is brought inside them at once.
+    int MinWidth() const { return FLimits.MinWidth; }
+    void SetMinWidth(int Value) { SetSizeLimit(&TbsSizeLimits::MinWidth, Value); }
+    int MinHeight() const { return FLimits.MinHeight; }
+    void SetMinHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MinHeight, Value); }
+    int MaxWidth() const { return FLimits.MaxWidth; }
+    void SetMaxWidth(int Value) { SetSizeLimit(&TbsSizeLimits::MaxWidth, Value); }
+    int MaxHeight() const { return FLimits.MaxHeight; }
+    void SetMaxHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MaxHeight, Value); }
+    int MinClientWidth() const { return FLimits.MinClientWidth; }
+    void SetMinClientWidth(int Value) { SetSizeLimit(&TbsSizeLimits::MinClientWidth, Value); }
+    int MinClientHeight() const { return FLimits.MinClientHeight; }
+    void SetMinClientHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MinClientHeight, Value); }
+    int MaxClientWidth() const { return FLimits.MaxClientWidth; }
+    void SetMaxClientWidth(int Value) { SetSizeLimit(&TbsSizeLimits::MaxClientWidth, Value); }
+    int MaxClientHeight() const { return FLimits.MaxClientHeight; }
+    void SetMaxClientHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MaxClientHeight, Value); }
+    // The component's version text.
+    static std::wstring GetProductVersion() { return L"11.10"; }
     bool ShowIcon = false;
     bool AlwaysResize = false;
     TFont* DefCaptionFont() { return FDefCaptionFont.get(); }
@@ -308,8 +329,11 @@ class TbsSkinForm : public TComponent {
     // A program's own system menu (nullptr: the built-in one); with UseDefaultSysMenu the built-in items stand
     // around its own (the state items on top, "Close" last).
     TPopupMenu* SystemMenu() const { return FSystemMenu; }
+    // Detaching the menu (or this form going) takes the built-in items out of it again.
     void SetSystemMenu(TPopupMenu* Value);
-    bool UseDefaultSysMenu = true;
+    // Off: the built-in items leave the program's menu at once.
+    bool UseDefaultSysMenu() const { return FUseDefaultSysMenu; }
+    void SetUseDefaultSysMenu(bool Value);
     // The settings the form's skinned menus are shown with (kept by SkinMenu).
     bool MenusAlphaBlend() const;
     void SetMenusAlphaBlend(bool Value);
@@ -558,6 +582,8 @@ class TbsSkinForm : public TComponent {
     void SecondDispatch(TMessage& Message);
     void CallOld(TMessage& Message);
 
+    TbsSizeLimits FLimits;
+    void SetSizeLimit(int TbsSizeLimits::*Field, int Value);
     bool HasBorder() const;
     bool IsSizeAble() const;
     bool IsToolWindow() const;
@@ -689,6 +715,12 @@ class TbsSkinForm : public TComponent {
     void PaintClientOffScreen(HDC DC, int W, int H, const std::function<void(TCanvas*)>& Paint);
     // The user system menu with the built-in items merged around its own.
     void CreateUserSysMenu();
+    // The built-in items this form put into the program's system menu: each is free-notified (a program may free
+    // one), and all are taken out when the menu is detached, the flag goes off or the form goes.
+    TMenuItem* TrackUserSysMenuItem(TMenuItem* Item);
+    void RemoveUserSysMenuItems();
+    std::vector<TMenuItem*> FUserSysMenuItems;
+    bool FUseDefaultSysMenu = true;
     // The hint of the hot caption object (ShowObjectHint) is hidden, or the object's hint is shown.
     void HideObjectHint();
     void ShowObjectHintOf(TbsActiveSkinObject* AObject);

@@ -27,6 +27,8 @@ void TbsSkinForm::CreateMenuParts() {
 
 void TbsSkinForm::DestroyMenuParts() {
     UnHookApp();
+    // The built-in items act on this form: none may stay in the program's menu.
+    RemoveUserSysMenuItems();
     FSkinMenu.reset();
     FSysMenu.reset();
 }
@@ -379,28 +381,40 @@ void TbsSkinForm::CreateSysMenu() {
 }
 
 void TbsSkinForm::CreateUserSysMenu() {
-    if (!FSystemMenu || !UseDefaultSysMenu)
+    RemoveUserSysMenuItems();
+    if (!FSystemMenu || !UseDefaultSysMenu())
         return;
     TMenuItem* root = FSystemMenu->Items();
-    // The items of the previous opening go first: the menu never holds two of them.
-    for (bool found = true; found;) {
-        found = false;
-        for (int i = 0; i < root->Count() && !found; ++i) {
-            const std::wstring& name = root->Items(i)->Name();
-            for (const TSysItemDesc& desc : kSysItems)
-                if (name == desc.Name) {
-                    delete root->Items(i);
-                    found = true;
-                    break;
-                }
-        }
-    }
     const TbsSysMenuItems items{this};
     // Each inserted at the top: they end up in the built-in menu's order above the program's own items.
     for (TSysItem i : {siMinToTray, siRollUp, siMax, siRestore, siMin})
         if (items.Shown(i))
-            root->Insert(0, items.Make(FSystemMenu, i));
-    root->Add(items.Make(FSystemMenu, siClose));
+            root->Insert(0, TrackUserSysMenuItem(items.Make(FSystemMenu, i)));
+    root->Add(TrackUserSysMenuItem(items.Make(FSystemMenu, siClose)));
+}
+
+TMenuItem* TbsSkinForm::TrackUserSysMenuItem(TMenuItem* Item) {
+    FUserSysMenuItems.push_back(Item);
+    Item->FreeNotification(this);
+    return Item;
+}
+
+void TbsSkinForm::RemoveUserSysMenuItems() {
+    // An open menu may show them: it closes before they go.
+    if (!FUserSysMenuItems.empty() && FSkinMenu && FSkinMenu->Visible())
+        FSkinMenu->Hide();
+    while (!FUserSysMenuItems.empty()) {
+        TMenuItem* item = FUserSysMenuItems.back();
+        FUserSysMenuItems.pop_back();
+        item->RemoveFreeNotification(this);
+        delete item;
+    }
+}
+
+void TbsSkinForm::SetUseDefaultSysMenu(bool Value) {
+    FUseDefaultSysMenu = Value;
+    if (!Value)
+        RemoveUserSysMenuItems();
 }
 
 TMenuItem* TbsSkinForm::GetSystemMenu() {
@@ -415,6 +429,7 @@ TMenuItem* TbsSkinForm::GetSystemMenu() {
 void TbsSkinForm::SetSystemMenu(TPopupMenu* Value) {
     if (FSystemMenu == Value)
         return;
+    RemoveUserSysMenuItems();
     if (FSystemMenu)
         FSystemMenu->RemoveFreeNotification(this);
     FSystemMenu = Value;

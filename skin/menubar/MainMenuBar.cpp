@@ -169,9 +169,7 @@ void TbsSkinMainMenuBarItem::DrawCaption(TCanvas* C, TRect R, TColor Color) {
     C->Font()->SetColor(Color);
     C->Brush()->SetStyle(bsClear);
     SetBkMode(C->Handle(), TRANSPARENT);
-    std::uint32_t flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    if (Parent->UseRightToLeftAlignment())
-        flags |= DT_RTLREADING;
+    std::uint32_t flags = Parent->DrawTextBiDiModeFlags(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     // Accelerators show only in menu mode (the caption without its markers otherwise: not every system honours
     // DT_HIDEPREFIX).
     std::wstring text = MenuItem->Caption();
@@ -1308,13 +1306,6 @@ void TbsSkinMainMenuBar::SetDefaultHeight(int Value) {
         SetBounds(Left(), Top(), Width(), Value);
 }
 
-void TbsSkinMainMenuBar::SetRightToLeft(bool Value) {
-    if (FRightToLeft == Value)
-        return;
-    FRightToLeft = Value;
-    RepaintBar();
-}
-
 void TbsSkinMainMenuBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FSD) {
         GetSkinData();
@@ -1360,6 +1351,9 @@ void TbsSkinMainMenuBar::WndProc(TMessage& Message) {
                 }
             }
             Message.Result = 0;
+            return;
+        case CM_BIDIMODECHANGED:
+            RepaintBar();
             return;
         case CM_MOUSEENTER:
             TbsSkinControl::WndProc(Message);

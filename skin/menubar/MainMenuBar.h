@@ -189,10 +189,8 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public IbsMainMenuBar, public 
     void SetDefaultWidth(int Value);
     int DefaultHeight() const { return FDefaultHeight; }
     void SetDefaultHeight(int Value);
-    // A right-to-left bar (the class library's BiDiMode bdRightToLeft): entries from the right end leftwards,
-    // captions read right to left, the scroll marker at the left end.
-    bool UseRightToLeftAlignment() const { return FRightToLeft; }
-    void SetRightToLeft(bool Value);
+    // A right-to-left bar (BiDiMode bdRightToLeft, its own or its form's): entries from the right end leftwards, the
+    // scroll marker at the left end; any right-to-left mode reads the captions right to left.
     TFont* DefItemFont() { return FDefItemFont.get(); }
     std::function<void(TMenuItem*)> OnItemMouseEnter, OnItemMouseLeave;
     TbsDataSkinMainMenuBar* BarData() const;
@@ -240,7 +238,6 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public IbsMainMenuBar, public 
 
     bool FToolBarMode = false, FToolBarModeItemTransparent = false;
     int FDefaultWidth = 0, FDefaultHeight = 22;
-    bool FRightToLeft = false;
     TMainMenu* FMainMenu = nullptr;   // borrowed
     TMainMenu* FMergeMenu = nullptr;  // borrowed
     TbsSkinForm* SKF = nullptr;       // borrowed

@@ -121,6 +121,13 @@ void TbsCustomShellComboBox::ClearItemsEx() {
     CheckItems();
 }
 
+void TbsCustomShellComboBox::SetItemsEx(std::vector<TbsItemEx> Value) {
+    TItemsUpdate guard(FItemsUpdate);
+    FItemsEx = std::move(Value);
+    FRootEntriesOnly = false;
+    CheckItems();
+}
+
 void TbsCustomShellComboBox::CheckItems() {
     TItemsUpdate guard(FItemsUpdate);
     Items()->BeginUpdate();

@@ -29,6 +29,9 @@ class TbsCustomShellComboBox : public TbsSkinCustomComboBox {
     explicit TbsCustomShellComboBox(TComponent* AOwner);
     ~TbsCustomShellComboBox() override;
 
+    // The entries in display order; setting them replaces every entry (and the folders they own).
+    const std::vector<TbsItemEx>& ItemsEx() const { return FItemsEx; }
+    void SetItemsEx(std::vector<TbsItemEx> Value);
     int ItemExCount() const { return static_cast<int>(FItemsEx.size()); }
     const TbsItemEx& ItemEx(int Index) const { return FItemsEx[static_cast<size_t>(Index)]; }
     // The folder of an entry; an index beyond the last gives the last entry's folder.

@@ -78,8 +78,12 @@ class TbsShellFolder : public TObject {
     std::wstring ParsingName() const;
     // False without the rename capability; raises "Rename to %s failed" when the folder refuses.
     bool Rename(const std::wstring& NewName);
-    // The small or large system icon index, asked once.
+    // The small or large system icon index, asked once (on the calling thread: it may read the item).
     int ImageIndex(bool Large);
+    // The index found so far without asking (-1 while unknown), and one found elsewhere (a view's icon worker): the
+    // system image lists give an item the same index in both sizes.
+    int KnownImageIndex() const { return FImageIndex >= 0 ? FImageIndex : FLargeImageIndex; }
+    void SetKnownImageIndex(int Index) { FImageIndex = FLargeImageIndex = Index; }
     int ExecuteDefault();
     IUnknown* GetDetailInterface();
     // Fills the column texts 1..Count for a view whose root is Root (nothing when they are there already).

@@ -20,6 +20,10 @@ namespace {
 
 // Posted to the view itself: take the next portion of what the listing handed over.
 constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
+// Posted to the view itself: the row count and the skinned scroll bars follow the rows the listing added.
+constexpr UINT CM_LISTEDCOUNT = WM_APP + 0x2A1;
+// The rows a new list gives the control first, before its first paint measures them.
+constexpr int kFirstRows = 64;
 // The list style's one column: the widest name, its small icon and the control's paddings around both (icon to
 // label, label ends, a column gap).
 constexpr int kListColumnPaddings = 24;
@@ -104,6 +108,7 @@ TbsCustomShellListView::~TbsCustomShellListView() {
     if (FTreeView)
         FTreeView->SetLinkedListView(nullptr);
     FThumbWindow.store(nullptr);
+    CancelIcons();
     FFolders.clear();
     FRootFolder.reset();
 }
@@ -356,9 +361,68 @@ void TbsCustomShellListView::CancelListing() {
 }
 
 void TbsCustomShellListView::ClearItems() {
+    CancelIcons();
+    FMeasurePending = false;
     if (!ComponentState().Contains(csDestroying))
         Items()->SetCount(0);
     FFolders.clear();
+}
+
+// ---- Icons ------------------------------------------------------------------------------------------------------------
+int TbsCustomShellListView::RowIcon(TbsShellFolder* Node, int Row) {
+    const int known = Node->KnownImageIndex();
+    if (known >= 0)
+        return known;
+    if (FRootFolder && FIconAsked.insert(Node).second) {
+        if (!FIcons) {
+            auto share = std::make_shared<TbsIconShare>();
+            share->Receiver = [this] { TakeIcons(); };
+            FIcons = share;
+            (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
+        }
+        FIcons->Ask(Node, Row, Node->RelativeID());
+    }
+    return GenericShellIcon(Node->IsFolder());
+}
+
+void TbsCustomShellListView::TakeIcons() {
+    if (!FIcons)
+        return;
+    std::vector<TbsIconAnswer> answers;
+    {
+        std::lock_guard<std::mutex> lock(FIcons->Lock);
+        FIcons->Queued = false;
+        answers.swap(FIcons->Answered);
+    }
+    // The nodes asked about live as long as the worker's share (their end lets it go first).
+    std::vector<int> rows;
+    bool moved = false;
+    for (const TbsIconAnswer& a : answers) {
+        auto* node = const_cast<TbsShellFolder*>(static_cast<const TbsShellFolder*>(a.Key));
+        if (a.Index < 0)
+            continue;  // none to be had: the generic icon stays
+        node->SetKnownImageIndex(a.Index);
+        if (Folders(a.Row) == node)
+            rows.push_back(a.Row);
+        else
+            moved = true;  // sorted since it was asked
+    }
+    if (!HandleAllocated())
+        return;
+    if (moved) {
+        UpdateItems(0, 0);  // drops the row cache
+        Invalidate();
+        return;
+    }
+    for (int row : rows)
+        UpdateItems(row, row);
+}
+
+void TbsCustomShellListView::CancelIcons() {
+    if (FIcons)
+        FIcons->Cancel();
+    FIcons.reset();
+    FIconAsked.clear();
 }
 
 void TbsCustomShellListView::SortFolders(bool ColumnSort) {
@@ -437,7 +501,9 @@ void TbsCustomShellListView::Populate() {
         return;
     }
     auto share = std::make_shared<TbsListingShare>();
-    share->Receiver = [this] { TakeListed(); };
+    // A hand-over only asks for a portion: the queue runs every call waiting in it in one go, and portions taken
+    // one per message leave the window free to answer between them.
+    share->Receiver = [this] { PostTakeListed(); };
     FListing = share;
     auto* worker = new TbsShellListThread(share, FRootFolder->AbsoluteID(), ShellEnumFlags(FObjectTypes), FMask,
                                           FSorted, static_cast<bool>(OnAddFolder));
@@ -469,7 +535,7 @@ void TbsCustomShellListView::TakeListed() {
     }
     // One portion, short enough for the window to answer between portions.
     using TClock = std::chrono::steady_clock;
-    const auto until = TClock::now() + std::chrono::milliseconds(15);
+    const auto until = TClock::now() + std::chrono::milliseconds(10);
     std::optional<TClientDC> window;
     if (HandleAllocated())
         window.emplace(Handle());
@@ -497,27 +563,35 @@ void TbsCustomShellListView::TakeListed() {
             FListedSerials.push_back(item.Serial);
         }
         // Without a window there is no message to carry on with: everything at once.
-        if ((FBacklogNext & 63) == 0 && dc && TClock::now() >= until)
+        if ((FBacklogNext & 15) == 0 && dc && TClock::now() >= until)
             break;
     }
     font.reset();
     window.reset();
-    // The first page of rows shows at once; after that the count (and with it the repaint) follows every few
-    // tenths of a second, not every portion.
+    // The first page of rows shows at once; after that the count follows every few tenths of a second, not every
+    // portion (each costs the control its scroll bars).
     constexpr int kRowsShownAtOnce = 512;
     constexpr auto kCountEvery = std::chrono::milliseconds(300);
     if (FFolders.size() != before &&
         (Items()->Count() < kRowsShownAtOnce || TClock::now() - FCountShownAt >= kCountEvery)) {
-        SetRowCount(static_cast<int>(FFolders.size()));
+        PostFollowCount();
         FCountShownAt = TClock::now();
     }
     if (FBacklogNext < FListedBacklog.size()) {
-        if (HandleAllocated() && !FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))
-            FTakePosted = true;
+        PostTakeListed();
         return;
     }
     if (FListingEnded)
         FinishListing(std::move(FListingOrder));
+}
+
+void TbsCustomShellListView::PostTakeListed() {
+    if (!HandleAllocated()) {
+        TakeListed();  // no window, no message: at once
+        return;
+    }
+    if (!FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))
+        FTakePosted = true;
 }
 
 void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
@@ -541,12 +615,18 @@ void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
         std::unordered_set<TbsShellFolder*> selected;
         TbsShellFolder* focused = nullptr;
+        std::vector<int> stateRows;
         if (HandleAllocated()) {
             for (int i = -1; (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i),
-                                                                 LVNI_SELECTED))) >= 0;)
+                                                                LVNI_SELECTED))) >= 0;) {
                 selected.insert(Folders(i));
-            focused = Folders(static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                            LVNI_FOCUSED)));
+                stateRows.push_back(i);
+            }
+            const int f =
+                static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            focused = Folders(f);
+            if (f >= 0)
+                stateRows.push_back(f);
         }
         std::vector<std::unique_ptr<TbsShellFolder>> sorted;
         sorted.reserve(FFolders.size());
@@ -554,9 +634,11 @@ void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
             sorted.push_back(std::move(FFolders[i]));
         FFolders = std::move(sorted);
         if (HandleAllocated() && (!selected.empty() || focused)) {
+            // The rows that had a state lose it (one by one: the control's "every row" walks them all).
             LVITEMW clear{};
             clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+            for (int i : stateRows)
+                SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&clear));
             for (int i = 0; i < static_cast<int>(FFolders.size()); ++i) {
                 TbsShellFolder* node = FFolders[static_cast<size_t>(i)].get();
                 LVITEMW state{};
@@ -606,12 +688,62 @@ void TbsCustomShellListView::ApplyListColumnWidth() {
 }
 
 void TbsCustomShellListView::SetRowCount(int Count) {
-    // The control first, without LVSICF_NOINVALIDATEALL: with it Wine invalidates each new row on its own, a stall
-    // of a tenth of a second for a thousand rows. The class library's count then finds the control's unchanged and
-    // only drops its row cache and repaints. No jump back to the focused row while the list grows.
+    // One count for the control (each costs it its scroll bars) and the class library's cached row, without a jump
+    // back to the focused row; the rows moved, so all repaint.
+    if (Items()->Count() == 0 && Count > kFirstRows) {
+        Items()->SetCountAtEnd(kFirstRows);
+        FMeasurePending = true;
+    }
+    // A measure still waiting for its message is done first, while the control holds only the first rows.
+    if (FMeasurePending) {
+        FMeasurePending = false;
+        MeasureFirstRows();
+    }
+    Items()->SetCountAtEnd(Count);
     if (HandleAllocated())
-        SendMessageW(Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(Count, 0)), LVSICF_NOSCROLL);
-    Items()->SetCount(Count);
+        Invalidate();
+}
+
+void TbsCustomShellListView::MeasureFirstRows() {
+    // The control measures every row's label (and in the icon styles places every row) at its first paint with
+    // rows: for twenty thousand rows a second. Printed once, into one pixel, while it holds only its first rows, it
+    // measures those; the list style's column width is the view's own anyway.
+    if (!HandleAllocated() || Items()->Count() == 0)
+        return;
+    TMemoryDC dc;
+    TGdiBitmap pixel(::CreateCompatibleBitmap(dc, 1, 1));
+    dc.Select(pixel.Get());
+    SendMessageW(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+    dc.RestoreBitmap();
+}
+
+void TbsCustomShellListView::PostFollowCount() {
+    if (!HandleAllocated()) {
+        Items()->SetCountAtEnd(static_cast<int>(FFolders.size()));
+        return;
+    }
+    if (!FCountPosted && ::PostMessageW(Handle(), CM_LISTEDCOUNT, 0, 0))
+        FCountPosted = true;
+}
+
+void TbsCustomShellListView::FollowListedCount() {
+    // One step a message: each count costs the control its scroll bars, the first paint's measure its first rows,
+    // and the first skinned bar shown resizes it.
+    const int listed = static_cast<int>(FFolders.size());
+    if (FMeasurePending) {
+        FMeasurePending = false;
+        MeasureFirstRows();
+    } else if (Listing() && Items()->Count() == 0 && listed > 0) {
+        Items()->SetCountAtEnd(std::min(listed, kFirstRows));
+        FMeasurePending = true;
+    } else if (Listing() && Items()->Count() < listed) {
+        // The rows before keep their content: only new rows on screen repaint.
+        Items()->SetCountAtEnd(listed);
+    } else {
+        UpDateScrollBars();
+        return;
+    }
+    PostFollowCount();
 }
 
 void TbsCustomShellListView::StartThumbnailThreads() {
@@ -736,9 +868,10 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
         return false;
     const UINT fields = OwnerDataFields();
     Item->SetCaption(node->DisplayName());
-    // The system icon is slow to find (under Wine it reads the whole folder): only for rows the system draws.
+    // The system icon may take the shell long to find (it can read the item): only for rows the system draws, and
+    // found by the icon worker.
     if (!IsThumbnailView() && (fields & LVIF_IMAGE))
-        Item->SetImageIndex(node->ImageIndex(ViewStyle() == vsIcon));
+        Item->SetImageIndex(RowIcon(node, Item->Index()));
     if (ViewStyle() == vsReport && (fields & LVIF_TEXT)) {
         const int count = Columns()->Count();
         node->LoadColumnDetails(FRootFolder.get(), Handle(), count);
@@ -881,7 +1014,7 @@ void TbsCustomShellListView::DrawThumbnailImage(TListItem* Item, TCanvas* ACanva
         // No picture (yet, or none to be had): the item's large shell icon, centred in the cell.
         int index = node->FThumbnailIndex.load();
         if (index < 0)
-            index = node->ImageIndex(true);
+            index = RowIcon(node, Item->Index());
         if (index < 0 || !FLargeImages)
             return;
         int w = 32, h = 32;
@@ -1043,6 +1176,11 @@ void TbsCustomShellListView::WndProc(TMessage& Message) {
         case CM_TAKELISTED:
             FTakePosted = false;
             TakeListed();
+            Message.Result = 0;
+            return;
+        case CM_LISTEDCOUNT:
+            FCountPosted = false;
+            FollowListedCount();
             Message.Result = 0;
             return;
         case CN_NOTIFY: {

@@ -4,7 +4,8 @@
 // context menu. It can be linked to a shell combo box and a shell tree view so that all show one folder; a linked
 // control drives the view through TreeUpdate, and a guard keeps the two from feeding each other.
 // A folder is listed by a worker (TbsShellListThread): the items show as they come and are sorted once at the end;
-// Listing() is true until then, and OnListed fires when the list is complete.
+// Listing() is true until then, and OnListed fires when the list is complete. The rows' system icons are found by a
+// worker too (TbsShellIconThread): a row shows the generic folder or file icon until its own arrives.
 // GUI thread, except what the thumbnail threads read through IbsThumbnailHost.
 // Index: TbsThumbnailOptions, IbsShellTreeLink, ParseShellPath, TAddFolderEvent, TbsCustomShellListView,
 // TbsSkinFileListView.
@@ -16,11 +17,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "skin/shell/ShellChange.h"
 #include "skin/shell/ShellContextMenu.h"
 #include "skin/shell/ShellFolder.h"
+#include "skin/shell/ShellIcons.h"
 #include "skin/shell/ShellListing.h"
 #include "skin/shell/ShellThumbnails.h"
 #include "skin/views/SkinListView.h"
@@ -167,10 +170,24 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void CancelListing();
     // Takes what the listing handed over, a portion at a time (the rest follows from a posted message).
     void TakeListed();
+    // A portion in a message of its own.
+    void PostTakeListed();
     void FinishListing(std::vector<int> Order);
     void StartThumbnailThreads();
+    // The system icon a row shows: the node's own once known, else the generic one while the icon worker is asked.
+    int RowIcon(TbsShellFolder* Node, int Row);
+    // Takes the icon worker's answers and redraws their rows.
+    void TakeIcons();
+    // Lets the icon worker go (not waiting for it): the nodes it was asked about are about to go.
+    void CancelIcons();
     // The row count for the control and the class library (which then drops its cached row); the rows repaint.
     void SetRowCount(int Count);
+    // While a listing grows: the control's row count follows the nodes from posted messages, one step each
+    // (FollowListedCount): the first rows, their measure, the rest, the skinned bars.
+    void PostFollowCount();
+    void FollowListedCount();
+    // The control's first paint with rows, done into one pixel while it holds only its first rows.
+    void MeasureFirstRows();
     // List style: the one column as wide as the widest name listed, its icon and the paddings.
     void ApplyListColumnWidth();
     void ClearItems();
@@ -221,10 +238,15 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::vector<int> FListingOrder;
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
     bool FTakePosted = false;
+    bool FCountPosted = false;
+    bool FMeasurePending = false;
     std::chrono::steady_clock::time_point FCountShownAt;  // when the listing last gave the control its row count
     int FWidestName = 0;                                  // list style: the widest name listed so far, in pixels
     int FRestoreIndex = -1;                               // Refresh: the item to select again once the list is complete
     bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
+    // The icon worker of the nodes listed now (nullptr until a row needs an icon), and the nodes it was asked about.
+    std::shared_ptr<TbsIconShare> FIcons;
+    std::unordered_set<const TbsShellFolder*> FIconAsked;
     SIZE FThumbSize{96, 96};
     std::atomic<HWND> FThumbWindow{nullptr};
 };

@@ -59,6 +59,7 @@ std::wstring FolderPart(const std::wstring& Path) {
 
 TbsCustomShellTreeView::TbsCustomShellTreeView(TComponent* AOwner) : TbsSkinCustomTreeView(AOwner) {
     SetShowRoot(false);
+    SetRightClickSelect(true);
     SHFILEINFOW info{};
     FImages = reinterpret_cast<HIMAGELIST>(
         ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));

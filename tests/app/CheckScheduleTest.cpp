@@ -35,10 +35,8 @@ struct TSimHost : TCheckHost {
     // How long each started check takes, in start order; missing entries take defaultMs. kNever hangs.
     std::vector<uint64_t> durations;
     uint64_t defaultMs = 2000;
-    bool defaultFails = false;  // every check ends with a failed session (a closed port, a refused certificate)
     bool threadRunning = false;
-    bool sessionRunning = false;  // the started check's own flag, cleared by a normal end
-    bool sessionFails = false;
+    bool sessionRunning = false;  // the started check's own flag, cleared when its thread ends, however it ended
     int outcomesWaiting = 0;  // pushed by ended or stopped checks, taken by the result processing
     uint64_t threadEnds = 0;
     bool startFails = false;
@@ -50,6 +48,7 @@ struct TSimHost : TCheckHost {
     std::vector<uint64_t> stops, processed;
     std::vector<int> trayImages;
     std::wstring hint;
+    std::wstring hintDuringCheck;
     bool blink = false;
     int beeps = 0;
 
@@ -86,7 +85,6 @@ struct TSimHost : TCheckHost {
         const uint64_t took = n < durations.size() ? durations[n] : defaultMs;
         threadRunning = true;
         sessionRunning = true;
-        sessionFails = defaultFails;
         threadEnds = took == kNever ? kNever : now + took;
         return true;
     }
@@ -141,8 +139,7 @@ struct TSimHost : TCheckHost {
         if (threadRunning && threadEnds <= now) {
             threadRunning = false;
             ++outcomesWaiting;
-            if (!sessionFails)
-                sessionRunning = false;  // a session that ended normally
+            sessionRunning = false;
         }
         if (mail.enabled && mail.due <= now) {
             mail.due = now + mail.interval;
@@ -340,11 +337,11 @@ TEST(CheckSchedule, WatchdogEndsAHungCheckAndTheNextRoundComes) {
     EXPECT_EQ(sim.processed[1], sim.starts[1].at + 2000 + 300);
 }
 
-// A check that fails at once (a closed port, an untrusted certificate) is told at the end of its round, with one
-// account as with two and whatever the interval: every round's result processing takes its outcome. (A round that
-// only counted a watchdog tick for it never got to the result processing when the next round came before the
-// watchdog's limit: each round restarts the watchdog.)
-TEST(CheckSchedule, AFailedCheckIsToldAtTheEndOfItsRound) {
+// A check that fails at once (a closed port, an untrusted certificate) ends its thread, and the round goes on as
+// soon as it has: its result processing comes 300 ms after the thread's end, not after the round's 10 s wait, with
+// one account as with two and whatever the interval. (A round that only counted a watchdog tick for it never got to
+// the result processing when the next round came before the watchdog's limit: each round restarts the watchdog.)
+TEST(CheckSchedule, AFailedCheckIsToldAsSoonAsItsThreadEnds) {
     struct Case {
         int accounts;
         int32_t provEmSek;
@@ -354,21 +351,21 @@ TEST(CheckSchedule, AFailedCheckIsToldAtTheEndOfItsRound) {
         TSimHost sim;
         sim.settings.ProvEmSek = c.provEmSek;
         sim.defaultMs = 300;
-        sim.defaultFails = true;
         for (int i = 0; i < c.accounts; ++i)
             sim.AddAccount(i == 0 ? L"user" : L"other");
         sim.scheduler.FirstPaint();
         sim.RunUntil(250000);
-        // The first round (every account) and each later one: its result processing within 10.3 s of the round's
-        // last start.
+        // The first round (every account) and each later one: its result processing 300 ms after the round's last
+        // check ended, and the next round the interval after that.
         ASSERT_GE(sim.starts.size(), 4u) << c.accounts << " " << c.provEmSek;
         const size_t first = static_cast<size_t>(c.accounts - 1);
         const size_t rounds = sim.starts.size() - first;
         ASSERT_GE(sim.processed.size(), rounds - 1) << c.accounts << " " << c.provEmSek;
         for (size_t r = 0; r + 1 < rounds; ++r) {
             const uint64_t last = sim.starts[first + r].at;
-            EXPECT_GT(sim.processed[r], last) << c.accounts << " " << c.provEmSek << " round " << r;
-            EXPECT_LE(sim.processed[r], last + 10300) << c.accounts << " " << c.provEmSek << " round " << r;
+            EXPECT_EQ(sim.processed[r], last + 300 + kSettleMs) << c.accounts << " " << c.provEmSek << " round " << r;
+            EXPECT_EQ(sim.starts[first + r + 1].at, sim.processed[r] + static_cast<uint64_t>(c.provEmSek) * 1000)
+                << c.accounts << " " << c.provEmSek << " round " << r;
         }
         EXPECT_FALSE(sim.run.ConectRun);
         EXPECT_EQ(sim.run.TikPotok, 0);
@@ -443,17 +440,31 @@ TEST(CheckSchedule, StartPasswordGate) {
     }
 }
 
+// While a check runs the tip names its account; an account whose last check failed stays named with the cause below
+// it (until a check of that account succeeds); an alarm keeps its own tip.
 TEST(CheckSchedule, TrayDuringACheck) {
-    for (bool trevoga : {false, true}) {
+    const struct {
+        bool trevoga;
+        TCheckFailure failure;
+        const wchar_t* hint;
+    } cases[] = {
+        {false, TCheckFailure::None, L"ivan"},
+        {false, TCheckFailure::Refused, L"ivan\nivan@mail.test: соединение отклонено"},
+        {true, TCheckFailure::Refused, L"Meeting"},
+        {true, TCheckFailure::None, L"Meeting"},
+    };
+    for (const auto& c : cases) {
         TSimHost sim;
-        sim.AddAccount(L"ivan");
-        sim.run.Trevoga = trevoga;
+        sim.AddAccount(L"ivan").Domain = L"mail.test";
+        sim.lists.Accounts[0]->LastFailure = c.failure;
+        sim.run.Trevoga = c.trevoga;
         sim.hint = L"Meeting";
+        sim.onFirstWait = [&sim] { sim.hintDuringCheck = sim.hint; };
         sim.scheduler.CheckNow();
         ASSERT_FALSE(sim.trayImages.empty());
         EXPECT_EQ(sim.trayImages.front(), kCheckingTrayImage);
-        EXPECT_EQ(sim.hint, trevoga ? L"Meeting" : L"ivan");
-        EXPECT_EQ(sim.blink, trevoga);  // a round starts with the blink only for an alarm
+        EXPECT_EQ(sim.hintDuringCheck, c.hint) << c.trevoga << " " << static_cast<int>(c.failure);
+        EXPECT_EQ(sim.blink, c.trevoga);  // a round starts with the blink only for an alarm
     }
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
+#include "app/CheckSchedule.h"
+#include "app/MailCheck.h"
+#include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
 #include "base/Files.h"
@@ -165,6 +170,32 @@ class EndToEndTest : public ::testing::Test {
         const std::wstring sep(1, fs_.DateSeparator);
         return LetterPopupText(L"dd" + sep + L"mm" + sep + L"yyyy", fs_, utc, name, login, subject);
     }
+    // Dovecot delays every login from an address that failed to log in before, longer with each failure (up to
+    // 15 s), until one succeeds: a test whose rounds must each end within the round's wait begins with a login that
+    // succeeds.
+    void ClearLoginDelay() const {
+        const TMailAccountCopy account{L"example.test", L"", L"user", L"secret", L"localhost", port_, 0};
+        TMailCheckOptions options;
+        options.StartDelayMs = 0;
+        const TMailCheckResult r = CheckAccountInbox(account, options, std::make_shared<netlib::NetAbort>());
+        ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    }
+    // The settings file's size and times, read without opening it: a reader holding it open would make the
+    // program's save fail (it replaces the file by a rename).
+    std::string SettingsStamp() const {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(app_->File(L"Posl.vkz").c_str(), GetFileExInfoStandard, &data))
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(&data), sizeof data);
+    }
+    // Presses Apply, waits until the program has written its settings file anew (the bound is an upper one for a
+    // busy machine), then reads it; false when it did not come or does not load.
+    bool ApplyAndRead(TSettings& read, TNotifierLists& lists) const {
+        const std::string before = SettingsStamp();
+        std::wstring id;
+        return app_->Press(L"Button_Prim") && WaitUntil([&] { return SettingsStamp() != before; }, 15000) &&
+               Served(app_->MainWindow()) && LoadSettings(app_->Folder(), read, lists, id);
+    }
     static void ExpectUnseen(const char* user) {
         const std::string flags = FixtureCtl({"flags", user});
         EXPECT_EQ(flags.find("\\Seen"), std::string::npos) << user << ": " << flags;
@@ -250,9 +281,10 @@ TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
     EXPECT_TRUE(app_->Running());
 }
 
-// With one account the same: a check refused at the port or at the certificate is told at the end of its round, and
-// again after the next one, although the rounds (every 5 s) come faster than the watchdog's limit.
-TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
+// With one account checked every 5 s the same: a check refused at the port or at the certificate is told as soon as
+// it has ended, well before the round's wait for a check (kRoundWaitMs) could have run out, and the tip keeps the
+// cause through the rounds after it: while their checks run (the login above the cause) as between them.
+TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTipAndStays) {
     FixtureCtl({"reset", "user@example.test"});
     const struct {
         const wchar_t* what;
@@ -264,6 +296,7 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
         {L"untrusted", L"127.0.0.2", port_, TCheckFailure::Certificate},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.what));
         app_.reset();
         app_ = std::make_unique<TNotifierProcess>(std::wstring(L"e2e_one_") + c.what);
         TNotifierLists lists;
@@ -271,12 +304,124 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTip) {
         WriteSettings(QuickSettings(), lists);
         ASSERT_NE(Start(), nullptr);
         const std::wstring expected = L"user@example.test: " + CheckFailureText(c.cause, 0);
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
-        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << WideToUtf8(c.what) << ": " << Tip();
+        const std::wstring checking = L"user\n" + expected;
+        // The first check begins (its login alone in the tip: nothing has failed yet) and its cause follows.
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << Tip();
+        const ULONGLONG began = GetTickCount64();
+        ASSERT_TRUE(WaitUntil([&] { return Tip() == expected; }, kRound)) << Tip();
+        EXPECT_LT(GetTickCount64() - began, kRoundWaitMs) << "told only after the round's wait";
+        // Two more rounds: each check shows its login above the cause, and the cause never leaves the tip.
+        int rounds = 0;
+        bool inCheck = false;
+        std::wstring lost;
+        WaitUntil(
+            [&] {
+                const std::wstring tip = Tip();
+                if (tip.find(expected) == std::wstring::npos) {
+                    lost = tip;
+                    return true;
+                }
+                if (tip == checking) {
+                    inCheck = true;
+                } else if (inCheck && tip == expected) {
+                    inCheck = false;
+                    ++rounds;
+                }
+                return rounds >= 2;
+            },
+            kRound);
+        EXPECT_EQ(lost, L"") << "the cause left the tip";
+        EXPECT_EQ(rounds, 2);
         EXPECT_EQ(Popup(), nullptr);
         EXPECT_TRUE(app_->Running());
     }
+}
+
+// A new user's accounts typed into the editor and applied: the whole address typed as the login logs in and brings its
+// letter without a word; a wrong password says so once in the skinned box (the account and the cause, in the language
+// chosen), and the checks after it tell it only in the tray tip. In Russian, then in Belarusian for an account added
+// later, whose box names only that one.
+TEST_F(EndToEndTest, AFailedFirstCheckAfterApplyIsToldOnceInTheBox) {
+    FixtureCtl({"reset", "user@example.test"});
+    FixtureCtl({"reset", "other@example.test"});
+    SaveLetter("other@example.test", 1704103200, kBorisWord, kPrivetWord);
+    TNotifierLists none;
+    TSettings settings = QuickSettings();
+    settings.ProvEmSek = 3600;  // no round but the ones the check button starts
+    WriteSettings(settings, none);
+    ASSERT_NO_FATAL_FAILURE(ClearLoginDelay());
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    // The first paint's work is done (it fills the editors): the tray icon's window is made last.
+    ASSERT_TRUE(WaitUntil([&] { return app_->TrayWindow() != nullptr; }, kStart));
+    ASSERT_TRUE(Served(main));
+    HWND accounts = app_->Ctl(L"ListView_Em");
+    auto addAndApply = [&](const std::wstring& login, const std::wstring& password) {
+        const int before = ListCount(accounts);
+        for (const auto& [name, text] : {std::pair<const wchar_t*, std::wstring>{L"Combo_PNDomain", L"example.test"},
+                                         {L"Edit_PNLogin", login},
+                                         {L"PasswordEdit_PNParol", password},
+                                         {L"Edit_PNHostIMAP", L"localhost"},
+                                         {L"Spin_PNPortIMAP", std::to_wstring(port_)}})
+            ASSERT_TRUE(app_->SetText(name, text)) << WideToUtf8(name);
+        ASSERT_TRUE(app_->Press(L"Button_Dobav"));
+        ASSERT_TRUE(WaitUntil([&] { return ListCount(accounts) == before + 1; }, 15000));
+        TSettings read;
+        TNotifierLists saved;
+        ASSERT_TRUE(ApplyAndRead(read, saved));
+        ASSERT_EQ(saved.Accounts.size(), static_cast<size_t>(before + 1));
+    };
+    // A check of every account, to its end: while a check runs the tip's first line is its login, and the round's
+    // end tells the outcome ("count: n", "account: cause").
+    auto checkAll = [&](const std::wstring& tipHas) {
+        auto checking = [&] {
+            const std::wstring tip = Tip();
+            return !tip.empty() && tip.substr(0, tip.find(L'\n')).find(L": ") == std::wstring::npos;
+        };
+        ASSERT_TRUE(app_->Press(L"Button_ProvEml"));
+        ASSERT_TRUE(WaitUntil(checking, kRound)) << WideToUtf8(Tip());
+        ASSERT_TRUE(WaitUntil([&] { return !checking() && Tip().find(tipHas) != std::wstring::npos; }, kRound))
+            << WideToUtf8(Tip());
+        ASSERT_TRUE(Served(main));
+    };
+
+    addAndApply(L"other@example.test", L"secret");
+    checkAll(CountTip(1));
+    EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
+    EXPECT_EQ(app_->VisibleTopByText(L"Внимание"), nullptr);
+
+    addAndApply(L"user", L"not the password");
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"user@example.test: " + CheckFailureText(TCheckFailure::Login, 0)));
+    HWND box = app_->WaitBox(L"Внимание");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(TNotifierProcess::BoxText(box).find(L"Не удалось проверить почту user@example.test: неверный логин или "
+                                                  L"пароль"),
+              std::wstring::npos)
+        << WideToUtf8(TNotifierProcess::BoxText(box));
+    EXPECT_EQ(TNotifierProcess::BoxText(box).find(L"other@"), std::wstring::npos);
+    Shot(box, L"first-check-failed-ru");
+    app_->CloseBox(box);
+    // Once: the next check fails the same way and tells it in the tip alone. (A box would come from a message the
+    // round's end posted, handled before the click on a tab: the window then takes no click.)
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"user@example.test: " + CheckFailureText(TCheckFailure::Login, 0)));
+    EXPECT_TRUE(app_->ShowPage(1));
+    EXPECT_EQ(app_->VisibleTopByText(L"Внимание"), nullptr);
+    ASSERT_TRUE(app_->ShowPage(0));
+
+    // In Belarusian, an account added then: its box names it alone.
+    SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_SETCURSEL, 1, 0);
+    addAndApply(L"victim", L"wrong as well");
+    ASSERT_NO_FATAL_FAILURE(checkAll(L"victim@example.test: " + CheckFailureText(TCheckFailure::Login, 1)));
+    box = app_->WaitBox(L"Увага");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = TNotifierProcess::BoxText(box);
+    EXPECT_NE(text.find(L"Не ўдалося праверыць пошту victim@example.test: няправільны лагін або пароль"),
+              std::wstring::npos)
+        << WideToUtf8(text);
+    EXPECT_EQ(text.find(L"user@"), std::wstring::npos) << WideToUtf8(text);
+    Shot(box, L"first-check-failed-be");
+    app_->CloseBox(box);
+    EXPECT_TRUE(app_->Running());
 }
 
 // A real HTML letter in the popup, with the letter text shown: its paragraphs, line break and list items read as
@@ -326,9 +471,10 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
     ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(1) + silentTip; }, kRound)) << Tip();
     // The rounds go on in rotation: the silent account again (another ten seconds, its check still hanging when
     // the next round starts), then the other one, which brings the letter delivered meanwhile.
-    // (The silent round leaves the tip at its login: its result processing only counts a watchdog tick.)
+    // (The silent round leaves the tip as its check began, the login above the cause told before: its result
+    // processing only counts a watchdog tick.)
     SaveLetter("other@example.test", t2, kBorisWord, "second");
-    ASSERT_TRUE(WaitUntil([&] { return Tip() == L"silent"; }, kRound)) << Tip();
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == L"silent" + silentTip; }, kRound)) << Tip();
     ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(2) + silentTip; }, kRound)) << Tip();
     probe.Stop();
     HWND popup = nullptr;
@@ -349,25 +495,47 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
 
 // Closing the program while its checks run against hostile servers (one that never greets, one that sends an
 // endless line a byte at a time, one whose structure nests 100,000 deep) ends it within a few seconds, at any
-// point of the rounds.
+// point of the rounds: closed while each of the three checks holds its server (the tip names the account checked
+// and its server has the connection), the checks stopped before it still unwinding.
 TEST_F(EndToEndTest, ClosingDuringHostileChecksEndsTheProgramPromptly) {
     TSilentServer silent;
     auto tls = [] { return std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()); };
+    std::atomic<int> dripFed{0}, deepConnections{0};
     nettest::ScriptServer drip(
-        [](nettest::ScriptConnection& c) {
+        [&dripFed](nettest::ScriptConnection& c) {
             if (!c.Send("* OK "))
                 return;
-            while (c.Send("x"))
+            while (c.Send("x")) {
+                ++dripFed;
                 Sleep(50);
+            }
         },
         tls());
     nettest::FakeImap deep;
     deep.messages = {{1, "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nSubject: deep\r\n\r\nx\r\n",
                       "01-Jan-2024 10:00:00 +0000", std::string(100000, '(') + std::string(100000, ')')}};
-    nettest::ScriptServer deepServer([deep](nettest::ScriptConnection& c) { deep.Serve(c); }, tls());
+    nettest::ScriptServer deepServer(
+        [deep, &deepConnections](nettest::ScriptConnection& c) {
+            ++deepConnections;
+            deep.Serve(c);
+        },
+        tls());
 
-    for (DWORD closeAfter : {3000u, 14000u, 26000u}) {
-        SCOPED_TRACE(closeAfter);
+    // The first line of the tip: the account whose check runs.
+    auto checking = [&](const std::wstring& login) {
+        const std::wstring tip = Tip();
+        return tip.substr(0, tip.find(L'\n')) == login;
+    };
+    const struct {
+        const wchar_t* login;
+        std::function<int()> held;  // grows when the account's server gets its check
+    } cases[] = {
+        {L"silent", [&] { return silent.Connections(); }},
+        {L"drip", [&] { return dripFed.load(); }},
+        {L"deep", [&] { return deepConnections.load(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.login));
         TNotifierLists lists;
         lists.Accounts.push_back(Account(L"silent", L"127.0.0.1", silent.Port()));
         lists.Accounts.push_back(Account(L"drip", L"localhost", drip.Port()));
@@ -375,16 +543,18 @@ TEST_F(EndToEndTest, ClosingDuringHostileChecksEndsTheProgramPromptly) {
         TSettings settings = QuickSettings();
         settings.OtobrTextEm = true;
         WriteSettings(settings, lists);
+        const int before = c.held();
+        const ULONGLONG started = GetTickCount64();
         HWND main = Start();
         ASSERT_NE(main, nullptr);
-        Sleep(closeAfter);
+        ASSERT_TRUE(WaitUntil([&] { return checking(c.login) && c.held() > before; }, kRound)) << WideToUtf8(Tip());
         ASSERT_TRUE(app_->Running());
         const ULONGLONG asked = GetTickCount64();
         PostMessageW(main, WM_CLOSE, 0, 0);
         const bool ended = app_->WaitExit(30000);
         const ULONGLONG took = GetTickCount64() - asked;
-        std::printf("closed after %lu ms of checks: ended in %llu ms (tip then: %s)\n", closeAfter, took,
-                    WideToUtf8(Tip()).c_str());
+        std::printf("closed %llu ms after the start while checking %s: ended in %llu ms\n", asked - started,
+                    WideToUtf8(c.login).c_str(), took);
         ASSERT_TRUE(ended);
         EXPECT_LT(took, 4000u);
     }
@@ -571,18 +741,11 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     }
 
     // Apply: the settings file reads back what was entered.
-    click(L"Button_Prim");
     TSettings read;
     TNotifierLists readLists;
-    std::wstring id;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            read = TSettings{};
-            readLists = TNotifierLists{};
-            return LoadSettings(app_->Folder(), read, readLists, id) && readLists.Accounts.size() == 1 &&
-                   readLists.Events.size() == 1;
-        },
-        5000));
+    ASSERT_TRUE(ApplyAndRead(read, readLists));
+    ASSERT_EQ(readLists.Accounts.size(), 1u);
+    ASSERT_EQ(readLists.Events.size(), 1u);
     EXPECT_EQ(read.LangIndex, 2);
     EXPECT_EQ(read.SkinIndex, 45);
     EXPECT_EQ(read.FZvuk, L"budilnik.wav");
@@ -641,6 +804,20 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 5000));
     PostMessageW(app_->TrayWindow(), 0x800, 1, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    // Back from the tray the window is as tall as its lists need (the client area of the tall window with the
+    // system's single frame, which it keeps under every skin), with the letters box inside it and the letter's row
+    // in the list.
+    ASSERT_TRUE(Served(main));
+    RECT back{}, single{0, 0, 0, 0};
+    GetClientRect(main, &back);
+    AdjustWindowRectEx(&single, WS_CAPTION | WS_BORDER, FALSE, 0);
+    EXPECT_EQ(back.bottom, kFormHeightTall - (single.bottom - single.top));
+    RECT letterBox = app_->ScreenRectOf(L"GroupBox_Pism");
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&letterBox), 2);
+    EXPECT_LE(letterBox.bottom, back.bottom);
+    EXPECT_GT(letterBox.bottom - letterBox.top, 100);
+    EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
+    Shot(main, L"smoke-back-from-tray");
 
     // Exit through the tray menu's last entry, then a restart: everything is back.
     auto exitByMenu = [&] {

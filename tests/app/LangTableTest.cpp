@@ -125,6 +125,23 @@ TEST(LangTable, CenterText) {
         EXPECT_EQ(CenterText(c.text, 20), c.expected) << c.text.size();
 }
 
+// The notice of a kept damaged settings file names the copy in each built-in language (Russian for any other index),
+// its second line padded like every box text's.
+TEST(LangTable, DamagedSettingsNoticeNamesTheKeptCopy) {
+    const struct {
+        uint8_t lang;
+        const wchar_t* second;
+    } cases[] = {{0, L"Он сохранён как Posl.vkz.bad2"},
+                 {1, L"Ён захаваны як Posl.vkz.bad2"},
+                 {2, L"Його збережено як Posl.vkz.bad2"},
+                 {7, L"Он сохранён как Posl.vkz.bad2"}};
+    for (const auto& c : cases) {
+        const std::wstring text = DamagedSettingsKeptText(c.lang, L"Posl.vkz.bad2");
+        EXPECT_EQ(text.substr(text.find(L'\r')), L"\r" + std::wstring(15, L' ') + c.second) << int{c.lang};
+        EXPECT_NE(text.find(L"Posl.vkz "), std::wstring::npos) << int{c.lang};
+    }
+}
+
 TEST(LangFile, GoodFileReplacesTheTable) {
     TTempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File(L"my.lng"), Utf16File(FileLines())));

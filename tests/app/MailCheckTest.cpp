@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "TestFiles.h"
@@ -111,8 +112,92 @@ TEST(CheckFailure, GradedFromTheStatus) {
             << netlib::NetCodeName(c.code) << " " << netlib::NetCauseName(c.cause);
 }
 
+// The box after a failed first check: one line per account, the account and the cause in each built-in language.
+TEST(CheckFailure, FirstCheckNoticeNamesTheAccountAndTheCause) {
+    const std::vector<TFailedAccount> failed = {{L"test@example.com", TCheckFailure::Login},
+                                                {L"ann@one.test", TCheckFailure::Refused}};
+    const std::wstring pad = L"\r" + std::wstring(15, L' ');
+    EXPECT_EQ(FirstCheckFailureNotice(failed, 0),
+              L"Не удалось проверить почту test@example.com: неверный логин или пароль" + pad +
+                  L"Не удалось проверить почту ann@one.test: соединение отклонено");
+    EXPECT_EQ(FirstCheckFailureNotice({failed[0]}, 1),
+              L"Не ўдалося праверыць пошту test@example.com: няправільны лагін або пароль");
+    EXPECT_EQ(FirstCheckFailureNotice({failed[0]}, 2),
+              L"Не вдалося перевірити пошту test@example.com: неправильний логін або пароль");
+    EXPECT_EQ(FirstCheckFailureNotice({failed[0]}, 9), FirstCheckFailureNotice({failed[0]}, 0));
+    // Every cause has a text of its own in each language.
+    for (uint8_t lang : {0, 1, 2}) {
+        std::set<std::wstring> texts;
+        for (TCheckFailure f : {TCheckFailure::Certificate, TCheckFailure::Login, TCheckFailure::NoAnswer,
+                                TCheckFailure::Refused, TCheckFailure::Protocol})
+            texts.insert(FirstCheckFailureNotice({{L"a@b", f}}, lang));
+        EXPECT_EQ(texts.size(), 5u) << int{lang};
+    }
+    EXPECT_EQ(FirstCheckFailureNotice({{L"a@b", TCheckFailure::None}}, 0), L"");
+}
+
+// Which finished checks the box tells: the first one after an Apply of an account it added or changed, when it
+// failed; never an account as loaded, a check begun on an older edit, a cancelled one, or a later one.
+TEST(CheckFailure, OnlyTheFirstCheckAfterApplyOfAnAddedOrChangedAccountIsTold) {
+    using netlib::NetStatus;
+    const NetStatus failed = NetStatus::Fail(NetCode::Auth, NetCause::Server, "NO");
+    const NetStatus cancelled = NetStatus::Fail(NetCode::Cancelled, NetCause::None, "stopped");
+    const NetStatus ok;
+    TNotifierLists lists;
+    auto add = [&] {
+        lists.Accounts.push_back(std::make_unique<AListEm>());
+        return lists.Accounts.back().get();
+    };
+    AListEm* loaded = add();
+    TAppliedAccountsWatch watch;
+    watch.Take(lists);
+    EXPECT_FALSE(watch.FirstCheckFailed(loaded->Id, loaded->Generation, failed));
+    AListEm* added = add();
+    AListEm* edited = loaded;
+    MarkAccountEdited(*edited);
+    AListEm* addedOk = add();
+    // Not applied yet: nothing is watched.
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    watch.Applied(lists);
+    EXPECT_TRUE(watch.Watching());
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, cancelled));     // stopped: still watched
+    EXPECT_FALSE(watch.FirstCheckFailed(edited->Id, edited->Generation - 1, failed));  // begun before the edit
+    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));  // told once
+    EXPECT_TRUE(watch.FirstCheckFailed(edited->Id, edited->Generation, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, ok));
+    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, failed));  // a later check
+    EXPECT_FALSE(watch.Watching());
+    // Edited again and applied: watched again. An edit after that Apply ends the watch without a word (its check is
+    // of settings not applied yet), and the next Apply watches it anew; a deleted account is watched no more.
+    MarkAccountEdited(*added);
+    MarkAccountEdited(*addedOk);
+    watch.Applied(lists);
+    MarkAccountEdited(*added);
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    const uint64_t goneId = addedOk->Id;
+    const uint32_t goneGeneration = addedOk->Generation;
+    lists.Accounts.pop_back();
+    watch.Applied(lists);
+    EXPECT_FALSE(watch.FirstCheckFailed(goneId, goneGeneration, failed));
+    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    EXPECT_FALSE(watch.Watching());
+}
+
 TEST(MailCheckText, LoginAndPort) {
-    EXPECT_EQ(LoginAtDomain(L"user", L"example.test"), L"user@example.test");
+    // A login typed as the whole address is used as it stands: the domain is not appended a second time.
+    const struct {
+        const wchar_t* login;
+        const wchar_t* domain;
+        const wchar_t* used;
+    } logins[] = {
+        {L"user", L"example.test", L"user@example.test"},
+        {L"test@example.com", L"example.com", L"test@example.com"},
+        {L"test@other.org", L"example.com", L"test@other.org"},
+        {L"user", L"", L"user@"},
+    };
+    for (const auto& c : logins)
+        EXPECT_EQ(LoginAtDomain(c.login, c.domain), c.used) << c.used;
     struct Case {
         int32_t port;
         uint16_t used;
@@ -259,6 +344,19 @@ TEST_F(MailCheckServer, SessionPeeksAndQuotes) {
     EXPECT_EQ(lines[5], "a6 UID FETCH 1 (UID BODY.PEEK[1]<0.16384>)");
     for (const std::string& l : lines)
         EXPECT_EQ(l.find("STORE"), std::string::npos) << l;
+}
+
+// The login typed as the whole address reaches the server as it is, not with the domain a second time.
+TEST_F(MailCheckServer, AWholeAddressAsLoginIsSentAsItIs) {
+    FakeImap fake;
+    account_.Login = L"user@example.test";
+    auto server = Serve(fake);
+    TMailCheckResult r = Check();
+    ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    server->Stop();
+    std::vector<std::string> lines = server->Received();
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "a1 LOGIN \"user@example.test\" \"secret\"");
 }
 
 // A letter without a readable Date is announced with the server's arrival time, read in the same header fetch.

@@ -1,5 +1,5 @@
 // The check thread: results handed over through the queue (from scripted servers and from the Dovecot fixture),
-// the running flag of each check's own control block cleared only by a normal end, never another check's, the
+// the running flag of each check's own control block cleared when its thread ends, never another check's, the
 // account copied at creation, a stop that ends a stalled check at once,
 // and results that reach only the account they were checked for (not one deleted or edited meanwhile).
 #include <gtest/gtest.h>
@@ -166,13 +166,15 @@ TEST_F(ThreadConectTest, DovecotCheckReachesTheListsThroughTheQueue) {
     EXPECT_TRUE(lists_.NewLetters.empty());
 }
 
-TEST_F(ThreadConectTest, FailedCheckLeavesConectRunForTheWatchdog) {
+// A failed check has finished as much as a successful one: its running flag is clear once its outcome is queued, so
+// the round that waits for it goes on at once (it is not left for the watchdog).
+TEST_F(ThreadConectTest, AFailedCheckCountsAsFinished) {
     FakeImap fake;
     fake.on["LOGIN"] = [](const std::string& tag, const std::string&) { return tag + " NO wrong password\r\n"; };
     auto server = Serve(fake);
     Start();
     ASSERT_TRUE(context_.Control->WaitEnded(20000));
-    EXPECT_TRUE(context_.Control->Running());
+    EXPECT_FALSE(context_.Control->Running());
     std::vector<TConectOutcome> outcomes = context_.Queue->Drain();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Status.code, NetCode::Auth);
@@ -238,7 +240,7 @@ TEST_F(ThreadConectTest, ALateThreadTouchesOnlyItsOwnCheck) {
     EXPECT_FALSE(next->Ended());
     next->Stop();
     ASSERT_TRUE(next->WaitEnded(5000));
-    EXPECT_TRUE(next->Running());  // a stopped check did not end normally
+    EXPECT_FALSE(next->Running());  // stopped, it has ended all the same
     std::vector<TConectOutcome> outcomes = context_.Queue->Drain();
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_TRUE(outcomes[0].Status.ok()) << outcomes[0].Status.detail;

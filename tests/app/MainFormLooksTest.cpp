@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "InProcessMainForm.h"
+#include "MainFormShots.h"
 #include "app/DataModel.h"
 #include "app/MainFormLayout.h"
 #include "app/Reminders.h"
@@ -31,34 +32,6 @@
 #include "tests/skin/core/HostileSkins.h"
 
 namespace {
-
-// Pixels of px that stand out from the commonest colour at 3:1 or more: the ink of a text on its background.
-int InkPixels(const std::vector<std::uint32_t>& px) {
-    std::map<std::uint32_t, int> counts;
-    for (std::uint32_t p : px)
-        ++counts[p & 0xFFFFFF];
-    std::uint32_t back = 0;
-    int most = 0;
-    for (const auto& [colour, n] : counts)
-        if (n > most) {
-            back = colour;
-            most = n;
-        }
-    int ink = 0;
-    for (std::uint32_t p : px)
-        if (ContrastRatio(p, back) >= 3.0)
-            ++ink;
-    return ink;
-}
-
-void SaveShot(const std::string& name, const RECT& r) {
-    const char* dir = std::getenv("TRELM_SHOTS");
-    if (!dir || !*dir)
-        return;
-    const std::vector<std::uint32_t> px = GrabScreen(r);
-    std::ofstream(std::string(dir) + "\\" + name + ".png", std::ios::binary)
-        << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
-}
 
 // The mail page's controls that show a text, with the text given to the editors first.
 struct TShown {

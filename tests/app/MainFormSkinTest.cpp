@@ -4,6 +4,9 @@
 // client area is the last skin's.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,12 +20,14 @@
 #include <vector>
 
 #include "InProcessMainForm.h"
+#include "MainFormShots.h"
 #include "app/MainFormControls.h"
 #include "app/MainFormLayout.h"
 #include "base/Files.h"
 #include "base/Handles.h"
 #include "classlib/SysUtils.h"
 #include "skin/controls/SkinScrollBar.h"
+#include "skin/form/LayerBorder.h"
 #include "skin/form/QuickButtons.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormObjects.h"
@@ -136,6 +141,29 @@ std::set<HWND> WineTrayIcons() {
         EnumChildWindows(tray, CollectTrayIcon, reinterpret_cast<LPARAM>(&icons));
     return icons;
 }
+
+// The client sizes a window shows while it is visible and not minimised, as it takes them (every move or size).
+class TShownSizes {
+  public:
+    explicit TShownSizes(HWND wnd) : wnd_(wnd) { SetWindowSubclass(wnd_, Proc, 1, reinterpret_cast<DWORD_PTR>(this)); }
+    ~TShownSizes() { RemoveWindowSubclass(wnd_, Proc, 1); }
+    TShownSizes(const TShownSizes&) = delete;
+    TShownSizes& operator=(const TShownSizes&) = delete;
+    const std::vector<SIZE>& Sizes() const { return sizes_; }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+        const LRESULT result = DefSubclassProc(wnd, msg, wp, lp);
+        if (msg == WM_WINDOWPOSCHANGED && IsWindowVisible(wnd) && !IsIconic(wnd)) {
+            RECT r{};
+            GetClientRect(wnd, &r);
+            reinterpret_cast<TShownSizes*>(self)->sizes_.push_back(SIZE{r.right, r.bottom});
+        }
+        return result;
+    }
+    HWND wnd_;
+    std::vector<SIZE> sizes_;
+};
 
 bool WaitFor(const std::function<bool()>& done, DWORD ms) {
     const ULONGLONG end = GetTickCount64() + ms;
@@ -374,7 +402,11 @@ TEST_F(MainFormSkinTest, TheQuickButtonsCentreTheTitleAndTakeNoClick) {
 
 // The caption's tray button and the system menu's tray item hide the window in the tray: the window goes, the icon
 // comes into the notification area (a window of Wine's tray), and a double click on that icon brings the window back
-// and takes the icon away. Real clicks on the skinned caption and on the skinned menu's item.
+// and takes the icon away. Real clicks on the skinned caption (or on the layered border that draws it) and on the
+// skinned menu's item. Letters that came while the window was short show when it comes back: at once it has the
+// height its lists need, the letters box lies inside its client area, and each letter's row is drawn; in a skin
+// without a layered border (81), a dark one (43) and one whose full layered border draws the caption outside the
+// window (31).
 TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndADoubleClickBringsItBack) {
     TAAForm1* form = main_->Form();
     auto* skinForm = dynamic_cast<TbsSkinForm*>(form->FindComponent(L"SkinForm1"));
@@ -383,7 +415,10 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
     ASSERT_NE(tray, nullptr);
     EXPECT_EQ(skinForm->TrayIcon(), tray);
     form->Lists.Accounts.clear();  // minimising checks the next account: none here
-    main_->SkinData()->SetSkinIndex(81);
+    TControl* letterBox = form->FindCtl(L"GroupBox_Pism");
+    auto* letters = dynamic_cast<TbsSkinListView*>(form->FindCtl(L"ListView_Pism"));
+    ASSERT_NE(letterBox, nullptr);
+    ASSERT_NE(letters, nullptr);
     const HWND h = main_->Handle();
     auto iconShown = [&] {
         NOTIFYICONDATAW data{};
@@ -393,32 +428,83 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
         return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
     };
     auto windowShown = [&] { return IsWindowVisible(h) && !IsIconic(h); };
-    auto screenRect = [&](const TRect& r) {
+    auto clientSize = [&] {
+        RECT r{};
+        GetClientRect(h, &r);
+        return SIZE{r.right, r.bottom};
+    };
+    // The window as the program shows it before any letter (short), then letters coming from a check: the list
+    // counts them, the window keeps its height.
+    auto shortWithLetters = [&] {
+        form->Lists.Letters.clear();
+        form->LettersChanged();
+        form->UpdateFormHeight(0);
+        for (int i = 0; i < 3; ++i)
+            form->Lists.Letters.push_back(std::make_unique<AListPism>(
+                AListPism{45000.5 + i, L"mail.test", L"", L"ivan", L"Анна " + std::to_wstring(i),
+                          L"Тема письма " + std::to_wstring(i), L""}));
+        form->LettersChanged();
+        TInProcessMainForm::Drain();
+        return clientSize();
+    };
+    const SIZE shortClient = shortWithLetters();
+    // The tall window's client area: the short one and what the letter lists add.
+    const SIZE tallClient{shortClient.cx, shortClient.cy + (kFormHeightTall - kFormHeightShort)};
+    // Where the caption's object is on the screen, on the form's frame or on the top window of a full layered border
+    // (which draws the caption outside the window), and whether the pointer has made it hot.
+    struct TObjectAt {
+        POINT At{};
+        std::function<bool()> Hot;
+    };
+    auto objectAt = [&](const std::function<bool(TbsFrameObjectKind, TbsStdCommand)>& wanted, TObjectAt& out) {
+        if (skinForm->FullBorderShown()) {
+            TbsFormLayerBorder* border = skinForm->BorderLayer();
+            RECT tr{};
+            GetWindowRect(border->Window(bsflTop)->Handle(), &tr);
+            const auto& objects = border->LayerObjects();
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const TbsFrameObject& o = objects[i];
+                if (!o.Visible || !wanted(o.Kind, o.Command))
+                    continue;
+                out.At = POINT{tr.left + (o.ObjectRect.Left + o.ObjectRect.Right) / 2,
+                               tr.top + (o.ObjectRect.Top + o.ObjectRect.Bottom) / 2};
+                out.Hot = [border, i] { return border->ActiveObject == static_cast<int>(i); };
+                return true;
+            }
+            return false;
+        }
         RECT wr{};
         GetWindowRect(h, &wr);
-        return POINT{wr.left + (r.Left + r.Right) / 2, wr.top + (r.Top + r.Bottom) / 2};
+        for (const auto& o : skinForm->ObjectList) {
+            auto* b = dynamic_cast<TbsSkinStdButtonObject*>(o.get());
+            const bool caption = dynamic_cast<TbsSkinCaptionObject*>(o.get()) != nullptr;
+            if (!wanted(caption ? fokCaption : b ? fokStdButton : fokOther, b ? b->Command : cmDefault))
+                continue;
+            out.At = POINT{wr.left + (o->ObjectRect.Left + o->ObjectRect.Right) / 2,
+                           wr.top + (o->ObjectRect.Top + o->ObjectRect.Bottom) / 2};
+            out.Hot = [b] { return b && b->Active; };
+            return true;
+        }
+        return false;
     };
     // Each way to the tray in turn, then the double click back.
     const std::function<void()> ways[] = {
         [&] {
-            TbsSkinStdButtonObject* button = nullptr;
-            for (const auto& o : skinForm->ObjectList)
-                if (auto* b = dynamic_cast<TbsSkinStdButtonObject*>(o.get()); b && b->Command == cmMinimizeToTray)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-            const POINT p = screenRect(button->ObjectRect);
+            TObjectAt button;
+            ASSERT_TRUE(
+                objectAt([](TbsFrameObjectKind kind,
+                            TbsStdCommand command) { return kind == fokStdButton && command == cmMinimizeToTray; },
+                         button));
             // The pointer comes to rest on the button before it presses, as a hand moves it.
-            SetCursorPos(p.x, p.y);
-            ASSERT_TRUE(WaitFor([&] { return button->Active; }, 3000));
+            SetCursorPos(button.At.x, button.At.y);
+            ASSERT_TRUE(WaitFor(button.Hot, 3000));
+            const POINT p = button.At;
             Mouse({{p, 0}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
         },
         [&] {
-            TbsSkinCaptionObject* cap = nullptr;
-            for (const auto& o : skinForm->ObjectList)
-                if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
-                    cap = c;
-            ASSERT_NE(cap, nullptr);
-            const POINT p = screenRect(cap->ObjectRect);
+            TObjectAt caption;
+            ASSERT_TRUE(objectAt([](TbsFrameObjectKind kind, TbsStdCommand) { return kind == fokCaption; }, caption));
+            const POINT p = caption.At;
             Mouse({{p, 0}, {p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
             TbsSkinMenu* menu = skinForm->SkinMenu();
             ASSERT_TRUE(WaitFor([&] { return menu->LevelCount() == 1; }, 3000));
@@ -436,30 +522,85 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
             Mouse({{at, 0}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
         },
     };
-    for (size_t way = 0; way < std::size(ways); ++way) {
-        SCOPED_TRACE(way == 0 ? "tray button" : "system menu");
-        SetForegroundWindow(h);
-        ASSERT_TRUE(WaitFor(windowShown, 3000));
-        ASSERT_FALSE(iconShown());
-        const std::set<HWND> before = WineTrayIcons();
-        ways[way]();
-        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(h) && iconShown(); }, 5000));
-        std::set<HWND> added;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                added.clear();
-                for (HWND icon : WineTrayIcons())
-                    if (!before.count(icon))
-                        added.insert(icon);
-                return added.size() == 1;
-            },
-            3000));
-        SetCursorPos(5, 5);
-        // The double click as Wine's tray window hands it to the program.
-        PostMessageW(*added.begin(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 8));
-        EXPECT_TRUE(WaitFor([&] { return windowShown() && !iconShown(); }, 5000));
-        EXPECT_TRUE(WaitFor([&] { return WineTrayIcons() == before; }, 3000));
+    for (const int skin : {81, 43, 31}) {
+        main_->SkinData()->SetSkinIndex(skin);
+        for (size_t way = 0; way < std::size(ways); ++way) {
+            SCOPED_TRACE(std::string(way == 0 ? "tray button" : "system menu") + ", skin " + std::to_string(skin));
+            SetForegroundWindow(h);
+            ASSERT_TRUE(WaitFor(windowShown, 3000));
+            ASSERT_FALSE(iconShown());
+            const SIZE before = shortWithLetters();
+            EXPECT_EQ(before.cy, shortClient.cy);
+            EXPECT_FALSE(letterBox->Visible());
+            const std::set<HWND> icons = WineTrayIcons();
+            ways[way]();
+            ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(h) && iconShown(); }, 5000));
+            std::set<HWND> added;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    added.clear();
+                    for (HWND icon : WineTrayIcons())
+                        if (!icons.count(icon))
+                            added.insert(icon);
+                    return added.size() == 1;
+                },
+                3000));
+            SetCursorPos(5, 5);
+            // The double click as Wine's tray window hands it to the program. From the moment the window shows
+            // again, it has the client area it keeps.
+            {
+                TShownSizes shown(h);
+                PostMessageW(*added.begin(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 8));
+                EXPECT_TRUE(WaitFor([&] { return windowShown() && !iconShown(); }, 5000));
+                EXPECT_TRUE(WaitFor([&] { return WineTrayIcons() == icons; }, 3000));
+                TInProcessMainForm::Drain();
+                ASSERT_FALSE(shown.Sizes().empty());
+                for (const SIZE& size : shown.Sizes()) {
+                    EXPECT_EQ(size.cx, tallClient.cx);
+                    EXPECT_EQ(size.cy, tallClient.cy);
+                }
+            }
+            const SIZE after = clientSize();
+            EXPECT_EQ(after.cx, tallClient.cx);
+            EXPECT_EQ(after.cy, tallClient.cy);
+            // The letters box lies inside the client area, below the pages.
+            ASSERT_TRUE(letterBox->Visible());
+            RECT box{};
+            GetWindowRect(dynamic_cast<TWinControl*>(letterBox)->Handle(), &box);
+            MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&box), 2);
+            EXPECT_GE(box.top, shortClient.cy - 20);
+            EXPECT_LE(box.bottom, after.cy) << "the letters box reaches below the client area";
+            EXPECT_GT(box.bottom - box.top, 100);
+            // Each letter's row is drawn: text inked across the row, inside the list.
+            RECT list{};
+            GetWindowRect(letters->Handle(), &list);
+            for (int row = 0; row < 3; ++row) {
+                RECT r{};
+                r.left = LVIR_BOUNDS;
+                ASSERT_TRUE(SendMessageW(letters->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                         reinterpret_cast<LPARAM>(&r)));
+                MapWindowPoints(letters->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+                r.right = std::min(r.right, list.right);
+                EXPECT_LE(r.bottom, list.bottom) << "row " << row;
+                EXPECT_GT(InkPixels(TInProcessMainForm::SettledGrab(r)), 60) << "row " << row;
+            }
+            if (way == 0) {
+                RECT wr{};
+                GetWindowRect(h, &wr);
+                // With the layered border around it, whose caption band stands above the window.
+                wr.left -= 24;
+                wr.top -= 60;
+                wr.right += 24;
+                wr.bottom += 24;
+                SaveShot("restored-from-tray-skin" + std::to_string(skin), wr);
+            }
+        }
     }
+    form->Lists.Letters.clear();
+    form->LettersChanged();
+    form->UpdateFormHeight(0);
+    main_->SkinData()->SetSkinIndex(81);
+    TInProcessMainForm::Drain();
 }
 
 // In the first skin of every design family and in skins 23, 81 and 45, in each built-in language: every check box and

@@ -147,33 +147,11 @@ class MainWindowTest : public ::testing::Test {
         return WaitUntil([&] { return app_->TrayWindow() != nullptr; }, kStart) && Served(main);
     }
     // The warning box shown by the program: its caption and its text (nullptr when none appeared).
-    // The bound is an upper one: a busy machine may take seconds to get to a press and what it does.
-    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) {
-        HWND box = nullptr;
-        WaitUntil(
-            [&] {
-                box = app_->VisibleTopByText(caption);
-                return box != nullptr;
-            },
-            ms);
-        return box;
-    }
-    // The box's message is a windowless label: its text as the box publishes it.
-    static std::wstring BoxText(HWND box) {
-        TWindowlessControl message;
-        return TNotifierProcess::FindWindowless(box, L"Message", message) ? message.Text : L"";
-    }
-    void CloseBox(HWND box) {
-        PostClick(TNotifierProcess::Child(box, L"OK"));
-        WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
-        // The modal loop gives the main window back only after the box has hidden: a click sent earlier is lost.
-        if (HWND main = app_->MainWindow())
-            WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 5000);
-    }
+    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) { return app_->WaitBox(caption, ms); }
+    static std::wstring BoxText(HWND box) { return TNotifierProcess::BoxText(box); }
+    void CloseBox(HWND box) { app_->CloseBox(box); }
     void SetText(const wchar_t* name, const std::wstring& text) {
-        HWND c = app_->Ctl(name);
-        ASSERT_NE(c, nullptr) << Narrow(name);
-        SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_TRUE(app_->SetText(name, text)) << Narrow(name);
     }
     // A click on a control by name (TNotifierProcess::Press): a check box's is waited for, a button's effect is
     // for the caller to wait for.
@@ -972,8 +950,9 @@ TEST_F(MainWindowTest, ASlowOrSilentServerListHostNeitherFreezesTheWindowNorHold
     EXPECT_GE(silent.Connections(), 1);
 }
 
-// A settings file that does not load is kept beside it before the first save, once, and the box says so; a stale
-// temporary file of a killed save is gone after the start.
+// A settings file that does not load is kept beside it before the first save, once, under a name of its own (the copy
+// of an earlier damaged file stays), and the box names it; a stale temporary file of a killed save is gone after the
+// start.
 TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     std::string damaged = "LZSS";
     for (int i = 0; i < 300; ++i)
@@ -991,19 +970,21 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     Click(L"Button_Prim");
     HWND box = WaitBox(L"Внимание");
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(BoxText(box).find(L"Posl.vkz.bad"), std::wstring::npos);
-    EXPECT_NE(BoxText(box).find(L"Он сохранён как Posl.vkz.bad"), std::wstring::npos);
+    EXPECT_NE(BoxText(box).find(L"Он сохранён как Posl.vkz.bad2"), std::wstring::npos) << Narrow(BoxText(box));
     Shot(box, L"damaged-settings-kept");
     CloseBox(box);
-    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), damaged);
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
     TSettings read;
     TNotifierLists lists;
     std::wstring id;
     EXPECT_TRUE(LoadSettings(app_->Folder(), read, lists, id));
-    // Said once: the next apply saves without a word and leaves the kept copy alone.
+    // Said once: the next apply saves without a word and leaves the kept copies alone.
     Click(L"Button_Prim");
     EXPECT_EQ(WaitBox(L"Внимание", 2000), nullptr);
-    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), damaged);
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
+    EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
+    EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad3").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // A language file over the read cap gets the line warning a small bad one gets; the warning's caption is never the
@@ -2214,9 +2195,9 @@ TEST_F(MainWindowTest, LanguagePickerListsLanguageFilesAndReturnsABareName) {
         << Narrow(WindowText(app_->Ctl(L"Edit_lang")));
 }
 
-// The open, sound and password dialogs speak the program's language: their labels and buttons in the built-in
-// language, also under a language file (whose own lines give only the titles and the password label), never the
-// skin engine's English. One start per case, in a light and a dark skin; the password is asked at the start.
+// The open, sound, skin and password dialogs speak the program's language: their labels and buttons in the
+// built-in language, also under a language file (whose own lines give only the titles and the password label), never
+// the skin engine's English. One start per case, in a light and a dark skin; the password is asked at the start.
 TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
     struct TTexts {
         const wchar_t* ok;
@@ -2302,6 +2283,17 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
             PostClick(TNotifierProcess::Child(dlg, L"CancelButton"));
             ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 5000));
         }
+
+        // The skin dialog: its title is the skin button's line 35, as its buttons follow the language.
+        Click(L"Button_Skin");
+        HWND skins = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (skins = app_->VisibleTopByText(line(35))) != nullptr; }, 10000))
+            << Narrow(line(35));
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(skins, L"OKButton")), want.ok);
+        EXPECT_EQ(WindowText(TNotifierProcess::Child(skins, L"CancelButton")), want.cancel);
+        Shot(skins, L"dialog-skin-" + tag);
+        PostClick(TNotifierProcess::Child(skins, L"CancelButton"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(skins) || !IsWindowVisible(skins); }, 5000));
     }
 }
 

@@ -62,6 +62,15 @@ TNotifierProcess::TNotifierProcess(const std::wstring& testName) {
     SHCreateDirectoryExW(nullptr, folder_.c_str(), nullptr);
     for (const wchar_t* stale : {L"Posl.vkz", L"yazik.txt", L"bad.lng"})
         DeleteFileW(File(stale).c_str());
+    // The copies an earlier run kept of damaged settings files (Posl.vkz.bad, Posl.vkz.bad2 ...).
+    WIN32_FIND_DATAW found{};
+    HANDLE kept = FindFirstFileW(File(L"Posl.vkz.bad*").c_str(), &found);
+    if (kept != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileW(File(found.cFileName).c_str());
+        while (FindNextFileW(kept, &found));
+        FindClose(kept);
+    }
     for (const wchar_t* file : {L"TrelmMail.exe", L"libcrypto-3-x64.dll", L"libssl-3-x64.dll", L"libcrypto-3.dll",
                                 L"libssl-3.dll", L"prishol_mail.wav", L"budilnik.wav"})
         CopyFileW((ProgramFolder() + file).c_str(), File(file).c_str(), FALSE);
@@ -283,6 +292,37 @@ bool TNotifierProcess::Press(const std::wstring& name) const {
     ClickAt((w.Screen.left + w.Screen.right) / 2, (w.Screen.top + w.Screen.bottom) / 2);
     SetCursorPos(5, 5);
     return true;
+}
+
+bool TNotifierProcess::SetText(const std::wstring& name, const std::wstring& text) const {
+    HWND c = Ctl(name);
+    if (!c)
+        return false;
+    SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
+}
+
+HWND TNotifierProcess::WaitBox(const std::wstring& caption, DWORD ms) const {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            box = VisibleTopByText(caption);
+            return box != nullptr;
+        },
+        ms);
+    return box;
+}
+
+std::wstring TNotifierProcess::BoxText(HWND box) {
+    TWindowlessControl message;
+    return FindWindowless(box, L"Message", message) ? message.Text : L"";
+}
+
+void TNotifierProcess::CloseBox(HWND box) const {
+    PostClick(Child(box, L"OK"));
+    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+    if (HWND main = MainWindow())
+        WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 5000);
 }
 
 bool TNotifierProcess::ShowPage(int index) const {

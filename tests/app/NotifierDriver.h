@@ -91,6 +91,17 @@ class TNotifierProcess {
     // Clicks the main window's page tab index and waits until the page is shown and the tab's change is handled
     // (the window's size follows the page); false when it is not within 5 s.
     bool ShowPage(int index) const;
+    // Puts text into the main window's control of that Name (WM_SETTEXT); false when there is none.
+    bool SetText(const std::wstring& name, const std::wstring& text) const;
+
+    // The program's message box with that caption, once it is shown (nullptr when none appeared within ms; the bound
+    // is an upper one: a busy machine may take seconds to get to a press and what it does).
+    HWND WaitBox(const std::wstring& caption, DWORD ms = 15000) const;
+    // The box's message, a windowless label: its text as the box publishes it.
+    static std::wstring BoxText(HWND box);
+    // Presses the box's OK button and waits until the box has gone and the main window takes input again (the
+    // modal loop gives it back only after the box has hidden: a click sent earlier is lost).
+    void CloseBox(HWND box) const;
 
   private:
     std::wstring folder_;

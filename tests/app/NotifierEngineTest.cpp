@@ -20,6 +20,7 @@
 #include "alert/MsgAlertWindow.h"
 #include "app/NotifierEngine.h"
 #include "app/Sounds.h"
+#include "base/Utf.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/WindowTestUtil.h"
 #include "skin/tray/TrayIcon.h"
@@ -82,11 +83,13 @@ class TTestWindow : public TNotifierWindow {
     void FiredEventAdded() override { ++firedAdded; }
     void UpdateFormHeight(int rows) override { formRows = rows; }
     void SaveSettings() override { ++saves; }
+    void FirstChecksFailed(const std::wstring& notice) override { notices.push_back(notice); }
 
     std::unique_ptr<TForm> form;
     TImageList* images = nullptr;  // owned by the form
     TbsTrayIcon* tray = nullptr;   // owned by the form
     int lettersChanged = 0, eventsChanged = 0, eventsTicked = 0, firedAdded = 0, formRows = -1, saves = 0;
+    std::vector<std::wstring> notices;
 };
 
 class NotifierEngineTest : public ::testing::Test {
@@ -232,6 +235,42 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
     EXPECT_EQ(AlertCount(), 0);
     EXPECT_TRUE(lists.PopupKinds.empty());
     EXPECT_TRUE(run.PopupPages.empty());
+}
+
+// The first check after an Apply of an account it added or changed tells a failure once, naming the account and the
+// cause in the user's language; the rounds after it, and the accounts as loaded at start, tell nothing. A login typed
+// as the whole address logs in. (The successful login comes first: Dovecot delays the answers to an address's
+// failed logins more with each, until one succeeds.)
+TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
+    FixtureCtl({"reset", "user@example.test"});
+    SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
+    AListEm& loaded = AddAccount(L"loaded", trelm_test::ClosedLoopbackPort());  // as read at start: not told
+    loaded.HostIMAP = L"127.0.0.1";
+    settings.ProvEmSek = 3600;
+    settings.LangIndex = 1;
+    engine->CheckOptions().Timeouts.ioMs = 20000;
+    engine->FirstPaint();
+    AListEm& added = AddAccount(L"user@example.test", port);
+    engine->Applied();
+    engine->CheckNow();
+    EXPECT_TRUE(window->notices.empty());
+    EXPECT_EQ(loaded.LastFailure, TCheckFailure::Refused);
+    EXPECT_EQ(added.LastFailure, TCheckFailure::None);
+    EXPECT_EQ(added.KolEm, 1);
+    ASSERT_EQ(lists.Letters.size(), 1u);
+    EXPECT_EQ(lists.Letters[0]->Login, L"user@example.test");
+
+    added.Parol = L"not the password";
+    MarkAccountEdited(added);
+    engine->Applied();
+    engine->CheckNow();
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0], L"Не ўдалося праверыць пошту user@example.test: няправільны лагін або пароль");
+    EXPECT_EQ(added.LastFailure, TCheckFailure::Login);
+    engine->CheckNow();
+    EXPECT_EQ(window->notices.size(), 1u);
+    EXPECT_NE(window->tray->Hint().find(L"user@example.test: "), std::wstring::npos)
+        << WideToUtf8(window->tray->Hint());
 }
 
 // ---- a server that accepts and never answers ---------------------------------------------------------------------

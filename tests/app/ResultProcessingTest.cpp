@@ -159,6 +159,33 @@ TEST(ResultProcessing, FailedChecksNameTheAccountAndTheCause) {
     EXPECT_EQ(world.host.hint, L"Reminder");  // unchanged, as with no mail before
 }
 
+// Closing the popup, or deleting its last message, takes the count and the alarm out of the tray hint but not the
+// accounts whose last check failed: they stay told until a check of theirs succeeds.
+TEST(ResultProcessing, AFailedCheckStaysInTheHintWhenThePopupGoes) {
+    for (const bool byDelete : {false, true}) {
+        SCOPED_TRACE(byDelete ? "last message deleted" : "popup closed");
+        TNotifyWorld world;
+        world.AddAccount(L"ann", L"one.test", 0);
+        AListEm& bob = world.AddAccount(L"bob", L"two.test", 0);
+        bob.LastFailure = TCheckFailure::Refused;
+        AddAlertMessage(world.context, L"reminder", kPopupKindReminder);
+        world.run.Trevoga = true;
+        world.host.hint = L"Meeting";
+        if (byDelete)
+            AlertDeleteMessage(world.context, 0);
+        else
+            AlertClose(world.context);
+        EXPECT_EQ(world.host.hint, L"bob@two.test: соединение отклонено");
+        bob.LastFailure = TCheckFailure::None;
+        AddAlertMessage(world.context, L"reminder", kPopupKindReminder);
+        if (byDelete)
+            AlertDeleteMessage(world.context, 0);
+        else
+            AlertClose(world.context);
+        EXPECT_EQ(world.host.hint, L"");
+    }
+}
+
 TEST(ResultProcessing, AClickOpensTheLetterOfThatMessage) {
     TNotifyWorld world;
     AListEm& a = world.AddAccount(L"ann", L"one.test", 1);

@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -243,6 +244,40 @@ TEST(SettingsFile, StaleSaveFilesOfEndedProcessesAreRemoved) {
         EXPECT_EQ(GetFileAttributesW(dir.File(name).c_str()), INVALID_FILE_ATTRIBUTES);
     for (const std::wstring& name : kept)
         EXPECT_NE(GetFileAttributesW(dir.File(name).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Each damaged file is kept under a name of its own: a second damage does not replace the copy of the first, a name
+// some folder holds is passed over, and the original stays in place for the save that follows.
+TEST(SettingsFile, EachDamagedFileIsKeptUnderANameOfItsOwn) {
+    TTempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), Bytes{'f', 'i', 'r', 's', 't'}));
+    EXPECT_EQ(KeepDamagedSettings(dir.Path()), L"Posl.vkz.bad");
+    ASSERT_TRUE(CreateDirectoryW(dir.File(L"Posl.vkz.bad2").c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), Bytes{'s', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_EQ(KeepDamagedSettings(dir.Path()), L"Posl.vkz.bad3");
+    ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), Bytes{'t', 'h', 'i', 'r', 'd'}));
+    EXPECT_EQ(KeepDamagedSettings(dir.Path()), L"Posl.vkz.bad4");
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad")), (Bytes{'f', 'i', 'r', 's', 't'}));
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad3")), (Bytes{'s', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad4")), (Bytes{'t', 'h', 'i', 'r', 'd'}));
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz")), (Bytes{'t', 'h', 'i', 'r', 'd'}));
+    // Nothing else came or went: no temporary file is left.
+    std::vector<std::wstring> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Posl.vkz", L"Posl.vkz.bad", L"Posl.vkz.bad2", L"Posl.vkz.bad3",
+                                                L"Posl.vkz.bad4"}));
+}
+
+// With every name taken the copy cannot be kept: that is reported (the caller then saves nothing) and leaves no
+// temporary file.
+TEST(SettingsFile, ADamagedFileThatCannotBeKeptIsReported) {
+    TTempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), Bytes{'x'}));
+    for (int n = 1; n <= kDamagedSettingsMaxCopies; ++n)
+        ASSERT_TRUE(WriteFileBytes(dir.File(DamagedSettingsName(n)), Bytes{'o', 'l', 'd'}));
+    EXPECT_THROW(KeepDamagedSettings(dir.Path()), TSettingsSaveError);
+    EXPECT_EQ(dir.Names().size(), static_cast<size_t>(kDamagedSettingsMaxCopies) + 1);
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad")), (Bytes{'o', 'l', 'd'}));
 }
 
 // Each way a save can fail, with the previous file in place beforehand.

@@ -102,6 +102,31 @@ TEST(ControlsCom, OwnerDataAsksOnlyForRowsOfTheLastHint) {
     EXPECT_GT(std::count_if(asked.begin(), asked.end(), [](int i) { return i > 20; }), 0);
 }
 
+// A row count grown at the end repaints none of the rows on screen when the new ones lie off it, and leaves the view
+// scrolled where it was (not back to its focused row); SetCount repaints the whole view.
+TEST(ControlsCom, OwnerDataCountGrownAtTheEndKeepsTheRowsOnScreen) {
+    auto form = ShownForm();
+    TListView* lv = ReportView(form.get());
+    lv->SetOwnerData(true);
+    lv->OnData = [](TObject*, TListItem* item) { item->SetCaption(L"row " + std::to_wstring(item->Index())); };
+    lv->Items()->SetCount(100);
+    lv->Items()->Item(0)->SetFocused(true);
+    lv->Scroll(0, 300);
+    lv->Update();
+    Pump(50);
+    const int top = ListView_GetTopIndex(lv->Handle());
+    ASSERT_GT(top, 0);
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(lv->Handle(), &dirty, FALSE));
+    lv->Items()->SetCountAtEnd(1000);
+    EXPECT_EQ(lv->Items()->Count(), 1000);
+    EXPECT_FALSE(GetUpdateRect(lv->Handle(), &dirty, FALSE)) << "rows repainted though none of them changed";
+    EXPECT_EQ(ListView_GetTopIndex(lv->Handle()), top);
+    EXPECT_EQ(lv->Items()->Item(999)->Caption(), L"row 999");
+    lv->Items()->SetCount(1000);
+    EXPECT_TRUE(GetUpdateRect(lv->Handle(), &dirty, FALSE));
+}
+
 // A fetch sees the fields the system asks for: a label measured is no icon looked up.
 class TFieldsListView : public TListView {
   public:
@@ -559,3 +584,129 @@ TEST(ControlsCom, UpDownStepsItsAssociateAndAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag's events and the cursor it showed, per list view row drag.
+struct DragEnds {
+    int starts = 0;
+    std::vector<TObject*> targets;
+    std::vector<HCURSOR> cursors;  // the cursor seen at each move after the first over the target
+};
+
+}  // namespace
+
+// The source hears of its drag's start and end (dropped on its target, or refused: no target), an accepting target
+// shows the source's DragCursor (crNoDrop where nothing accepts), and a control of kind dkDock starts no drag.
+TEST(ControlsCom, ADragTellsItsSourceOfStartAndEndAndShowsItsCursor) {
+    struct Case {
+        const char* name;
+        TDragKind kind;
+        bool accept;
+        int starts;
+        bool dropped;
+        const wchar_t* cursor;  // the cursor over the target, nullptr: none looked at
+    };
+    const Case cases[] = {
+        {"accepted", dkDrag, true, 1, true, IDC_HAND},
+        {"refused", dkDrag, false, 1, false, IDC_NO},
+        {"dock kind", dkDock, true, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = ShownForm();
+        TListView* lv = ReportView(form.get());
+        for (int i = 0; i < 5; ++i)
+            lv->Items()->Add()->SetCaption(L"Ящик " + std::to_wstring(i));
+        lv->SetDragMode(dmAutomatic);
+        lv->SetDragKind(c.kind);
+        lv->SetDragCursor(crHandPoint);
+        DragEnds rec;
+        int overs = 0;
+        lv->OnStartDrag = [&](TObject* sender) { rec.starts += sender == lv ? 1 : 100; };
+        lv->OnEndDrag = [&](TObject* sender, TObject* target, int, int) {
+            EXPECT_EQ(sender, lv);
+            rec.targets.push_back(target);
+        };
+        lv->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool& accept) {
+            if (overs++ > 0)
+                rec.cursors.push_back(GetCursor());
+            accept = c.accept;
+        };
+        lv->Update();
+        DragRowZeroToRowTwo(lv);
+        EXPECT_EQ(rec.starts, c.starts);
+        if (c.starts == 0) {
+            EXPECT_TRUE(rec.targets.empty());
+            EXPECT_EQ(overs, 0);
+        } else {
+            ASSERT_EQ(rec.targets.size(), 1u);
+            EXPECT_EQ(rec.targets[0], c.dropped ? static_cast<TObject*>(lv) : nullptr);
+        }
+        if (c.cursor) {
+            ASSERT_FALSE(rec.cursors.empty());
+            EXPECT_EQ(rec.cursors.back(), LoadCursorW(nullptr, c.cursor));
+        }
+        EXPECT_FALSE(lv->Dragging());
+    }
+}
+
+// With RightClickSelect a real right click on a node selects it; without, the selection stays where it was.
+TEST(ControlsCom, ARightClickSelectsTheNodeOnlyWithRightClickSelect) {
+    for (const bool select : {true, false}) {
+        SCOPED_TRACE(select ? "on" : "off");
+        auto form = ShownForm();
+        auto* tv = new TTreeView(form.get());
+        tv->SetParent(form.get());
+        tv->SetBounds(0, 0, 300, 300);
+        TTreeNode* first = tv->Items()->Add(nullptr, L"Входящие");
+        TTreeNode* second = tv->Items()->Add(nullptr, L"Отправленные");
+        tv->SetSelected(first);
+        tv->SetRightClickSelect(select);
+        tv->Update();
+        SetFocus(form->Handle());
+        const TRect r = second->DisplayRect(true);
+        const TPoint p = tv->ClientToScreen({r.Left + 5, (r.Top + r.Bottom) / 2});
+        trelm_test::SkipDoubleClickTime();
+        // Press and release in one batch: the tree view follows a right press in a loop of its own until the release.
+        SetCursorPos(p.X, p.Y);
+        INPUT in[3] = {};
+        for (INPUT& i : in) {
+            i.type = INPUT_MOUSE;
+            i.mi.time = trelm_test::InputTime();
+        }
+        in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(3, in, sizeof(INPUT));
+        // The view takes the focus when it has handled the click.
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == tv->Handle(); }, 3000));
+        Pump(20);
+        EXPECT_EQ(tv->Selected(), select ? second : first);
+    }
+}
+
+// OnEditing decides whether an in-place edit of an item's caption starts.
+TEST(ControlsCom, OnEditingMayKeepAnItemEditFromStarting) {
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        auto form = ShownForm();
+        TListView* lv = ReportView(form.get());
+        lv->Items()->Add()->SetCaption(L"Ящик 0");
+        lv->Items()->Add()->SetCaption(L"Ящик 1");
+        TListItem* asked = nullptr;
+        lv->OnEditing = [&](TObject* sender, TListItem* item, bool& allowEdit) {
+            EXPECT_EQ(sender, lv);
+            asked = item;
+            allowEdit = allow;
+        };
+        SetFocus(lv->Handle());
+        HWND edit = reinterpret_cast<HWND>(SendMessageW(lv->Handle(), LVM_EDITLABELW, 1, 0));
+        Pump(20);
+        EXPECT_EQ(asked, lv->Items()->Item(1));
+        EXPECT_EQ(edit != nullptr, allow);
+        if (edit)
+            SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+        Pump(20);
+    }
+}

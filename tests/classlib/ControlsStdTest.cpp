@@ -2,6 +2,8 @@
 // radio groups, list and combo boxes, and finding a control by its Name from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "classlib/Forms.h"
 #include "classlib/Mask.h"
 #include "classlib/MaskUtils.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/StdCtrls.h"
 #include "tests/classlib/WindowTestUtil.h"
 
@@ -99,6 +102,9 @@ TEST(ControlsStd, EditPropertiesReachTheNativeControl) {
     EXPECT_TRUE(GetWindowLongW(edit->Handle(), GWL_STYLE) & ES_READONLY);
     EXPECT_EQ(edit->Text(), L"aXde");
     EXPECT_EQ(SendMessageW(edit->Handle(), EM_GETPASSWORDCHAR, 0, 0), L'#');
+    edit->SetOEMConvert(true);
+    EXPECT_TRUE(GetWindowLongW(edit->Handle(), GWL_STYLE) & ES_OEMCONVERT);
+    EXPECT_EQ(edit->Text(), L"aXde");
     // The colours reach the native control through the reflected colour message.
     edit->SetColor(clYellow);
     edit->Font()->SetColor(clBlue);
@@ -311,6 +317,83 @@ TEST(ControlsStd, LabelAutoSizeEqualsMeasuredText) {
     label->SetCaption(L"one two three four five six");
     EXPECT_EQ(label->Width() <= 60, true);
     EXPECT_GT(label->Height(), tm.tmHeight);
+}
+
+// BiDiMode is the parent's until a control sets its own; DrawTextBiDiModeFlags reads right to left for every
+// right-to-left mode and swaps the left and right alignment only for bdRightToLeft.
+TEST(ControlsStd, BiDiModeComesFromTheParentAndMakesTheTextFlags) {
+    auto form = ShownForm();
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    auto* label = new TLabel(form.get());
+    label->SetParent(panel);
+    EXPECT_EQ(label->BiDiMode(), bdLeftToRight);
+    form->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(label->BiDiMode(), bdRightToLeft);
+    EXPECT_TRUE(label->ParentBiDiMode());
+    label->SetBiDiMode(bdLeftToRight);
+    EXPECT_FALSE(label->ParentBiDiMode());
+    EXPECT_EQ(label->BiDiMode(), bdLeftToRight);
+    EXPECT_EQ(panel->BiDiMode(), bdRightToLeft);
+    label->SetParentBiDiMode(true);
+    EXPECT_EQ(label->BiDiMode(), bdRightToLeft);
+    form->SetBiDiMode(bdLeftToRight);
+
+    struct Case {
+        TBiDiMode mode;
+        UINT in, out;
+    };
+    const Case cases[] = {
+        {bdLeftToRight, DT_LEFT, DT_LEFT},
+        {bdLeftToRight, DT_RIGHT, DT_RIGHT},
+        {bdRightToLeft, DT_LEFT, DT_RIGHT | DT_RTLREADING},
+        {bdRightToLeft, DT_RIGHT | DT_WORDBREAK, DT_WORDBREAK | DT_RTLREADING},
+        {bdRightToLeft, DT_CENTER, DT_CENTER | DT_RTLREADING},
+        {bdRightToLeftNoAlign, DT_LEFT, DT_RTLREADING},
+        {bdRightToLeftReadingOnly, DT_RIGHT, DT_RIGHT | DT_RTLREADING},
+    };
+    for (const Case& c : cases) {
+        label->SetBiDiMode(c.mode);
+        EXPECT_EQ(label->DrawTextBiDiModeFlags(c.in), c.out) << c.mode << " " << c.in;
+    }
+}
+
+// A label reads its caption in its own order: right to left, "ab!" shows as "!ab" does left to right; with
+// bdRightToLeft a left-aligned caption stands at the right edge.
+TEST(ControlsStd, ARightToLeftLabelReadsAndAlignsFromTheRight) {
+    auto form = ShownForm();
+    form->SetColor(clWhite);
+    auto make = [&](int top, const wchar_t* text, TBiDiMode mode) {
+        auto* l = new TLabel(form.get());
+        l->SetParent(form.get());
+        l->SetAutoSize(false);
+        l->SetBounds(10, top, 160, 30);
+        l->Font()->SetSize(16);
+        l->Font()->SetColor(clBlack);
+        l->SetCaption(text);
+        l->SetBiDiMode(mode);
+        return l;
+    };
+    TLabel* rtl = make(10, L"ab!", bdRightToLeftNoAlign);
+    TLabel* shown = make(50, L"!ab", bdLeftToRight);
+    TLabel* ltr = make(90, L"ab!", bdLeftToRight);
+    TLabel* right = make(130, L"ab", bdRightToLeft);
+    form->Update();
+    auto pixels = [&](TLabel* l) {
+        const TPoint o = l->ClientToScreen({0, 0});
+        return SettledScreen(RECT{o.X, o.Y, o.X + l->Width(), o.Y + l->Height()}, 30, 20, [](DWORD ms) { Pump(ms); });
+    };
+    EXPECT_EQ(pixels(rtl), pixels(shown));
+    EXPECT_NE(pixels(rtl), pixels(ltr));
+    // The leftmost ink of the right-aligned label lies in its right half.
+    const std::vector<std::uint32_t> px = pixels(right);
+    int leftmost = right->Width();
+    for (int y = 0; y < right->Height(); ++y)
+        for (int x = 0; x < right->Width(); ++x)
+            if ((px[static_cast<size_t>(y) * right->Width() + x] & 0xFFFFFF) != 0xFFFFFF)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GT(leftmost, right->Width() / 2);
+    EXPECT_LT(leftmost, right->Width());
 }
 
 TEST(ControlsStd, CheckBoxCyclesStates) {

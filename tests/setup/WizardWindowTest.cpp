@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,9 +207,19 @@ bool ShowsFocusedRow(HWND list) {
     if (w <= 0 || h <= 0)
         return false;
     const std::vector<std::uint32_t> px = SettledGrab(RECT{r.left, r.top, r.right, r.top + h});
-    const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
-    const std::uint32_t highlight = (GetRValue(hl) << 16) | (GetGValue(hl) << 8) | GetBValue(hl);
-    const auto isHighlight = [&](int x, int y) { return (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) == highlight; };
+    // The selected row's fill is the skin's selection colour: the commonest colour other than the list's background
+    // (read at the bottom right, past every row's text).
+    const auto at = [&](int x, int y) { return px[static_cast<size_t>(y * w + x)] & 0xFFFFFF; };
+    const std::uint32_t background = at(w - 2, h - 1);
+    std::map<std::uint32_t, int> counts;
+    for (const std::uint32_t p : px)
+        if ((p & 0xFFFFFF) != background)
+            ++counts[p & 0xFFFFFF];
+    if (counts.empty())
+        return false;
+    const std::uint32_t highlight =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const auto isHighlight = [&](int x, int y) { return at(x, y) == highlight; };
     int left = w, top = h, right = -1, bottom = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

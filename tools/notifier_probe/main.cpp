@@ -73,6 +73,7 @@ struct THostWindow : TNotifierWindow {
     void FiredEventAdded() override {}
     void UpdateFormHeight(int) override {}
     void SaveSettings() override {}
+    void FirstChecksFailed(const std::wstring&) override {}
 };
 
 // What an engine borrows from its main window.

@@ -1,14 +1,15 @@
-// The open dialog's start on a folder of 10,000 files (made once in the temporary folder): from Execute to the end
-// of the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell
+// The open dialog's start on a folder of many files (made once in the temporary folder): from Execute to the end of
+// the list view's first WM_PAINT with rows in it (the folder is listed by a worker), as a ratio to what the shell
 // alone takes to list the folder and name every item (EnumObjects and GetDisplayNameOf), the least any view over the
 // shell must do. Both are medians of several rounds in the same run. Goal: within 3x.
 //
-// Then how long the program's windows keep other threads waiting while a large folder lists: a visible main form
-// stands for the program's main window, and a probe thread asks it with SendMessageTimeout every few milliseconds;
-// the longest answer is printed for the language picker (no file matches its mask), the sound picker (every file
-// shown) and the folder list of Setup's folder page on a folder of as many sub-folders, from the call to a complete
-// list, split into the dialog's making and the rest, beside the sound picker on a small folder. Goal: every answer
-// while the folder lists within 100 ms.
+// Then how long the program's windows keep other programs waiting while a large folder lists: a visible main form
+// stands for the program's main window, and a probe process asks it with SendMessageTimeout every 20 ms; the longest
+// answer is printed for the language picker and the sound picker on a folder of FILES files (the language picker
+// shows none of them, the sound picker every one) and on a folder of FILES sub-folders, each from the call until a
+// while after its list was complete (when the rows on screen have their icons), and for the folder list of Setup's
+// folder page on the sub-folders, beside the sound picker on a small folder. Goal: every answer within 100 ms with
+// four other busy processes, within 50 ms on an idle machine.
 #include "OpenDialogBench.h"
 
 #include <windows.h>
@@ -16,13 +17,11 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Gallery.h"
@@ -147,31 +146,72 @@ class TCountingDialog : public TbsSkinOpenDialog {
     }
 };
 
-// Asks a window of the GUI thread from its own thread, again and again, and keeps every answer's start and end
-// (ms on the steady clock). Answers (on the GUI thread) first lets a question still waiting be answered.
+// The clock both processes read: the performance counter, in ms.
+double NowMs() {
+    static const double perMs = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER c{};
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / perMs;
+}
+
+// Asks a window from another process, as a user's other program (or the lead's check) does: "skinform_tool
+// answerprobe" sends WM_NULL with SendMessageTimeout every 20 ms and writes each question's start and answer (ms on
+// the performance counter) to a file, until told to stop. Answers (on the GUI thread) first lets a question still
+// waiting be answered.
 class TAnswerProbe {
   public:
     struct TAnswer {
         double Sent, Answered;
     };
-    explicit TAnswerProbe(HWND Target) : target_(Target), thread_([this] { Run(); }) {}
-    ~TAnswerProbe() {
-        stop_ = true;
-        thread_.join();
-    }
-    static double Now() { return Ms(TClock::now().time_since_epoch()); }
-    std::vector<TAnswer> Answers() {
-        const double end = Now();
-        // A question sent while the GUI thread was busy is answered at its next look at the queue.
-        for (;;) {
-            Application->ProcessMessages();
-            const double since = inFlightSince_.load();
-            if (since == 0 || since > end)
-                break;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    explicit TAnswerProbe(HWND Target) {
+        wchar_t tmp[MAX_PATH] = {}, exe[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, tmp);
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        const std::wstring id = std::to_wstring(GetCurrentProcessId());
+        file_ = std::wstring(tmp) + L"trelm-answers-" + id + L".bin";
+        DeleteFileW(file_.c_str());
+        const std::wstring stopName = L"trelm-answerprobe-stop-" + id;
+        stop_ = CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
+        std::wstring cmd = L"\"" + std::wstring(exe) + L"\" answerprobe " +
+                           std::to_wstring(reinterpret_cast<std::uintptr_t>(Target)) + L" \"" + file_ + L"\" " +
+                           stopName;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) {
+            CloseHandle(process_.hThread);
+            process_.hThread = nullptr;
         }
-        std::lock_guard<std::mutex> lock(lock_);
-        return answers_;
+        // The probe's first answer: it runs.
+        const double until = NowMs() + 20000;
+        while (Read().empty() && NowMs() < until) {
+            Application->ProcessMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    ~TAnswerProbe() {
+        SetEvent(stop_);
+        if (process_.hProcess) {
+            // Its last question is answered while this thread waits for it.
+            while (MsgWaitForMultipleObjects(1, &process_.hProcess, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+                Application->ProcessMessages();
+            CloseHandle(process_.hProcess);
+        }
+        CloseHandle(stop_);
+        DeleteFileW(file_.c_str());
+    }
+    static double Now() { return NowMs(); }
+    std::vector<TAnswer> Answers() {
+        // A question sent while the GUI thread was busy is answered at its next look at the queue, and written then.
+        const double end = NowMs() + 60;
+        while (NowMs() < end) {
+            Application->ProcessMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        }
+        return Read();
     }
     // The longest answer that overlaps [From, To].
     static double Longest(const std::vector<TAnswer>& Answers, double From, double To) {
@@ -183,37 +223,31 @@ class TAnswerProbe {
     }
 
   private:
-    void Run() {
-        while (!stop_) {
-            const double t0 = Now();
-            inFlightSince_ = t0;
-            DWORD_PTR result = 0;
-            SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-            const double t1 = Now();
-            {
-                std::lock_guard<std::mutex> lock(lock_);
-                answers_.push_back({t0, t1});
-            }
-            inFlightSince_ = 0;
-            Sleep(5);
-        }
+    std::vector<TAnswer> Read() const {
+        std::vector<TAnswer> out;
+        std::ifstream in(file_.c_str(), std::ios::binary);
+        TAnswer a{};
+        while (in.read(reinterpret_cast<char*>(&a), sizeof a))
+            out.push_back(a);
+        return out;
     }
 
-    HWND target_;
-    std::atomic<bool> stop_{false};
-    std::atomic<double> inFlightSince_{0};
-    std::mutex lock_;
-    std::vector<TAnswer> answers_;
-    std::thread thread_;
+    std::wstring file_;
+    HANDLE stop_ = nullptr;
+    PROCESS_INFORMATION process_{};
 };
 
 struct TRun {
-    double Start = 0, Shown = 0, Complete = -1;  // steady-clock ms; Complete -1: never
+    // Performance-counter ms; Complete -1: never. Settled: the end of the look after the list was complete.
+    double Start = 0, Shown = 0, Complete = -1, Settled = -1;
     std::vector<TAnswerProbe::TAnswer> Answers;
 };
 
-// One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then
-// closed.
+// How long a picker stays open once its list is complete: the rows on screen find their icons meanwhile.
+constexpr double kSettleMs = 1500;
+
+// One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then open a
+// while longer, then closed.
 TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected) {
     Dialog.InitialDir = Folder;
     TRun run;
@@ -222,14 +256,19 @@ TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstrin
     poll.OnTimer = [&](TObject*) {
         HWND w = FindWindowW(nullptr, Dialog.Title.c_str());
         auto* form = w ? dynamic_cast<TbsOpenDlgForm*>(FindControl(w)) : nullptr;
-        if (!form || run.Complete >= 0)
+        if (!form || run.Settled >= 0)
             return;
         if (run.Shown == 0 && IsWindowVisible(w))
             run.Shown = TAnswerProbe::Now();
         TbsSkinFileListView* list = form->FileListView;
-        if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
+        if (run.Complete < 0) {
+            if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
+                return;
+            run.Complete = TAnswerProbe::Now();
+        }
+        if (TAnswerProbe::Now() - run.Complete < kSettleMs)
             return;
-        run.Complete = TAnswerProbe::Now();
+        run.Settled = TAnswerProbe::Now();
         run.Answers = Probe.Answers();
         PostMessageW(w, WM_CLOSE, 0, 0);
     };
@@ -281,44 +320,76 @@ int AnswerBench(int Files) {
     PumpFor(200);
     TAnswerProbe probe(main.Handle());
     struct TRow {
-        const char* What;
+        std::string What;
         TRun Run;
     };
     std::vector<TRow> rows;
-    auto picker = [&](const char* what, bool sound, const std::wstring& folder, const wchar_t* filter, int expected) {
+    auto picker = [&](bool sound, const std::wstring& folder, const char* what, int expected) {
         std::unique_ptr<TbsSkinOpenDialog> dlg;
         if (sound)
             dlg = std::make_unique<TbsSkinOpenSoundDialog>(nullptr);
         else
             dlg = std::make_unique<TbsSkinOpenDialog>(nullptr);
         dlg->Title = sound ? L"Open sound (bench)" : L"Open language (bench)";
-        dlg->Filter = filter;
-        rows.push_back({what, PickerRun(probe, *dlg, folder, expected)});
+        dlg->Filter = sound ? L"WAV|*.wav|All files|*.*" : L"Language|*.lng|All files|*.*";
+        const std::string who = sound ? "sound picker" : "language picker";
+        rows.push_back({who + ", " + what, PickerRun(probe, *dlg, folder, expected)});
     };
-    picker("sound picker, 10 files", true, small, L"Sounds|*.wav", 10);
-    picker("language picker, no file of the mask", false, big, L"Languages|*.lng", 0);
-    picker("sound picker, every file shown", true, big, L"Sounds|*.wav", Files);
-    rows.push_back({"Setup's folder list", FolderListRun(probe, main, folders, Files)});
+    picker(true, small, "10 files", 10);
+    const std::string files = std::to_string(Files) + " files", subs = std::to_string(Files) + " folders";
+    picker(false, big, (files + " (none of its mask)").c_str(), 0);
+    picker(true, big, (files + " (every one shown)").c_str(), Files);
+    picker(false, folders, subs.c_str(), Files);
+    picker(true, folders, subs.c_str(), Files);
+    TRow setup{"Setup's folder list, " + subs, FolderListRun(probe, main, folders, Files)};
+    setup.Run.Settled = setup.Run.Complete;
+    rows.push_back(setup);
     std::printf(
-        "the main window's longest answer to another thread (ms), %d items: from the call to a complete list; "
-        "while the dialog is made (the call to the window shown); from then to a complete list\n",
-        Files);
+        "the main window's longest answer (ms) to another process asking every 20 ms: the whole run (from the call to "
+        "%.1f s after the list was complete); while the dialog is made (the call to the window shown); from then to a "
+        "complete list; the %.1f s after it\n",
+        kSettleMs / 1000, kSettleMs / 1000);
     for (const TRow& r : rows) {
         const TRun& x = r.Run;
-        if (x.Complete < 0) {
-            std::printf("  %-40s never complete\n", r.What);
+        if (x.Complete < 0 || x.Settled < 0) {
+            std::printf("  %-52s never complete\n", r.What.c_str());
             continue;
         }
-        std::printf("  %-40s %8.1f  %8.1f  %8.1f   (complete after %8.1f ms)\n", r.What,
-                    TAnswerProbe::Longest(x.Answers, x.Start, x.Complete),
+        std::printf("  %-52s %8.1f  %8.1f  %8.1f  %8.1f   (complete after %8.1f ms)\n", r.What.c_str(),
+                    TAnswerProbe::Longest(x.Answers, x.Start, x.Settled),
                     TAnswerProbe::Longest(x.Answers, x.Start, x.Shown),
-                    TAnswerProbe::Longest(x.Answers, x.Shown, x.Complete), x.Complete - x.Start);
+                    TAnswerProbe::Longest(x.Answers, x.Shown, x.Complete),
+                    TAnswerProbe::Longest(x.Answers, x.Complete, x.Settled), x.Complete - x.Start);
     }
-    std::printf("  goal: every answer within 100 ms\n");
+    std::printf("  goal: every answer within 100 ms with four other busy processes, within 50 ms on an idle machine\n");
     return 0;
 }
 
 }  // namespace
+
+int AnswerProbe(HWND Target, const std::wstring& File, const std::wstring& StopName) {
+    HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, StopName.c_str());
+    FILE* out = _wfopen(File.c_str(), L"wb");
+    if (!stop || !out) {
+        if (out)
+            std::fclose(out);
+        if (stop)
+            CloseHandle(stop);
+        return 1;
+    }
+    do {
+        TAnswerProbe::TAnswer a{NowMs(), 0};
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(Target, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) && !IsWindow(Target))
+            break;
+        a.Answered = NowMs();
+        std::fwrite(&a, sizeof a, 1, out);
+        std::fflush(out);
+    } while (WaitForSingleObject(stop, 20) == WAIT_TIMEOUT);
+    std::fclose(out);
+    CloseHandle(stop);
+    return 0;
+}
 
 int OpenDialogBench(int Files, bool AnswersOnly) {
     if (AnswersOnly) {

@@ -1,7 +1,14 @@
 // skinform_tool opendlgbench [FILES] [answers]: the open dialog on a folder of many files, the time to its first
 // painted list against enumerating the same folder through the shell without a view, then the program's longest
-// answer to another thread while the pickers list a folder of that many items (see OpenDialogBench.cpp); "answers"
-// runs only the latter.
+// answer to another process while the pickers list a folder of that many files and one of that many folders (see
+// OpenDialogBench.cpp); "answers" runs only the latter.
 #pragma once
 
+#include <windows.h>
+
+#include <string>
+
 int OpenDialogBench(int Files, bool AnswersOnly);
+// The bench's probe process: asks Target with SendMessageTimeout(WM_NULL) every 20 ms and appends each question's
+// start and answer (ms on the performance counter, two doubles) to File until the event StopName is set.
+int AnswerProbe(HWND Target, const std::wstring& File, const std::wstring& StopName);

@@ -13,7 +13,9 @@
 //   skinform_tool imagesmenuhost INDEX [--quit-after MS]  a host form with its images menu open
 //   skinform_tool listbench                       a long list paged through its external bar (ListBench.cpp)
 //   skinform_tool opendlgbench [FILES] [answers]  the open dialog's first list against the shell, the windows' longest
-//                                                 answer while the pickers list FILES items (OpenDialogBench.cpp)
+//                                                 answer while the pickers list FILES files and FILES folders
+//                                                 (20,000 by default; OpenDialogBench.cpp); its probe process is
+//                                                 "skinform_tool answerprobe HWND FILE EVENT"
 //   skinform_tool mdi [SKIN] [--children N] [--quit-after MS]
 //                                                 a skinned MDI host (tab bar, window menu, children) until closed
 //
@@ -22,6 +24,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -714,8 +717,11 @@ int Run(int argc, wchar_t** argv) {
         if (cmd == L"listbench")
             return ListBench();
         if (cmd == L"opendlgbench")
-            return OpenDialogBench(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 10000,
+            return OpenDialogBench(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 20000,
                                    argc >= 4 && std::wstring(argv[3]) == L"answers");
+        if (cmd == L"answerprobe" && argc >= 5)
+            return AnswerProbe(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2]))), argv[3],
+                               argv[4]);
         if (cmd == L"bench")
             return BenchRun(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 3);
         if (cmd == L"loads")

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "TestInput.h"
+#include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
 #include "skin/boxes/ListBoxGeometry.h"
 #include "skin/boxes/SkinListBox.h"
@@ -221,6 +223,96 @@ TEST_F(SkinListBoxTest, ForwardedEventsComeFirstWithTheFrameAsSender) {
     EXPECT_LT(at("frame keyup " + std::to_string(VK_DOWN)), n);
     EXPECT_LT(at("frame dblclick"), n);
     EXPECT_EQ(std::find(log.begin(), log.end(), "wrong sender"), log.end());
+}
+
+// The inner list's tab place, context menu and drag settings are set through the frame; a press on an item of a list
+// in automatic drag mode drags it to another list with real mouse input: the target's inner window is asked and
+// takes the drop, the source's inner window hears of the start and of the end on that target, and the cursor over
+// the accepting target is the source's drag cursor. A list of kind dkDock starts no drag.
+TEST_F(SkinListBoxTest, ForwardedDragSettingsDragAnItemToAnotherList) {
+    TbsSkinListBox* from = Make(false, 5, 120, 120);
+    TbsSkinListBox* to = Make(false, 5, 120, 120);
+    to->SetBounds(200, 10, 120, 120);
+    TPopupMenu menu(nullptr);
+    from->SetListBoxPopupMenu(&menu);
+    from->SetListBoxTabStop(false);
+    from->SetListBoxTabOrder(0);
+    EXPECT_EQ(from->ListBox->PopupMenu(), &menu);
+    EXPECT_FALSE(from->ListBox->TabStop());
+    EXPECT_EQ(from->ListBoxTabOrder(), from->ListBox->TabOrder());
+    from->SetListBoxPopupMenu(nullptr);
+    struct Case {
+        const char* name;
+        TDragKind kind;
+        int starts, drops;
+    };
+    const Case cases[] = {{"drag kind", dkDrag, 1, 1}, {"dock kind", dkDock, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        from->SetListBoxDragMode(dmAutomatic);
+        from->SetListBoxDragKind(c.kind);
+        from->SetListBoxDragCursor(crHandPoint);
+        EXPECT_EQ(from->ListBox->DragMode(), dmAutomatic);
+        EXPECT_EQ(from->ListBox->DragKind(), c.kind);
+        EXPECT_EQ(from->ListBox->DragCursor(), crHandPoint);
+        int starts = 0, drops = 0;
+        std::vector<TObject*> ends;
+        std::vector<HCURSOR> cursors;
+        int overs = 0;
+        int dropItem = -1;
+        from->SetOnListBoxStartDrag([&](TObject* s) { starts += s == from->ListBox ? 1 : 100; });
+        from->SetOnListBoxEndDrag([&](TObject*, TObject* target, int, int) { ends.push_back(target); });
+        to->SetOnListBoxDragOver([&](TObject* s, TObject* source, int, int, TDragState, bool& accept) {
+            if (overs++ > 0)
+                cursors.push_back(GetCursor());
+            accept = s == to->ListBox && source == from->ListBox;
+        });
+        to->SetOnListBoxDragDrop([&](TObject*, TObject* source, int x, int y) {
+            ++drops;
+            if (source == from->ListBox)
+                dropItem = to->ItemAtPos({x, y}, true);
+        });
+        const TRect item = from->ItemRect(1);
+        const TPoint start = from->ListBox->ClientToScreen({item.Left + 10, (item.Top + item.Bottom) / 2});
+        const TRect target = to->ItemRect(3);
+        const TPoint end = to->ListBox->ClientToScreen({target.Left + 10, (target.Top + target.Bottom) / 2});
+        trelm_test::SkipDoubleClickTime();
+        auto mouse = [](TPoint p, DWORD flags) {
+            SetCursorPos(p.X, p.Y);
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+            in[1].mi.dwFlags = flags;
+            in[0].mi.time = in[1].mi.time = trelm_test::InputTime();
+            SendInput(flags ? 2 : 1, in, sizeof(INPUT));
+            Pump(30);
+        };
+        mouse(start, MOUSEEVENTF_LEFTDOWN);
+        for (int step = 1; step <= 8; ++step)
+            mouse({start.X + (end.X - start.X) * step / 8, start.Y + (end.Y - start.Y) * step / 8}, 0);
+        mouse(end, MOUSEEVENTF_LEFTUP);
+        Pump(40);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(drops, c.drops);
+        if (c.drops) {
+            // Without a drag the list's own tracking would have followed the mouse down to another item.
+            EXPECT_EQ(from->ItemIndex(), 1) << "the press selects the item it drags";
+            EXPECT_EQ(dropItem, 3);
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_EQ(ends[0], to->ListBox);
+            ASSERT_FALSE(cursors.empty());
+            EXPECT_EQ(cursors.back(), LoadCursorW(nullptr, IDC_HAND));
+        } else {
+            EXPECT_TRUE(ends.empty());
+            EXPECT_EQ(overs, 0);
+        }
+        EXPECT_FALSE(from->ListBox->Dragging());
+        EXPECT_NE(GetCapture(), from->ListBox->Handle());
+        from->SetOnListBoxStartDrag(nullptr);
+        from->SetOnListBoxEndDrag(nullptr);
+        to->SetOnListBoxDragOver(nullptr);
+        to->SetOnListBoxDragDrop(nullptr);
+    }
 }
 
 TEST_F(SkinListBoxTest, BuiltInLookOfFrameAndItems) {

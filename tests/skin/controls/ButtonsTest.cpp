@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "PressTestSupport.h"
 #include "classlib/ImgList.h"
 #include "classlib/StdCtrls.h"
+#include "skin/controls/ButtonLabel.h"
 #include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinLabels.h"
 
 
 namespace {
@@ -460,6 +463,42 @@ TEST_F(Buttons, AFadingInFormShowsItsFocusedButtonAtOnce) {
             EXPECT_NE(Px(p.get(), 20, 2), Legend("animbutton.focusedskinrect"));
     }
     SetForegroundWindow(host_->form->Handle());
+}
+
+// The button label and the skinned label read their caption in their BiDiMode: right to left, "ab!" shows as "!ab"
+// does left to right, and unlike "ab!" left to right.
+TEST_F(Buttons, RightToLeftLabelsReadTheirCaptionFromTheRight) {
+    auto pixels = [](TBitmap* b) {
+        std::vector<COLORREF> px;
+        for (int y = 0; y < b->Height(); ++y)
+            for (int x = 0; x < b->Width(); ++x)
+                px.push_back(Px(b, x, y));
+        return px;
+    };
+    auto check = [&](auto* rtl, auto* shown, auto* ltr, const wchar_t* shot) {
+        rtl->SetBiDiMode(bdRightToLeftNoAlign);
+        EXPECT_TRUE(shown->ParentBiDiMode());
+        auto a = Paint(rtl), b = Paint(shown), c = Paint(ltr);
+        EXPECT_EQ(pixels(a.get()), pixels(b.get()));
+        EXPECT_NE(pixels(a.get()), pixels(c.get()));
+        Shot(a.get(), shot);
+    };
+    {
+        SCOPED_TRACE("button label");
+        check(Make<TbsSkinButtonLabel>(L"Почта: 12!", 10, 10, 160, 30),
+              Make<TbsSkinButtonLabel>(L"!Почта: 12", 10, 50, 160, 30),
+              Make<TbsSkinButtonLabel>(L"Почта: 12!", 10, 90, 160, 30), L"buttonlabel_rtl");
+    }
+    {
+        SCOPED_TRACE("skinned label");
+        auto make = [&](const wchar_t* text, int y) {
+            auto* l = Make<TbsSkinStdLabel>(text, 200, y, 160, 30);
+            l->SetAutoSize(false);
+            l->SetBounds(200, y, 160, 30);
+            return l;
+        };
+        check(make(L"Входящие: 12!", 10), make(L"!Входящие: 12", 50), make(L"Входящие: 12!", 90), L"stdlabel_rtl");
+    }
 }
 
 }  // namespace

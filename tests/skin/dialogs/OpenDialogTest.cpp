@@ -9,14 +9,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/Menus.h"
 #include "classlib/SysUtils.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinToolBar.h"
+#include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
 #include "skin/dialogs/OpenDialogRules.h"
 #include "skin/dialogs/OpenSoundDialog.h"
@@ -38,6 +41,36 @@ TEST(OpenDialogRules, JoinsWithOneSeparator) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(JoinDialogPath(in.first, in.second), out) << in.first;
+}
+
+// Where a typed text points while a folder is shown: drive and UNC paths as they stand, a rooted path on the
+// shown folder's drive or share, the rest joined to the shown folder.
+TEST(OpenDialogRules, TypedPathsResolveByTheirForm) {
+    struct TCase {
+        const wchar_t* Folder;
+        const wchar_t* Typed;
+        const wchar_t* Resolved;
+        bool HasPath;
+    };
+    const TCase cases[] = {
+        {L"C:\\users\\a", L"D:\\lng\\ru.lng", L"D:\\lng\\ru.lng", true},
+        {L"C:\\users\\a", L"d:/lng/ru", L"d:/lng/ru", true},
+        {L"C:\\users\\a", L"D:", L"D:\\", true},
+        {L"C:\\users\\a", L"D:ru.lng", L"D:ru.lng", true},
+        {L"C:\\users\\a", L"\\\\srv\\share\\ru.lng", L"\\\\srv\\share\\ru.lng", true},
+        {L"C:\\users\\a", L"\\lng\\ru.lng", L"C:\\lng\\ru.lng", true},
+        {L"\\\\srv\\share\\x\\y", L"\\lng\\ru.lng", L"\\\\srv\\share\\lng\\ru.lng", true},
+        {L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", L"\\lng", L"\\lng", true},
+        {L"C:\\users\\a", L"lng\\ru.lng", L"C:\\users\\a\\lng\\ru.lng", true},
+        {L"C:\\users\\a", L"..\\b\\ru", L"C:\\users\\a\\..\\b\\ru", true},
+        {L"C:\\", L"ru.lng", L"C:\\ru.lng", false},
+        {L"C:\\users\\a", L"ru", L"C:\\users\\a\\ru", false},
+        {L"C:\\users\\a", L"Папка", L"C:\\users\\a\\Папка", false},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ResolveTypedPath(c.Folder, c.Typed), c.Resolved) << c.Typed << L" in " << c.Folder;
+        EXPECT_EQ(TypedTextHasPath(c.Typed), c.HasPath) << c.Typed;
+    }
 }
 
 TEST(OpenDialogRules, ExtensionsFromMasksAndTypedNames) {
@@ -246,6 +279,53 @@ class TestSaveDialog : public TbsSkinOpenDialog {
     explicit TestSaveDialog(TComponent* owner) : TbsSkinOpenDialog(owner) { FSaveMode = true; }
 };
 
+// Another program waiting on a window of this thread (its SendMessage) is answered while the dialog is being made,
+// before the dialog shows: a message sent when the dialog starts is handled when the dialog's window exists but is
+// not shown yet.
+TEST_F(OpenDialogWindows, AWaitingSenderIsAnsweredWhileTheDialogIsMade) {
+    TempFolder dir({L"a.lng"});
+    struct TSeen {
+        bool Handled = false;
+        bool DialogThere = false;
+        bool DialogShown = false;
+    } seen;
+    WNDCLASSW wc{};
+    wc.lpszClassName = L"TrelmAnswerProbe";
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_APP)
+            return DefWindowProcW(w, m, wp, lp);
+        auto* s = reinterpret_cast<TSeen*>(lp);
+        HWND dialog = FindWindowW(L"TbsOpenDlgForm", nullptr);
+        s->Handled = true;
+        s->DialogThere = dialog != nullptr;
+        s->DialogShown = dialog && IsWindowVisible(dialog);
+        return 0;
+    };
+    RegisterClassW(&wc);
+    HWND probe = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(probe, nullptr);
+    std::thread sender;
+    TbsSkinOpenDialog dlg(nullptr);
+    dlg.Title = L"Being made";
+    dlg.InitialDir = dir.path;
+    dlg.OnShow = [&](TObject*) {
+        sender = std::thread([&] { SendMessageW(probe, WM_APP, 0, reinterpret_cast<LPARAM>(&seen)); });
+        // The message waits in this thread's queue before the dialog is made (nothing takes it out meanwhile).
+        const DWORD start = GetTickCount();
+        while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && GetTickCount() - start < 10000)
+            Sleep(1);
+    };
+    StepDriver d({{dlg.Title, [&](HWND w) { Click(w, L"CancelButton"); }}});
+    dlg.Execute();
+    sender.join();
+    DestroyWindow(probe);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    EXPECT_TRUE(seen.Handled);
+    EXPECT_TRUE(seen.DialogThere);
+    EXPECT_FALSE(seen.DialogShown) << "answered only once the dialog showed";
+}
+
 TEST_F(OpenDialogWindows, BuildsTheNamedControlsAndTheDefaultSize) {
     TempFolder dir({L"a.lng"});
     TbsSkinOpenDialog dlg(nullptr);
@@ -338,6 +418,195 @@ TEST_F(OpenDialogWindows, TypedNamesFollowTheOkRules) {
     EXPECT_EQ(subFolder, dir / L"sub");
     EXPECT_EQ(inSub, (std::vector<std::wstring>{L"d.txt"}));  // the typed mask holds in the next folder
     EXPECT_EQ(dlg.FileName, dir / L"a.lng");
+}
+
+// A UNC share for the typed UNC paths: Wine finds "\\server\share" as the folder dosdevices\unc\server\share of its
+// prefix, made here (reached through the prefix's Unix path on Z:) and removed at the end.
+class UncShare {
+  public:
+    UncShare() {
+        wchar_t prefix[MAX_PATH] = {};
+        if (!GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH))
+            return;
+        std::wstring unix = prefix;
+        std::replace(unix.begin(), unix.end(), L'/', L'\\');
+        const std::wstring unc = L"Z:" + unix + L"\\dosdevices\\unc";
+        CreateDirectoryW(unc.c_str(), nullptr);
+        server_ = unc + L"\\trelmhost";
+        CreateDirectoryW(server_.c_str(), nullptr);
+        local = server_ + L"\\share" + std::to_wstring(GetCurrentProcessId());
+        RemoveTree(local);
+        if (CreateDirectoryW(local.c_str(), nullptr))
+            path = L"\\\\trelmhost\\share" + std::to_wstring(GetCurrentProcessId());
+    }
+    ~UncShare() {
+        RemoveTree(local);
+        RemoveDirectoryW(server_.c_str());
+    }
+    std::wstring path;   // "\\trelmhost\shareN"; empty when it could not be made
+    std::wstring local;  // the same folder by its drive path
+
+  private:
+    std::wstring server_;
+};
+
+// A typed path names its own file wherever it lies: a drive path ("C:\..."), a UNC path ("\\server\share\...") and a
+// rooted one ("\..." on the shown folder's drive) as they stand, a relative one from the folder shown; with its
+// extension or without (the filter's is added). Enter and the Open button alike, in the open and in the sound dialog.
+TEST_F(OpenDialogWindows, TypedPathsNameTheirFileInEveryForm) {
+    TempFolder dir({L"lng\\", L"lng\\ru.lng", L"snd\\", L"snd\\bell.wav", L"start\\"});
+    UncShare share;
+    ASSERT_FALSE(share.path.empty()) << "no UNC share in this Wine prefix";
+    for (const wchar_t* sub : {L"lng", L"snd"})
+        CreateDirectoryW((share.local + L"\\" + sub).c_str(), nullptr);
+    WriteFile(share.local + L"\\lng\\ru.lng");
+    WriteFile(share.local + L"\\snd\\bell.wav");
+    ASSERT_TRUE(FileExists(share.path + L"\\lng\\ru.lng")) << "Wine does not reach the share";
+    ASSERT_EQ(dir.path[1], L':');
+    struct TFormOfPath {
+        const char* Name;
+        std::wstring Base;      // what is typed before "lng\ru"
+        std::wstring Expected;  // the folder the file is found in
+    };
+    const TFormOfPath forms[] = {
+        {"drive", dir.path + L"\\", dir.path},
+        {"UNC", share.path + L"\\", share.path},
+        {"rooted", dir.path.substr(2) + L"\\", dir.path},
+        {"relative", L"..\\", dir.path},
+    };
+    struct TKind {
+        const char* Name;
+        bool Sound;
+        const wchar_t* Folder;
+        const wchar_t* File;
+        const wchar_t* Ext;
+    };
+    const TKind kinds[] = {{"open dialog", false, L"lng", L"ru", L".lng"},
+                           {"sound dialog", true, L"snd", L"bell", L".wav"}};
+    for (const TKind& kind : kinds) {
+        for (const TFormOfPath& form : forms) {
+            for (bool withExt : {true, false}) {
+                for (bool byEnter : {true, false}) {
+                    const std::wstring typed = form.Base + kind.Folder + L"\\" + kind.File + (withExt ? kind.Ext : L"");
+                    SCOPED_TRACE(std::string(kind.Name) + ", " + form.Name + (withExt ? ", extension" : "") +
+                                 (byEnter ? ", Enter" : ", Open"));
+                    std::unique_ptr<TbsSkinOpenDialog> dlg;
+                    if (kind.Sound)
+                        dlg = std::make_unique<TbsSkinOpenSoundDialog>(nullptr);
+                    else
+                        dlg = std::make_unique<TbsSkinOpenDialog>(nullptr);
+                    dlg->Title = L"Typed path";
+                    dlg->Filter = kind.Sound ? L"WAV|*.wav|All files|*.*" : kLangFilter;
+                    dlg->InitialDir = dir / L"start";
+                    bool stayed = false;
+                    StepDriver d({{dlg->Title, [&](HWND w) {
+                                       TypeName(w, typed);
+                                       if (byEnter)
+                                           EnterInEdit(w);
+                                       else
+                                           Press(w, L"OpenButton");
+                                       if (FormOf(w)->ModalResult() == mrNone) {
+                                           stayed = true;
+                                           Click(w, L"CancelButton");
+                                       }
+                                   }}});
+                    EXPECT_TRUE(dlg->Execute()) << typed;
+                    EXPECT_FALSE(stayed);
+                    EXPECT_TRUE(
+                        SameText(dlg->FileName, form.Expected + L"\\" + kind.Folder + L"\\" + kind.File + kind.Ext))
+                        << dlg->FileName;
+                }
+            }
+        }
+    }
+}
+
+// A typed folder, in any form, opens in the list (and empties the edit); a typed path that names nothing keeps the
+// window open as it is; a selected file does not stand in for a typed path.
+TEST_F(OpenDialogWindows, TypedFoldersOpenAndMissingPathsKeepTheWindow) {
+    TempFolder dir({L"lng\\", L"lng\\ru.lng", L"lng\\uk.lng", L"snd\\", L"snd\\deep\\", L"start\\", L"start\\a.lng"});
+    TbsSkinOpenSoundDialog dlg(nullptr);
+    dlg.Title = L"Typed folder";
+    dlg.Filter = kLangFilter;
+    dlg.InitialDir = dir / L"start";
+    std::vector<std::wstring> shown, edits;
+    std::wstring afterMissing;
+    bool openAfterMissing = false;
+    StepDriver d(
+        {{dlg.Title, [&](HWND w) {
+              const std::pair<std::wstring, bool> folders[] = {
+                  {dir / L"lng", true}, {L"..\\snd", false}, {L"deep", true}, {dir.path.substr(2) + L"\\start", false}};
+              for (const auto& [text, byEnter] : folders) {
+                  TypeName(w, text);
+                  if (byEnter)
+                      EnterInEdit(w);
+                  else
+                      Press(w, L"OpenButton");
+                  Listed(w);
+                  shown.push_back(ShownFolder(w));
+                  edits.push_back(TextOf(FindByName(w, L"FileNameEdit")));
+                  if (shown.size() == 1)
+                      Shot(w, L"open_dialog_typed_full_path");
+              }
+              TypeName(w, dir / L"lng\\missing.lng");
+              EnterInEdit(w);
+              Press(w, L"OpenButton");
+              afterMissing = ShownFolder(w);
+              openAfterMissing = IsWindowVisible(w) && FormOf(w)->ModalResult() == mrNone;
+              SelectRow(w, L"a.lng");
+              TypeName(w, L"..\\lng\\uk");
+              Press(w, L"OpenButton");
+          }}});
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(shown, (std::vector<std::wstring>{dir / L"lng", dir / L"snd", dir / L"snd\\deep", dir / L"start"}));
+    EXPECT_EQ(edits, (std::vector<std::wstring>{L"", L"", L"", L""}));
+    EXPECT_EQ(afterMissing, dir / L"start");
+    EXPECT_TRUE(openAfterMissing);
+    EXPECT_EQ(dlg.FileName, dir / L"lng\\uk.lng");
+}
+
+// The view-style button's picture takes the text colour of the button's skin entry: light on skin 6's dark tool bar,
+// dark on skin 81's light one. Its pixels (left of the drop-down strip) are counted near that colour.
+TEST_F(OpenDialogWindows, TheViewStylePictureTakesTheButtonsTextColour) {
+    TempFolder dir({L"a.lng"});
+    for (const wchar_t* skin : {L"06_Carbon_Rose", L"81_Trelm_Blue"}) {
+        SCOPED_TRACE(skin);
+        TbsSkinData data(nullptr);
+        data.LoadFromFile(skintest::SetSkin(skin));
+        ASSERT_FALSE(data.Empty);
+        const int entry = data.GetControlIndex(L"resizetoolbutton");
+        ASSERT_GE(entry, 0);
+        auto* button = dynamic_cast<TbsDataSkinButtonControl*>(data.CtrlList[static_cast<size_t>(entry)].get());
+        ASSERT_NE(button, nullptr);
+        const COLORREF ink = static_cast<COLORREF>(button->FontColor) & 0xFFFFFF;
+        TbsSkinOpenDialog dlg(nullptr);
+        dlg.InitialDir = dir.path;
+        dlg.SetSkinData(&data);
+        dlg.SetCtrlSkinData(&data);
+        int inInk = -1;
+        StepDriver d({{L"Open file", [&](HWND w) {
+                           HWND b = FindByName(w, L"StyleToolButton");
+                           RedrawWindow(b, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                           RECT r{};
+                           GetWindowRect(b, &r);
+                           const int width = r.right - r.left;
+                           const std::vector<std::uint32_t> px = GrabScreen(r);
+                           inInk = 0;
+                           for (size_t i = 0; i < px.size(); ++i) {
+                               if (static_cast<int>(i % static_cast<size_t>(width)) >= width - 15)
+                                   continue;  // the drop-down strip and its arrow
+                               const int dr = static_cast<int>((px[i] >> 16) & 0xFF) - GetRValue(ink);
+                               const int dg = static_cast<int>((px[i] >> 8) & 0xFF) - GetGValue(ink);
+                               const int db = static_cast<int>(px[i] & 0xFF) - GetBValue(ink);
+                               inInk += std::max({std::abs(dr), std::abs(dg), std::abs(db)}) <= 24;
+                           }
+                           Shot(w, std::wstring(L"open_dialog_view_button_") + skin);
+                           Click(w, L"CancelButton");
+                       }}});
+        dlg.Execute();
+        ASSERT_EQ(d.done(), 1u);
+        EXPECT_GE(inInk, 12) << "pixels of the picture in the text colour";
+    }
 }
 
 TEST_F(OpenDialogWindows, NewFolderTwiceCountsAndEditsTheName) {

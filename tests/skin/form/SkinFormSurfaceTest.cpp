@@ -76,7 +76,7 @@ class SkinFormSurfaceTest : public ::testing::Test {
         skin_->SetHideCaptionButtons(false);
         skin_->SetHideCloseButton(false);
         skin_->SetSystemMenu(nullptr);
-        skin_->UseDefaultSysMenu = true;
+        skin_->SetUseDefaultSysMenu(true);
         skin_->ShowObjectHint = false;
         skin_->SetSkinHint(nullptr);
         skin_->UseFormCursorInNCArea = false;
@@ -371,7 +371,7 @@ TEST_F(SkinFormSurfaceTest, TheProgramsSystemMenuIsMergedWithTheBuiltInItems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        skin_->UseDefaultSysMenu = c.useDefault;
+        skin_->SetUseDefaultSysMenu(c.useDefault);
         skin_->SetWindowState(c.state);
         Pump(40);
         EXPECT_EQ(ItemNames(skin_->GetSystemMenu()), c.names);
@@ -389,13 +389,151 @@ TEST_F(SkinFormSurfaceTest, TheProgramsSystemMenuIsMergedWithTheBuiltInItems) {
         << OpenLevel().size();
     skin_->SkinMenu()->Hide();
     // Without the built-in items the program's menu is left alone.
-    skin_->UseDefaultSysMenu = false;
-    for (int i = own.Items()->Count() - 1; i >= 0; --i)
-        if (own.Items()->Items(i)->Name().rfind(L"SKF_", 0) == 0)
-            delete own.Items()->Items(i);
+    skin_->SetUseDefaultSysMenu(false);
     EXPECT_EQ(ItemNames(skin_->GetSystemMenu()), (std::vector<std::wstring>{L"About", L"Settings"}));
     skin_->SetSystemMenu(nullptr);
     EXPECT_EQ(ItemNames(skin_->GetSystemMenu()).back(), L"SKF_CLOSE");
+}
+
+// The size limits are the form's properties: a shown normal form is brought inside a new limit at once, the window
+// then answers the limits as its tracking sizes (so a later resize stays inside), and a negative value means none.
+TEST_F(SkinFormSurfaceTest, SizeLimitsBringTheFormInsideAndHoldIt) {
+    Load(FixtureSkin());
+    using Setter = void (TbsSkinForm::*)(int);
+    struct Case {
+        const char* name;
+        Setter set;
+        int value;
+        int width, height;              // the window's size right after the setter (-1: unchanged, -2: not looked at)
+        int clientWidth, clientHeight;  // the client size then (-1: not looked at)
+        int tryWidth, tryHeight;        // a resize asked for afterwards, and what it gives
+        int gotWidth, gotHeight;
+    };
+    const Case cases[] = {
+        {"min width", &TbsSkinForm::SetMinWidth, 400, 400, -1, -1, -1, 200, 240, 400, 240},
+        {"min height", &TbsSkinForm::SetMinHeight, 300, -1, 300, -1, -1, 360, 100, 360, 300},
+        {"max width", &TbsSkinForm::SetMaxWidth, 300, 300, -1, -1, -1, 500, 240, 300, 240},
+        {"max height", &TbsSkinForm::SetMaxHeight, 200, -1, 200, -1, -1, 360, 400, 360, 200},
+        {"min client width", &TbsSkinForm::SetMinClientWidth, 380, -2, -1, 380, -1, 100, 240, -1, 240},
+        {"min client height", &TbsSkinForm::SetMinClientHeight, 260, -1, -2, -1, 260, 360, 100, 360, -1},
+        {"max client width", &TbsSkinForm::SetMaxClientWidth, 200, -2, -1, 200, -1, 600, 240, -1, 240},
+        {"max client height", &TbsSkinForm::SetMaxClientHeight, 120, -1, -2, -1, 120, 360, 500, 360, -1},
+    };
+    auto client = [] {
+        RECT r{};
+        GetClientRect(h(), &r);
+        return SIZE{r.right, r.bottom};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->SetBounds(120, 120, 360, 240);
+        Pump(40);
+        const RECT before = WindowRect();
+        (skin_->*c.set)(c.value);
+        Pump(40);
+        RECT r = WindowRect();
+        if (c.width != -2) {
+            EXPECT_EQ(r.right - r.left, c.width < 0 ? before.right - before.left : c.width);
+        }
+        if (c.height != -2) {
+            EXPECT_EQ(r.bottom - r.top, c.height < 0 ? before.bottom - before.top : c.height);
+        }
+        if (c.clientWidth >= 0) {
+            EXPECT_EQ(client().cx, c.clientWidth);
+        }
+        if (c.clientHeight >= 0) {
+            EXPECT_EQ(client().cy, c.clientHeight);
+        }
+        MINMAXINFO mmi{};
+        SendMessageW(h(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        EXPECT_EQ(mmi.ptMinTrackSize.x, skin_->GetMinWidth());
+        EXPECT_EQ(mmi.ptMaxTrackSize.y, skin_->GetMaxHeight());
+        const SIZE keptClient = client();
+        SetWindowPos(h(), nullptr, 0, 0, c.tryWidth, c.tryHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump(40);
+        r = WindowRect();
+        if (c.gotWidth >= 0) {
+            EXPECT_EQ(r.right - r.left, c.gotWidth);
+        } else {
+            EXPECT_EQ(client().cx, keptClient.cx);
+        }
+        if (c.gotHeight >= 0) {
+            EXPECT_EQ(r.bottom - r.top, c.gotHeight);
+        } else {
+            EXPECT_EQ(client().cy, keptClient.cy);
+        }
+        (skin_->*c.set)(0);
+    }
+    skin_->SetMinWidth(-5);
+    EXPECT_EQ(skin_->MinWidth(), 0);
+}
+
+// The built-in items a form puts into a program's system menu act on that form: they leave the menu when the form
+// goes, when the menu is detached or when UseDefaultSysMenu goes off, and a menu freed first takes them along. Each
+// order on a host form of its own (never shown: the items need no window on screen).
+TEST_F(SkinFormSurfaceTest, TheBuiltInSystemMenuItemsLeaveWithTheirForm) {
+    enum TOrder { kFormFirst, kMenuFirst, kMenuDetached, kFlagOff };
+    const struct {
+        const char* name;
+        TOrder order;
+    } cases[] = {{"form first", kFormFirst},
+                 {"menu first", kMenuFirst},
+                 {"menu detached", kMenuDetached},
+                 {"flag turned off", kFlagOff}};
+    const std::vector<std::wstring> merged{L"SKF_MINITEM", L"SKF_MAXITEM", L"SKF_ROLLUP", L"About", L"SKF_CLOSE"};
+    const std::vector<std::wstring> ownOnly{L"About"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* host = new TForm(nullptr);
+        auto* sf = new TbsSkinForm(host);
+        auto* own = new TPopupMenu(nullptr);
+        int abouts = 0;
+        auto* about = new TMenuItem(own);
+        about->SetName(L"About");
+        about->SetCaption(L"About");
+        about->OnClick = [&abouts](TObject*) { ++abouts; };
+        own->Items()->Add(about);
+        sf->SetSystemMenu(own);
+        ASSERT_EQ(ItemNames(sf->GetSystemMenu()), merged);
+        // A second opening replaces the items, never adds to them.
+        ASSERT_EQ(ItemNames(sf->GetSystemMenu()), merged);
+        switch (c.order) {
+            case kFormFirst:
+                delete host;
+                host = nullptr;
+                break;
+            case kMenuFirst:
+                delete own;
+                own = nullptr;
+                EXPECT_EQ(ItemNames(sf->GetSystemMenu()).back(), L"SKF_CLOSE");
+                EXPECT_EQ(ItemNames(sf->GetSystemMenu()).size(), 5u) << "the built-in menu: 4 items, a line, Close";
+                break;
+            case kMenuDetached:
+                sf->SetSystemMenu(nullptr);
+                EXPECT_NE(sf->GetSystemMenu(), own->Items());
+                break;
+            case kFlagOff:
+                sf->SetUseDefaultSysMenu(false);
+                EXPECT_EQ(ItemNames(sf->GetSystemMenu()), ownOnly);
+                sf->SetUseDefaultSysMenu(true);
+                EXPECT_EQ(ItemNames(sf->GetSystemMenu()), merged);
+                sf->SetUseDefaultSysMenu(false);
+                break;
+        }
+        if (own) {
+            EXPECT_EQ(ItemNames(own->Items()), ownOnly);
+            // What stays is the program's own and still works, also once the form is gone.
+            delete host;
+            host = nullptr;
+            EXPECT_EQ(ItemNames(own->Items()), ownOnly);
+            for (int i = 0; i < own->Items()->Count(); ++i)
+                own->Items()->Items(i)->Click();
+            EXPECT_EQ(abouts, 1);
+            delete own;
+        }
+        delete host;
+        Pump(20);
+    }
 }
 
 // With ShowObjectHint the caption button under the pointer shows its hint through the skinned hint; without it none.

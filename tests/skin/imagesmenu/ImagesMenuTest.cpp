@@ -6,16 +6,19 @@
 // SetCursorPos/SendInput.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
+#include "skin/core/ResourceStrings.h"
 #include "skin/core/SkinData.h"
 #include "skin/imagesmenu/ImagesMenu.h"
 #include "skin/imagesmenu/ImagesMenuLayout.h"
@@ -337,6 +340,60 @@ TEST_F(ImagesMenuTest, HighlightedCellsAreTheButtonInNinePartsAndCaptionsTakeThe
     EXPECT_GT(red, 3);
     menu_->Hide();
     std::tie(look->StretchEffect, itemLook->FontColor) = saved;
+}
+
+// A skinned caption takes its character set from the container's resource strings, and from DefaultFont only while
+// the container has none. A monospaced face without Arabic gives way to a proportional one for the Arabic set, so
+// each case shows by its pixels which set was used.
+TEST_F(ImagesMenuTest, CaptionsTakeTheResourceStringsCharacterSetElseTheDefaultFonts) {
+    TbsSkinData* sd = Skin();
+    TbsDataSkinMenuItem* itemLook = NamedMenuItemObject(sd);
+    ASSERT_NE(itemLook, nullptr);
+    // Dark text on the light cell, so that every glyph shows.
+    const int savedColour = itemLook->FontColor;
+    itemLook->FontColor = static_cast<int>(RGB(210, 0, 30));
+    TbsResourceStrData strings(nullptr);
+    TbsImagesMenuItem* row = menu_->ImagesItems()->Add();
+    row->Button = true;
+    row->ImageIndex = 1;
+    row->Caption = L"abcd";
+    menu_->SetSkinData(sd);
+    menu_->UseSkinFont = false;
+    menu_->DefaultFont()->SetName(L"Liberation Mono");
+    struct Case {
+        const char* name;
+        bool strings;
+        std::uint8_t stringsSet, defaultSet;
+    };
+    const Case cases[] = {
+        {"strings: arabic", true, ARABIC_CHARSET, ANSI_CHARSET},
+        {"strings: ansi", true, ANSI_CHARSET, ARABIC_CHARSET},
+        {"no strings, default font: arabic", false, 0, ARABIC_CHARSET},
+        {"no strings, default font: ansi", false, 0, ANSI_CHARSET},
+    };
+    std::vector<std::vector<std::uint32_t>> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        strings.CharSet = c.stringsSet;
+        sd->SetResourceStrData(c.strings ? &strings : nullptr);
+        menu_->DefaultFont()->SetCharset(c.defaultSet);
+        Open();
+        ASSERT_TRUE(menu_->PopupWindow()->SkinSupport());
+        RECT w{};
+        GetWindowRect(Popup(), &w);
+        const TRect r = row->ItemRect;
+        seen.push_back(SettledScreen(RECT{w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom}, 40, 20,
+                                     [](DWORD ms) { Pump(ms); }));
+        menu_->Hide();
+        Pump(30);
+    }
+    sd->SetResourceStrData(nullptr);
+    menu_->DefaultFont()->SetCharset(DEFAULT_CHARSET);
+    itemLook->FontColor = savedColour;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[0], seen[1]) << "the two sets draw the caption alike: the test cannot tell them apart";
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[3]);
 }
 
 TEST_F(ImagesMenuTest, AlphaBlendFadesThePopupInToItsValue) {

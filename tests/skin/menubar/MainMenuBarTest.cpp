@@ -6,17 +6,22 @@
 // its parent through.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
+#include "classlib/WicCodec.h"
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
@@ -553,29 +558,54 @@ TEST_F(MainMenuBarTest, EntriesDrawTheirMenusImageListPictures) {
 }
 
 // A right-to-left bar lays its entries out from the right end leftwards; what does not fit goes behind the marker,
-// now at the left end.
+// now at the left end. The mode is the bar's own, or its form's while the bar takes its parent's.
 TEST_F(MainMenuBarTest, ARightToLeftBarLaysOutFromTheRight) {
     MakeMenu({L"Файл", L"Правка", L"Вид"});
-    bar_->SetRightToLeft(true);
-    bar_->Repaint();
-    Pump(60);
-    const auto e = bar_->Entries();
-    EXPECT_EQ(e[0]->ObjectRect.Right, bar_->NewItemsRect.Right);
-    EXPECT_EQ(e[1]->ObjectRect.Right, e[0]->ObjectRect.Left);
-    EXPECT_EQ(e[2]->ObjectRect.Right, e[1]->ObjectRect.Left);
-    EXPECT_FALSE(bar_->Scroll);
-    // Room for the first two entries and the marker, half the third.
-    const int frame = form_->Width() - bar_->Width();
-    form_->SetWidth(frame + 4 + 5 + e[0]->ObjectRect.Width() + e[1]->ObjectRect.Width() + e[2]->ObjectRect.Width() / 2);
-    bar_->Repaint();
-    Pump(60);
-    EXPECT_TRUE(bar_->Scroll);
-    EXPECT_TRUE(e[0]->Fits);
-    EXPECT_TRUE(e[1]->Fits);
-    EXPECT_FALSE(e[2]->Fits);
-    EXPECT_EQ(bar_->MarkerRect().Left, bar_->NewItemsRect.Left);
-    EXPECT_GE(e[1]->ObjectRect.Left, bar_->NewItemsRect.Left + 5);
-    bar_->SetRightToLeft(false);
+    const int width = form_->Width();
+    const struct {
+        const char* name;
+        bool onForm;
+    } cases[] = {{"the bar's own mode", false}, {"the form's mode", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onForm)
+            form_->SetBiDiMode(bdRightToLeft);
+        else
+            bar_->SetBiDiMode(bdRightToLeft);
+        ASSERT_TRUE(bar_->UseRightToLeftAlignment());
+        Pump(60);
+        const auto e = bar_->Entries();
+        EXPECT_EQ(e[0]->ObjectRect.Right, bar_->NewItemsRect.Right);
+        EXPECT_EQ(e[1]->ObjectRect.Right, e[0]->ObjectRect.Left);
+        EXPECT_EQ(e[2]->ObjectRect.Right, e[1]->ObjectRect.Left);
+        EXPECT_FALSE(bar_->Scroll);
+        if (const char* dir = std::getenv("TRELM_SHOTS"); dir && c.onForm) {
+            const TPoint o = bar_->ClientToScreen({0, 0});
+            const RECT r{o.X, o.Y, o.X + bar_->Width(), o.Y + bar_->Height()};
+            const std::vector<std::uint32_t> px = GrabScreen(r);
+            std::ofstream(std::string(dir) + "/menubar_rtl.png", std::ios::binary)
+                << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
+        }
+        // Room for the first two entries and the marker, half the third.
+        const int frame = form_->Width() - bar_->Width();
+        form_->SetWidth(frame + 4 + 5 + e[0]->ObjectRect.Width() + e[1]->ObjectRect.Width() +
+                        e[2]->ObjectRect.Width() / 2);
+        bar_->Repaint();
+        Pump(60);
+        EXPECT_TRUE(bar_->Scroll);
+        EXPECT_TRUE(e[0]->Fits);
+        EXPECT_TRUE(e[1]->Fits);
+        EXPECT_FALSE(e[2]->Fits);
+        EXPECT_EQ(bar_->MarkerRect().Left, bar_->NewItemsRect.Left);
+        EXPECT_GE(e[1]->ObjectRect.Left, bar_->NewItemsRect.Left + 5);
+        form_->SetWidth(width);
+        form_->SetBiDiMode(bdLeftToRight);
+        bar_->SetParentBiDiMode(true);
+        Pump(60);
+        // Back to left to right: the first entry at the left again.
+        EXPECT_FALSE(bar_->UseRightToLeftAlignment());
+        EXPECT_EQ(bar_->Entries()[0]->ObjectRect.Left, bar_->NewItemsRect.Left);
+    }
 }
 
 TEST_F(MainMenuBarTest, DisabledEntryNeverLights) {

@@ -5,8 +5,11 @@
 #include "RibbonSupport.h"
 
 #include "classlib/Forms.h"
+#include "classlib/ImgList.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinScrollBar.h"
+#include "skin/form/QuickButtons.h"
+#include "skin/pixels/SkinUtils.h"
 
 namespace {
 
@@ -34,6 +37,48 @@ class AppMenu : public RibbonFixture {
     // The menu laid out at its size.
     void Layout(TbsAppMenu* M) {
         PaintInto(M->Width(), M->Height(), [M](HDC dc) { M->PaintTo(dc, 0, 0); });
+    }
+    // The host skin's object record named Name, nullptr when none.
+    TbsDataSkinObject* Record(const wchar_t* Name) {
+        for (const auto& r : host_->data->ObjectList)
+            if (r->IDName == Name)
+                return r.get();
+        return nullptr;
+    }
+    // The caption record in an Office look: its background the system-menu button's inactive cell of the button
+    // picture, its Office text in Colour (the form takes it at its next skin change).
+    TbsDataSkinCaption* OfficeCaption(COLORREF Colour) {
+        auto* cap = dynamic_cast<TbsDataSkinCaption*>(Record(L"caption"));
+        if (cap) {
+            cap->ActivePictureIndex = 0;
+            cap->OfficeBGRect = TRect{48, 48, 64, 64};
+            cap->OfficeActiveFontColor = cap->OfficeFontColor = static_cast<int>(Colour);
+        }
+        return cap;
+    }
+    // A ribbon on the host with a skinned application menu of one page and one command.
+    TbsRibbon* RibbonWithMenu() {
+        TbsRibbon* r = MakeRibbon({L"Главная"});
+        Menu(r, 1, 1)->SetSkinData(host_->data);
+        return r;
+    }
+    // The frame painted with the ribbon R linked to the form or not, and with its application menu open (closed again
+    // after).
+    std::unique_ptr<TBitmap> FrameWith(TbsRibbon* R, bool Linked, bool AppMenuOpen) {
+        host_->skinForm->SetSkinRibbon(Linked ? R : nullptr);
+        if (AppMenuOpen)
+            R->ShowAppMenu();
+        auto frame = Frame();
+        if (AppMenuOpen)
+            R->HideAppMenu(nullptr);
+        return frame;
+    }
+    // The host's frame as its skinned form paints it: the whole window, or its top Rows rows.
+    std::unique_ptr<TBitmap> Frame(int Rows = 0) {
+        RECT wr;
+        GetWindowRect(host_->form->Handle(), &wr);
+        return PaintInto(wr.right - wr.left, Rows > 0 ? Rows : wr.bottom - wr.top,
+                         [this](HDC dc) { host_->skinForm->PaintNCSkin(dc); });
     }
 };
 
@@ -400,31 +445,14 @@ TEST_F(AppMenu, TheOpenMenuDrawsItsCaptionIntoTheFormsTitle) {
 // frame's own caption shows, and under the open application menu's caption neither the Office background nor the
 // buttons it covers are drawn.
 TEST_F(AppMenu, TheOfficeLookComesFromTheCaptionsOfficeRectangles) {
-    TbsSkinData* sd = host_->data;
-    auto record = [sd](const wchar_t* name) -> TbsDataSkinObject* {
-        for (const auto& r : sd->ObjectList)
-            if (r->IDName == name)
-                return r.get();
-        return nullptr;
-    };
-    auto* cap = dynamic_cast<TbsDataSkinCaption*>(record(L"caption"));
-    auto* close = dynamic_cast<TbsDataSkinStdButton*>(record(L"closebutton"));
-    ASSERT_NE(cap, nullptr);
+    auto* close = dynamic_cast<TbsDataSkinStdButton*>(Record(L"closebutton"));
+    ASSERT_NE(OfficeCaption(RGB(1, 220, 2)), nullptr);
     ASSERT_NE(close, nullptr);
-    // The Office background: the system-menu button's inactive cell of the button picture; the close button's Office
-    // picture: the maximise button's normal cell.
-    cap->ActivePictureIndex = 0;
-    cap->OfficeBGRect = TRect{48, 48, 64, 64};
-    cap->OfficeActiveFontColor = cap->OfficeFontColor = static_cast<int>(RGB(1, 220, 2));
+    // The close button's Office picture: the maximise button's normal cell.
     close->OfficeRect = TRect{0, 16, 16, 32};
     host_->skinForm->ChangeSkinData();
     const COLORREF office = Legend("capbutton.sysmenubutton.inactive");
-    TbsRibbon* r = MakeRibbon({L"Главная"});
-    TbsAppMenu* m = Menu(r, 1, 1);
-    m->SetSkinData(host_->data);
-    RECT wr;
-    GetWindowRect(host_->form->Handle(), &wr);
-    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+    TbsRibbon* r = RibbonWithMenu();
     struct Case {
         const char* name;
         bool ribbon, appMenu;
@@ -441,10 +469,8 @@ TEST_F(AppMenu, TheOfficeLookComesFromTheCaptionsOfficeRectangles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host_->skinForm->SetSkinRibbon(c.ribbon ? r : nullptr);
-        if (c.appMenu)
-            r->ShowAppMenu();
-        auto frame = PaintInto(W, H, [this](HDC dc) { host_->skinForm->PaintNCSkin(dc); });
+        auto frame = FrameWith(r, c.ribbon, c.appMenu);
+        const int W = frame->Width();
         // The band inside its outer pixel: corners of the caption row above the buttons.
         for (const TPoint p : {TPoint{2, 1}, TPoint{W - 3, 1}, TPoint{W / 2, 23}})
             EXPECT_EQ(Px(frame.get(), p.X, p.Y) == office, c.officeBand) << p.X << "," << p.Y;
@@ -457,9 +483,62 @@ TEST_F(AppMenu, TheOfficeLookComesFromTheCaptionsOfficeRectangles) {
         EXPECT_EQ(Px(frame.get(), (sys.Left + sys.Right) / 2, (sys.Top + sys.Bottom) / 2) ==
                       Legend("capbutton.sysmenubutton.normal"),
                   c.sysMenuDrawn);
-        if (c.appMenu)
-            r->HideAppMenu(nullptr);
     }
+}
+
+// The caption's quick buttons on a form with a ribbon: their captions take the caption's Office colour in the Office
+// look (its own active colour without the ribbon), and under the open application menu's caption no quick button is
+// drawn.
+TEST_F(AppMenu, QuickButtonsTakeTheOfficeColourAndHideUnderTheAppMenuCaption) {
+    constexpr COLORREF kOffice = RGB(1, 220, 2), kPlain = RGB(230, 5, 5), kImage = RGB(20, 20, 200);
+    TbsDataSkinCaption* cap = OfficeCaption(kOffice);
+    ASSERT_NE(cap, nullptr);
+    cap->ActiveFontColor = static_cast<int>(kPlain);
+    host_->skinForm->ChangeSkinData();
+    TImageList images(nullptr, 16, 16);
+    {
+        TBitmap b(16, 16);
+        b.Canvas()->Brush()->SetColor(static_cast<TColor>(kImage));
+        b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+        images.Add(&b, nullptr);
+    }
+    host_->skinForm->SetQuickImageList(&images);
+    TbsQuickButtonItem* q = host_->skinForm->QuickButtons()->Add();
+    q->SetImageIndex(0);
+    q->SetCaption(L"Сохранить");
+    TbsRibbon* r = RibbonWithMenu();
+    struct Case {
+        const char* name;
+        bool ribbon, appMenu;
+        COLORREF text;  // 0: no button drawn
+    };
+    const Case cases[] = {
+        {"no ribbon", false, false, kPlain},
+        {"with the ribbon", true, false, kOffice},
+        {"under the application menu's caption", true, true, 0},
+    };
+    TRect shown;  // where the button lay while it was drawn
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = FrameWith(r, c.ribbon, c.appMenu);
+        if (c.text) {
+            ASSERT_FALSE(IsNullRect(q->ItemRect));
+            shown = q->ItemRect;
+            EXPECT_GT(CountColour(frame.get(), shown, kImage), 0);
+            EXPECT_GT(CountColour(frame.get(), shown, c.text), 0);
+            EXPECT_EQ(CountColour(frame.get(), shown, c.text == kOffice ? kPlain : kOffice), 0);
+            if (c.ribbon) {
+                // What the user sees: the title bar in the Office look with its quick button.
+                ctltest::Shot(Frame(shown.Bottom + 4).get(), L"ribbon_office_quickbutton");
+            }
+        } else {
+            ASSERT_FALSE(IsNullRect(shown));
+            EXPECT_EQ(CountColour(frame.get(), shown, kImage), 0);
+            EXPECT_EQ(CountColour(frame.get(), shown, kOffice), 0);
+        }
+    }
+    host_->skinForm->QuickButtons()->Clear();
+    host_->skinForm->SetQuickImageList(nullptr);
 }
 
 TEST_F(AppMenu, BuiltInLookMarksTheActivePageItem) {

@@ -226,6 +226,7 @@ TEST_F(ShellTreeTest, APathExpandsItsChainAndSelectsIt) {
     TbsCustomShellTreeView* t = Tree(L"rfDesktop");
     ASSERT_NE(t->Items()->GetFirstNode(), nullptr);
     EXPECT_EQ(t->Items()->GetFirstNode()->Parent(), nullptr);
+    EXPECT_TRUE(t->RightClickSelect()) << "a right click selects the folder its menu is for";
     t->SetPath(L"C:\\windows");
     ASSERT_NE(t->Selected(), nullptr);
     EXPECT_EQ(_wcsicmp(t->Path().c_str(), L"C:\\windows"), 0);
@@ -343,7 +344,9 @@ TEST_F(ShellTreeTest, LinkedTreeListAndComboShowOneFolder) {
     EXPECT_EQ(list->Path(), dir_.File(L"Письма"));
     EXPECT_EQ(combo->Path(), dir_.File(L"Письма"));
 
-    // A folder opened in the list selects its node (filled on the way) and moves the box.
+    // A folder opened in the list selects its node (filled on the way) and moves the box. The list is read by a
+    // worker: on a busy machine it may still be coming.
+    ASSERT_TRUE(PumpUntil([&] { return !list->Listing(); }, 10000));
     ASSERT_EQ(list->FolderCount(), 1);
     list->SetItemIndex(0);
     SendMessageW(list->Handle(), WM_KEYDOWN, VK_RETURN, 0);

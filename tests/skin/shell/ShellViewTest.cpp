@@ -7,10 +7,13 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
+#include "classlib/WicCodec.h"
 #include "skin/controls/ControlSeam.h"
 #include "skin/pixels/SkinUtils.h"
 #include "skin/shell/ShellComboBox.h"
@@ -191,6 +195,7 @@ TEST_F(ShellViewTest, KeysNavigateAndRefreshKeepsTheIndex) {
 
 TEST_F(ShellViewTest, SelectedFilesAreFilesInItemOrder) {
     view_->SetMultiSelect(true);
+    Listed();  // the style makes a new window, which lists the folder again
     for (int i = 0; i < 3; ++i)
         ListView_SetItemState(view_->Handle(), i, LVIS_SELECTED, LVIS_SELECTED);
     auto files = std::make_unique<TStringList>();
@@ -293,6 +298,17 @@ TEST_F(ShellViewTest, TheComboBoxShowsTheChainAndMovesTheListOnce) {
     EXPECT_EQ(combo->Path(), L"C:\\");
     view_->SetComboBox(nullptr);
     EXPECT_EQ(combo->ShellListView(), nullptr);
+
+    // Entries set as a whole replace the old ones, in the box's own list too.
+    std::vector<TbsItemEx> entries(2);
+    entries[0].Caption = L"Письма";
+    entries[1].Caption = L"Входящие";
+    entries[1].Indent = 1;
+    combo->SetItemsEx(std::move(entries));
+    ASSERT_EQ(combo->ItemsEx().size(), 2u);
+    ASSERT_EQ(combo->Items()->Count(), 2);
+    EXPECT_EQ(combo->Items()->Strings(1), L"Входящие");
+    EXPECT_EQ(combo->ItemsEx()[1].Indent, 1);
 }
 
 }  // namespace
@@ -424,6 +440,134 @@ TEST_F(ShellViewTest, ALargeFolderIsListedWhileTheWindowAnswers) {
     ASSERT_GE(view_->ItemIndex(), 0);
     EXPECT_EQ(view_->Folders(view_->ItemIndex()), chosen);
     view_->OnListed = nullptr;
+}
+
+// The picture the view's client draws (WM_PRINTCLIENT, at once and without a message in between) in rectangle r.
+std::vector<COLORREF> PrintedPixels(HWND view, const RECT& r) {
+    RECT client{};
+    GetClientRect(view, &client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> px;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            px.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+// With TRELM_SHOTS naming a folder: the view's client as it prints, as NAME.png there (for a look).
+void ShotPrinted(HWND view, const std::wstring& name) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir)
+        return;
+    RECT client{};
+    GetClientRect(view, &client);
+    std::vector<std::uint32_t> px;
+    for (COLORREF c : PrintedPixels(view, client))
+        px.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    std::wstring file;
+    for (const char* p = dir; *p; ++p)
+        file += static_cast<wchar_t>(*p);
+    std::ofstream((file + L"\\" + name + L".png").c_str(), std::ios::binary)
+        << EncodePng(px.data(), client.right, client.bottom);
+}
+
+// A row's own system icon is found off the GUI thread (the shell may read the item for it, a folder's desktop.ini):
+// a row not drawn before is given, and drawn with, the generic folder or file icon, and its own icon follows through
+// the message queue and is drawn from then on. "plain" has the generic file icon as its own, "setup.msi" the icon
+// of installer packages.
+TEST_F(ShellViewTest, ARowShowsTheGenericIconUntilItsOwnArrives) {
+    trelm_test::TTempDir icons;
+    CreateDirectoryW(icons.File(L"folder").c_str(), nullptr);
+    PutFile(icons.File(L"plain"));
+    PutFile(icons.File(L"setup.msi"));
+    auto own = [&](const wchar_t* name) {
+        SHFILEINFOW info{};
+        SHGetFileInfoW(icons.File(name).c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        return info.iIcon;
+    };
+    const std::vector<int> owns = {own(L"folder"), own(L"plain"), own(L"setup.msi")};
+    const std::vector<int> generic = {GenericShellIcon(true), GenericShellIcon(false), GenericShellIcon(false)};
+    ASSERT_EQ(owns[1], generic[1]);
+    ASSERT_NE(owns[2], generic[2]) << "the package's icon is not the generic file icon";
+    view_->SetViewStyle(vsSmallIcon);
+    view_->SetPath(icons.Path());
+    Listed();  // the form is not shown: no row has been drawn
+    ASSERT_EQ(Names(), (TNames{L"folder", L"plain", L"setup.msi"}));
+    auto given = [&] {
+        std::vector<int> images;
+        for (int row = 0; row < 3; ++row) {
+            LVITEMW it{};
+            it.mask = LVIF_IMAGE;
+            it.iItem = row;
+            SendMessageW(view_->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+            images.push_back(it.iImage);
+        }
+        return images;
+    };
+    auto iconRect = [&](int row) {
+        RECT r{};
+        r.left = LVIR_ICON;
+        SendMessageW(view_->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    EXPECT_EQ(given(), generic);
+    const RECT plain = iconRect(1), package = iconRect(2);
+    ASSERT_EQ(plain.right - plain.left, package.right - package.left);
+    const std::vector<COLORREF> plainBefore = PrintedPixels(view_->Handle(), plain);
+    const std::vector<COLORREF> packageBefore = PrintedPixels(view_->Handle(), package);
+    EXPECT_EQ(packageBefore, plainBefore) << "drawn with the generic icon";
+    ShotPrinted(view_->Handle(), L"shell_view_generic_icons");
+
+    EXPECT_TRUE(PumpUntil([&] { return given() == owns; }, 10000));
+    EXPECT_NE(PrintedPixels(view_->Handle(), package), packageBefore) << "drawn with its own icon";
+    ShotPrinted(view_->Handle(), L"shell_view_own_icons");
+    EXPECT_EQ(PrintedPixels(view_->Handle(), plain), plainBefore);
+}
+
+// A view counting the fetches of a row's label alone: the control measuring rows.
+class TMeasuredView : public TbsSkinFileListView {
+  public:
+    using TbsSkinFileListView::TbsSkinFileListView;
+    int LabelsOnly = 0;
+
+  protected:
+    bool OwnerDataFetch(TListItem* Item) override {
+        LabelsOnly += OwnerDataFields() == LVIF_TEXT;
+        return TbsSkinFileListView::OwnerDataFetch(Item);
+    }
+};
+
+// A large folder costs the window no pass over all its rows when it is first painted: shown after its folder was
+// listed, the control measures no more than its first rows (it measures every row's label at its first paint with
+// rows, a second for twenty thousand).
+TEST_F(ShellViewTest, AViewShownAfterALargeListingMeasuresOnlyItsFirstRows) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    auto* view = new TMeasuredView(form_.get());
+    view->SetParent(form_.get());
+    view->SetBounds(0, 40, 480, 300);
+    view->SetViewStyle(vsList);
+    view->HandleNeeded();
+    view->SetPath(large.Path());
+    ASSERT_TRUE(ListedBy(view));  // the form is not shown: nothing was painted
+    ASSERT_EQ(view->Items()->Count(), kFiles);
+    view->LabelsOnly = 0;
+    form_->Show();
+    PumpUntilSettled(view->Handle());
+    EXPECT_LT(view->LabelsOnly, 500) << "labels measured at the first paint";
+    EXPECT_EQ(ListView_GetTopIndex(view->Handle()), 0);
+    form_->Hide();
+    delete view;
 }
 
 // Typing ahead: the control asks the view, which finds by prefix without case and wraps when asked.
