@@ -6,6 +6,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
@@ -162,14 +163,7 @@ void DrawComboToolMarker(TCanvas* C, const TbsComboToolLook& Look, TBitmap* Mark
 
 void ComposeButton(TbsDataSkinButtonControl* E, TBitmap* Pic, const TRect& Src, TBitmap* B) {
     const int w = B->Width(), h = B->Height();
-    const int dw = w - E->SkinRect.Width(), dh = h - E->SkinRect.Height();
-    TRect cl = E->ClRect;
-    cl.Right += dw;
-    cl.Bottom += dh;
-    CreateSkinImage(E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect, E->LTPoint,
-                    {E->RTPoint.X + dw, E->RTPoint.Y}, {E->LBPoint.X, E->LBPoint.Y + dh},
-                    {E->RBPoint.X + dw, E->RBPoint.Y + dh}, cl, B, Pic, Src, w, h, true, E->LeftStretch,
-                    E->TopStretch, E->RightStretch, E->BottomStretch, E->StretchEffect, E->StretchType);
+    CreateSkinImage(EntryNinePart(*E, w - E->SkinRect.Width(), h - E->SkinRect.Height()), B, Pic, Src, w, h);
 }
 
 void DrawMarker(TCanvas* C, TbsDataSkinButtonControl* E, TBitmap* Pic, const TRect& R, bool Active, bool Down) {

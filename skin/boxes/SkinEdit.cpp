@@ -15,6 +15,7 @@
 #include "skin/menus/SkinMenu.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 #include "skin/system/ControlSeam.h"
@@ -488,14 +489,8 @@ void TbsSkinCustomEdit::DrawResizeButton(TCanvas* C, const TRect& R) {
     if (!pic || !RectInPicture(src, pic))
         return;
     TBitmap b(R.Width(), R.Height());
-    const int dw = R.Width() - e->SkinRect.Width(), dh = R.Height() - e->SkinRect.Height();
-    TRect cl = e->ClRect;
-    cl.Right += dw;
-    cl.Bottom += dh;
-    CreateSkinImage(e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect, e->LTPoint,
-                    {e->RTPoint.X + dw, e->RTPoint.Y}, {e->LBPoint.X, e->LBPoint.Y + dh},
-                    {e->RBPoint.X + dw, e->RBPoint.Y + dh}, cl, &b, pic, src, R.Width(), R.Height(), true, e->LeftStretch, e->TopStretch,
-                    e->RightStretch, e->BottomStretch, e->StretchEffect, e->StretchType);
+    CreateSkinImage(EntryNinePart(*e, R.Width() - e->SkinRect.Width(), R.Height() - e->SkinRect.Height()), &b, pic, src,
+                    R.Width(), R.Height());
     if (FImages && FButtonImageIndex >= 0 && FButtonImageIndex < FImages->Count())
         FImages->Draw(b.Canvas(), R.Width() / 2 - FImages->Width() / 2, R.Height() / 2 - FImages->Height() / 2,
                       FButtonImageIndex, Enabled());
@@ -526,15 +521,7 @@ void TbsSkinCustomEdit::DrawFrameImage(TBitmap* B, bool Hot, bool Plain) {
         c->FillRect(r);
         if (FButtonMode) {
             const bool hot = FButtonActive && !Plain;
-            const bool down = hot && FButtonDown;
-            c->Brush()->SetColor(hot ? kBuiltInHotFrame : clBtnShadow);
-            c->FrameRect(FButtonRect);
-            TRect in = FButtonRect;
-            in.Inflate(-1, -1);
-            c->Brush()->SetColor(down  ? kBuiltInDownFill
-                                 : hot ? kBuiltInHotFill
-                                       : clBtnFace);
-            c->FillRect(in);
+            DrawBuiltInPart(c, FButtonRect, hot && FButtonDown ? bisPressed : hot ? bisHot : bisIdle);
             drawButtonImage();
         }
         return;

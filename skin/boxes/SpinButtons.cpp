@@ -4,6 +4,7 @@
 #include "skin/core/SkinControlRecords.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/system/ControlSeam.h"
 
@@ -231,15 +232,8 @@ bool DrawSkinEntrySpinButton(TCanvas* C, TbsSkinData* Data, std::initializer_lis
     if (!pic || !RectInPicture(src, pic))
         return true;
     TBitmap b(R.Width(), R.Height());
-    const int dw = R.Width() - e->SkinRect.Width(), dh = R.Height() - e->SkinRect.Height();
-    TRect cl = e->ClRect;
-    cl.Right += dw;
-    cl.Bottom += dh;
-    CreateSkinImage(e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect, e->LTPoint,
-                    {e->RTPoint.X + dw, e->RTPoint.Y}, {e->LBPoint.X, e->LBPoint.Y + dh},
-                    {e->RBPoint.X + dw, e->RBPoint.Y + dh}, cl, &b, pic, src, R.Width(), R.Height(), true,
-                    e->LeftStretch, e->TopStretch, e->RightStretch, e->BottomStretch, e->StretchEffect,
-                    e->StretchType);
+    CreateSkinImage(EntryNinePart(*e, R.Width() - e->SkinRect.Width(), R.Height() - e->SkinRect.Height()), &b, pic, src,
+                    R.Width(), R.Height());
     DrawArrowImage(b.Canvas(), {0, 0, R.Width(), R.Height()}, static_cast<TColor>(fontColor), ArrowKind);
     C->Draw(R.Left, R.Top, &b);
     return true;

@@ -33,18 +33,7 @@ int ButtonGlyphNumber(bool ADown, bool AMouseIn, bool Enabled, int NumGlyphs) {
 }
 
 void DrawButtonArea(TCanvas* C, const TRect& R, int Kind, TColor IdleFrame, bool Frameless) {
-    C->Brush()->SetStyle(bsSolid);
-    if (Kind == 0 && Frameless) {
-        C->Brush()->SetColor(clBtnFace);
-        C->FillRect(R);
-        return;
-    }
-    C->Brush()->SetColor(Kind == 0 ? IdleFrame : kBuiltInHotFrame);
-    C->FrameRect(R);
-    TRect in = R;
-    in.Inflate(-1, -1);
-    C->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
-    C->FillRect(in);
+    DrawBuiltInPart(C, R, static_cast<TBuiltInState>(Kind), Kind != 0 || !Frameless, IdleFrame);
 }
 
 void DrawButtonContent(TCanvas* C, const TRect& R, const TbsButtonContent& B) {

@@ -76,6 +76,12 @@ void TbsControlGeometry::CalcSize(bool HasEntry, int& W, int& H) {
     }
 }
 
+TNinePartImage TbsControlGeometry::NinePart() const {
+    return {{LTPt, RTPt, LBPt, RBPt, ClRect},
+            {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect},
+            StretchFlagsOf(*this)};
+}
+
 TRect TbsControlGeometry::GetNewRect(const TRect& R, int W, int H) const {
     const int sw = SkinRect.Width(), sh = SkinRect.Height();
     const int XO = W - sw, YO = H - sh;

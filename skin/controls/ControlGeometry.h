@@ -9,6 +9,7 @@
 
 #include "classlib/Types.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/paint/NinePart.h"
 
 class TbsDataSkinCustomControl;
 
@@ -37,6 +38,8 @@ struct TbsControlGeometry {
     void CalcSize(bool HasEntry, int& W, int& H);
     // R (in skin-rectangle coordinates) mapped onto a control of W x H.
     TRect GetNewRect(const TRect& R, int W, int H) const;
+    // The picture's parts and where CalcSize put them, with the client area drawn.
+    TNinePartImage NinePart() const;
 
     // The eight corner points CreateSkinRegion composes a mask of W x H from, by resize mode (false for -1 and 0:
     // no composed mask). Src: the mask's points; New: the control's.

@@ -38,9 +38,7 @@ void CreateSkinControlImage(TBitmap* B, TBitmap* Picture, const TbsControlGeomet
             break;
         case rmBoth:
             if (!ForceBackground)
-                CreateSkinImage(G.LTPt, G.RTPt, G.LBPt, G.RBPt, G.ClRect, G.NewLTPoint, G.NewRTPoint, G.NewLBPoint,
-                                G.NewRBPoint, G.NewClRect, B, Picture, R, W, H, true, G.LeftStretch, G.TopStretch,
-                                G.RightStretch, G.BottomStretch, G.StretchEffect, G.StretchType);
+                CreateSkinImage(G.NinePart(), B, Picture, R, W, H);
             break;
         case rmWidth:
             CreateHSkinImage(G.LTPt.X, R.Width() - G.RTPt.X, B, Picture, R, W, H, G.StretchEffect);

@@ -247,16 +247,9 @@ void TbsNcArrowScroller::DrawButton(HDC DC, int I) {
         int gw = w, gh = h;
         g.CalcSize(true, gw, gh);
         if (RectInPicture(r, pic))
-            CreateSkinImage(g.LTPt, g.RTPt, g.LBPt, g.RBPt, g.ClRect, g.NewLTPoint, g.NewRTPoint, g.NewLBPoint,
-                            g.NewRBPoint, g.NewClRect, &b, pic, r, w, h, true, g.LeftStretch, g.TopStretch,
-                            g.RightStretch, g.BottomStretch, g.StretchEffect, g.StretchType);
+            CreateSkinImage(g.NinePart(), &b, pic, r, w, h);
     } else {
-        const int kind = pressedLook ? 2 : a.MouseIn ? 1 : 0;
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(kind == 0 ? TColor(clBtnShadow) : kBuiltInHotFrame);
-        c->FrameRect({0, 0, w, h});
-        c->Brush()->SetColor(kind == 0 ? TColor(clBtnFace) : kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
-        c->FillRect({1, 1, w - 1, h - 1});
+        DrawBuiltInPart(c, {0, 0, w, h}, pressedLook ? bisPressed : a.MouseIn ? bisHot : bisIdle);
     }
     // Kinds: 1 left, 2 right, 3 up, 4 down.
     DrawArrowImage(c, {0, 0, w, h}, arrow, Vertical ? (I == 0 ? 3 : 4) : (I == 0 ? 1 : 2));

@@ -236,9 +236,7 @@ void TbsSkinMenuButton::CreateResizeImage(TBitmap* B, bool ADown, bool AMouseIn,
             int cw = W, ch = h;
             g.CalcSize(true, cw, ch);
             Out->SetSize(W, h);
-            CreateSkinImage(g.LTPt, g.RTPt, g.LBPt, g.RBPt, g.ClRect, g.NewLTPoint, g.NewRTPoint, g.NewLBPoint,
-                            g.NewRBPoint, g.NewClRect, Out, Picture, R, W, h, true, g.LeftStretch, g.TopStretch,
-                            g.RightStretch, g.BottomStretch, g.StretchEffect, g.StretchType);
+            CreateSkinImage(g.NinePart(), Out, Picture, R, W, h);
         } else {
             Out->SetSize(W, h);
             CreateStretchImage(Out, Picture, R, G.ClRect, true);

@@ -6,10 +6,8 @@
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
-#include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
-#include "skin/pixels/ColorShades.h"
 
 namespace {
 constexpr int kTrack = 15;
@@ -26,9 +24,7 @@ void ComposeNine(TbsSkinData* SD, TbsDataSkinButtonControl* E, const TRect& R, i
     g.SkinRect = R;
     int w = W, h = H;
     g.CalcSize(true, w, h);
-    CreateSkinImage(g.LTPt, g.RTPt, g.LBPt, g.RBPt, g.ClRect, g.NewLTPoint, g.NewRTPoint, g.NewLBPoint, g.NewRBPoint,
-                    g.NewClRect, Out, pic, R, W, H, true, g.LeftStretch, g.TopStretch, g.RightStretch, g.BottomStretch,
-                    g.StretchEffect, g.StretchType);
+    CreateSkinImage(g.NinePart(), Out, pic, R, W, H);
 }
 
 TbsDataSkinButtonControl* ButtonEntryNamed(TbsSkinData* SD, const wchar_t* Name) {
@@ -405,28 +401,15 @@ void TbsSkinMenuSpeedButton::Paint() {
 void TbsSkinMenuSpeedButton::CreateControlDefaultImage(TBitmap* B) {
     const int w = B->Width(), h = B->Height();
     const bool pressed = FDown && FMouseIn;
-    auto area = [&](const TRect& R, int Kind) {
-        B->Canvas()->Brush()->SetStyle(bsSolid);
-        if (Kind == 0 && Flat()) {
-            B->Canvas()->Brush()->SetColor(clBtnFace);
-            B->Canvas()->FillRect(R);
-            return;
-        }
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? Darker(clBtnFace, 15) : kBuiltInHotFrame);
-        B->Canvas()->FrameRect(R);
-        TRect in = R;
-        in.Inflate(-1, -1);
-        B->Canvas()->Brush()->SetColor(Kind == 0 ? TColor(clBtnFace) : Kind == 1 ? kBuiltInHotFill : kBuiltInDownFill);
-        B->Canvas()->FillRect(in);
-    };
     const int kind = pressed ? 2 : FMouseIn ? 1 : 0;
     const TRect track = MarkerRect();
     if (FTrackButtonMode) {
         const bool bottom = FNewStyle && FTrackPosition == bstpBottom;
-        area(bottom ? TRect{0, 0, w, h - kTrack} : TRect{0, 0, w - kTrack, h}, FMenuTracked ? 1 : kind);
-        area(track, FMenuTracked ? 2 : kind);
+        DefaultArea(B->Canvas(), bottom ? TRect{0, 0, w, h - kTrack} : TRect{0, 0, w - kTrack, h},
+                    FMenuTracked ? 1 : kind);
+        DefaultArea(B->Canvas(), track, FMenuTracked ? 2 : kind);
     } else {
-        area({0, 0, w, h}, FMenuTracked ? 2 : kind);
+        DefaultArea(B->Canvas(), {0, 0, w, h}, FMenuTracked ? 2 : kind);
     }
     PrepareFont(B->Canvas(), FDown, FMouseIn, false);
     DrawContent(B->Canvas(), ContentRect(), FDown, FMouseIn);

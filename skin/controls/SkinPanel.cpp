@@ -437,9 +437,7 @@ void TbsSkinPanel::CreateControlResizeImage(TBitmap* B) {
     G.CalcSize(true, w, h);
     const TRect panelClient = G.NewClRect;
     if (Picture && RectInPicture(G.SkinRect, Picture))
-        CreateSkinImage(G.LTPt, G.RTPt, G.LBPt, G.RBPt, G.ClRect, G.NewLTPoint, G.NewRTPoint, G.NewLBPoint,
-                        G.NewRBPoint, G.NewClRect, B, Picture, G.SkinRect, Width(), Height(), true, G.LeftStretch,
-                        G.TopStretch, G.RightStretch, G.BottomStretch, G.StretchEffect, G.StretchType);
+        CreateSkinImage(G.NinePart(), B, Picture, G.SkinRect, Width(), Height());
     FSkinDataName = saved;
     GetSkinData();
     // The client rectangle stays the one of "panel".

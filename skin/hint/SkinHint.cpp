@@ -326,10 +326,10 @@ void TbsSkinHintWindow::PaintBackground(TCanvas* C, int W, int H) {
     if (pic) {
         const TbsDataSkinHintWindow& rec = FSD->HintWindow;
         TBitmap b(W, H);
-        CreateSkinImageBS(rec.LTPoint, rec.RTPoint, rec.LBPoint, rec.RBPoint, rec.ClRect, NewLTPoint, NewRTPoint,
-                          NewLBPoint, NewRBPoint, NewClRect, &b, pic, {0, 0, pic->Width(), pic->Height()}, W, H, true,
-                          rec.LeftStretch, rec.TopStretch, rec.RightStretch, rec.BottomStretch, rec.StretchEffect,
-                          rec.StretchType);
+        CreateSkinImageBS({{rec.LTPoint, rec.RTPoint, rec.LBPoint, rec.RBPoint, rec.ClRect},
+                           {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect},
+                           StretchFlagsOf(rec)},
+                          &b, pic, {0, 0, pic->Width(), pic->Height()}, W, H);
         C->Draw(0, 0, &b);
         return;
     }

@@ -506,9 +506,8 @@ void TbsSkinImagesMenuPopupWindow::Paint() {
     if (FSkinSupport) {
         const TbsDataSkinPopupWindow& pw = ImagesMenu->SkinData()->PopupWindow;
         const TRect full{0, 0, WindowPicture->Width(), WindowPicture->Height()};
-        CreateSkinImageBS(pw.LTPoint, pw.RTPoint, pw.LBPoint, pw.RBPoint, pw.ItemsRect, NewLTPoint, NewRTPoint,
-                          NewLBPoint, NewRBPoint, NewItemsRect, &b, WindowPicture, full, w, h, true, pw.LeftStretch,
-                          pw.TopStretch, pw.RightStretch, pw.BottomStretch, pw.StretchEffect, pw.StretchType);
+        CreateSkinImageBS(PopupWindowNinePart(pw, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, true),
+                          &b, WindowPicture, full, w, h);
         // The picture's client holds a menu's icon column; stretched across the cells it would cut through them, so
         // the cells lie on the client's plain colour (its bottom-right corner, past any column).
         const TRect& ir = pw.ItemsRect;

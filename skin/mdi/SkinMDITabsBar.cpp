@@ -12,6 +12,7 @@
 #include "skin/menus/SkinMenu.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
@@ -34,12 +35,7 @@ bool InClosed(const TRect& R, int X, int Y) {
 
 // The button entry's picture part Src composed nine-part at W x H into B.
 void ComposeButtonEntry(TBitmap* B, TbsDataSkinButtonControl* e, TBitmap* Picture, const TRect& Src, int W, int H) {
-    const int dw = W - Src.Width(), dh = H - Src.Height();
-    CreateSkinImage(
-        e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect, e->LTPoint, {e->RTPoint.X + dw, e->RTPoint.Y},
-        {e->LBPoint.X, e->LBPoint.Y + dh}, {e->RBPoint.X + dw, e->RBPoint.Y + dh},
-        {e->ClRect.Left, e->ClRect.Top, e->ClRect.Right + dw, e->ClRect.Bottom + dh}, B, Picture, Src, W, H, true,
-        e->LeftStretch, e->TopStretch, e->RightStretch, e->BottomStretch, e->StretchEffect, e->StretchType);
+    CreateSkinImage(EntryNinePart(*e, W - Src.Width(), H - Src.Height()), B, Picture, Src, W, H);
 }
 
 // The state's part of a button entry: pressed (falling back to hot, then normal), hot (falling back to normal).

@@ -6,6 +6,7 @@
 #include "skin/menus/MenuLevelProps.h"
 #include "skin/menus/SkinMenu.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 #include "skin/system/SystemFunctions.h"
@@ -453,10 +454,9 @@ void TbsSkinPopupWindow::CreateRealImage(TBitmap* B, bool DrawClient) {
     B->SetSize(W, H);
     if (PW) {
         const TRect full{0, 0, WindowPicture->Width(), WindowPicture->Height()};
-        CreateSkinImageBS(PW->LTPoint, PW->RTPoint, PW->LBPoint, PW->RBPoint, PW->ItemsRect, NewLTPoint, NewRTPoint,
-                          NewLBPoint, NewRBPoint, NewItemsRect, B, WindowPicture, full, W, H, DrawClient,
-                          PW->LeftStretch, PW->TopStretch, PW->RightStretch, PW->BottomStretch, PW->StretchEffect,
-                          PW->StretchType);
+        CreateSkinImageBS(
+            PopupWindowNinePart(*PW, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, DrawClient), B,
+            WindowPicture, full, W, H);
         return;
     }
     TCanvas* c = B->Canvas();

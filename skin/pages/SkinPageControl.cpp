@@ -14,6 +14,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 
@@ -801,19 +802,11 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
     font->Assign(Font());
     TRect content{0, 0, w, h};
     if (!skin) {
-        bc->Brush()->SetStyle(bsSolid);
-        if (MouseIn && !Active) {
-            bc->Brush()->SetColor(kBuiltInHotFill);
-            bc->FillRect(content);
-        } else if (!Active) {
-            bc->Brush()->SetColor(clBtnFace);
-            bc->FillRect(content);
-        } else {
-            bc->Brush()->SetColor(focused ? kBuiltInDownFill : kBuiltInHotFill);
-            bc->FillRect(content);
-            bc->Brush()->SetColor(kBuiltInHotFrame);
-            bc->FrameRect(content);
-        }
+        // Only the active tab is framed: pressed while the control has the focus.
+        if (Active)
+            DrawBuiltInPart(bc, content, focused ? bisPressed : bisHot);
+        else
+            DrawBuiltInPart(bc, content, MouseIn ? bisHot : bisIdle, false);
     } else if (FStyle != tsTabs) {
         auto* be = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, ButtonTabSkinDataName)));
         TBitmap* bp = be ? SkinPictureAt(FSD, be->PictureIndex) : nullptr;
@@ -829,13 +822,7 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
                 col = be->ActiveFontColor;
             }
             if (RectInPicture(sr, bp)) {
-                const int dw = w - sr.Width(), dh = h - sr.Height();
-                CreateSkinImage(be->LTPoint, be->RTPoint, be->LBPoint, be->RBPoint, be->ClRect, be->LTPoint,
-                                {be->RTPoint.X + dw, be->RTPoint.Y}, {be->LBPoint.X, be->LBPoint.Y + dh},
-                                {be->RBPoint.X + dw, be->RBPoint.Y + dh},
-                                {be->ClRect.Left, be->ClRect.Top, be->ClRect.Right + dw, be->ClRect.Bottom + dh}, &B,
-                                bp, sr, w, h, true, be->LeftStretch, be->TopStretch, be->RightStretch,
-                                be->BottomStretch, be->StretchEffect, be->StretchType);
+                CreateSkinImage(EntryNinePart(*be, w - sr.Width(), h - sr.Height()), &B, bp, sr, w, h);
             }
             font->SetColor(static_cast<TColor>(col));
         }
@@ -990,13 +977,7 @@ void TbsSkinPageControl::DrawCloseButton(TCanvas* C, TbsSkinCustomTabSheet* Page
         if (!RectInPicture(sr, bp))
             return;
         TBitmap bb(s, s, pf32bit);
-        const int dw = s - sr.Width(), dh = s - sr.Height();
-        CreateSkinImage(be->LTPoint, be->RTPoint, be->LBPoint, be->RBPoint, be->ClRect, be->LTPoint,
-                        {be->RTPoint.X + dw, be->RTPoint.Y}, {be->LBPoint.X, be->LBPoint.Y + dh},
-                        {be->RBPoint.X + dw, be->RBPoint.Y + dh},
-                        {be->ClRect.Left, be->ClRect.Top, be->ClRect.Right + dw, be->ClRect.Bottom + dh}, &bb, bp, sr,
-                        s, s, true, be->LeftStretch, be->TopStretch, be->RightStretch, be->BottomStretch,
-                        be->StretchEffect, be->StretchType);
+        CreateSkinImage(EntryNinePart(*be, s - sr.Width(), s - sr.Height()), &bb, bp, sr, s, s);
         DrawCloseImage(bb.Canvas(), s / 2 - 5, s / 2 - 5, static_cast<TColor>(col));
         button = {Rct.Left, Rct.Top + Rct.Height() / 2 - s / 2, Rct.Left + s, Rct.Top + Rct.Height() / 2 - s / 2 + s};
         C->Draw(button.Left, button.Top, &bb);

@@ -15,3 +15,16 @@ void FillFramed(TCanvas* C, const TRect& R, TColor Fill, TColor Frame) {
     const TGdiBrush frame = SolidBrush(ColorToRGB(Frame));
     FrameRect(C->Handle(), &r, frame.Get());
 }
+
+void DrawBuiltInPart(TCanvas* C, const TRect& R, TBuiltInState State, bool Framed, TColor IdleFrame) {
+    TBrush* brush = C->Brush();
+    brush->SetStyle(bsSolid);
+    TRect fill = R;
+    if (Framed) {
+        brush->SetColor(State == bisIdle ? IdleFrame : kBuiltInHotFrame);
+        C->FrameRect(R);
+        fill.Inflate(-1, -1);
+    }
+    brush->SetColor(State == bisIdle ? TColor(clBtnFace) : State == bisHot ? kBuiltInHotFill : kBuiltInDownFill);
+    C->FillRect(fill);
+}

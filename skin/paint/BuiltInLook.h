@@ -1,5 +1,6 @@
 // The built-in look every skinned control falls back to without a skin entry: the one blue frame and the two fills
-// of a hot and a pressed part (a button, an arrow, a tab, a menu item), and the framed fill they are drawn with.
+// of a hot and a pressed part (a button, an arrow, a tab, a menu item), the framed fill they are drawn with, and the
+// idle, hot and pressed part the controls draw with their own canvas.
 #pragma once
 
 #include "classlib/Graphics.h"
@@ -15,3 +16,15 @@ constexpr TColor kBuiltInDownFill = 0xE4BCA2;
 void FillSolid(TCanvas* C, const TRect& R, TColor Fill);
 // R filled with Fill and framed one pixel in Frame (system colours allowed). Leaves C's brush as it was.
 void FillFramed(TCanvas* C, const TRect& R, TColor Fill, TColor Frame);
+
+// The states of a part, numbered as the controls count them.
+enum TBuiltInState : int { bisIdle = 0, bisHot = 1, bisPressed = 2 };
+
+// A part in State: framed one pixel (IdleFrame when idle, else kBuiltInHotFrame) around its fill (clBtnFace,
+// kBuiltInHotFill, kBuiltInDownFill); Framed false: the fill alone over R. Draws with C's brush and leaves it solid
+// in the fill colour.
+void DrawBuiltInPart(TCanvas* C,
+                     const TRect& R,
+                     TBuiltInState State,
+                     bool Framed = true,
+                     TColor IdleFrame = clBtnShadow);

@@ -2,13 +2,20 @@
 
 #include "skin/paint/SkinImages.h"
 
+TNinePart EntryParts(const TbsDataSkinCustomControl& E) {
+    return {E.LTPoint, E.RTPoint, E.LBPoint, E.RBPoint, E.ClRect};
+}
+
+TNinePartImage EntryNinePart(const TbsDataSkinCustomControl& E, int XO, int YO) {
+    const TNinePart src = EntryParts(E);
+    return {src, ResizedNinePart(src, XO, YO), StretchFlagsOf(E)};
+}
+
+TNinePartImage PopupWindowNinePart(const TbsDataSkinPopupWindow& P, const TNinePart& New, bool DrawClient) {
+    return {{P.LTPoint, P.RTPoint, P.LBPoint, P.RBPoint, P.ItemsRect}, New, StretchFlagsOf(P, DrawClient)};
+}
+
 void ComposeEntryNinePart(const TbsDataSkinCustomControl* E, TBitmap* Pic, const TRect& Src, TBitmap* B) {
     const int w = B->Width(), h = B->Height();
-    const int xo = w - Src.Width(), yo = h - Src.Height();
-    const TRect& cl = E->ClRect;
-    CreateSkinImage(E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, cl, E->LTPoint,
-                    TPoint{E->RTPoint.X + xo, E->RTPoint.Y}, TPoint{E->LBPoint.X, E->LBPoint.Y + yo},
-                    TPoint{E->RBPoint.X + xo, E->RBPoint.Y + yo}, TRect{cl.Left, cl.Top, cl.Right + xo, cl.Bottom + yo},
-                    B, Pic, Src, w, h, true, E->LeftStretch, E->TopStretch, E->RightStretch, E->BottomStretch,
-                    E->StretchEffect, E->StretchType);
+    CreateSkinImage(EntryNinePart(*E, w - Src.Width(), h - Src.Height()), B, Pic, Src, w, h);
 }

@@ -321,107 +321,28 @@ void ExecutePlan(TBitmap* B, TBitmap* SB, const TRect& R, const TCopyPlan& Plan)
 
 namespace {
 
-void Compose(bool second,
-             const TNinePart& S,
-             const TNinePart& N,
-             TBitmap* B,
-             TBitmap* SB,
-             const TRect& R,
-             int W,
-             int H,
-             const TNinePartFlags& F) {
+void Compose(bool second, const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
     B->SetSize(W, H);
-    if (!SB || SB->Empty() || OnlySized(S))
+    if (!SB || SB->Empty() || OnlySized(D.Src))
         return;
-    const TCopyPlan plan = second ? PlanSkinImage2(S, N, R.Width(), R.Height(), W, H, F)
-                                  : PlanSkinImage(S, N, R.Width(), R.Height(), W, H, F);
+    const TCopyPlan plan = second ? PlanSkinImage2(D.Src, D.New, R.Width(), R.Height(), W, H, D.Flags)
+                                  : PlanSkinImage(D.Src, D.New, R.Width(), R.Height(), W, H, D.Flags);
     ExecutePlan(B, SB, R, plan);
 }
 
 }  // namespace
 
-#define TRELM_NINE_PART_ARGS                                                                                         \
-    TNinePart{LTPt, RTPt, LBPt, RBPt, ClRect}, TNinePart{NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect}, \
-        B, SB, R, W, H, TNinePartFlags {                                                                             \
-        DrawClient, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect, StretchType                 \
-    }
-
-void CreateSkinImage(const TPoint& LTPt,
-                     const TPoint& RTPt,
-                     const TPoint& LBPt,
-                     const TPoint& RBPt,
-                     const TRect& ClRect,
-                     const TPoint& NewLTPoint,
-                     const TPoint& NewRTPoint,
-                     const TPoint& NewLBPoint,
-                     const TPoint& NewRBPoint,
-                     const TRect& NewClRect,
-                     TBitmap* B,
-                     TBitmap* SB,
-                     const TRect& R,
-                     int W,
-                     int H,
-                     bool DrawClient,
-                     bool LeftStretch,
-                     bool TopStretch,
-                     bool RightStretch,
-                     bool BottomStretch,
-                     bool StretchEffect,
-                     TbsStretchType StretchType) {
-    Compose(false, TRELM_NINE_PART_ARGS);
+void CreateSkinImage(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
+    Compose(false, D, B, SB, R, W, H);
 }
 
-void CreateSkinImageBS(const TPoint& LTPt,
-                       const TPoint& RTPt,
-                       const TPoint& LBPt,
-                       const TPoint& RBPt,
-                       const TRect& ClRect,
-                       const TPoint& NewLTPoint,
-                       const TPoint& NewRTPoint,
-                       const TPoint& NewLBPoint,
-                       const TPoint& NewRBPoint,
-                       const TRect& NewClRect,
-                       TBitmap* B,
-                       TBitmap* SB,
-                       const TRect& R,
-                       int W,
-                       int H,
-                       bool DrawClient,
-                       bool LeftStretch,
-                       bool TopStretch,
-                       bool RightStretch,
-                       bool BottomStretch,
-                       bool StretchEffect,
-                       TbsStretchType StretchType) {
-    CreateSkinImage(LTPt, RTPt, LBPt, RBPt, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect, B, SB, R,
-                    W, H, DrawClient, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect, StretchType);
+void CreateSkinImageBS(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
+    CreateSkinImage(D, B, SB, R, W, H);
 }
 
-void CreateSkinImage2(const TPoint& LTPt,
-                      const TPoint& RTPt,
-                      const TPoint& LBPt,
-                      const TPoint& RBPt,
-                      const TRect& ClRect,
-                      const TPoint& NewLTPoint,
-                      const TPoint& NewRTPoint,
-                      const TPoint& NewLBPoint,
-                      const TPoint& NewRBPoint,
-                      const TRect& NewClRect,
-                      TBitmap* B,
-                      TBitmap* SB,
-                      const TRect& R,
-                      int W,
-                      int H,
-                      bool DrawClient,
-                      bool LeftStretch,
-                      bool TopStretch,
-                      bool RightStretch,
-                      bool BottomStretch,
-                      bool StretchEffect,
-                      TbsStretchType StretchType) {
-    Compose(true, TRELM_NINE_PART_ARGS);
+void CreateSkinImage2(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
+    Compose(true, D, B, SB, R, W, H);
 }
-#undef TRELM_NINE_PART_ARGS
 
 void CreateStretchImage(TBitmap* B, TBitmap* SB, const TRect& R, const TRect& ClRect, bool DrawClient) {
     const int W = B->Width(), H = B->Height();
@@ -431,7 +352,7 @@ void CreateStretchImage(TBitmap* B, TBitmap* SB, const TRect& R, const TRect& Cl
                         {ClRect.Right, ClRect.Bottom},
                         ClRect};
     const TNinePart n = StretchImageGeometry(ClRect, R.Width(), R.Height(), W, H);
-    Compose(false, src, n, B, SB, R, W, H, TNinePartFlags{DrawClient, true, true, true, true, true, bsstFull});
+    Compose(false, {src, n, {DrawClient, true, true, true, true, true, bsstFull}}, B, SB, R, W, H);
 }
 
 void CreateHSkinImage(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int, bool Stretch) {

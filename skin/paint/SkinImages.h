@@ -23,6 +23,7 @@
 #include "classlib/Graphics.h"
 #include "classlib/Types.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/paint/NinePart.h"
 #include "skin/pixels/PixelView.h"
 
 // One copy: Src (relative to the source rectangle R) into Dst (in the target bitmap); scaled when the sizes differ.
@@ -32,22 +33,6 @@ struct TSliceCopy {
     friend bool operator==(const TSliceCopy&, const TSliceCopy&) = default;
 };
 using TCopyPlan = std::vector<TSliceCopy>;
-
-// The geometry of a nine-part picture: four corner points and the client rectangle.
-struct TNinePart {
-    TPoint LTPt, RTPt, LBPt, RBPt;
-    TRect ClRect;
-};
-
-struct TNinePartFlags {
-    bool DrawClient = true;
-    bool LeftStretch = false;
-    bool TopStretch = false;
-    bool RightStretch = false;
-    bool BottomStretch = false;
-    bool StretchEffect = false;
-    TbsStretchType StretchType = bsstFull;
-};
 
 // A bitmap to be made: its size and its copies (Made false: the bitmap is left untouched).
 struct TBandPlan {
@@ -99,73 +84,12 @@ TBorderPlans PlanSkinMask(const TNinePart& Src, const TNinePart& New, int MaskW,
 void ExecutePlan(TBitmap* B, TBitmap* SB, const TRect& R, const TCopyPlan& Plan);
 
 // ---- The routines -------------------------------------------------------------------------------------------------
-void CreateSkinImage(const TPoint& LTPt,
-                     const TPoint& RTPt,
-                     const TPoint& LBPt,
-                     const TPoint& RBPt,
-                     const TRect& ClRect,
-                     const TPoint& NewLTPoint,
-                     const TPoint& NewRTPoint,
-                     const TPoint& NewLBPoint,
-                     const TPoint& NewRBPoint,
-                     const TRect& NewClRect,
-                     TBitmap* B,
-                     TBitmap* SB,
-                     const TRect& R,
-                     int W,
-                     int H,
-                     bool DrawClient,
-                     bool LeftStretch,
-                     bool TopStretch,
-                     bool RightStretch,
-                     bool BottomStretch,
-                     bool StretchEffect,
-                     TbsStretchType StretchType);
+// B becomes W x H and receives the image D describes of rectangle R of picture SB.
+void CreateSkinImage(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
 // The popup menu windows' entry: the same.
-void CreateSkinImageBS(const TPoint& LTPt,
-                       const TPoint& RTPt,
-                       const TPoint& LBPt,
-                       const TPoint& RBPt,
-                       const TRect& ClRect,
-                       const TPoint& NewLTPoint,
-                       const TPoint& NewRTPoint,
-                       const TPoint& NewLBPoint,
-                       const TPoint& NewRBPoint,
-                       const TRect& NewClRect,
-                       TBitmap* B,
-                       TBitmap* SB,
-                       const TRect& R,
-                       int W,
-                       int H,
-                       bool DrawClient,
-                       bool LeftStretch,
-                       bool TopStretch,
-                       bool RightStretch,
-                       bool BottomStretch,
-                       bool StretchEffect,
-                       TbsStretchType StretchType);
-void CreateSkinImage2(const TPoint& LTPt,
-                      const TPoint& RTPt,
-                      const TPoint& LBPt,
-                      const TPoint& RBPt,
-                      const TRect& ClRect,
-                      const TPoint& NewLTPoint,
-                      const TPoint& NewRTPoint,
-                      const TPoint& NewLBPoint,
-                      const TPoint& NewRBPoint,
-                      const TRect& NewClRect,
-                      TBitmap* B,
-                      TBitmap* SB,
-                      const TRect& R,
-                      int W,
-                      int H,
-                      bool DrawClient,
-                      bool LeftStretch,
-                      bool TopStretch,
-                      bool RightStretch,
-                      bool BottomStretch,
-                      bool StretchEffect,
-                      TbsStretchType StretchType);
+void CreateSkinImageBS(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
+// Without the right edge and right corners: the top, bottom and client areas run to the right side W.
+void CreateSkinImage2(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
 void CreateStretchImage(TBitmap* B, TBitmap* SB, const TRect& R, const TRect& ClRect, bool DrawClient);
 void CreateHSkinImage(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H, bool Stretch);
 void CreateHSkinImage2(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H, bool Stretch);

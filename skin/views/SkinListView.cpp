@@ -14,6 +14,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/paint/BuiltInLook.h"
 #include "skin/paint/GlyphPainters.h"
+#include "skin/paint/SkinEntryImage.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
 #include "skin/pixels/ColorShades.h"
@@ -569,24 +570,15 @@ void TbsSkinCustomListView::HGetSkinData() {
         HPicture = nullptr;
         return;
     }
-    HLTPt = e->LTPoint;
-    HRTPt = e->RTPoint;
-    HLBPt = e->LBPoint;
-    HRBPt = e->RBPoint;
+    HParts = EntryParts(*e);
+    HFlags = StretchFlagsOf(*e);
     HSkinRect = e->SkinRect;
-    HClRect = e->ClRect;
     HFontColor = TColor(e->FontColor);
     HDownFontColor = TColor(e->DownFontColor);
     HDownSkinRect = !e->DownSkinRect.IsEmpty() ? e->DownSkinRect : !e->ActiveSkinRect.IsEmpty() ? e->ActiveSkinRect
                                                                                                   : e->SkinRect;
     if (!RectInPicture(HDownSkinRect, HPicture))
         HDownSkinRect = HSkinRect;
-    HStretchEffect = e->StretchEffect;
-    HLeftStretch = e->LeftStretch;
-    HTopStretch = e->TopStretch;
-    HRightStretch = e->RightStretch;
-    HBottomStretch = e->BottomStretch;
-    HStretchType = e->StretchType;
 }
 
 void TbsSkinCustomListView::PaintHeader(HDC DC) {
@@ -630,17 +622,14 @@ void TbsSkinCustomListView::DrawHeaderRest(TCanvas* Cnvs, const TRect& R) {
         return;
     }
     TBitmap b(R.Width(), R.Height());
-    if ((HLBPt.X != 0 || HLBPt.Y != 0)) {
+    if ((HParts.LBPt.X != 0 || HParts.LBPt.Y != 0)) {
         const int dW = R.Width() - HSkinRect.Width(), dH = R.Height() - HSkinRect.Height();
-        CreateSkinImage2(HLTPt, HRTPt, HLBPt, HRBPt, HClRect, HLTPt, {HRTPt.X + dW, HRTPt.Y},
-                         {HLBPt.X, HLBPt.Y + dH}, {HRBPt.X + dW, HRBPt.Y + dH},
-                         {HClRect.Left, HClRect.Top, HClRect.Right + dW, HClRect.Bottom + dH}, &b, HPicture,
-                         HSkinRect, R.Width(), R.Height(), true, HLeftStretch, HTopStretch, HRightStretch,
-                         HBottomStretch, HStretchEffect, HStretchType);
+        CreateSkinImage2({HParts, ResizedNinePart(HParts, dW, dH), HFlags}, &b, HPicture, HSkinRect, R.Width(),
+                         R.Height());
     } else {
         TBitmap work(R.Width(), HSkinRect.Height());
-        CreateHSkinImage2(HLTPt.X, HSkinRect.Width() - HRTPt.X, &work, HPicture, HSkinRect, R.Width(),
-                          HSkinRect.Height(), HStretchEffect);
+        CreateHSkinImage2(HParts.LTPt.X, HSkinRect.Width() - HParts.RTPt.X, &work, HPicture, HSkinRect, R.Width(),
+                          HSkinRect.Height(), HFlags.StretchEffect);
         b.Canvas()->StretchDraw({0, 0, R.Width(), R.Height()}, &work);
     }
     Cnvs->Draw(R.Left, R.Top, &b);
@@ -655,28 +644,20 @@ void TbsSkinCustomListView::DrawHeaderSection(TCanvas* Cnvs, TListColumn* Column
     HGetSkinData();
     c->SetFont(Font());
     if (FHIndex == -1) {
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Pressed ? kBuiltInHotFrame : clBtnShadow);
-        c->FrameRect(B);
+        DrawBuiltInPart(c, B, Pressed ? bisPressed : bisIdle);
         B.Inflate(-1, -1);
-        c->Brush()->SetColor(Pressed ? kBuiltInDownFill : clBtnFace);
-        c->FillRect(B);
         c->Font()->SetColor(clBtnText);
     } else {
         c->Font()->SetColor(Pressed ? HDownFontColor : HFontColor);
         const TRect& S = Pressed ? HDownSkinRect : HSkinRect;
         const int w = R.Width(), h = R.Height();
-        if ((HLBPt.X != 0 || HLBPt.Y != 0)) {
+        if ((HParts.LBPt.X != 0 || HParts.LBPt.Y != 0)) {
             const int dW = w - HSkinRect.Width(), dH = h - HSkinRect.Height();
-            CreateSkinImage(HLTPt, HRTPt, HLBPt, HRBPt, HClRect, HLTPt, {HRTPt.X + dW, HRTPt.Y},
-                            {HLBPt.X, HLBPt.Y + dH}, {HRBPt.X + dW, HRBPt.Y + dH},
-                            {HClRect.Left, HClRect.Top, HClRect.Right + dW, HClRect.Bottom + dH}, &b, HPicture, S, w,
-                            h, true, HLeftStretch, HTopStretch, HRightStretch, HBottomStretch, HStretchEffect,
-                            HStretchType);
+            CreateSkinImage({HParts, ResizedNinePart(HParts, dW, dH), HFlags}, &b, HPicture, S, w, h);
         } else {
             TBitmap work(w, HSkinRect.Height());
-            CreateHSkinImage(HLTPt.X, S.Width() - HRTPt.X, &work, HPicture, S, w, HSkinRect.Height(),
-                             HStretchEffect);
+            CreateHSkinImage(HParts.LTPt.X, S.Width() - HParts.RTPt.X, &work, HPicture, S, w, HSkinRect.Height(),
+                             HFlags.StretchEffect);
             c->StretchDraw({0, 0, w, h}, &work);
         }
         B = {0, 0, w, h};

@@ -20,6 +20,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinnedControl.h"
+#include "skin/paint/NinePart.h"
 #include "skin/views/ViewGeometry.h"
 
 class TbsSkinData;
@@ -182,13 +183,11 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     bool FHeaderPainting = false;
 
     // The header entry's copies, refreshed by HGetSkinData.
-    TPoint HLTPt, HRTPt, HLBPt, HRBPt;
-    TRect HSkinRect, HClRect, HDownSkinRect;
+    TNinePart HParts;
+    TNinePartFlags HFlags;
+    TRect HSkinRect, HDownSkinRect;
     TBitmap* HPicture = nullptr;  // borrowed from the container
     TColor HFontColor = 0, HDownFontColor = 0;
-    bool HStretchEffect = false, HLeftStretch = false, HTopStretch = false, HRightStretch = false,
-         HBottomStretch = false;
-    TbsStretchType HStretchType{};
 };
 
 class TbsSkinListView : public TbsSkinCustomListView {

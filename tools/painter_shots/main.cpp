@@ -93,10 +93,8 @@ int main(int argc, char** argv) {
     // A nine-part frame of 300 x 160 from the 60 x 50 picture, its caption drawn with the single-line painter.
     auto picture = FramePicture();
     TBitmap frame(1, 1, pf32bit);
-    const TRect cl{6, 20, 54, 44};
-    CreateSkinImage({6, 20}, {54, 20}, {6, 44}, {54, 44}, cl, {6, 20}, {294, 20}, {6, 154}, {294, 154},
-                    {6, 20, 294, 154}, &frame, picture.get(), {0, 0, 60, 50}, 300, 160, true, false, false, false,
-                    false, false, bsstFull);
+    const TNinePart parts{{6, 20}, {54, 20}, {6, 44}, {54, 44}, {6, 20, 54, 44}};
+    CreateSkinImage({parts, ResizedNinePart(parts, 240, 110), {}}, &frame, picture.get(), {0, 0, 60, 50}, 300, 160);
     c->Draw(10, 10, &frame);
     c->Font()->SetColor(clWhite);
     BSDrawText(c, L"Trelm Mail — Почта", {18, 10, 300, 30});

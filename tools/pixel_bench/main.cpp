@@ -136,12 +136,10 @@ int main() {
     const auto framePixels = RandomPixels(120 * 100, false);
     framePicture->SetPixels32(120, 100, framePixels.data());
     TBitmap frame(1920, 1080, pf32bit);
-    const TRect cl{12, 30, 108, 88};
-    const TNinePart nc{{12, 30}, {1908, 30}, {12, 1068}, {1908, 1068}, {12, 30, 1908, 1068}};
+    const TNinePart parts{{12, 30}, {108, 30}, {12, 88}, {108, 88}, {12, 30, 108, 88}};
+    const TNinePartImage frameImage{parts, ResizedNinePart(parts, 1800, 980), {}};
     Report("CreateSkinImage 1920x1080 frame", screenBytes, BestMs([&] {
-               CreateSkinImage({12, 30}, {108, 30}, {12, 88}, {108, 88}, cl, nc.LTPt, nc.RTPt, nc.LBPt, nc.RBPt,
-                               nc.ClRect, &frame, framePicture.get(), TRect{0, 0, 120, 100}, 1920, 1080, true, false,
-                               false, false, false, false, bsstFull);
+               CreateSkinImage(frameImage, &frame, framePicture.get(), TRect{0, 0, 120, 100}, 1920, 1080);
            }));
 
     // The region of a 1920 x 1080 mask with rounded corners (radius 12).

@@ -102,10 +102,11 @@ TEST(SkinImages, NinePartImageCopiesCornersAndTilesEdges) {
     const TNinePart src{{10, 10}, {20, 10}, {10, 20}, {20, 20}, {10, 10, 20, 20}};
     const int W = 47, H = 36;
     const TNinePart n{{10, 10}, {W - 10, 10}, {10, H - 10}, {W - 10, H - 10}, {10, 10, W - 10, H - 10}};
+    // The right and bottom parts move with the sides of a target 17 wider and 6 higher.
+    EXPECT_EQ(ResizedNinePart(src, W - 30, H - 30), n);
     TBitmap b;
     b.SetPixelFormat(pf32bit);
-    CreateSkinImage(src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, n.LTPt, n.RTPt, n.LBPt, n.RBPt, n.ClRect, &b,
-                    sb.get(), {0, 0, 30, 30}, W, H, true, false, false, false, false, false, bsstFull);
+    CreateSkinImage({src, n, {}}, &b, sb.get(), {0, 0, 30, 30}, W, H);
     ASSERT_EQ(b.Width(), W);
     ASSERT_EQ(b.Height(), H);
     EXPECT_EQ(PixelAt(&b, 0, 0), PositionColor(0, 0));            // top-left corner
@@ -127,9 +128,8 @@ TEST(SkinImages, GeometryOutsideThePictureIsHarmless) {
     for (TBitmap* b : {new TBitmap(1, 1, pf32bit), new TBitmap(1, 1, pf24bit)}) {
         std::unique_ptr<TBitmap> owned(b);
         for (auto [w, h] : {std::pair{64, 48}, std::pair{-5, 20}, std::pair{3, 2}}) {
-            CreateSkinImage(src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, src.LTPt, src.RTPt, src.LBPt, src.RBPt,
-                            src.ClRect, b, sb.get(), {-50, 5, 100, 90}, w, h, true, true, false, true, false, false,
-                            bsstHorz);
+            CreateSkinImage({src, src, {true, true, false, true, false, false, bsstHorz}}, b, sb.get(),
+                            {-50, 5, 100, 90}, w, h);
             CreateHSkinImage(200, -30, b, sb.get(), {5, 5, 400, 9}, w, h, false);
             CreateVSkinImage(-4, 90, b, sb.get(), {5, 5, 9, 300}, w, h, true);
             TGdiRegion rgn;
@@ -145,9 +145,7 @@ TEST(SkinImagePlans, PointsSharingAnAxisOnlySizeTheImage) {
     EXPECT_TRUE(PlanSkinImage(src, src, 15, 15, 40, 40, {}).empty());
     auto sb = MakeBitmap(15, 15, PositionColor);
     TBitmap b;
-    CreateSkinImage(src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, src.LTPt, src.RTPt, src.LBPt, src.RBPt,
-                    src.ClRect, &b, sb.get(), {0, 0, 15, 15}, 40, 30, true, false, false, false, false, false,
-                    bsstFull);
+    CreateSkinImage({src, src, {}}, &b, sb.get(), {0, 0, 15, 15}, 40, 30);
     EXPECT_EQ(b.Width(), 40);
     EXPECT_EQ(b.Height(), 30);
 }
