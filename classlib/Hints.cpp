@@ -52,7 +52,8 @@ void THintWindow::ActivateHint(TRect Rect, const std::wstring& AHint) {
     SetCaption(AHint);
     // Keep the hint inside the work area of its monitor.
     POINT p{Rect.Left, Rect.Top};
-    MONITORINFO mi{sizeof(mi)};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
     if (GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi)) {
         const RECT& wa = mi.rcWork;
         const int w = Rect.Width(), h = Rect.Height();

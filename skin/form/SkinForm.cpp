@@ -1312,7 +1312,8 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
                 if (FForm->HandleAllocated()) {
                     // A maximised frame fills the work area of its monitor.
                     const TRect area = GetMonitorWorkArea(FForm->Handle(), true);
-                    MONITORINFO mi{sizeof(mi)};
+                    MONITORINFO mi{};
+                    mi.cbSize = sizeof mi;
                     GetMonitorInfoW(MonitorFromWindow(FForm->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
                     mmi->ptMaxPosition = POINT{area.Left - mi.rcMonitor.left, area.Top - mi.rcMonitor.top};
                     mmi->ptMaxSize = POINT{area.Width(), area.Height()};
