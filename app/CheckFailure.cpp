@@ -86,7 +86,8 @@ void TAppliedAccountsWatch::Take(const TNotifierLists& lists) {
         applied_[account->Id] = account->Generation;
 }
 
-void TAppliedAccountsWatch::Applied(const TNotifierLists& lists) {
+void TAppliedAccountsWatch::Applied(const TNotifierLists& lists, uint64_t firstCheck) {
+    firstCheck_ = firstCheck;
     std::map<uint64_t, uint32_t> now;
     for (const auto& account : lists.Accounts) {
         now[account->Id] = account->Generation;
@@ -99,9 +100,10 @@ void TAppliedAccountsWatch::Applied(const TNotifierLists& lists) {
     applied_ = std::move(now);
 }
 
-bool TAppliedAccountsWatch::FirstCheckFailed(uint64_t id, uint32_t generation, const netlib::NetStatus& status) {
+bool TAppliedAccountsWatch::FirstCheckFailed(uint64_t id, uint32_t generation, uint64_t serial,
+                                             const netlib::NetStatus& status) {
     const auto watched = watched_.find(id);
-    if (watched == watched_.end() || status.code == netlib::NetCode::Cancelled)
+    if (watched == watched_.end() || status.code == netlib::NetCode::Cancelled || serial < firstCheck_)
         return false;
     const bool applied = watched->second == generation;
     // An older check (begun before the Apply) is not the first one after it.

@@ -41,16 +41,19 @@ class TAppliedAccountsWatch {
   public:
     // The accounts as they stand (as loaded at start): none of them is new.
     void Take(const TNotifierLists& lists);
-    // An Apply: every account added or edited since the last Take or Applied is watched until its first check.
-    void Applied(const TNotifierLists& lists);
-    // A finished check of the account with this Id as it was at that Generation: true when it was the first check
-    // of a watched account after the Apply and it failed. That check ends the watch, failed or not; a cancelled one
-    // (the user stopped it) leaves the watch for the next, and a check of another generation (an edit not applied
-    // yet) ends it without a word.
-    bool FirstCheckFailed(uint64_t id, uint32_t generation, const netlib::NetStatus& status);
+    // An Apply: every account added or edited since the last Take or Applied is watched until its first check, the
+    // first check started after the Apply being number firstCheck (TConectContext::Serial).
+    void Applied(const TNotifierLists& lists, uint64_t firstCheck);
+    // A finished check number serial of the account with this Id as it was at that Generation: true when it was the
+    // first check of a watched account after the Apply and it failed. That check ends the watch, failed or not; a
+    // cancelled one (the user stopped it) and one started before the Apply (a round already running, stopped by
+    // the next) leave the watch for the next, and a check of another generation (an edit not applied yet) ends it
+    // without a word.
+    bool FirstCheckFailed(uint64_t id, uint32_t generation, uint64_t serial, const netlib::NetStatus& status);
     bool Watching() const { return !watched_.empty(); }
 
   private:
     std::map<uint64_t, uint32_t> applied_;  // Id -> Generation of each account at the last Take or Applied
     std::map<uint64_t, uint32_t> watched_;  // Id -> Generation applied, first check still to come
+    uint64_t firstCheck_ = 0;               // the number of the first check started after the last Apply
 };

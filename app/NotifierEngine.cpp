@@ -61,6 +61,7 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
         context.Announced = e_.announced_;
         context.Queue = e_.queue_;
         context.Control = std::make_shared<TConectControl>();
+        context.Serial = ++e_.checkSerial_;
         e_.control_ = context.Control;
         std::erase_if(e_.checks_, [](const std::shared_ptr<TConectControl>& c) { return c->Ended(); });
         e_.checks_.push_back(context.Control);
@@ -166,7 +167,8 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
     void CollectOutcomes() override {
         std::vector<TFailedAccount> failed;
         for (TConectOutcome& outcome : e_.queue_->Drain()) {
-            if (e_.watch_.FirstCheckFailed(outcome.AccountId, outcome.AccountGeneration, outcome.Status)) {
+            if (e_.watch_.FirstCheckFailed(outcome.AccountId, outcome.AccountGeneration, outcome.CheckSerial,
+                                           outcome.Status)) {
                 for (const auto& account : e_.lists_.Accounts)
                     if (account->Id == outcome.AccountId)
                         failed.push_back(
@@ -325,7 +327,7 @@ void TNotifierEngine::ApplyStarting() {
 }
 
 void TNotifierEngine::Applied() {
-    watch_.Applied(lists_);
+    watch_.Applied(lists_, checkSerial_ + 1);
     ApplyDisplayTime();
     SetAlertStyle();
     host_->Scheduler().Applied();

@@ -142,6 +142,7 @@ class TNotifierEngine : public TComponent {
     std::shared_ptr<TConectQueue> queue_;
     std::shared_ptr<TConectControl> control_;  // of the running or last check
     TAppliedAccountsWatch watch_;
+    uint64_t checkSerial_ = 0;  // the number of the last check started (TConectContext::Serial)
     // Every check whose thread has not ended yet: a thread that outlived its stop wait is stopped again, and
     // waited for, when the engine goes, so that no check thread runs on into the end of the process.
     std::vector<std::shared_ptr<TConectControl>> checks_;

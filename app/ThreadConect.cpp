@@ -85,6 +85,7 @@ void TThread_Conect::Execute() {
     TConectOutcome outcome;
     outcome.AccountId = accountId_;
     outcome.AccountGeneration = accountGeneration_;
+    outcome.CheckSerial = context_.Serial;
     outcome.AnnouncedKey = TAnnouncedLetters::KeyOf(copy_);
     outcome.ProvEm = copy_.ProvEm;
     try {

@@ -22,6 +22,7 @@
 struct TConectOutcome {
     uint64_t AccountId = 0;          // the account checked (AListEm::Id) ...
     uint32_t AccountGeneration = 0;  // ... as it was when the check began
+    uint64_t CheckSerial = 0;        // the engine's number of the check's start (TConectContext::Serial)
     std::wstring AnnouncedKey;       // TAnnouncedLetters::KeyOf the account as checked
     int32_t KolEm = 0;
     TDateTime ProvEm = 0;
@@ -93,6 +94,7 @@ struct TConectContext {
     std::shared_ptr<TAnnouncedLetters> Announced;  // may be null
     std::shared_ptr<TConectQueue> Queue;
     std::shared_ptr<TConectControl> Control;
+    uint64_t Serial = 0;  // numbers the checks the engine starts, in order; carried into the outcome
 };
 
 // Created running: frees itself when it ends and runs one step above normal priority. Execute runs

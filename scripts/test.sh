@@ -17,14 +17,36 @@ configure() {  # <arch> [cmake args...]
 }
 
 configure x86_64
-cmake --build build/x86_64 -j "$jobs"
 # The 32-bit build proves that the programs and tools compile for it; its test programs could not run here, so they
-# are not built (this halves the time of a run from empty caches).
+# are not built (this halves the time of a run from empty caches). It runs beside the 64-bit build and the tests at
+# the lowest priority: it takes only the processor time they leave (the window tests mostly wait on windows, timers
+# and servers), and its log is shown at the end.
 configure i686 -DTRELM_BUILD_TESTS=OFF
-cmake --build build/i686 -j "$jobs"
+i686_log=build/i686-build.log
+# In a process group of its own, so that a run ended early stops the whole build (cmake, ninja and the compilers).
+setsid nice -n 19 cmake --build build/i686 -j "$jobs" >"$i686_log" 2>&1 &
+i686_build=$!
+cleanup() {
+    kill -- "-$i686_build" 2>/dev/null || true
+    scripts/wine-session.sh stop build/x86_64
+}
+trap cleanup EXIT
 
-trap 'scripts/wine-session.sh stop build/x86_64' EXIT
+cmake --build build/x86_64 -j "$jobs"
+
 scripts/wine-session.sh start build/x86_64
 # One job more than cores: the window tests of the two display lanes spend most of their time waiting for windows,
 # timers and servers, and the extra job lets a test that computes run meanwhile.
-ctest --test-dir build/x86_64 --output-on-failure -j "$((jobs + 1))"
+tests=0
+ctest --test-dir build/x86_64 --output-on-failure -j "$((jobs + 1))" || tests=$?
+
+i686=0
+wait "$i686_build" || i686=$?
+if [ "$i686" -ne 0 ]; then
+    cat "$i686_log"
+    echo "i686 build FAILED (exit code $i686)"
+else
+    grep -i 'warning:' "$i686_log" || true
+    echo "i686 build: $(tail -n 1 "$i686_log")"
+fi
+[ "$tests" -eq 0 ] && [ "$i686" -eq 0 ]

@@ -73,7 +73,7 @@ class TbsSkinCustomOfficeComboBox : public TbsComboControl<TbsPopupOfficeListBox
 
   protected:
     void Change() override;
-    void ShowAccepted(int I) override { Invalidate(); }
+    void ShowAccepted(int /*I*/) override { Invalidate(); }
     void DrawToolLook(TBitmap* B, const std::wstring* AText) override;
     void DrawSkinLook(TBitmap* B, bool FrameOnly) override;
     void DrawDefaultItem(TCanvas* C) override;

@@ -137,7 +137,8 @@ TEST(CheckFailure, FirstCheckNoticeNamesTheAccountAndTheCause) {
 }
 
 // Which finished checks the box tells: the first one after an Apply of an account it added or changed, when it
-// failed; never an account as loaded, a check begun on an older edit, a cancelled one, or a later one.
+// failed; never an account as loaded, a check begun on an older edit or before the Apply, a cancelled one, or a
+// later one. Checks are numbered as the engine starts them (the first after this Apply is number 10).
 TEST(CheckFailure, OnlyTheFirstCheckAfterApplyOfAnAddedOrChangedAccountIsTold) {
     using netlib::NetStatus;
     const NetStatus failed = NetStatus::Fail(NetCode::Auth, NetCause::Server, "NO");
@@ -151,36 +152,39 @@ TEST(CheckFailure, OnlyTheFirstCheckAfterApplyOfAnAddedOrChangedAccountIsTold) {
     AListEm* loaded = add();
     TAppliedAccountsWatch watch;
     watch.Take(lists);
-    EXPECT_FALSE(watch.FirstCheckFailed(loaded->Id, loaded->Generation, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(loaded->Id, loaded->Generation, 1, failed));
     AListEm* added = add();
     AListEm* edited = loaded;
     MarkAccountEdited(*edited);
     AListEm* addedOk = add();
     // Not applied yet: nothing is watched.
-    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
-    watch.Applied(lists);
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, 2, failed));
+    watch.Applied(lists, 10);
     EXPECT_TRUE(watch.Watching());
-    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, cancelled));     // stopped: still watched
-    EXPECT_FALSE(watch.FirstCheckFailed(edited->Id, edited->Generation - 1, failed));  // begun before the edit
-    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
-    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));  // told once
-    EXPECT_TRUE(watch.FirstCheckFailed(edited->Id, edited->Generation, failed));
-    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, ok));
-    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, failed));  // a later check
+    // A round already running at the Apply (the timer's first tick right after the account was added), stopped by
+    // the next round: its end is not the first check after the Apply, and the watch goes on.
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, 9, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, 10, cancelled));     // stopped: still watched
+    EXPECT_FALSE(watch.FirstCheckFailed(edited->Id, edited->Generation - 1, 11, failed));  // begun before the edit
+    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, 12, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, 13, failed));  // told once
+    EXPECT_TRUE(watch.FirstCheckFailed(edited->Id, edited->Generation, 14, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, 15, ok));
+    EXPECT_FALSE(watch.FirstCheckFailed(addedOk->Id, addedOk->Generation, 16, failed));  // a later check
     EXPECT_FALSE(watch.Watching());
     // Edited again and applied: watched again. An edit after that Apply ends the watch without a word (its check is
     // of settings not applied yet), and the next Apply watches it anew; a deleted account is watched no more.
     MarkAccountEdited(*added);
     MarkAccountEdited(*addedOk);
-    watch.Applied(lists);
+    watch.Applied(lists, 20);
     MarkAccountEdited(*added);
-    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    EXPECT_FALSE(watch.FirstCheckFailed(added->Id, added->Generation, 20, failed));
     const uint64_t goneId = addedOk->Id;
     const uint32_t goneGeneration = addedOk->Generation;
     lists.Accounts.pop_back();
-    watch.Applied(lists);
-    EXPECT_FALSE(watch.FirstCheckFailed(goneId, goneGeneration, failed));
-    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, failed));
+    watch.Applied(lists, 30);
+    EXPECT_FALSE(watch.FirstCheckFailed(goneId, goneGeneration, 30, failed));
+    EXPECT_TRUE(watch.FirstCheckFailed(added->Id, added->Generation, 31, failed));
     EXPECT_FALSE(watch.Watching());
 }
 

@@ -670,8 +670,9 @@ TEST_F(MainFormSkinTest, DraggingAnAccountRowOntoAnotherMovesItThere) {
         TInProcessMainForm::Drain();
         SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
         EXPECT_EQ(AccountLogins(), c.order);
-        if (c.onto >= 0)
+        if (c.onto >= 0) {
             EXPECT_EQ(view->ItemIndex(), c.onto);
+        }
         // The rows show the new order.
         wchar_t text[32] = {};
         LVITEMW item{};
