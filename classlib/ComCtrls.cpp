@@ -2,6 +2,7 @@
 #include "classlib/ComCtrls.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "classlib/SysUtils.h"
 
@@ -1069,8 +1070,10 @@ TRect TTreeNode::DisplayRect(bool TextOnly) {
     TCustomTreeView* tv = TreeView();
     if (!tv->HandleAllocated() || !item_)
         return {};
+    // The message takes the item in the rectangle's first bytes.
     RECT r{};
-    *reinterpret_cast<HTREEITEM*>(&r) = item_;
+    static_assert(sizeof(HTREEITEM) <= sizeof(RECT));
+    std::memcpy(&r, &item_, sizeof item_);
     if (!SendMessageW(tv->Handle(), TVM_GETITEMRECT, TextOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)))
         return {};
     return {r.left, r.top, r.right, r.bottom};

@@ -1345,7 +1345,9 @@ void TScrollBar::WndProc(TMessage& Message) {
                 break;
             case SB_THUMBPOSITION:
             case SB_THUMBTRACK: {
-                SCROLLINFO si{sizeof(si), SIF_TRACKPOS};
+                SCROLLINFO si{};
+                si.cbSize = sizeof si;
+                si.fMask = SIF_TRACKPOS;
                 GetScrollInfo(Handle(), SB_CTL, &si);
                 sc = code == SB_THUMBTRACK ? scTrack : scPosition;
                 pos = si.nTrackPos;

@@ -23,9 +23,13 @@ configure x86_64
 # and servers), and its log is shown at the end.
 configure i686 -DTRELM_BUILD_TESTS=OFF
 i686_log=build/i686-build.log
-# In a process group of its own, so that a run ended early stops the whole build (cmake, ninja and the compilers).
-setsid nice -n 19 cmake --build build/i686 -j "$jobs" >"$i686_log" 2>&1 &
+# Its own process group, so that a run ended early stops the whole build (cmake, ninja and the compilers), but in
+# this session: the kernel's automatic grouping shares the processors equally between sessions whatever their
+# priority, so a build in a session of its own would take half of them.
+set -m
+nice -n 19 cmake --build build/i686 -j "$jobs" >"$i686_log" 2>&1 &
 i686_build=$!
+set +m
 cleanup() {
     kill -- "-$i686_build" 2>/dev/null || true
     scripts/wine-session.sh stop build/x86_64

@@ -632,7 +632,7 @@ void TbsSkinOfficeListBox::SkinDrawItem(int Index, TCanvas* Cnvs, bool AAlternat
     auto* check = FShowCheckBoxes
                       ? dynamic_cast<TbsDataSkinCheckListBox*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, L"checklistbox")))
                       : nullptr;
-    if (e->FontColor == FDisabledFontColor && FDisabledFontColor == 0)
+    if (static_cast<TColor>(e->FontColor) == FDisabledFontColor && FDisabledFontColor == 0)
         FDisabledFontColor = static_cast<TColor>(0x808080);
     auto setFont = [&](TCanvas* C, TColor Colour) {
         if (FUseSkinFont) {

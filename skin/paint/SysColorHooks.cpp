@@ -17,7 +17,7 @@ struct THook {
     void* Replacement;
     void* Original = nullptr;
     bool Installed = false;
-    std::vector<void**> Slots;
+    std::vector<void**> Slots = {};
 };
 
 THook gGetSysColor{L"user32.dll", "GetSysColor", reinterpret_cast<void*>(&NewGetSysColor)};
