@@ -65,7 +65,19 @@ TEST(ShellChange, ANotifierWatchesItsRootAndMovesWithIt) {
     notifier.SetOnChange([&] { replaced += exists(two.File(L"third.txt")); });
     EXPECT_EQ(notifier.Thread(), thread) << "a new event goes to the running thread";
     PutFile(two.File(L"third.txt"));
-    EXPECT_TRUE(PumpUntil([&] { return replaced > 0; }, 5000));
+    // Windows records a change made before the worker asks for the next one; Wine does not, and a worker slow to ask
+    // again (a busy machine) misses it: further files make further changes until one is told.
+    int more = 0;
+    DWORD last = GetTickCount();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (replaced == 0 && GetTickCount() - last >= 500) {
+                PutFile(two.File(L"more" + std::to_wstring(++more) + L".txt"));
+                last = GetTickCount();
+            }
+            return replaced > 0;
+        },
+        5000));
 }
 
 TEST(ShellChange, AFolderThatCannotBeWatchedGivesNoEventsUntilOneCan) {
@@ -106,7 +118,7 @@ TEST(ShellChange, ANotifierThatGoesEndsItsThreadWithoutAnotherEvent) {
 // ---- Thumbnails -------------------------------------------------------------------------------------------------
 
 // A 96 x 96 picture from a shell item that exists only here.
-class TFakeImageItem : public IShellItem, public IShellItemImageFactory {
+class TFakeImageItem final : public IShellItem, public IShellItemImageFactory {
   public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         *ppv = nullptr;
