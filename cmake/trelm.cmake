@@ -34,6 +34,14 @@ function(trelm_display_test test)
     set_tests_properties(${test} PROPERTIES COST ${cost})
 endfunction()
 
+# trelm_background_test(<test>)
+# A test without a display runs its Windows programs at a lower priority (scripts/wine-run.in): the window tests of
+# the two lanes mostly wait on round trips through Xvfb and the wineserver, and each of those waits for a processor
+# when a computing test beside them has the same priority; a starved window test took six times its usual time.
+function(trelm_background_test test)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TRELM_NICE=10)
+endfunction()
+
 # trelm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [DISPLAY [LANE 2] [SECONDS <s>]] [TIMEOUT <s>])
 # One test program per layer. DISPLAY marks programs that move the mouse, take focus or read the screen: ctest
 # runs those one at a time on a display (trelm_display_test above).
@@ -55,6 +63,8 @@ function(trelm_add_gtest name)
         trelm_display_test(${name} LANE "${T_LANE}" SECONDS "${T_SECONDS}")
     elseif(T_LANE OR T_SECONDS)
         message(FATAL_ERROR "trelm_add_gtest(${name}): LANE and SECONDS belong to DISPLAY programs")
+    else()
+        trelm_background_test(${name})
     endif()
 endfunction()
 
