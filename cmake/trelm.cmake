@@ -5,8 +5,9 @@ configure_file(${CMAKE_SOURCE_DIR}/scripts/wine-run.in ${CMAKE_BINARY_DIR}/wine-
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
-# Compile options of test code only (test programs and GoogleTest), after the build type's own.
-set(TRELM_TEST_CODE_OPTIONS -Og)
+# Compile options of test code only (test programs and GoogleTest), after the build type's own. Tables of cases name
+# the members a case sets and leave the rest at their defaults.
+set(TRELM_TEST_CODE_OPTIONS -Og -Wno-missing-field-initializers)
 
 # trelm_display_test(<test> [LANE 2] [SECONDS <s>])
 # Runs a test on a display. There are two: the session of lane 1 (<build>/wine) and the one of lane 2 (<build>/wine2),

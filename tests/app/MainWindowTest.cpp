@@ -137,8 +137,9 @@ class MainWindowTest : public ::testing::Test {
                 return main && IsWindowVisible(main);
             },
             kStart);
-        if (main)
+        if (main) {
             EXPECT_TRUE(WaitFirstPaint(main));
+        }
         return main;
     }
     // The work of the window's first paint done: it fills the controls from the settings (a text typed or a box
@@ -292,9 +293,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     // Each column header shows its whole text: the text's ink ends where it ends with the column made wide.
-    void CheckColumnHeaders(const wchar_t* viewName,
-                            const std::function<int(const std::wstring&)>& width,
-                            const wchar_t* language) {
+    void CheckColumnHeaders(const wchar_t* viewName, const wchar_t* language) {
         HWND view = app_->Ctl(viewName);
         HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
         const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
@@ -1442,7 +1441,7 @@ TEST_F(MainWindowTest, EveryTextFitsInEveryLanguage) {
                 CheckProductLinks(width, languages[lang]);
             for (const wchar_t* view : {L"ListView_Em", L"ListView_Sob", L"ListView_Pism", L"ListView_Sobty"})
                 if (IsWindowVisible(app_->Ctl(view)))
-                    CheckColumnHeaders(view, width, languages[lang]);
+                    CheckColumnHeaders(view, languages[lang]);
         }
         // The check box for checking all accounts at once is disabled until there are two accounts; disabled, its
         // caption shows as far as enabled (a grey caption cut short by its last letter would not be caught above).

@@ -189,10 +189,12 @@ TEST(ControlsCom, OwnerDataFetchGetsTheFieldsAskedFor) {
             caption = item->Caption();
             image = item->ImageIndex();
         }
-        if (c.mask & LVIF_TEXT || !c.mask)
+        if (c.mask & LVIF_TEXT || !c.mask) {
             EXPECT_EQ(caption, L"Звук " + std::to_wstring(c.row));
-        if (c.mask & LVIF_IMAGE || !c.mask)
+        }
+        if (c.mask & LVIF_IMAGE || !c.mask) {
             EXPECT_EQ(image, c.row % 7);
+        }
         ASSERT_EQ(lv->Fetches.size(), before + (c.fetches ? 1 : 0));
         if (c.fetches) {
             EXPECT_EQ(lv->Fetches.back().first, c.row);

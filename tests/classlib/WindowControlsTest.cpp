@@ -193,8 +193,9 @@ TEST_F(WindowControls, ControlsAreFoundByTheirWindowsWhileTheWindowsLive) {
     child->RecreateWnd();
     const HWND second = child->Handle();
     EXPECT_EQ(TWinControl::FromHandle(second), child);
-    if (second != first)
+    if (second != first) {
         EXPECT_EQ(TWinControl::FromHandle(first), nullptr);
+    }
     wchar_t name[32] = {};
     GlobalGetAtomNameW(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(second, L"TrelmName"))), name, 32);
     EXPECT_STREQ(name, L"Kid");

@@ -140,14 +140,14 @@ TEST(PopupFade, LayeredStyleFollowsTheSwitchAndTheAlphaIsApplied) {
     SetPopupAlpha(w, 77);
     BYTE alpha = 0;
     DWORD flags = 0;
-    if (GetLayeredWindowAttributes(w, nullptr, &alpha, &flags))
-        EXPECT_EQ(alpha, 77);
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 77);
     {
         CreepingClock clock;
         FadeInPopup(w, 90);
     }
-    if (GetLayeredWindowAttributes(w, nullptr, &alpha, &flags))
-        EXPECT_EQ(alpha, 90);
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 90);
     SetPopupLayered(w, false);
     EXPECT_EQ(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     EXPECT_NE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);

@@ -587,8 +587,9 @@ TEST_F(LayerBorderTest, SetSkinsShowTheirBorderAroundTheForm) {
         SetForegroundWindow(other.Handle());
         EXPECT_TRUE(PumpUntil([&] { return !Border()->Active(); })) << s.folder;
         Pump(150);
-        if (Border()->FullBorder())
+        if (Border()->FullBorder()) {
             EXPECT_EQ(ScreenPixel(f.left + 3, f.top + 3), corner) << s.folder;
+        }
         ShotOfScreen(std::wstring(s.shot) + L"_inactive", around);
         ComposedShot(std::wstring(s.shot) + L"_inactive_composed", Border(), form_, around, RGB(120, 130, 140));
         other.Hide();

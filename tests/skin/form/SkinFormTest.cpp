@@ -380,8 +380,9 @@ TEST_F(SkinFormTest, AFormWithoutAWindowFollowsAChangeWithoutMakingIt) {
     EXPECT_TRUE(skinForm_->SkinSupport());
     EXPECT_FALSE(skinForm_->ObjectList.empty());
     ShowForm();
-    if (!skinForm_->FullBorderShown())
+    if (!skinForm_->FullBorderShown()) {
         EXPECT_EQ(ClientOrigin(), (TPoint{data_->ClRect.Left, data_->ClRect.Top}));
+    }
     EXPECT_NE(SendMessageW(h(), WM_NCHITTEST, 0, MAKELPARAM(WindowRect().left + 5, WindowRect().top + 5)), HTCLIENT);
 }
 

@@ -42,13 +42,15 @@ TEST(MenuBarLayout, EntriesPastTheLimitAreHidden) {
         if (c.rightToLeft) {
             EXPECT_EQ(out[0].Rect.Right, 102);
             EXPECT_EQ(out[0].Rect.Left, 102 - c.widths[0]);
-            if (c.shown[1])
+            if (c.shown[1]) {
                 EXPECT_EQ(out[1].Rect.Right, out[0].Rect.Left);
+            }
         } else {
             EXPECT_EQ(out[0].Rect.Left, 2);
             EXPECT_EQ(out[0].Rect.Right, 2 + c.widths[0]);
-            if (c.shown[1])
+            if (c.shown[1]) {
                 EXPECT_EQ(out[1].Rect.Left, out[0].Rect.Right);
+            }
         }
         EXPECT_EQ(out[0].Rect.Bottom, 20);
     }

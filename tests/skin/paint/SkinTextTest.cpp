@@ -157,8 +157,9 @@ TEST(SkinText, CentredMultiLineCutStaysInsideAndEndsInAWholeEllipsis) {
                 ++specks;
             inSpeck = low;
         }
-        if (cut)
+        if (cut) {
             EXPECT_GE(specks, 3) << "the ellipsis' three dots";
+        }
     }
 }
 

@@ -21,12 +21,13 @@ struct TTestContainer : ISkinColorSource {
 
 // The system's own functions, reached without the program's import table.
 DWORD RealColor(int index) {
-    auto f = reinterpret_cast<DWORD(WINAPI*)(int)>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetSysColor"));
+    auto f = reinterpret_cast<DWORD(WINAPI*)(int)>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetSysColor")));
     return f(index);
 }
 HBRUSH RealBrush(int index) {
-    auto f =
-        reinterpret_cast<HBRUSH(WINAPI*)(int)>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetSysColorBrush"));
+    auto f = reinterpret_cast<HBRUSH(WINAPI*)(int)>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetSysColorBrush")));
     return f(index);
 }
 

@@ -156,7 +156,7 @@ TEST(PathRoutines, ProcessPathSplitsTypedPaths) {
         EXPECT_EQ(CurrentDir(), start) << "back in the folder it started in";
     }
     // A missing name without a wildcard is taken as a folder: that raises, and the folder is still the old one.
-    for (const std::wstring missing : {tree / L"missing", std::wstring(L"b.lng"), tree / L"none\\x.txt"}) {
+    for (const std::wstring& missing : {tree / L"missing", std::wstring(L"b.lng"), tree / L"none\\x.txt"}) {
         wchar_t d = 0;
         std::wstring dir, file;
         EXPECT_THROW(ProcessPath(missing, d, dir, file), EInOutError) << std::string(missing.begin(), missing.end());
