@@ -186,8 +186,10 @@ class TFileSwap {
     // when all are in place.
     std::wstring PutInPlace() {
         for (TFile& f : files_) {
-            if (Exists(f.Final)) {
-                if (!MoveFileExW(f.Final.c_str(), f.Old.c_str(), 0))
+            if (const TPathKind kind = PathKindOf(f.Final); kind != TPathKind::None) {
+                // Only an earlier installation's file is set aside; anything else that came there since the check
+                // stays where it is.
+                if (kind != TPathKind::File || !MoveFileExW(f.Final.c_str(), f.Old.c_str(), 0))
                     return f.Final;
                 f.OldMoved = true;
             }
@@ -250,18 +252,31 @@ std::wstring SlotName(const TPayloadSlot& slot) {
     return slot.Name.substr(1);
 }
 
-std::wstring LinkRefusedWarning(const std::wstring& path) {
-    return L"Вместо файла или каталога здесь ссылка на другое место: " + path +
-           L"\rУстановка не заменяет ссылки. Ничего не установлено.";
+std::wstring RefusedWarning(const std::wstring& path, TPathKind kind) {
+    switch (kind) {
+        case TPathKind::Folder:
+            return L"Вместо файла здесь каталог: " + path + L"\rУстановка не заменяет каталоги. Ничего не установлено.";
+        case TPathKind::Device:
+            return L"Вместо файла здесь устройство: " + path +
+                   L"\rУстановка не заменяет устройства. Ничего не установлено.";
+        default:
+            return L"Вместо файла или каталога здесь ссылка на другое место: " + path +
+                   L"\rУстановка не заменяет ссылки. Ничего не установлено.";
+    }
 }
 
-// The first of the folder and Setup's own files in it that is a link; empty when none is.
-std::wstring FirstLink(const std::wstring& dir) {
+// The warning for the folder when it is a link, or for the first of Setup's own names in it (the payload's, which
+// the shortcuts lead to, and the language file) at which stands anything but a plain file: a folder, a link or a
+// device of the user's would be set aside under a name of Setup's and lost to its owner. Empty when all is well.
+std::wstring RefusedInFolder(const std::wstring& dir) {
     if (IsLink(dir))
-        return dir;
-    for (const std::wstring& name : OwnFileNames())
-        if (IsLink(dir + L"\\" + name))
-            return dir + L"\\" + name;
+        return RefusedWarning(dir, TPathKind::Link);
+    for (const std::wstring& name : OwnFileNames()) {
+        const std::wstring path = dir + L"\\" + name;
+        const TPathKind kind = PathKindOf(path);
+        if (kind != TPathKind::None && kind != TPathKind::File)
+            return RefusedWarning(path, kind);
+    }
     return std::wstring();
 }
 
@@ -354,8 +369,8 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         return out;
     }
 
-    if (const std::wstring link = FirstLink(Choice.InstallDir); !link.empty()) {
-        out.Warning = LinkRefusedWarning(link);
+    if (const std::wstring refused = RefusedInFolder(Choice.InstallDir); !refused.empty()) {
+        out.Warning = refused;
         return out;
     }
 

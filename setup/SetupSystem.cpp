@@ -141,6 +141,34 @@ bool IsLink(const std::wstring& Path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+TPathKind PathKindOf(const std::wstring& Path) {
+    DWORD a = GetFileAttributesW(Path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        // Wine gives a pipe in a folder no attributes while a listing shows it.
+        if (Path.find_first_of(L"*?") != std::wstring::npos)
+            return TPathKind::None;
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = FindFirstFileW(Path.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return TPathKind::None;
+        FindClose(find);
+        a = data.dwFileAttributes;
+    }
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT)
+        return TPathKind::Link;
+    if (a & FILE_ATTRIBUTE_DIRECTORY)
+        return TPathKind::Folder;
+    if (a & FILE_ATTRIBUTE_DEVICE)
+        return TPathKind::Device;
+    // A device or pipe can show the attributes of a file: what it is when opened tells. Opening without access
+    // neither reads it nor meets another program's sharing.
+    TFileHandle file(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return TPathKind::Device;
+    return TPathKind::File;
+}
+
 bool ProcessGone(std::uint32_t Pid) {
     TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
     if (!process)

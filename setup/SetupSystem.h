@@ -1,8 +1,8 @@
 // What the installer and its uninstaller ask the system: the Windows version, registry strings, free disk space,
 // whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
-// file or one place, whether a file is a link, whether a program or process runs, where a shortcut leads, and the sweep
-// of the temporary files ended runs left. Thin Win32 glue under the pure rules of WizardLogic.h, PathKey.h,
-// Leftovers.h and Uninstall.h.
+// file or one place, what stands at a name (a file, a folder, a link), whether a program or process runs, where a
+// shortcut leads, and the sweep of the temporary files ended runs left. Thin Win32 glue under the pure rules of
+// WizardLogic.h, PathKey.h, Leftovers.h and Uninstall.h.
 #pragma once
 
 #include <windows.h>
@@ -37,6 +37,10 @@ bool SameFolder(const std::wstring& A, const std::wstring& B);
 // Whether Path is a link of the file system (a reparse point: symbolic link, junction, mount point). Setup and its
 // uninstaller neither replace nor delete such a file; on Windows a link would lead them to a file they did not write.
 bool IsLink(const std::wstring& Path);
+// What stands at Path: nothing, a plain file, a folder, a link (IsLink), or another thing a program can open there (a
+// device, a pipe). Only a plain file is one Setup may set aside and replace.
+enum class TPathKind { None, File, Folder, Link, Device };
+TPathKind PathKindOf(const std::wstring& Path);
 // Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
 bool ProcessGone(std::uint32_t Pid);
 // Removes from Dir what Setup or the uninstaller left there when they ended between writing a temporary file and
