@@ -10,6 +10,7 @@
 #include "app/Autostart.h"
 #include "app/WebLinks.h"
 #include "base/Handles.h"
+#include "base/PathRules.h"
 #include "setup/Leftovers.h"
 #include "setup/SetupSystem.h"
 
@@ -265,14 +266,24 @@ std::wstring RefusedWarning(const std::wstring& path, TPathKind kind) {
     }
 }
 
-// The warning for the folder when it is a link, or for the first of Setup's own names in it (the payload's, which
-// the shortcuts lead to, and the language file) at which stands anything but a plain file: a folder, a link or a
-// device of the user's would be set aside under a name of Setup's and lost to its owner. Empty when all is well.
+// What the Start-menu shortcuts lead to, in their order: the program, its uninstaller, its help file.
+std::array<std::wstring, 3> ShortcutTargets(const std::wstring& dir) {
+    return {dir + kProgramName, dir + kUninstallerName, dir + L"\\TrelmMail_help.chm"};
+}
+
+// The warning for the folder when it is a link, or for the first of Setup's own names in it (the payload's and the
+// language file) or of the shortcuts' targets inside it at which stands anything but a plain file: a folder, a link or
+// a device of the user's would be set aside under a name of Setup's and lost to its owner. Empty when all is well.
 std::wstring RefusedInFolder(const std::wstring& dir) {
     if (IsLink(dir))
         return RefusedWarning(dir, TPathKind::Link);
-    for (const std::wstring& name : OwnFileNames()) {
-        const std::wstring path = dir + L"\\" + name;
+    std::vector<std::wstring> paths;
+    for (const std::wstring& name : OwnFileNames())
+        paths.push_back(dir + L"\\" + name);
+    for (const std::wstring& target : ShortcutTargets(dir))
+        if (IsInside(target, dir))
+            paths.push_back(target);
+    for (const std::wstring& path : paths) {
         const TPathKind kind = PathKindOf(path);
         if (kind != TPathKind::None && kind != TPathKind::File)
             return RefusedWarning(path, kind);
@@ -444,14 +455,13 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
         const std::wstring folder = Kosaya(programs) + Choice.FolderName;
         CreateDirectoryW(folder.c_str(), nullptr);
-        const std::array<std::pair<std::wstring, std::wstring>, 3> links{{
-            {folder + L"\\" + Choice.FolderName + L".lnk", ProgPath},
-            {folder + L"\\Uninstall Trelm Mail.lnk", Choice.InstallDir + kUninstallerName},
-            {folder + L"\\Help Trelm Mail.lnk", Choice.InstallDir + L"\\TrelmMail_help.chm"},
-        }};
-        for (const auto& [link, target] : links)
-            if (programs.empty() || !CreateLink(workDir, target, kLinkDescription, link))
-                out.Warning = Joined(out.Warning, LinkWarning(link));
+        const std::array<std::wstring, 3> targets = ShortcutTargets(Choice.InstallDir);
+        const std::array<std::wstring, 3> links{folder + L"\\" + Choice.FolderName + L".lnk",
+                                                folder + L"\\Uninstall Trelm Mail.lnk",
+                                                folder + L"\\Help Trelm Mail.lnk"};
+        for (size_t i = 0; i < links.size(); ++i)
+            if (programs.empty() || !CreateLink(workDir, targets[i], kLinkDescription, links[i]))
+                out.Warning = Joined(out.Warning, LinkWarning(links[i]));
     }
     if (Choice.DesktopFlag) {
         const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);

@@ -2,7 +2,7 @@
 // whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
 // file or one place, what stands at a name (a file, a folder, a link), whether a program or process runs, where a
 // shortcut leads, and the sweep of the temporary files ended runs left. Thin Win32 glue under the pure rules of
-// WizardLogic.h, PathKey.h, Leftovers.h and Uninstall.h.
+// WizardLogic.h, Leftovers.h, Uninstall.h and the path rules (base/PathRules.h).
 #pragma once
 
 #include <windows.h>
@@ -27,10 +27,9 @@ bool CanWriteFolder(const std::wstring& Folder);
 // The user's own programs folder, "%LOCALAPPDATA%\Programs" (made when missing); empty when there is none.
 std::wstring UserProgramsFolder();
 // Whether A and B name the same file or folder: the same file of the same volume when both exist (whatever the
-// spelling, case or drive mapping), else the same full path without regard to case.
+// spelling, case or drive mapping), else the same place by their paths (SameFolder); a path of a file that exists
+// and one of a file that does not are never the same.
 bool SamePath(const std::wstring& A, const std::wstring& B);
-// The long form of an existing path (GetLongPathNameW); empty when the path is not there.
-std::wstring LongPathOf(const std::wstring& Path);
 // Whether A and B name one place by their paths (SamePlace with the system's long names), whatever the files there
 // are: a hard link in another folder is another place.
 bool SameFolder(const std::wstring& A, const std::wstring& B);
