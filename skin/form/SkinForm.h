@@ -197,10 +197,16 @@ class TbsSkinForm : public TComponent {
     void SetMaxClientHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MaxClientHeight, Value); }
     // The component's version text.
     static std::wstring GetProductVersion() { return L"11.10"; }
-    bool ShowIcon = false;
+    // The system-menu button shows the form's icon; a change redraws the frame (not while loading).
+    bool ShowIcon() const { return FShowIcon; }
+    void SetShowIcon(bool Value);
     bool AlwaysResize = false;
+    // The caption's fonts of the built-in frame (active and inactive); the setters copy the font and repaint the
+    // built-in frame (not while loading, nor while a skin draws the frame).
     TFont* DefCaptionFont() { return FDefCaptionFont.get(); }
+    void SetDefCaptionFont(TFont* Value);
     TFont* DefInActiveCaptionFont() { return FDefInActiveCaptionFont.get(); }
+    void SetDefInActiveCaptionFont(TFont* Value);
     TNotifyEvent OnChangeSkinData, OnBeforeChangeSkinData, OnAfterChangeSkinData;
 
     // The layered border (owned as a component); its windows drive a resize while FBorderLayerChangeSize is set.
@@ -691,6 +697,9 @@ class TbsSkinForm : public TComponent {
     std::vector<TbsFrameObject> objects_;
     std::unique_ptr<TBitmap> RMTop, RMBottom, RMLeft, RMRight;
     std::unique_ptr<TFont> FDefCaptionFont, FDefInActiveCaptionFont;
+    bool FShowIcon = false;
+    // The built-in frame is repainted for a change of what it shows (not while loading, nor under a skin).
+    void DefaultFrameChanged();
 
     std::unique_ptr<TbsSkinMenu> FSkinMenu;
     std::unique_ptr<TPopupMenu> FSysMenu;  // the system menu's items, rebuilt at each opening
