@@ -563,6 +563,12 @@ class TbsSkinForm : public TComponent {
     bool IsMainForm() const;
     TRect MaximizedRect();
     // Showing (SkinFormShow.cpp).
+    // The window's DWM transitions (Vista and later) go off once for a form that shows with a fade or a layered
+    // border, and come back when the border can no longer be shown; DisableDWMAnimation records that this component
+    // switched them off on the present window.
+    bool DisableDWMAnimation = false;
+    void SwitchDWMAnimationOff();
+    void SwitchDWMAnimationBackOn();
     bool ShowFirst(TMessage& Message);
     void ShowAfter(TMessage& Message);
     void StartAlphaShow();
