@@ -1120,11 +1120,11 @@ void TbsSkinForm::PaintNCDefault(HDC DC) {
     const std::wstring text = FrameCaption();
     RECT capArea{NewDefCaptionRect.Left, kDefBorder, NewDefCaptionRect.Right, kDefBorder + ch};
     if (!text.empty() && capArea.right > capArea.left) {
+        // Through the canvas, which selects the caption font (name, size and style, not only its colour).
         c->Font()->Assign(GetFormActive() ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
-        SetBkMode(fdc, TRANSPARENT);
-        SetTextColor(fdc, ColorToRGB(c->Font()->Color()));
-        DrawTextW(fdc, text.c_str(), static_cast<int>(text.size()), &capArea,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        c->Brush()->SetStyle(bsClear);
+        TRect r = ToTRect(capArea);
+        c->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     DrawObjects(c);
     // Three rings inwards from the window edge.

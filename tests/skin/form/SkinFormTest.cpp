@@ -4,6 +4,7 @@
 // skin change walk over the form's controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -305,10 +306,23 @@ TEST_F(SkinFormTest, CaptionFontsAndTheIconRepaintTheBuiltInFrame) {
                  close(GetBValue(p), GetBValue(c));
         return n;
     };
-    auto font = [&](COLORREF c) {
+    // The width of the caption's ink in colour c.
+    auto inkWidth = [&](COLORREF c) {
+        const std::vector<COLORREF> px = band();
+        const int w = caption.right - caption.left;
+        int left = w, right = -1;
+        for (size_t i = 0; i < px.size(); ++i)
+            if (std::abs(GetRValue(px[i]) - GetRValue(c)) < 45 && std::abs(GetBValue(px[i]) - GetBValue(c)) < 45 &&
+                std::abs(GetGValue(px[i]) - GetGValue(c)) < 45) {
+                left = std::min(left, static_cast<int>(i) % w);
+                right = std::max(right, static_cast<int>(i) % w);
+            }
+        return right - left;
+    };
+    auto font = [&](COLORREF c, int height = 14) {
         auto f = std::make_unique<TFont>();
         f->SetName(L"Arial");
-        f->SetHeight(14);
+        f->SetHeight(height);
         f->SetStyle(TFontStyles{fsBold});
         f->SetColor(static_cast<TColor>(c));
         return f;
@@ -319,6 +333,10 @@ TEST_F(SkinFormTest, CaptionFontsAndTheIconRepaintTheBuiltInFrame) {
     skinForm_->SetDefCaptionFont(font(kRed).get());
     EXPECT_EQ(skinForm_->FramePaintCount(), paints + 1);
     EXPECT_GT(closeTo(kRed), 20) << "the active caption in the new font";
+    // Its name and size too, not only its colour.
+    const int narrow = inkWidth(kRed);
+    skinForm_->SetDefCaptionFont(font(kRed, 18).get());
+    EXPECT_GT(inkWidth(kRed), narrow + 10);
     Shot(L"skinform_captionfont_active");
 
     EXPECT_EQ(SendMessageW(h(), WM_NCACTIVATE, FALSE, 0), 1);
