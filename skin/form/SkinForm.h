@@ -31,8 +31,9 @@
 //   SkinFormStates.cpp  window states (WindowState, DoMinimize, DoMaximize, DoNormalize, the parked minimised frame),
 //                       roll-up, the tray (TrayIcon, MinimizeToTray, RestoreFromTray, SysTrayMenu), the caption
 //                       buttons' hints (CheckObjectsHint, ObjectHint).
-//   SkinFormShow.cpp    showing: the alpha fade (AlphaBlend*, FadeClock), placement (PositionInMonitor, Magnetic, Move,
-//                       SetBounds), shadow, form and border style, SetSkinnableForm, the inactive client cover.
+//   SkinFormShow.cpp    showing: the alpha fade (AlphaBlend*, FadeClock), the window's DWM transitions, placement
+//                       (PositionInMonitor, Magnetic, Move, SetBounds), shadow, form and border style,
+//                       SetSkinnableForm, the inactive client cover.
 //   SkinFormRibbon.cpp  the ribbon on the form (SkinRibbon): the short-cut chain, Alt and F10, the Office caption and
 //                       the application menu's caption.
 //   SkinFormMDI.cpp     MDI: main form and children (Tile, Cascade, the *All commands), the client window's hook and

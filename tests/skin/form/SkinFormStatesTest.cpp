@@ -439,7 +439,7 @@ HRESULT WINAPI RecordDwm(HWND wnd, DWORD attribute, LPCVOID value, DWORD size) {
 
 // On Vista and later a form that shows with a layered border switches its window's transitions off once, however
 // often it shows again; the border switched off by the container switches them back on, and switched on again
-// (1427) off again. An older system makes no call.
+// (1427) off again; a window made again is switched off at its first show. An older system makes no call.
 TEST_F(SkinFormStatesTest, DwmTransitionsGoOffOnceAndComeBackWithoutTheBorder) {
     data_->LoadFromFile(SetSkin(L"23_Trelm_Graphite"));
     ASSERT_FALSE(data_->Empty);
@@ -495,6 +495,12 @@ TEST_F(SkinFormStatesTest, DwmTransitionsGoOffOnceAndComeBackWithoutTheBorder) {
         if (!expected.empty())
             expected.push_back(true);
         EXPECT_EQ(calls(), expected) << "the border back: off once more";
+        // A window made again starts with its transitions on: its first show switches them off.
+        f->Hide();
+        f->RecreateWnd();
+        ShowForm(f);
+        ASSERT_TRUE(PumpUntil([&] { return border->Visible(); }));
+        EXPECT_EQ(calls(), c.offs) << "the new window";
     }
 }
 
