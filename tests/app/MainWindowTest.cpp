@@ -222,15 +222,7 @@ class MainWindowTest : public ::testing::Test {
         return WaitBox(L"Внимание", kStart);
     }
     // The visible top-level window of the program with that window class, nullptr when none.
-    HWND VisibleTopOfClass(const wchar_t* className) const {
-        for (HWND wnd : app_->TopWindows()) {
-            wchar_t cls[64] = {};
-            GetClassNameW(wnd, cls, 64);
-            if (std::wstring(cls) == className && IsWindowVisible(wnd))
-                return wnd;
-        }
-        return nullptr;
-    }
+    HWND VisibleTopOfClass(const wchar_t* className) const { return app_->VisibleTopOfClass(className); }
     // The open skinned menu level of the program, nullptr when none is open.
     HWND MenuLevel() const { return VisibleTopOfClass(L"TbsSkinPopupWindow"); }
     // The program's visible top-level windows other than the main window and the layered borders around it.

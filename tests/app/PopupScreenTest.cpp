@@ -163,16 +163,7 @@ class PopupScreenTest : public ::testing::TestWithParam<int> {
     }
     void TearDown() override { app_.reset(); }
 
-    // The program's visible top-level window of that class (nullptr when none).
-    HWND VisibleTopOfClass(const wchar_t* className) const {
-        for (HWND wnd : app_->TopWindows()) {
-            wchar_t cls[64] = {};
-            GetClassNameW(wnd, cls, 64);
-            if (std::wstring(cls) == className && IsWindowVisible(wnd))
-                return wnd;
-        }
-        return nullptr;
-    }
+    HWND VisibleTopOfClass(const wchar_t* className) const { return app_->VisibleTopOfClass(className); }
     HWND Popup() const { return VisibleTopOfClass(L"TAlertWindow"); }
     // The pointer to a screen point, moved there as a user moves it (the window under it sees the move).
     static void MoveMouse(int x, int y) {
