@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdlib>
 
 #include "NotifierDriver.h"
 #include "app/LangTable.h"
@@ -265,7 +265,7 @@ TEST_P(PopupScreenTest, WarningsShowTheirNamesWholeAndTheFiredListItsHeadings) {
     const TPopupSize least = PopupSizeFor(screenW, screenH, false);
     EXPECT_EQ(pr.right - pr.left, least.Width);
     EXPECT_GE(pr.bottom - pr.top, least.Height);
-    EXPECT_LE(pr.bottom - pr.top, screenH / 2);
+    EXPECT_LE(pr.bottom - pr.top, least.MaxHeight);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_TRUE(pr.left >= work.left && pr.top >= work.top && pr.right <= work.right && pr.bottom <= work.bottom)
@@ -304,7 +304,6 @@ TEST_P(PopupScreenTest, WarningsShowTheirNamesWholeAndTheFiredListItsHeadings) {
             EXPECT_TRUE(WaitUntil([&] { return WindowText(popup) != text; }, 3000)) << "previous page";
         }
     }
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PopupScreenTest, ::testing::Values(0, 1, 2), [](const auto& info) {
