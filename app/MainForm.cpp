@@ -658,6 +658,8 @@ void TAAForm1::BuildViews() {
         view->OnDataHint = [this, view = view](TObject*, int first, int last) { hints_[view] = {first, last}; };
         view->OnData = [this, view = view](TObject*, TListItem* item) { FillRow(view, item); };
     }
+    ListView_Sobty->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { FiredRowHint(X, Y); };
+    ListView_Sobty->OnMouseLeave = [this](TObject*) { HideFiredRowHint(); };
 }
 
 void TAAForm1::BuildTray() {

@@ -218,12 +218,17 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void ZeroFillTimeSob();
     void FillRow(TbsSkinListView* view, TListItem* item);
     void RepaintViews();
+    // The fired reminder under the mouse (client point of ListView_Sobty) whose name the narrow list cuts gives
+    // its whole name, a warning's heading and all, as a hint; leaving the row or the list hides it.
+    void FiredRowHint(int X, int Y);
+    void HideFiredRowHint();
     // The letters announced in this run, forgotten for an account when it is edited.
     TAnnouncedLetters* Announced();
 
     std::map<std::wstring, TControl*> controls_;
     std::map<std::wstring, TSpin> spins_;
     std::map<TbsSkinListView*, TViewHint> hints_;
+    std::wstring firedHint_;  // the hint FiredRowHint shows or waits to show
     std::vector<TProductRow> products_;
 
     TbsSkinPageControl* PageControl = nullptr;

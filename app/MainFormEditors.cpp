@@ -263,6 +263,45 @@ void TAAForm1::FillRow(TbsSkinListView* view, TListItem* item) {
     }
 }
 
+void TAAForm1::FiredRowHint(int X, int Y) {
+    std::wstring hint;
+    HWND view = ListView_Sobty->Handle();
+    LVHITTESTINFO at{};
+    at.pt = {X, Y};
+    const auto row = static_cast<int>(SendMessageW(view, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    if (row >= 0 && static_cast<size_t>(row) < Lists.FiredEvents.size()) {
+        const std::wstring& name = Lists.FiredEvents[static_cast<size_t>(row)]->Name;
+        RECT cell{};
+        cell.top = 1;  // the name's column
+        cell.left = LVIR_LABEL;
+        RECT client{};
+        GetClientRect(view, &client);
+        if (SendMessageW(view, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell))) {
+            HDC dc = GetDC(view);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(view, dc);
+            // The view keeps a few pixels of margin on each side of a cell's text.
+            constexpr int kCellMargins = 12;
+            if (text.cx + kCellMargins > std::min(cell.right, client.right) - cell.left)
+                hint = name;
+        }
+    }
+    if (hint == firedHint_)
+        return;
+    firedHint_ = hint;
+    SkinHint1->HideHint();
+    if (!hint.empty())
+        SkinHint1->ActivateHint2(SpaceAround(hint));  // as every hint of the window
+}
+
+void TAAForm1::HideFiredRowHint() {
+    firedHint_.clear();
+    SkinHint1->HideHint();
+}
+
 void TAAForm1::RepaintViews() {
     for (TbsSkinListView* view : {ListView_Em, ListView_Pism, ListView_Sob, ListView_Sobty})
         view->Repaint();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
 
 namespace {
@@ -1751,20 +1752,76 @@ void TPageControl::SetActivePageIndex(int Value) {
 }
 
 void TPageControl::SelectNextPage(bool GoForward) {
-    std::vector<TTabSheet*> visible;
-    for (TTabSheet* p : pages_)
-        if (p->tabVisible_)
-            visible.push_back(p);
-    if (visible.size() < 2)
+    const int n = PageCount();
+    if (n == 0)
         return;
-    auto it = std::find(visible.begin(), visible.end(), activePage_);
-    const int n = static_cast<int>(visible.size());
-    int i = it == visible.end() ? 0 : static_cast<int>(it - visible.begin());
-    i = (i + (GoForward ? 1 : n - 1)) % n;
-    if (!CanChange())
+    const int start = activePage_ ? activePage_->PageIndex() : (GoForward ? n - 1 : 0);
+    TTabSheet* next = nullptr;
+    for (int step = 1; step <= n && !next; ++step) {
+        TTabSheet* p = pages_[static_cast<size_t>(((start + (GoForward ? step : -step)) % n + n) % n)];
+        if (p->tabVisible_ && p != activePage_)
+            next = p;
+    }
+    if (!next || !CanChange())
         return;
-    SetActivePage(visible[static_cast<size_t>(i)]);
+    const HWND focus = GetFocus();
+    const bool focusOnPage = activePage_ && activePage_->HandleAllocated() && focus &&
+                             (focus == activePage_->Handle() || IsChild(activePage_->Handle(), focus));
+    SetActivePage(next);
     Change();
+    // The focus would stay behind on the hidden page.
+    if (focusOnPage && activePage_ == next) {
+        next->SelectFirst();
+        const HWND now = GetFocus();
+        if (!(next->HandleAllocated() && now && IsChild(next->Handle(), now)) && CanFocus())
+            SetFocus();
+    }
+}
+
+bool TPageControl::CanSelectPageByKeys() {
+    return HandleAllocated() && IsWindowVisible(Handle()) && IsWindowEnabled(Handle());
+}
+
+bool TPageControl::OnlyTurnablePageControlOfForm() {
+    TCustomForm* form = GetParentForm(this);
+    if (!form)
+        return false;
+    int found = 0;
+    std::vector<TWinControl*> open{form};
+    while (!open.empty() && found < 2) {
+        TWinControl* c = open.back();
+        open.pop_back();
+        if (auto* pages = dynamic_cast<TPageControl*>(c); pages && pages->CanSelectPageByKeys())
+            ++found;
+        for (int i = 0; i < c->ControlCount(); ++i)
+            if (auto* child = dynamic_cast<TWinControl*>(c->Controls(i)))
+                open.push_back(child);
+    }
+    return found == 1 && CanSelectPageByKeys();
+}
+
+bool TPageControl::DialogKeyTurnsPage(TMessage& Message) {
+    const bool alt = (Message.LParam & 0x20000000) != 0;
+    if (Message.WParam != VK_TAB || alt || GetKeyState(VK_CONTROL) >= 0 || !HandleAllocated())
+        return false;
+    const HWND focus = GetFocus();
+    if (focus && (focus == Handle() || IsChild(Handle(), focus))) {
+        // A page control on one of our pages that holds the focus turns its own pages first.
+        TWinControl::WndProc(Message);
+        if (Message.Result == 0 && CanSelectPageByKeys()) {
+            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+            Message.Result = 1;
+        }
+        return true;
+    }
+    // The focus in no page control: the form's only one turns (as in a settings window with lists beside it).
+    TCustomForm* form = GetParentForm(this);
+    if (!focus || !form || !form->HandleAllocated() || !(focus == form->Handle() || IsChild(form->Handle(), focus)) ||
+        !OnlyTurnablePageControlOfForm())
+        return false;
+    SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+    Message.Result = 1;
+    return true;
 }
 
 void TPageControl::SetImages(TCustomImageList* Value) {
@@ -1837,11 +1894,8 @@ void TPageControl::WndProc(TMessage& Message) {
         }
         return;
     }
-    if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_TAB && GetShiftState().Contains(ssCtrl) && Focused()) {
-        SelectNextPage(!GetShiftState().Contains(ssShift));
-        Message.Result = 1;
+    if (Message.Msg == CM_DIALOGKEY && DialogKeyTurnsPage(Message))
         return;
-    }
     TWinControl::WndProc(Message);
 }
 

@@ -578,7 +578,9 @@ class TPageControl : public TWinControl {
     void SetActivePage(TTabSheet* Value);
     int ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
     void SetActivePageIndex(int Value);
-    // The next (or previous) visible page after the active one, as a user's Ctrl+Tab does (with events).
+    // The next (or previous) page after the active one whose tab is shown, round from the last to the first, as a
+    // user's Ctrl+Tab (Ctrl+Shift+Tab) does: OnChanging may refuse, OnChange follows. A focus on the page left goes
+    // to the first tab stop of the new page (the page control when it has none).
     void SelectNextPage(bool GoForward);
     TCustomImageList* Images() const { return images_; }  // borrowed; cleared when freed
     void SetImages(TCustomImageList* Value);
@@ -598,9 +600,15 @@ class TPageControl : public TWinControl {
     void AdjustClientRect(TRect& Rect) override;
     virtual bool CanChange();
     virtual void Change();
+    // Whether Ctrl+Tab turns the pages now: shown and enabled. A page host that shows no tabs says no.
+    virtual bool CanSelectPageByKeys();
 
   private:
     friend class TTabSheet;
+    // Ctrl+Tab as the form hands it round (CM_DIALOGKEY): true when this page control took it.
+    bool DialogKeyTurnsPage(TMessage& Message);
+    // The only page control of the form whose pages Ctrl+Tab can turn.
+    bool OnlyTurnablePageControlOfForm();
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
     void UpdateTabs();

@@ -222,15 +222,7 @@ class MainWindowTest : public ::testing::Test {
         return WaitBox(L"Внимание", kStart);
     }
     // The visible top-level window of the program with that window class, nullptr when none.
-    HWND VisibleTopOfClass(const wchar_t* className) const {
-        for (HWND wnd : app_->TopWindows()) {
-            wchar_t cls[64] = {};
-            GetClassNameW(wnd, cls, 64);
-            if (std::wstring(cls) == className && IsWindowVisible(wnd))
-                return wnd;
-        }
-        return nullptr;
-    }
+    HWND VisibleTopOfClass(const wchar_t* className) const { return app_->VisibleTopOfClass(className); }
     // The open skinned menu level of the program, nullptr when none is open.
     HWND MenuLevel() const { return VisibleTopOfClass(L"TbsSkinPopupWindow"); }
     // The program's visible top-level windows other than the main window and the layered borders around it.
@@ -1277,6 +1269,71 @@ TEST_F(MainWindowSharedTest, TabFollowsTheReadingOrderOfEachPage) {
                     Narrow(i < expected.size() ? expected[i] : L"-");
         EXPECT_EQ(seen, expected) << "page " << page << ", seen / expected:" << walk;
     }
+}
+
+// Ctrl+Tab turns the settings pages as a click on the next tab does (the window takes the page's size), from the
+// last round to the first, and Ctrl+Shift+Tab back; from a field the focus goes to the first field of the page
+// turned to. From the letters list beside the pages they turn as well.
+TEST_F(MainWindowSharedTest, CtrlTabTurnsThePagesRoundAndBack) {
+    HWND main = main_;
+    HWND tabs = app_->Ctl(L"PageControl");
+    const wchar_t* const sheets[] = {L"TabSheet_NOsn", L"TabSheet_Budilnik", L"TabSheet_NNP"};
+    // The window's size on each page as a click on its tab leaves it, and the fields of the first two.
+    SIZE clicked[3] = {};
+    std::vector<std::vector<std::wstring>> stops(3);
+    for (int page : {1, 2, 0}) {
+        ASSERT_TRUE(app_->ShowPage(page));
+        clicked[page] = WindowSize(main);
+        TabStops(*app_, sheets[page], stops[static_cast<size_t>(page)]);
+    }
+    ASSERT_FALSE(stops[0].empty());
+    ASSERT_FALSE(stops[1].empty());
+    RECT r{};
+    GetWindowRect(app_->Ctl(stops[0][0]), &r);
+    ClickAt(r.left + 6, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == stops[0][0]; }, 3000)) << Narrow(FocusedName(main));
+    struct Step {
+        bool shift;
+        int page;
+        const wchar_t* focus;  // the control holding the focus after the turn, empty: not checked
+    } steps[] = {
+        {false, 1, stops[1][0].c_str()},  // from the first field of the mail page to the reminders page's first
+        {false, 2, nullptr},              // the products page has no field: the focus stays in the window
+        {false, 0, nullptr},
+        {true, 2, nullptr},
+        {true, 1, nullptr},
+        {true, 0, nullptr},
+    };
+    for (const Step& step : steps) {
+        trelm_test::PressKeys(step.shift ? std::initializer_list<WORD>{VK_CONTROL, VK_SHIFT, VK_TAB}
+                                         : std::initializer_list<WORD>{VK_CONTROL, VK_TAB});
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == step.page &&
+                       IsWindowVisible(app_->Ctl(sheets[step.page])) && Served(main);
+            },
+            5000))
+            << (step.shift ? "Ctrl+Shift+Tab" : "Ctrl+Tab") << " to page " << step.page << ", at "
+            << SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        const SIZE size = WindowSize(main);
+        EXPECT_EQ(size.cx, clicked[step.page].cx) << "page " << step.page;
+        EXPECT_EQ(size.cy, clicked[step.page].cy) << "page " << step.page;
+        if (step.focus) {
+            EXPECT_EQ(FocusedName(main), step.focus) << "page " << step.page;
+        }
+    }
+    // The letters list lies beside the pages (shown with the products page while no letter came): Ctrl+Tab there
+    // turns the window's only page control.
+    ASSERT_TRUE(app_->ShowPage(2));
+    HWND letters = app_->Ctl(L"ListView_Pism");
+    ASSERT_TRUE(IsWindowVisible(letters));
+    GetWindowRect(letters, &r);
+    ClickAt((r.left + r.right) / 2, r.bottom - 30);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == L"ListView_Pism"; }, 3000)) << Narrow(FocusedName(main));
+    trelm_test::PressKeys({VK_CONTROL, VK_TAB});
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0 && Served(main); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(app_->Ctl(sheets[0])));
+    SetCursorPos(5, 5);
 }
 
 // The mail page's options are tab stops in the page's reading order, and Space toggles the option that has the

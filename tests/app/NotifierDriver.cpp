@@ -197,6 +197,16 @@ HWND TNotifierProcess::VisibleTopByText(const std::wstring& text) const {
     return nullptr;
 }
 
+HWND TNotifierProcess::VisibleTopOfClass(const std::wstring& className) const {
+    for (HWND wnd : TopWindows()) {
+        wchar_t cls[64] = {};
+        GetClassNameW(wnd, cls, 64);
+        if (IsWindowVisible(wnd) && className == cls)
+            return wnd;
+    }
+    return nullptr;
+}
+
 HWND TNotifierProcess::Child(HWND top, const std::wstring& name) {
     if (!top)
         return nullptr;

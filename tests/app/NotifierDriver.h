@@ -67,6 +67,8 @@ class TNotifierProcess {
     HWND TopByName(const std::wstring& name) const;
     // A visible top-level window of the process with this window text.
     HWND VisibleTopByText(const std::wstring& text) const;
+    // A visible top-level window of the process of that window class (nullptr when none).
+    HWND VisibleTopOfClass(const std::wstring& className) const;
     HWND MainWindow() const { return TopByName(L"AAForm1"); }
     // The child of top (any depth) with that TrelmName.
     static HWND Child(HWND top, const std::wstring& name);

@@ -21,3 +21,17 @@ if(TARGET app_resources)
         add_dependencies(app_mainform_tests skinset)
     endif()
 endif()
+# Reminder popups and the fired list on screens of other sizes: each run has a display of its own (popup-screens.sh).
+if(TARGET app_notify)
+    add_executable(app_popup_tests ${CMAKE_CURRENT_LIST_DIR}/PopupScreenTest.cpp)
+    target_link_libraries(app_popup_tests PRIVATE notifier_testsupport app_settingsfile app_notify identity classlib
+        gtest_main gtest)
+    target_include_directories(app_popup_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/app)
+    target_compile_options(app_popup_tests PRIVATE ${TRELM_TEST_CODE_OPTIONS})
+    add_dependencies(app_popup_tests TrelmMail app_files)
+    add_test(NAME app_popup_screens COMMAND ${CMAKE_CURRENT_LIST_DIR}/popup-screens.sh ${CMAKE_BINARY_DIR}
+        $<TARGET_FILE:app_popup_tests> 1024x768 1920x1080 -- --gtest_color=no)
+    # On displays of its own, beside the lanes; started early, as the lanes' long tests are.
+    set_tests_properties(app_popup_screens PROPERTIES TIMEOUT 600 COST 1100
+        WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endif()
