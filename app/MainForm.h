@@ -222,13 +222,15 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // its whole name, a warning's heading and all, as a hint; leaving the row or the list hides it.
     void FiredRowHint(int X, int Y);
     void HideFiredRowHint();
+    void ShowFiredHint(const std::wstring& hint);
     // The letters announced in this run, forgotten for an account when it is edited.
     TAnnouncedLetters* Announced();
 
     std::map<std::wstring, TControl*> controls_;
     std::map<std::wstring, TSpin> spins_;
     std::map<TbsSkinListView*, TViewHint> hints_;
-    std::wstring firedHint_;  // the hint FiredRowHint shows or waits to show
+    std::wstring firedHint_;           // the hint FiredRowHint shows or waits to show
+    std::wstring firedHintSeparator_;  // the hint's line separator, kept while a name is shown
     std::vector<TProductRow> products_;
 
     TbsSkinPageControl* PageControl = nullptr;

@@ -277,12 +277,12 @@ void TAAForm1::FiredRowHint(int X, int Y) {
         RECT client{};
         GetClientRect(view, &client);
         if (SendMessageW(view, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell))) {
-            HDC dc = GetDC(view);
-            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0)));
+            const TClientDC dc(view);
+            const HGDIOBJ old =
+                SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0)));
             SIZE text{};
-            GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(view, dc);
+            GetTextExtentPoint32W(dc.Get(), name.c_str(), static_cast<int>(name.size()), &text);
+            SelectObject(dc.Get(), old);
             // The view keeps a few pixels of margin on each side of a cell's text.
             constexpr int kCellMargins = 12;
             if (text.cx + kCellMargins > std::min(cell.right, client.right) - cell.left)
@@ -293,13 +293,23 @@ void TAAForm1::FiredRowHint(int X, int Y) {
         return;
     firedHint_ = hint;
     SkinHint1->HideHint();
-    if (!hint.empty())
-        SkinHint1->ActivateHint2(SpaceAround(hint));  // as every hint of the window
+    ShowFiredHint(hint);
 }
 
 void TAAForm1::HideFiredRowHint() {
     firedHint_.clear();
     SkinHint1->HideHint();
+    ShowFiredHint(std::wstring());
+}
+
+void TAAForm1::ShowFiredHint(const std::wstring& hint) {
+    // A name shows as typed: while it is shown, an "@" in it is no line break of the hint. The hint reads the
+    // separator when it shows, a moment after it is asked to, so the separator comes back only with the hint's end.
+    if (firedHintSeparator_.empty())
+        firedHintSeparator_ = SkinHint1->LineSeparator();
+    SkinHint1->SetLineSeparator(hint.empty() ? firedHintSeparator_ : std::wstring());
+    if (!hint.empty())
+        SkinHint1->ActivateHint2(SpaceAround(hint));  // as every hint of the window
 }
 
 void TAAForm1::RepaintViews() {

@@ -39,13 +39,13 @@ struct TNames {
 };
 
 const TNames kNames[] = {
-    {L"Позвонить в налоговую",
+    {L"Позвонить в налоговую: nalog@mail.ru",
      L"ЗАБРАТЬ ДОКУМЕНТЫ ИЗ БУХГАЛТЕРИИ, ОТПРАВИТЬ ОТЧЁТ ЗАКАЗЧИКУ И НАПОМНИТЬ О ВСТРЕЧЕ В ПЯТНИЦУ УТРОМ",
      L"Обновить_пароли_почтовых_ящиков_и_проверить_резервные_копии_сервера"},
-    {L"Патэлефанаваць у падатковую",
+    {L"Патэлефанаваць у падатковую: nalog@mail.by",
      L"ЗАБРАЦЬ ДАКУМЕНТЫ З БУХГАЛТЭРЫІ, АДПРАВІЦЬ СПРАВАЗДАЧУ ЗАКАЗЧЫКУ І НАГАДАЦЬ ПРА СУСТРЭЧУ Ў ПЯТНІЦУ",
      L"Абнавіць_паролі_паштовых_скрынак_і_праверыць_рэзервовыя_копіі_сервера"},
-    {L"Зателефонувати до податкової",
+    {L"Зателефонувати до податкової: nalog@mail.ua",
      L"ЗАБРАТИ ДОКУМЕНТИ З БУХГАЛТЕРІЇ, НАДІСЛАТИ ЗВІТ ЗАМОВНИКОВІ І НАГАДАТИ ПРО ЗУСТРІЧ У П’ЯТНИЦЮ",
      L"Оновити_паролі_поштових_скриньок_і_перевірити_резервні_копії_сервера"},
 };
@@ -231,7 +231,7 @@ TEST_P(PopupScreenTest, WarningsShowTheirNamesWholeAndTheFiredListItsHeadings) {
     ASSERT_TRUE(Served(main));
 
     // The fired list: each row is the warning's heading, " - " and the name. The list is narrow: resting the mouse
-    // on a row whose name it cuts shows the whole name in a hint.
+    // on a row whose name it cuts shows the whole name in a hint, as typed (an "@" is no line break there).
     RECT view{};
     GetWindowRect(fired, &view);
     for (int row = 0; row < 3; ++row) {
