@@ -391,12 +391,53 @@ void TListItems::Renumber(int from) {
         items_[i]->index_ = static_cast<int>(i);
 }
 
+// ---- TIconOptions ---------------------------------------------------------------------------------------------------
+void TIconOptions::SetArrangement(TIconArrangement Value) {
+    if (arrangement_ == Value)
+        return;
+    arrangement_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetAutoArrange(bool Value) {
+    if (autoArrange_ == Value)
+        return;
+    autoArrange_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+    if (wrapText_ == Value)
+        return;
+    wrapText_ = Value;
+    Changed();
+}
+
+void TIconOptions::Assign(TPersistent* Source) {
+    auto* o = dynamic_cast<TIconOptions*>(Source);
+    if (!o) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (arrangement_ == o->arrangement_ && autoArrange_ == o->autoArrange_ && wrapText_ == o->wrapText_)
+        return;
+    arrangement_ = o->arrangement_;
+    autoArrange_ = o->autoArrange_;
+    wrapText_ = o->wrapText_;
+    Changed();
+}
+
+void TIconOptions::Changed() {
+    owner_->RecreateIfAllocated();
+}
+
 // ---- TCustomListView ------------------------------------------------------------------------------------------------
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TWinControl(AOwner),
       columns_(std::make_unique<TListColumns>(this)),
       items_(std::make_unique<TListItems>(this)),
-      canvas_(std::make_unique<TCanvas>()) {
+      canvas_(std::make_unique<TCanvas>()),
+      iconOptions_(std::make_unique<TIconOptions>(this)) {
     SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque});
     SetTabStop(true);
     SetBounds(0, 0, 250, 150);
@@ -420,6 +461,12 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
         Params.Style |= LVS_EDITLABELS;
     if (!showColumnHeaders_)
         Params.Style |= LVS_NOCOLUMNHEADER;
+    if (!iconOptions_->wrapText_)
+        Params.Style |= LVS_NOLABELWRAP;
+    if (iconOptions_->autoArrange_)
+        Params.Style |= LVS_AUTOARRANGE;
+    if (iconOptions_->arrangement_ == iaLeft)
+        Params.Style |= LVS_ALIGNLEFT;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 

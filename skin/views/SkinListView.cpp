@@ -184,8 +184,8 @@ void TbsSkinCustomListView::RelayoutItems() {
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
-bool TbsSkinCustomListView::WrapsLabels() {
-    return ViewStyle() == vsIcon && (!HandleAllocated() || !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_NOLABELWRAP));
+bool TbsSkinCustomListView::WrapsLabels() const {
+    return ViewStyle() == vsIcon && IconOptions()->WrapText();
 }
 
 void TbsSkinCustomListView::Loaded() {

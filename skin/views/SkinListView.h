@@ -118,8 +118,9 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     // After the items' size or style changed: the icon styles' items placed again for the new cell size (the control
     // keeps their old places), and the whole list repainted from its background.
     void RelayoutItems();
-    // Icon style wraps a long caption over lines centred under the icon (the control's own label wrapping is on).
-    bool WrapsLabels();
+    // Icon style with IconOptions' WrapText wraps a long caption over lines centred under the icon; otherwise the
+    // caption is one line, cut to the label with "...".
+    bool WrapsLabels() const;
 
   private:
     struct TItemGeometry;
