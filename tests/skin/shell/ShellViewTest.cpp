@@ -305,10 +305,71 @@ TEST_F(ShellViewTest, TheComboBoxShowsTheChainAndMovesTheListOnce) {
     entries[1].Caption = L"Входящие";
     entries[1].Indent = 1;
     combo->SetItemsEx(std::move(entries));
-    ASSERT_EQ(combo->ItemsEx().size(), 2u);
+    ASSERT_EQ(combo->ItemsEx().Count(), 2);
     ASSERT_EQ(combo->Items()->Count(), 2);
     EXPECT_EQ(combo->Items()->Strings(1), L"Входящие");
     EXPECT_EQ(combo->ItemsEx()[1].Indent, 1);
+}
+
+// Entries added, inserted and replaced through the entry collection show in the box's window at once (as other
+// programs read it, and in the dropped list); changes made between BeginUpdate and EndUpdate show at EndUpdate.
+TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
+    auto* combo = new TbsSkinShellComboBox(form_.get());
+    combo->SetParent(form_.get());
+    combo->SetBounds(0, 0, 300, 22);
+    combo->HandleNeeded();
+    form_->Show();
+    const HWND box = combo->Handle();
+    auto count = [box] { return static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0)); };
+    auto text = [box](int i) {
+        wchar_t buf[128] = {};
+        if (SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf)) == CB_ERR)
+            return std::wstring(L"<none>");
+        return std::wstring(buf);
+    };
+    const int n = count();
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(combo->ItemsEx().Count(), n);
+
+    TbsItemsEx& items = combo->ItemsEx();
+    TbsItemEx* added = items.AddItem(L"Письма", 3, nullptr, 1, 4);
+    EXPECT_EQ(count(), n + 1);
+    EXPECT_EQ(text(n), L"Письма");
+    EXPECT_EQ(added->Indent, 1);
+    EXPECT_EQ(added->ImageIndex, 3);
+    EXPECT_EQ(added->SelectedImageIndex, 4);
+    EXPECT_EQ(items.Items(n), added);
+
+    items.BeginUpdate();
+    TbsItemEx* inserted = items.Insert(1);
+    inserted->Caption = L"Входящие";
+    inserted->Indent = 2;
+    TbsItemEx* last = items.Add();
+    last->Caption = L"Отправленные";
+    EXPECT_EQ(count(), n + 1) << "not before EndUpdate";
+    items.EndUpdate();
+    EXPECT_EQ(count(), n + 3);
+    EXPECT_EQ(text(1), L"Входящие");
+    EXPECT_EQ(text(n + 2), L"Отправленные");
+    EXPECT_EQ(combo->ItemEx(1).Indent, 2);
+
+    TbsItemEx replaced;
+    replaced.Caption = L"Черновики";
+    items.SetItems(0, std::move(replaced));
+    EXPECT_EQ(text(0), L"Черновики");
+    EXPECT_THROW(items.Insert(n + 4), EListError);
+    EXPECT_THROW(items.Items(n + 3), EListError);
+
+    // The dropped list holds the same entries.
+    combo->DropDown();
+    Pump();
+    ASSERT_TRUE(combo->IsPopupVisible());
+    TbsPopupListBox* list = combo->ListBox();
+    ASSERT_EQ(list->Items()->Count(), n + 3);
+    EXPECT_EQ(list->Items()->Strings(1), L"Входящие");
+    EXPECT_EQ(list->Items()->Strings(n + 1), L"Письма");
+    combo->CloseUp(false);
+    Pump();
 }
 
 }  // namespace
