@@ -17,10 +17,6 @@
 
 namespace {
 
-// Posted to the view itself: take the next portion of what the listing handed over.
-constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
-// Posted to the view itself: the row count and the skinned scroll bars follow the rows the listing added.
-constexpr UINT CM_LISTEDCOUNT = WM_APP + 0x2A1;
 // The rows a new list gives the control first, before its first paint measures them.
 constexpr int kFirstRows = 64;
 // The list style's one column: the widest name, its small icon and the control's paddings around both (icon to
@@ -589,8 +585,12 @@ void TbsCustomShellListView::PostTakeListed() {
         TakeListed();  // no window, no message: at once
         return;
     }
-    if (!FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))
-        FTakePosted = true;
+    FTakePost.Post(Handle());
+}
+
+void TbsCustomShellListView::TPostedToSelf::Post(HWND Window) {
+    if (!Queued && ::PostMessageW(Window, Msg, 0, 0))
+        Queued = true;
 }
 
 void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
@@ -721,8 +721,7 @@ void TbsCustomShellListView::PostFollowCount() {
         Items()->SetCountAtEnd(static_cast<int>(FFolders.size()));
         return;
     }
-    if (!FCountPosted && ::PostMessageW(Handle(), CM_LISTEDCOUNT, 0, 0))
-        FCountPosted = true;
+    FCountPost.Post(Handle());
 }
 
 void TbsCustomShellListView::FollowListedCount() {
@@ -1173,15 +1172,20 @@ void TbsCustomShellListView::WndProc(TMessage& Message) {
     PassContextMenuMessage(Message.Msg, Message.WParam, Message.LParam);
     switch (Message.Msg) {
         case CM_TAKELISTED:
-            FTakePosted = false;
+            FTakePost.Queued = false;
             TakeListed();
             Message.Result = 0;
             return;
         case CM_LISTEDCOUNT:
-            FCountPosted = false;
+            FCountPost.Queued = false;
             FollowListedCount();
             Message.Result = 0;
             return;
+        case WM_NCDESTROY:
+            // What was posted to the window dies with it: the next post must go out.
+            FTakePost.Queued = false;
+            FCountPost.Queued = false;
+            break;
         case CN_NOTIFY: {
             auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
             if (hdr->code == LVN_ODFINDITEMW) {

@@ -74,6 +74,11 @@ using TAddFolderEvent = std::function<void(TObject* Sender, TbsShellFolder* Fold
 
 class TbsCustomShellListView : public TbsSkinCustomListView, public IShellCommandVerb, public IbsThumbnailHost {
   public:
+    // Posted to the view itself: take the next portion of what the listing handed over.
+    static constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
+    // Posted to the view itself: the row count and the skinned scroll bars follow the rows the listing added.
+    static constexpr UINT CM_LISTEDCOUNT = WM_APP + 0x2A1;
+
     explicit TbsCustomShellListView(TComponent* AOwner);
     ~TbsCustomShellListView() override;
 
@@ -237,8 +242,17 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     bool FListingEnded = false;
     std::vector<int> FListingOrder;
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
-    bool FTakePosted = false;
-    bool FCountPosted = false;
+    // A message the view posts to its own window, at most one at a time: the flag says one is queued. It is cleared
+    // when the message arrives and when the window dies, whose queued messages die with it (a window made again,
+    // as the setters of MultiSelect, ShowColumnHeaders, HideSelection and ReadOnly do, gets none of them).
+    struct TPostedToSelf {
+        UINT Msg;
+        bool Queued = false;
+        // Posts the message unless one is queued already.
+        void Post(HWND Window);
+    };
+    TPostedToSelf FTakePost{CM_TAKELISTED};
+    TPostedToSelf FCountPost{CM_LISTEDCOUNT};
     bool FMeasurePending = false;
     std::uint32_t FCountShownAt = 0;  // when the listing last gave the control its row count (the seam's clock)
     int FWidestName = 0;              // list style: the widest name listed so far, in pixels

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,6 +502,55 @@ TEST_F(ShellViewTest, ALargeFolderIsListedWhileTheWindowAnswers) {
     ASSERT_GE(view_->ItemIndex(), 0);
     EXPECT_EQ(view_->Folders(view_->ItemIndex()), chosen);
     view_->OnListed = nullptr;
+}
+
+// A window made again while the view fills (a setter that re-creates it) loses the messages the view posted to
+// itself: the filling starts again in the new window and every row still arrives. Each setter is called right when
+// the view's next portion waits in the queue.
+TEST_F(ShellViewTest, EveryRowArrivesWhenTheWindowIsMadeAgainWhileFilling) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    struct TSetter {
+        const char* Name;
+        std::function<void(TbsSkinFileListView*)> Flip;
+    };
+    const TSetter setters[] = {
+        {"MultiSelect", [](TbsSkinFileListView* v) { v->SetMultiSelect(!v->MultiSelect()); }},
+        {"ShowColumnHeaders", [](TbsSkinFileListView* v) { v->SetShowColumnHeaders(!v->ShowColumnHeaders()); }},
+        {"HideSelection", [](TbsSkinFileListView* v) { v->SetHideSelection(!v->HideSelection()); }},
+        {"ReadOnly", [](TbsSkinFileListView* v) { v->SetReadOnly(!v->ReadOnly()); }},
+        {"IconOptions", [](TbsSkinFileListView* v) { v->IconOptions()->SetAutoArrange(!v->IconOptions()->AutoArrange()); }},
+    };
+    for (const TSetter& setter : setters) {
+        SCOPED_TRACE(setter.Name);
+        view_->SetPath(dir_.Path());
+        Listed();
+        view_->SetPath(large.Path());
+        ASSERT_TRUE(view_->Listing()) << "three thousand items take a while";
+        // Until the view's next portion waits in the queue: messages are handled one at a time, and the setter is
+        // called before that one is.
+        MSG m;
+        const HWND before = view_->Handle();
+        const DWORD start = GetTickCount();
+        while (!PeekMessageW(&m, before, TbsCustomShellListView::CM_TAKELISTED, TbsCustomShellListView::CM_TAKELISTED,
+                             PM_NOREMOVE) &&
+               view_->Listing() && GetTickCount() - start < 10000) {
+            if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            } else {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            }
+        }
+        ASSERT_TRUE(view_->Listing()) << "the listing ended before a portion waited";
+        setter.Flip(view_);
+        ASSERT_NE(view_->Handle(), before) << "the window was made again";
+        ASSERT_TRUE(PumpUntil([&] { return !view_->Listing(); }, 30000)) << "the filling stalled";
+        EXPECT_EQ(view_->FolderCount(), kFiles);
+        EXPECT_EQ(view_->Items()->Count(), kFiles);
+    }
 }
 
 // The picture the view's client draws (WM_PRINTCLIENT, at once and without a message in between) in rectangle r.
