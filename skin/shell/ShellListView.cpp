@@ -373,7 +373,9 @@ int TbsCustomShellListView::RowIcon(TbsShellFolder* Node, int Row) {
             auto share = std::make_shared<TbsIconShare>();
             share->Receiver = [this] { TakeIcons(); };
             FIcons = share;
-            (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
+            // Without the worker's event the rows keep the generic icons.
+            if (share->Usable())
+                (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
         }
         FIcons->Ask(Node, Row, Node->RelativeID());
     }
