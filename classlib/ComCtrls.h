@@ -300,7 +300,9 @@ class TCustomListView : public TWinControl {
     DWORD ExtendedStyle() const;
     void ApplyExtendedStyle();
     void ApplyImages();
-    void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+    // One of the control's lists (LVSIL_SMALL, LVSIL_NORMAL, LVSIL_STATE).
+    void ApplyImageList(int Kind);
+    void SetImageList(TCustomImageList*& field, TCustomImageList* value, int kind);
     void HandleNotify(TMessage& m);
     LRESULT HandleCustomDraw(NMLVCUSTOMDRAW* cd);
     void FillDispInfo(NMLVDISPINFOW* info);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "base/Report.h"
 #include "skin/core/SkinData.h"
@@ -916,10 +917,11 @@ bool TbsCustomShellListView::IsThumbnailView() const {
 void TbsCustomShellListView::ApplySystemImages() {
     if (!HandleAllocated())
         return;
-    if (FSmallImages)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages));
-    if (FLargeImages)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(FLargeImages));
+    // A list given again costs the control a measure of every row's label (list and small-icon styles): only one it
+    // does not hold yet is given.
+    for (const auto& [kind, list] : {std::pair{LVSIL_SMALL, FSmallImages}, std::pair{LVSIL_NORMAL, FLargeImages}})
+        if (list && reinterpret_cast<HIMAGELIST>(SendMessageW(Handle(), LVM_GETIMAGELIST, kind, 0)) != list)
+            SendMessageW(Handle(), LVM_SETIMAGELIST, kind, reinterpret_cast<LPARAM>(list));
 }
 
 void TbsCustomShellListView::UpdateThumbnails() {
@@ -937,8 +939,10 @@ void TbsCustomShellListView::UpdateThumbnails() {
     }
     FIsThumbnailView = false;
     OnDrawItemImage = nullptr;
-    SetSmallImages(nullptr);
-    SetLargeImages(nullptr);
+    if (SmallImages())
+        SetSmallImages(nullptr);
+    if (LargeImages())
+        SetLargeImages(nullptr);
     FTempThumbnailImages.reset();
     ApplySystemImages();
     RelayoutItems();

@@ -118,6 +118,11 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     // After the items' size or style changed: the icon styles' items placed again for the new cell size (the control
     // keeps their old places), and the whole list repainted from its background.
     void RelayoutItems();
+    // The icon styles' rows placed anew (the control keeps a place for each); nothing in the other styles.
+    void ArrangeIcons();
+    // The whole list invalidated with its background.
+    void RepaintAll();
+    class TQuietLayout;
     // Icon style with IconOptions' WrapText wraps a long caption over lines centred under the icon; otherwise the
     // caption is one line, cut to the label with "...".
     bool WrapsLabels() const;
