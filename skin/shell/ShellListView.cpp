@@ -15,6 +15,7 @@
 #include "skin/shell/ShellListRules.h"
 #include "skin/system/ControlSeam.h"
 #include "skin/system/WindowsVersion.h"
+#include "skin/views/ViewBars.h"
 
 namespace {
 
@@ -192,11 +193,72 @@ void TbsCustomShellListView::SetAutoRefresh(bool Value) {
 }
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
-    TbsSkinCustomListView::SetViewStyle(Value);
+    if (!ChangeStyleMeasuringWidest(Value))
+        TbsSkinCustomListView::SetViewStyle(Value);
     if (!Listing())
         ApplyListColumnWidth();
     if (Value == vsReport)
         EnumColumns();
+}
+
+bool TbsCustomShellListView::ChangeStyleMeasuringWidest(TViewStyle Value) {
+    // The control measures every row's label when it turns to the list or small-icon style (a second for twenty
+    // thousand rows) for one number, the rows' width: that of the widest label. It is given one row then, whose
+    // label is the widest name listed, and its rows back afterwards; what the user sees is the same.
+    const int rows = Items()->Count();
+    if (Value == ViewStyle() || (Value != vsList && Value != vsSmallIcon) || !HandleAllocated() || Listing() ||
+        rows <= kFirstRows || !FWidestNode || rows != FolderCount())
+        return false;
+    int widest = -1;
+    for (int i = 0; i < rows && widest < 0; ++i)
+        if (FFolders[static_cast<size_t>(i)].get() == FWidestNode)
+            widest = i;
+    if (widest < 0)
+        return false;
+    // What cutting the rows loses: the selection, the focus and the scroll positions.
+    std::vector<int> selected;
+    for (int i = -1; (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i),
+                                                        LVNI_SELECTED))) >= 0;)
+        selected.push_back(i);
+    const int focused = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    SCROLLINFO horz{}, vert{};
+    horz.cbSize = vert.cbSize = sizeof(SCROLLINFO);
+    horz.fMask = vert.fMask = SIF_POS;
+    const bool hasHorz = ::GetScrollInfo(Handle(), SB_HORZ, &horz) != FALSE;
+    const bool hasVert = ::GetScrollInfo(Handle(), SB_VERT, &vert) != FALSE;
+    {
+        const TQuietLayout quiet(this);
+        FMeasureStandIn = widest;
+        try {
+            Items()->SetCountAtEnd(1);
+            TbsSkinCustomListView::SetViewStyle(Value);
+        } catch (...) {
+            FMeasureStandIn = -1;
+            Items()->SetCountAtEnd(rows);
+            throw;
+        }
+        FMeasureStandIn = -1;
+        Items()->SetCountAtEnd(rows);
+        ArrangeIcons();
+        TbsFlagScope restoring(FRestoringState);
+        for (int i : selected) {
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_SELECTED;
+            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+        }
+        if (focused >= 0) {
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_FOCUSED;
+            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&state));
+        }
+        if (hasHorz)
+            ::SetScrollInfo(Handle(), SB_HORZ, &horz, FALSE);
+        if (hasVert)
+            ::SetScrollInfo(Handle(), SB_VERT, &vert, FALSE);
+    }
+    RepaintAll();
+    UpDateScrollBars();
+    return true;
 }
 
 void TbsCustomShellListView::SetComboBox(TbsCustomShellComboBox* Value) {
@@ -357,6 +419,7 @@ void TbsCustomShellListView::CancelListing() {
 }
 
 void TbsCustomShellListView::ClearItems() {
+    FWidestNode = nullptr;
     CancelIcons();
     FMeasurePending = false;
     if (!ComponentState().Contains(csDestroying))
@@ -554,8 +617,11 @@ void TbsCustomShellListView::TakeListed() {
             if (dc) {
                 const std::wstring& name = node->DisplayName();
                 SIZE size{};
-                if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
-                    FWidestName = std::max(FWidestName, static_cast<int>(size.cx));
+                if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size) &&
+                    (size.cx > FWidestName || !FWidestNode)) {
+                    FWidestName = static_cast<int>(size.cx);
+                    FWidestNode = node.get();
+                }
             }
             FFolders.push_back(std::move(node));
             FListedSerials.push_back(item.Serial);
@@ -693,7 +759,7 @@ void TbsCustomShellListView::SetRowCount(int Count) {
     // One count for the control (each costs it its scroll bars) and the class library's cached row, without a jump
     // back to the focused row; the rows moved, so all repaint.
     if (Items()->Count() == 0 && Count > kFirstRows) {
-        Items()->SetCountAtEnd(kFirstRows);
+        ShowRowCount(kFirstRows);
         FMeasurePending = true;
     }
     // A measure still waiting for its message is done first, while the control holds only the first rows.
@@ -701,9 +767,18 @@ void TbsCustomShellListView::SetRowCount(int Count) {
         FMeasurePending = false;
         MeasureFirstRows();
     }
-    Items()->SetCountAtEnd(Count);
+    ShowRowCount(Count);
     if (HandleAllocated())
         Invalidate();
+}
+
+void TbsCustomShellListView::ShowRowCount(int Count) {
+    const int before = Items()->Count();
+    Items()->SetCountAtEnd(Count);
+    // The icon styles keep a place for every row and give rows added at the end none (they would all lie on the
+    // first one, and every paint would draw them all): they are placed at once.
+    if (Count > before && (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon))
+        RelayoutItems();
 }
 
 void TbsCustomShellListView::MeasureFirstRows() {
@@ -721,7 +796,7 @@ void TbsCustomShellListView::MeasureFirstRows() {
 
 void TbsCustomShellListView::PostFollowCount() {
     if (!HandleAllocated()) {
-        Items()->SetCountAtEnd(static_cast<int>(FFolders.size()));
+        ShowRowCount(static_cast<int>(FFolders.size()));
         return;
     }
     FCountPost.Post(Handle());
@@ -735,11 +810,11 @@ void TbsCustomShellListView::FollowListedCount() {
         FMeasurePending = false;
         MeasureFirstRows();
     } else if (Listing() && Items()->Count() == 0 && listed > 0) {
-        Items()->SetCountAtEnd(std::min(listed, kFirstRows));
+        ShowRowCount(std::min(listed, kFirstRows));
         FMeasurePending = true;
     } else if (Listing() && Items()->Count() < listed) {
         // The rows before keep their content: only new rows on screen repaint.
-        Items()->SetCountAtEnd(listed);
+        ShowRowCount(listed);
     } else {
         UpDateScrollBars();
         return;
@@ -818,6 +893,8 @@ void TbsCustomShellListView::EnumColumns() {
         }
     }
     const TAlignment aligns[] = {taLeftJustify, taRightJustify, taCenter, taLeftJustify};
+    // Each column added or sized would have the control draw the whole list again.
+    const TQuietLayout quiet(this);
     if (Columns()->Count() != static_cast<int>(captions.size()))
         Columns()->Clear();
     for (size_t i = 0; i < captions.size(); ++i) {
@@ -868,6 +945,9 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
     if (!node || Item->Index() >= Items()->Count())
         return false;
     const UINT fields = OwnerDataFields();
+    // The one row the control measures for the rows' width stands for the widest name.
+    if (FMeasureStandIn >= 0 && Item->Index() == 0 && fields == LVIF_TEXT)
+        node = Folders(FMeasureStandIn);
     Item->SetCaption(node->DisplayName());
     // The system icon may take the shell long to find (it can read the item): only for rows the system draws, and
     // found by the icon worker.
@@ -1199,6 +1279,10 @@ void TbsCustomShellListView::WndProc(TMessage& Message) {
                 Message.Result = -1;
                 if ((f->lvfi.flags & (LVFI_PARTIAL | LVFI_STRING)) && f->lvfi.psz)
                     Message.Result = OwnerDataFind(f->lvfi.psz, f->iStart, (f->lvfi.flags & LVFI_WRAP) != 0);
+                return;
+            }
+            if (hdr->code == LVN_ITEMCHANGED && FRestoringState) {
+                Message.Result = 0;  // the states the rows had before a style change, given back: no change
                 return;
             }
             if (hdr->code == LVN_BEGINLABELEDITW) {

@@ -169,29 +169,6 @@ void TbsSkinCustomListView::SetDrawSkin(bool Value) {
         Invalidate();
 }
 
-// The control not drawing for as long as it lives (only a window with the visible style is switched: switching
-// redraw back on sets that style). The control then places its rows without invalidating each one: in the icon
-// styles it keeps a place for every row, and each row moved was two trips to the system's window server.
-class TbsSkinCustomListView::TQuietLayout {
-  public:
-    explicit TQuietLayout(TbsSkinCustomListView* View)
-        : FWindow(View->HandleAllocated() && (GetWindowLongPtrW(View->Handle(), GWL_STYLE) & WS_VISIBLE)
-                      ? View->Handle()
-                      : nullptr) {
-        if (FWindow)
-            SendMessageW(FWindow, WM_SETREDRAW, FALSE, 0);
-    }
-    ~TQuietLayout() {
-        if (FWindow)
-            SendMessageW(FWindow, WM_SETREDRAW, TRUE, 0);
-    }
-    TQuietLayout(const TQuietLayout&) = delete;
-    TQuietLayout& operator=(const TQuietLayout&) = delete;
-
-  private:
-    HWND FWindow;
-};
-
 void TbsSkinCustomListView::SetViewStyle(TViewStyle Value) {
     if (Value == ViewStyle())
         return;
@@ -214,8 +191,9 @@ void TbsSkinCustomListView::RelayoutItems() {
 }
 
 void TbsSkinCustomListView::ArrangeIcons() {
-    if (HandleAllocated() && (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon))
-        SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
+    if (!HandleAllocated() || (ViewStyle() != vsIcon && ViewStyle() != vsSmallIcon))
+        return;
+    SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
 }
 
 void TbsSkinCustomListView::RepaintAll() {

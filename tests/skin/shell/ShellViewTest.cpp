@@ -681,6 +681,103 @@ TEST_F(ShellViewTest, AViewShownAfterALargeListingMeasuresOnlyItsFirstRows) {
     delete view;
 }
 
+// A view change on a large folder costs the control no measure of every row's label (a second for twenty thousand),
+// and the user sees what the full measure gives: the rows as wide as the widest name (far down the list),
+// shell's order puts names in Latin letters before Cyrillic ones), the
+// selection and focus where they were, every row placed. Rows added while a folder fills in small icons are placed as
+// they come, not piled on the first.
+TEST_F(ShellViewTest, AViewChangeOnALargeFolderMeasuresOneRowAndShowsTheSame) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles - 1; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    const std::wstring longest = L"звук 99999, самый длинный в этой папке и последний по порядку.wav";
+    PutFile(large.File(longest));
+    auto* view = new TMeasuredView(form_.get());
+    view->SetParent(form_.get());
+    view->SetBounds(0, 40, 480, 300);
+    view->SetViewStyle(vsReport);
+    view->SetDrawSkin(true);
+    view->HandleNeeded();
+    form_->Show();
+    view->SetPath(large.Path());
+    ASSERT_TRUE(ListedBy(view));
+    ASSERT_EQ(view->Items()->Count(), kFiles);
+    int longRow = -1;
+    for (int i = 0; i < kFiles; ++i)
+        if (view->Folders(i)->DisplayName() == longest)
+            longRow = i;
+    ASSERT_GE(longRow, 64) << "the widest name lies beyond the rows a first paint measures";
+    view->SetItemIndex(5);
+    const HWND h = view->Handle();
+    auto bounds = [h](int row) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(h, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    auto position = [h](int row) {
+        POINT p{};
+        SendMessageW(h, LVM_GETITEMPOSITION, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&p));
+        return p;
+    };
+    const int longWidth = static_cast<int>(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0,
+                                                        reinterpret_cast<LPARAM>(longest.c_str())));
+    for (TViewStyle style : {vsSmallIcon, vsList}) {
+        SCOPED_TRACE(style == vsSmallIcon ? "small icons" : "list");
+        // What the control shows after measuring every row: the plain style change of the list view.
+        view->TbsSkinCustomListView::SetViewStyle(style);
+        PumpUntilSettled(h);
+        const RECT full = bounds(0);
+        const POINT fullLast = position(kFiles - 1);
+        view->SetViewStyle(vsReport);
+        PumpUntilSettled(h);
+
+        view->LabelsOnly = 0;
+        view->SetViewStyle(style);
+        EXPECT_LT(view->LabelsOnly, 100) << "labels measured at the change";
+        PumpUntilSettled(h);
+        const RECT quick = bounds(0);
+        // (The list style's column is the view's own width, from the widest name.)
+        if (style == vsSmallIcon) {
+            EXPECT_EQ(quick.right - quick.left, full.right - full.left) << "as wide as the full measure";
+        }
+        EXPECT_GE(quick.right - quick.left, longWidth + GetSystemMetrics(SM_CXSMICON)) << "as wide as the widest name";
+        if (style == vsSmallIcon) {
+            EXPECT_EQ(position(kFiles - 1).x, fullLast.x);
+            EXPECT_EQ(position(kFiles - 1).y, fullLast.y);
+        }
+        EXPECT_EQ(view->ItemIndex(), 5);
+        EXPECT_EQ(ListView_GetNextItem(h, -1, LVNI_FOCUSED), 5);
+        EXPECT_EQ(view->SelCount(), 1);
+        view->SetViewStyle(vsReport);
+        PumpUntilSettled(h);
+    }
+
+    // Filling in small icons: every row the control holds has a place of its own as the rows come.
+    view->SetViewStyle(vsSmallIcon);
+    view->SetPath(dir_.Path());
+    ASSERT_TRUE(ListedBy(view));
+    view->SetPath(large.Path());
+    int piled = 0, looked = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int rows = view->Items()->Count();
+            if (view->Listing() && rows > 1) {
+                ++looked;
+                const POINT last = position(rows - 1);
+                piled += last.x == 0 && last.y == 0;
+            }
+            return !view->Listing();
+        },
+        30000));
+    EXPECT_EQ(piled, 0) << "of " << looked << " looks while filling";
+    const POINT last = position(kFiles - 1);
+    EXPECT_TRUE(last.x != 0 || last.y != 0);
+    form_->Hide();
+    delete view;
+}
+
 // Typing ahead: the control asks the view, which finds by prefix without case and wraps when asked.
 TEST_F(ShellViewTest, FindItemByPrefix) {
     LVFINDINFOW find{};
