@@ -19,7 +19,7 @@ struct TItemsUpdate {
 
 }  // namespace
 
-// ---- TbsItemsEx -------------------------------------------------------------------------------------------------------
+// ---- TbsItemsEx -----------------------------------------------------------------------------------------------------
 TbsItemEx* TbsItemsEx::Add() {
     return Insert(Count());
 }
@@ -33,8 +33,11 @@ TbsItemEx* TbsItemsEx::Insert(int Index) {
     return item;
 }
 
-TbsItemEx* TbsItemsEx::AddItem(const std::wstring& Caption, int ImageIndex, std::unique_ptr<TbsShellFolder> Folder,
-                               int Indent, int SelectedImageIndex) {
+TbsItemEx* TbsItemsEx::AddItem(const std::wstring& Caption,
+                               int ImageIndex,
+                               std::unique_ptr<TbsShellFolder> Folder,
+                               int Indent,
+                               int SelectedImageIndex) {
     auto item = std::make_unique<TbsItemEx>();
     item->Caption = Caption;
     item->ImageIndex = ImageIndex;
@@ -92,7 +95,7 @@ void TbsItemsEx::Changed() {
         FOnChange();
 }
 
-// ---- TbsCustomShellComboBox -------------------------------------------------------------------------------------------
+// ---- TbsCustomShellComboBox -----------------------------------------------------------------------------------------
 TbsCustomShellComboBox::TbsCustomShellComboBox(TComponent* AOwner)
     : TbsSkinCustomComboBox(AOwner), FItemsEx([this] {
           // The box's own rebuilds take the captions over themselves, once, where they are complete.

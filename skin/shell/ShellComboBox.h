@@ -40,8 +40,11 @@ class TbsItemsEx {
     // A new empty entry at Index (0 .. Count); the list-index error outside.
     TbsItemEx* Insert(int Index);
     // A filled entry at the end; it owns Folder.
-    TbsItemEx* AddItem(const std::wstring& Caption, int ImageIndex, std::unique_ptr<TbsShellFolder> Folder,
-                       int Indent, int SelectedImageIndex);
+    TbsItemEx* AddItem(const std::wstring& Caption,
+                       int ImageIndex,
+                       std::unique_ptr<TbsShellFolder> Folder,
+                       int Indent,
+                       int SelectedImageIndex);
     int Count() const { return static_cast<int>(FItems.size()); }
     // The entry at Index; the list-index error outside.
     TbsItemEx* Items(int Index) const;

@@ -8,8 +8,9 @@
 // worker go by setting Cancelled, clearing Receiver and signalling Wake, and never waits for it (it may sit in a slow
 // shell call); the worker ends at its next look and frees itself. Waiting for questions, the worker keeps its
 // apartment's messages flowing (a shell extension may send to it meanwhile). A share without its event (the system
-// gave none) is not Usable: no worker runs on it and the rows keep the generic icons. Hand-overs run on the GUI thread through
-// TThread::Queue and call Receiver there. A question's Key and Row are the view's, the worker only returns them.
+// gave none) is not Usable: no worker runs on it and the rows keep the generic icons. Hand-overs run on the GUI
+// thread through TThread::Queue and call Receiver there. A question's Key and Row are the view's, the worker only
+// returns them.
 // Index: TbsIconQuestion, TbsIconAnswer, TbsIconShare, TbsShellIconThread, GenericShellIcon.
 #pragma once
 

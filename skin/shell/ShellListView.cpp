@@ -202,12 +202,18 @@ void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
 }
 
 bool TbsCustomShellListView::ChangeStyleMeasuringWidest(TViewStyle Value) {
-    // The control measures every row's label when it turns to the list or small-icon style (a second for twenty
-    // thousand rows) for one number, the rows' width: that of the widest label. It is given one row then, whose
-    // label is the widest name listed, and its rows back afterwards; what the user sees is the same.
+    if (Value == ViewStyle() || (Value != vsList && Value != vsSmallIcon))
+        return false;
+    return MeasuringWidest([this, Value] { TbsSkinCustomListView::SetViewStyle(Value); });
+}
+
+bool TbsCustomShellListView::MeasuringWidest(const std::function<void()>& Change) {
+    // The control measures every row's label when it turns to the list or small-icon style, or gets an image list in
+    // them (a second for twenty thousand rows), for one number, the rows' width: that of the widest label. It is
+    // given one row then, whose label is the widest name listed, and its rows back afterwards; what the user sees is
+    // the same.
     const int rows = Items()->Count();
-    if (Value == ViewStyle() || (Value != vsList && Value != vsSmallIcon) || !HandleAllocated() || Listing() ||
-        rows <= kFirstRows || !FWidestNode || rows != FolderCount())
+    if (!HandleAllocated() || Listing() || rows <= kFirstRows || !FWidestNode || rows != FolderCount())
         return false;
     int widest = -1;
     for (int i = 0; i < rows && widest < 0; ++i)
@@ -217,10 +223,11 @@ bool TbsCustomShellListView::ChangeStyleMeasuringWidest(TViewStyle Value) {
         return false;
     // What cutting the rows loses: the selection, the focus and the scroll positions.
     std::vector<int> selected;
-    for (int i = -1; (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i),
-                                                        LVNI_SELECTED))) >= 0;)
+    for (int i = -1;
+         (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
         selected.push_back(i);
-    const int focused = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const int focused =
+        static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     SCROLLINFO horz{}, vert{};
     horz.cbSize = vert.cbSize = sizeof(SCROLLINFO);
     horz.fMask = vert.fMask = SIF_POS;
@@ -231,7 +238,7 @@ bool TbsCustomShellListView::ChangeStyleMeasuringWidest(TViewStyle Value) {
         FMeasureStandIn = widest;
         try {
             Items()->SetCountAtEnd(1);
-            TbsSkinCustomListView::SetViewStyle(Value);
+            Change();
         } catch (...) {
             FMeasureStandIn = -1;
             Items()->SetCountAtEnd(rows);
@@ -994,6 +1001,15 @@ bool TbsCustomShellListView::IsThumbnailView() const {
     return FIsVistaOrLater && ViewStyle() == vsIcon && FThumbnailOptions->Enabled();
 }
 
+bool TbsCustomShellListView::ImagesDifferFromSystem() {
+    if (SmallImages() || LargeImages())
+        return true;
+    for (const auto& [kind, list] : {std::pair{LVSIL_SMALL, FSmallImages}, std::pair{LVSIL_NORMAL, FLargeImages}})
+        if (list && reinterpret_cast<HIMAGELIST>(SendMessageW(Handle(), LVM_GETIMAGELIST, kind, 0)) != list)
+            return true;
+    return false;
+}
+
 void TbsCustomShellListView::ApplySystemImages() {
     if (!HandleAllocated())
         return;
@@ -1019,12 +1035,18 @@ void TbsCustomShellListView::UpdateThumbnails() {
     }
     FIsThumbnailView = false;
     OnDrawItemImage = nullptr;
-    if (SmallImages())
-        SetSmallImages(nullptr);
-    if (LargeImages())
-        SetLargeImages(nullptr);
-    FTempThumbnailImages.reset();
-    ApplySystemImages();
+    auto images = [this] {
+        if (SmallImages())
+            SetSmallImages(nullptr);
+        if (LargeImages())
+            SetLargeImages(nullptr);
+        FTempThumbnailImages.reset();
+        ApplySystemImages();
+    };
+    // Image lists given in the list and small-icon styles cost the control a measure of every row's label.
+    const bool measures = ViewStyle() == vsList || ViewStyle() == vsSmallIcon;
+    if (!measures || !HandleAllocated() || !ImagesDifferFromSystem() || !MeasuringWidest(images))
+        images();
     RelayoutItems();
 }
 

@@ -190,6 +190,11 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     // A complete list turned to the list or small-icon style with the control measuring one row, the widest
     // (false: not done, the plain style change is to be made).
     bool ChangeStyleMeasuringWidest(TViewStyle Value);
+    // Change, which has the control measure every row's label, made while it holds one row standing for the widest
+    // name; its rows, selection, focus and scroll positions back afterwards (false: not done, nothing changed).
+    bool MeasuringWidest(const std::function<void()>& Change);
+    // The control holds other image lists than the system's.
+    bool ImagesDifferFromSystem();
     // The control's row count grown or cut at the end (rows added in the icon styles placed at once).
     void ShowRowCount(int Count);
     // While a listing grows: the control's row count follows the nodes from posted messages, one step each
@@ -262,8 +267,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     std::uint32_t FCountShownAt = 0;  // when the listing last gave the control its row count (the seam's clock)
     int FWidestName = 0;              // list style: the widest name listed so far, in pixels
     TbsShellFolder* FWidestNode = nullptr;  // its node
-    int FMeasureStandIn = -1;         // while the control measures its one row: the node that row stands for
-    bool FRestoringState = false;     // the rows' states given back after a style change (no change to tell)
+    int FMeasureStandIn = -1;               // while the control measures its one row: the node that row stands for
+    bool FRestoringState = false;           // the rows' states given back after a style change (no change to tell)
     int FRestoreIndex = -1;           // Refresh: the item to select again once the list is complete
     bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
     // The icon worker of the nodes listed now (nullptr until a row needs an icon), and the nodes it was asked about.

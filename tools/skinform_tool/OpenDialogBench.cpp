@@ -279,13 +279,16 @@ const TViewChoice kAfterFilling[] = {
 // One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then open a
 // while longer, then closed. With SwitchViews: a view chosen while the list fills, and each view of kAfterFilling in
 // turn once it is complete (the first kSettleMs after the list was complete stay as they are).
-TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected,
+TRun PickerRun(TAnswerProbe& Probe,
+               TbsSkinOpenDialog& Dialog,
+               const std::wstring& Folder,
+               int Expected,
                bool SwitchViews = false) {
     Dialog.InitialDir = Folder;
     Dialog.ListViewStyle = bsvsList;
     TRun run;
-    size_t next = 0;      // the next view of kAfterFilling
-    double nextAt = -1;   // when it is chosen (or, after the last, when the run is settled)
+    size_t next = 0;     // the next view of kAfterFilling
+    double nextAt = -1;  // when it is chosen (or, after the last, when the run is settled)
     auto choose = [&](TbsOpenDlgForm* form, const TViewChoice& v) {
         TMenuItem* item = form->*(v.Item);
         const double now = TAnswerProbe::Now();
@@ -385,8 +388,8 @@ void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std
         TRun Run;
     };
     std::vector<TViewRun> runs;
-    for (const auto& [folder, what] : {std::pair{Big, std::to_string(Files) + " files"},
-                                       std::pair{Folders, std::to_string(Files) + " folders"}}) {
+    for (const auto& [folder, what] :
+         {std::pair{Big, std::to_string(Files) + " files"}, std::pair{Folders, std::to_string(Files) + " folders"}}) {
         TbsSkinOpenSoundDialog dlg(nullptr);
         dlg.Title = L"Open sound (bench)";
         dlg.Filter = L"WAV|*.wav|All files|*.*";

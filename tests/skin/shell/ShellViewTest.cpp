@@ -521,7 +521,8 @@ TEST_F(ShellViewTest, EveryRowArrivesWhenTheWindowIsMadeAgainWhileFilling) {
         {"ShowColumnHeaders", [](TbsSkinFileListView* v) { v->SetShowColumnHeaders(!v->ShowColumnHeaders()); }},
         {"HideSelection", [](TbsSkinFileListView* v) { v->SetHideSelection(!v->HideSelection()); }},
         {"ReadOnly", [](TbsSkinFileListView* v) { v->SetReadOnly(!v->ReadOnly()); }},
-        {"IconOptions", [](TbsSkinFileListView* v) { v->IconOptions()->SetAutoArrange(!v->IconOptions()->AutoArrange()); }},
+        {"IconOptions",
+         [](TbsSkinFileListView* v) { v->IconOptions()->SetAutoArrange(!v->IconOptions()->AutoArrange()); }},
     };
     for (const TSetter& setter : setters) {
         SCOPED_TRACE(setter.Name);
@@ -721,8 +722,8 @@ TEST_F(ShellViewTest, AViewChangeOnALargeFolderMeasuresOneRowAndShowsTheSame) {
         SendMessageW(h, LVM_GETITEMPOSITION, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&p));
         return p;
     };
-    const int longWidth = static_cast<int>(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0,
-                                                        reinterpret_cast<LPARAM>(longest.c_str())));
+    const int longWidth =
+        static_cast<int>(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longest.c_str())));
     for (TViewStyle style : {vsSmallIcon, vsList}) {
         SCOPED_TRACE(style == vsSmallIcon ? "small icons" : "list");
         // What the control shows after measuring every row: the plain style change of the list view.
@@ -753,6 +754,21 @@ TEST_F(ShellViewTest, AViewChangeOnALargeFolderMeasuresOneRowAndShowsTheSame) {
         view->SetViewStyle(vsReport);
         PumpUntilSettled(h);
     }
+
+    // Back from thumbnails (a list of their size in the icon style) to the list style: the system's image lists given
+    // again, without a measure of every row's label.
+    TImageList thumbs(nullptr, 96, 96);
+    view->SetViewStyle(vsIcon);
+    view->SetLargeImages(&thumbs);
+    view->SetViewStyle(vsList);
+    view->LabelsOnly = 0;
+    view->UpdateThumbnails();
+    EXPECT_LT(view->LabelsOnly, 100) << "labels measured for the image lists";
+    EXPECT_EQ(view->LargeImages(), nullptr);
+    SHFILEINFOW info{};
+    const auto system = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX));
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(h, LVM_GETIMAGELIST, LVSIL_NORMAL, 0)), system);
+    EXPECT_EQ(view->ItemIndex(), 5);
 
     // Filling in small icons: every row the control holds has a place of its own as the rows come.
     view->SetViewStyle(vsSmallIcon);

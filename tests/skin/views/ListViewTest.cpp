@@ -496,7 +496,8 @@ TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
 }
 
 // Icon style with IconOptions' WrapText off: the control gets LVS_NOLABELWRAP and the view draws the caption on one
-// line (Wine's label keeps the height of two lines all the same); WrapText on again wraps it over two lines. In the skinned and in the built-in look.
+// line (Wine's label keeps the height of two lines all the same); WrapText on again wraps it over two lines. In the
+// skinned and in the built-in look.
 TEST_F(SkinListViewTest, IconStyleWithoutWrapTextKeepsALongCaptionOnOneLine) {
     TImageList icons(nullptr, 32, 32);
     TBitmap pic(32, 32, pf24bit);
