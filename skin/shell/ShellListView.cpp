@@ -213,12 +213,9 @@ bool TbsCustomShellListView::MeasuringWidest(const std::function<void()>& Change
     // given one row then, whose label is the widest name listed, and its rows back afterwards; what the user sees is
     // the same.
     const int rows = Items()->Count();
-    if (!HandleAllocated() || Listing() || rows <= kFirstRows || !FWidestNode || rows != FolderCount())
+    if (!HandleAllocated() || rows <= kFirstRows || rows > FolderCount())
         return false;
-    int widest = -1;
-    for (int i = 0; i < rows && widest < 0; ++i)
-        if (FFolders[static_cast<size_t>(i)].get() == FWidestNode)
-            widest = i;
+    const int widest = WidestShownRow(rows);
     if (widest < 0)
         return false;
     // What cutting the rows loses: the selection, the focus and the scroll positions.
@@ -999,6 +996,28 @@ int TbsCustomShellListView::OwnerDataFind(const std::wstring& Text, int Start, b
 // ---- Thumbnails ---------------------------------------------------------------------------------------------------------
 bool TbsCustomShellListView::IsThumbnailView() const {
     return FIsVistaOrLater && ViewStyle() == vsIcon && FThumbnailOptions->Enabled();
+}
+
+int TbsCustomShellListView::WidestShownRow(int Rows) {
+    for (int i = 0; i < Rows; ++i)
+        if (FFolders[static_cast<size_t>(i)].get() == FWidestNode)
+            return i;
+    // While a folder fills the widest name listed may not be shown yet: the widest of the rows shown, measured as
+    // the control measures them.
+    const TClientDC dc(Handle());
+    if (!dc.Get())
+        return -1;
+    const TSelectObjectGuard font(dc, Font()->Handle());
+    int widest = -1, width = -1;
+    for (int i = 0; i < Rows; ++i) {
+        const std::wstring& name = FFolders[static_cast<size_t>(i)]->DisplayName();
+        SIZE size{};
+        if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size) && size.cx > width) {
+            width = size.cx;
+            widest = i;
+        }
+    }
+    return widest;
 }
 
 bool TbsCustomShellListView::ImagesDifferFromSystem() {

@@ -193,6 +193,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     // Change, which has the control measure every row's label, made while it holds one row standing for the widest
     // name; its rows, selection, focus and scroll positions back afterwards (false: not done, nothing changed).
     bool MeasuringWidest(const std::function<void()>& Change);
+    // The row of the widest name among the first Rows (-1: none).
+    int WidestShownRow(int Rows);
     // The control holds other image lists than the system's.
     bool ImagesDifferFromSystem();
     // The control's row count grown or cut at the end (rows added in the icon styles placed at once).

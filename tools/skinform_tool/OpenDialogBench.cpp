@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -34,6 +35,8 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
+#include "classlib/ScreenGrab.h"
+#include "classlib/WicCodec.h"
 #include "skin/dialogs/OpenDialog.h"
 #include "skin/dialogs/OpenSoundDialog.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
@@ -252,6 +255,7 @@ struct TRun {
     struct TSwitch {
         std::string What;
         double From = 0, To = 0;
+        double Took = 0;  // the choice itself, on the GUI thread
     };
     std::vector<TSwitch> Switches;
 };
@@ -276,6 +280,21 @@ const TViewChoice kAfterFilling[] = {
     {"thumbnails", &TbsOpenDlgForm::ThumbnailsItem},     {"list again", &TbsOpenDlgForm::ListMenuItem},
 };
 
+// With TRELM_SHOTS naming a folder: the dialog window as the screen shows it, as NAME.png there (a look at each view).
+void ShotWindow(HWND Window, const std::string& Name) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir || !Window)
+        return;
+    RECT r{};
+    GetWindowRect(Window, &r);
+    const std::vector<std::uint32_t> px = GrabScreen(r);
+    std::string file = std::string(dir) + "\\" + Name + ".png";
+    for (char& c : file)
+        if (c == ' ' || c == ',')
+            c = '-';
+    std::ofstream(file.c_str(), std::ios::binary) << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
+}
+
 // One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then open a
 // while longer, then closed. With SwitchViews: a view chosen while the list fills, and each view of kAfterFilling in
 // turn once it is complete (the first kSettleMs after the list was complete stay as they are).
@@ -283,13 +302,17 @@ TRun PickerRun(TAnswerProbe& Probe,
                TbsSkinOpenDialog& Dialog,
                const std::wstring& Folder,
                int Expected,
-               bool SwitchViews = false) {
+               bool SwitchViews = false,
+               const std::string& ShotName = std::string()) {
     Dialog.InitialDir = Folder;
     Dialog.ListViewStyle = bsvsList;
     TRun run;
     size_t next = 0;     // the next view of kAfterFilling
     double nextAt = -1;  // when it is chosen (or, after the last, when the run is settled)
     auto choose = [&](TbsOpenDlgForm* form, const TViewChoice& v) {
+        // The view looked at until now, as the user saw it.
+        if (!run.Switches.empty() && !ShotName.empty())
+            ShotWindow(form->Handle(), ShotName + "-" + run.Switches.back().What);
         TMenuItem* item = form->*(v.Item);
         const double now = TAnswerProbe::Now();
         if (!run.Switches.empty())
@@ -297,6 +320,7 @@ TRun PickerRun(TAnswerProbe& Probe,
         run.Switches.push_back({v.What, now, now});
         if (item)
             item->Click();
+        run.Switches.back().Took = TAnswerProbe::Now() - now;
         // Each view is looked at for a while from when it was shown, however long the choice took.
         nextAt = TAnswerProbe::Now() + kViewLookMs;
     };
@@ -325,6 +349,8 @@ TRun PickerRun(TAnswerProbe& Probe,
             choose(form, kAfterFilling[next++]);
             return;
         }
+        if (!run.Switches.empty() && !ShotName.empty())
+            ShotWindow(w, ShotName + "-" + run.Switches.back().What);
         run.Settled = TAnswerProbe::Now();
         if (!run.Switches.empty())
             run.Switches.back().To = run.Settled;
@@ -393,7 +419,7 @@ void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std
         TbsSkinOpenSoundDialog dlg(nullptr);
         dlg.Title = L"Open sound (bench)";
         dlg.Filter = L"WAV|*.wav|All files|*.*";
-        runs.push_back({what, PickerRun(Probe, dlg, folder, Files, true)});
+        runs.push_back({what, PickerRun(Probe, dlg, folder, Files, true, "soundpicker-" + what)});
     }
     // As long as the longest run, with no dialog at work.
     double span = 0;
@@ -421,8 +447,10 @@ void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std
         };
         line("the dialog made (the call to the window shown)", x.Start, x.Shown);
         line("filling (the window shown to a complete list)", x.Shown, x.Complete);
-        for (const TRun::TSwitch& v : x.Switches)
+        for (const TRun::TSwitch& v : x.Switches) {
             line("view: " + v.What, v.From, v.To);
+            std::printf("      (the choice itself took %.1f ms)\n", v.Took);
+        }
         line("the whole run", x.Start, x.Settled);
         std::printf("    (complete after %.1f ms)\n", x.Complete - x.Start);
     }

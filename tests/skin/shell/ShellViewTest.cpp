@@ -788,6 +788,20 @@ TEST_F(ShellViewTest, AViewChangeOnALargeFolderMeasuresOneRowAndShowsTheSame) {
         },
         30000));
     EXPECT_EQ(piled, 0) << "of " << looked << " looks while filling";
+
+    // A view chosen while the folder fills: the rows shown so far are measured through one row too.
+    view->SetViewStyle(vsReport);
+    view->SetPath(dir_.Path());
+    ASSERT_TRUE(ListedBy(view));
+    view->SetPath(large.Path());
+    ASSERT_TRUE(PumpUntil([&] { return view->Items()->Count() > 200 || !view->Listing(); }, 30000));
+    if (view->Listing()) {
+        view->LabelsOnly = 0;
+        view->SetViewStyle(vsList);
+        EXPECT_LT(view->LabelsOnly, 100) << "labels measured at a change while filling";
+    }
+    ASSERT_TRUE(ListedBy(view));
+    EXPECT_EQ(view->Items()->Count(), kFiles);
     const POINT last = position(kFiles - 1);
     EXPECT_TRUE(last.x != 0 || last.y != 0);
     form_->Hide();
