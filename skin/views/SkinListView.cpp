@@ -193,6 +193,14 @@ void TbsSkinCustomListView::RelayoutItems() {
 void TbsSkinCustomListView::ArrangeIcons() {
     if (!HandleAllocated() || (ViewStyle() != vsIcon && ViewStyle() != vsSmallIcon))
         return;
+    // The control's table of places grows ten rows at a time as rows are placed, copied at each step (twenty thousand
+    // rows: a third of a second): the last row placed first makes it as long as the rows at once. (A row with no
+    // place yet lies at the origin: it is moved off it, the arrangement then puts it where it belongs.)
+    if (const int rows = Items()->Count(); rows > 1) {
+        POINT offOrigin{1, 1};
+        SendMessageW(Handle(), LVM_SETITEMPOSITION32, static_cast<WPARAM>(rows - 1),
+                     reinterpret_cast<LPARAM>(&offOrigin));
+    }
     SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
 }
 
