@@ -1357,6 +1357,14 @@ std::wstring ShellGalleryFolder() {
     return dir;
 }
 
+// The folder is listed by a worker: a busy machine may not have it in by the time the view is measured or painted.
+void WaitForListing(TbsCustomShellListView* V) {
+    for (const DWORD start = GetTickCount(); V->Listing() && GetTickCount() - start < 10000;) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
 // The height a list of the folder needs in a style at a width (at least MinH): a view cut inside a row of items
 // hides what that row holds.
 int FittedListHeight(TWinControl* Host, const std::wstring& Folder, TViewStyle Style, int W, int MinH) {
@@ -1366,6 +1374,7 @@ int FittedListHeight(TWinControl* Host, const std::wstring& Folder, TViewStyle S
     v->SetViewStyle(Style);
     v->HandleNeeded();
     v->SetPath(Folder);
+    WaitForListing(v.get());
     const DWORD size = ListView_ApproximateViewRect(v->Handle(), W, MinH, -1);
     return std::max(MinH, static_cast<int>(HIWORD(size)));
 }
@@ -1407,6 +1416,7 @@ std::vector<TGalleryItem> ShellFamily(TWinControl* Host) {
             v->HandleNeeded();
             v->SetComboBox(combo);
             v->SetPath(folder);
+            WaitForListing(v);
             v->SetItemIndex(1);
             if (style == vsReport) {
                 // Room for the name and the size in the narrow cell.
@@ -1472,6 +1482,7 @@ std::vector<TGalleryItem> ShellFamily(TWinControl* Host) {
         t->SetComboBox(combo);
         t->SetPath(folder + L"\\Папка с письмами\\Входящие");
         t->SetPath(folder);
+        WaitForListing(v);
         v->SetItemIndex(1);
         return t;
     };
