@@ -108,6 +108,26 @@ class SkinListViewTest : public HostedControls {
         b->SetSkinData(host_->data);
         return b;
     }
+    // 32 x 32 icons of one colour: they give the icon style's cells their usual width.
+    static void FillIcons(TImageList& icons) {
+        TBitmap pic(32, 32, pf24bit);
+        pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
+        pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
+        icons.Add(&pic, nullptr);
+    }
+    // Three rows in icon style drawn by the view, the middle one with a long caption.
+    TbsSkinListView* IconView(TImageList& icons, bool skinned) {
+        TbsSkinListView* v = View(3, skinned);
+        v->OnData = [](TObject*, TListItem* item) {
+            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
+            item->SetImageIndex(0);
+        };
+        v->SetLargeImages(&icons);
+        v->SetItemSkinDataName(L"viewitem");
+        v->SetDrawSkin(true);
+        v->SetViewStyle(vsIcon);
+        return v;
+    }
     static int RowHeight(TbsSkinListView* v) {
         RECT r{};
         r.left = LVIR_BOUNDS;
@@ -440,22 +460,11 @@ TEST_F(SkinListViewTest, DrawSkinDrawsSubItemImages) {
 // Icon style: a long caption wraps over the two lines of its label, each line centred under the icon, and ends in
 // "..." where the label has no room for the rest; in the skinned and in the built-in look.
 TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
-    TImageList icons(nullptr, 32, 32);  // the icons give the cells their usual width
-    TBitmap pic(32, 32, pf24bit);
-    pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
-    pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
-    icons.Add(&pic, nullptr);
+    TImageList icons(nullptr, 32, 32);
+    FillIcons(icons);
     for (bool skinned : {true, false}) {
         SCOPED_TRACE(skinned ? "skinned" : "built-in");
-        TbsSkinListView* v = View(3, skinned);
-        v->OnData = [](TObject*, TListItem* item) {
-            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
-            item->SetImageIndex(0);
-        };
-        v->SetLargeImages(&icons);
-        v->SetItemSkinDataName(L"viewitem");
-        v->SetDrawSkin(true);
-        v->SetViewStyle(vsIcon);
+        TbsSkinListView* v = IconView(icons, skinned);
         Pump(30);
         RECT label{};
         label.left = LVIR_LABEL;
@@ -500,21 +509,10 @@ TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
 // skinned and in the built-in look.
 TEST_F(SkinListViewTest, IconStyleWithoutWrapTextKeepsALongCaptionOnOneLine) {
     TImageList icons(nullptr, 32, 32);
-    TBitmap pic(32, 32, pf24bit);
-    pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
-    pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
-    icons.Add(&pic, nullptr);
+    FillIcons(icons);
     for (bool skinned : {true, false}) {
         SCOPED_TRACE(skinned ? "skinned" : "built-in");
-        TbsSkinListView* v = View(3, skinned);
-        v->OnData = [](TObject*, TListItem* item) {
-            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
-            item->SetImageIndex(0);
-        };
-        v->SetLargeImages(&icons);
-        v->SetItemSkinDataName(L"viewitem");
-        v->SetDrawSkin(true);
-        v->SetViewStyle(vsIcon);
+        TbsSkinListView* v = IconView(icons, skinned);
         EXPECT_TRUE(v->IconOptions()->WrapText());
         const HWND before = v->Handle();
         v->IconOptions()->SetWrapText(false);
