@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
@@ -392,12 +393,53 @@ void TListItems::Renumber(int from) {
         items_[i]->index_ = static_cast<int>(i);
 }
 
+// ---- TIconOptions ---------------------------------------------------------------------------------------------------
+void TIconOptions::SetArrangement(TIconArrangement Value) {
+    if (arrangement_ == Value)
+        return;
+    arrangement_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetAutoArrange(bool Value) {
+    if (autoArrange_ == Value)
+        return;
+    autoArrange_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+    if (wrapText_ == Value)
+        return;
+    wrapText_ = Value;
+    Changed();
+}
+
+void TIconOptions::Assign(TPersistent* Source) {
+    auto* o = dynamic_cast<TIconOptions*>(Source);
+    if (!o) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (arrangement_ == o->arrangement_ && autoArrange_ == o->autoArrange_ && wrapText_ == o->wrapText_)
+        return;
+    arrangement_ = o->arrangement_;
+    autoArrange_ = o->autoArrange_;
+    wrapText_ = o->wrapText_;
+    Changed();
+}
+
+void TIconOptions::Changed() {
+    owner_->RecreateIfAllocated();
+}
+
 // ---- TCustomListView ------------------------------------------------------------------------------------------------
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TWinControl(AOwner),
       columns_(std::make_unique<TListColumns>(this)),
       items_(std::make_unique<TListItems>(this)),
-      canvas_(std::make_unique<TCanvas>()) {
+      canvas_(std::make_unique<TCanvas>()),
+      iconOptions_(std::make_unique<TIconOptions>(this)) {
     SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque});
     SetTabStop(true);
     SetBounds(0, 0, 250, 150);
@@ -421,6 +463,12 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
         Params.Style |= LVS_EDITLABELS;
     if (!showColumnHeaders_)
         Params.Style |= LVS_NOCOLUMNHEADER;
+    if (!iconOptions_->wrapText_)
+        Params.Style |= LVS_NOLABELWRAP;
+    if (iconOptions_->autoArrange_)
+        Params.Style |= LVS_AUTOARRANGE;
+    if (iconOptions_->arrangement_ == iaLeft)
+        Params.Style |= LVS_ALIGNLEFT;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -449,12 +497,28 @@ void TCustomListView::ApplyExtendedStyle() {
 }
 
 void TCustomListView::ApplyImages() {
+    for (int kind : {LVSIL_SMALL, LVSIL_NORMAL, LVSIL_STATE})
+        ApplyImageList(kind);
+}
+
+void TCustomListView::ApplyImageList(int Kind) {
     if (!HandleAllocated())
         return;
-    SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ListHandle(smallImages_)));
-    SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ListHandle(largeImages_)));
-    if (stateImages_ || !checkboxes_)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(ListHandle(stateImages_)));
+    // Each list given costs the control a new measure of every row's label in the list and small-icon styles: only
+    // the one that changed is given.
+    switch (Kind) {
+        case LVSIL_SMALL:
+            SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ListHandle(smallImages_)));
+            break;
+        case LVSIL_NORMAL:
+            SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ListHandle(largeImages_)));
+            break;
+        default:
+            if (stateImages_ || !checkboxes_)
+                SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_STATE,
+                             reinterpret_cast<LPARAM>(ListHandle(stateImages_)));
+            break;
+    }
 }
 
 void TCustomListView::CreateWnd() {
@@ -569,35 +633,34 @@ void TCustomListView::SetReadOnly(bool Value) {
     RecreateIfAllocated();
 }
 
-void TCustomListView::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+void TCustomListView::SetImageList(TCustomImageList*& field, TCustomImageList* value, int kind) {
     SetWatched(this, field, value);
-    ApplyImages();
+    ApplyImageList(kind);
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
-    SetImageList(smallImages_, Value);
+    SetImageList(smallImages_, Value, LVSIL_SMALL);
 }
 
 void TCustomListView::SetLargeImages(TCustomImageList* Value) {
-    SetImageList(largeImages_, Value);
+    SetImageList(largeImages_, Value, LVSIL_NORMAL);
 }
 
 void TCustomListView::SetStateImages(TCustomImageList* Value) {
-    SetImageList(stateImages_, Value);
+    SetImageList(stateImages_, Value, LVSIL_STATE);
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    bool changed = false;
-    for (TCustomImageList** f : {&smallImages_, &largeImages_, &stateImages_})
-        if (*f == AComponent) {
-            *f = nullptr;
-            changed = true;
+    const std::pair<TCustomImageList**, int> lists[] = {
+        {&smallImages_, LVSIL_SMALL}, {&largeImages_, LVSIL_NORMAL}, {&stateImages_, LVSIL_STATE}};
+    for (const auto& [field, kind] : lists)
+        if (*field == AComponent) {
+            *field = nullptr;
+            ApplyImageList(kind);
         }
-    if (changed)
-        ApplyImages();
 }
 
 TListItem* TCustomListView::Selected() {

@@ -1,6 +1,6 @@
 // Common controls: the list view, the tree view, the page control and the up-down control.
-// Index: TCustomDrawState, TCustomDrawStage, TListColumn, TListColumns, TListItem, TListItems, TCustomListView,
-// TListView, TTreeNode, TTreeNodes, TCustomTreeView, TTreeView, TTabSheet, TPageControl, TUpDown.
+// Index: TCustomDrawState, TCustomDrawStage, TListColumn, TListColumns, TListItem, TListItems, TIconOptions,
+// TCustomListView, TListView, TTreeNode, TTreeNodes, TCustomTreeView, TTreeView, TTabSheet, TPageControl, TUpDown.
 //
 // Each is the system's own control (SysListView32, SysTreeView32, SysTabControl32, msctls_updown32) superclassed;
 // the wrapper keeps the items as objects, mirrors them into the window (again after a re-creation) and turns the
@@ -172,6 +172,31 @@ class TListItems {
 
 // ---- TCustomListView ------------------------------------------------------------------------------------------------
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// How the icon styles lay their items out: along the top or down the left, arranged by the control as items come
+// and go, and the icon style's captions wrapped over lines under the icon (else one line). A change re-creates the
+// view's window, as the control takes these only from its style at creation.
+enum TIconArrangement { iaTop, iaLeft };
+class TIconOptions : public TPersistent {
+  public:
+    explicit TIconOptions(TCustomListView* owner) : owner_(owner) {}
+    TIconArrangement Arrangement() const { return arrangement_; }
+    void SetArrangement(TIconArrangement Value);
+    bool AutoArrange() const { return autoArrange_; }
+    void SetAutoArrange(bool Value);
+    bool WrapText() const { return wrapText_; }
+    void SetWrapText(bool Value);
+    void Assign(TPersistent* Source) override;
+
+  private:
+    friend class TCustomListView;
+    void Changed();
+    TCustomListView* owner_;  // borrowed: the view owns us
+    TIconArrangement arrangement_ = iaTop;
+    bool autoArrange_ = false;
+    bool wrapText_ = true;
+};
+
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 using TLVOwnerDataEvent = std::function<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataHintEvent = std::function<void(TObject* Sender, int StartIndex, int EndIndex)>;
@@ -191,6 +216,9 @@ class TCustomListView : public TWinControl {
     TListColumns* Columns() { return columns_.get(); }
     TListItems* Items() { return items_.get(); }
     TCanvas* Canvas() { return canvas_.get(); }
+    TIconOptions* IconOptions() { return iconOptions_.get(); }
+    const TIconOptions* IconOptions() const { return iconOptions_.get(); }
+    void SetIconOptions(TIconOptions* Value) { iconOptions_->Assign(Value); }
 
     TViewStyle ViewStyle() const { return viewStyle_; }
     void SetViewStyle(TViewStyle Value);
@@ -268,10 +296,13 @@ class TCustomListView : public TWinControl {
     friend class TListItem;
     friend class TListColumn;
     friend class TListColumns;
+    friend class TIconOptions;
     DWORD ExtendedStyle() const;
     void ApplyExtendedStyle();
     void ApplyImages();
-    void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+    // One of the control's lists (LVSIL_SMALL, LVSIL_NORMAL, LVSIL_STATE).
+    void ApplyImageList(int Kind);
+    void SetImageList(TCustomImageList*& field, TCustomImageList* value, int kind);
     void HandleNotify(TMessage& m);
     LRESULT HandleCustomDraw(NMLVCUSTOMDRAW* cd);
     void FillDispInfo(NMLVDISPINFOW* info);
@@ -283,6 +314,7 @@ class TCustomListView : public TWinControl {
     std::unique_ptr<TListColumns> columns_;
     std::unique_ptr<TListItems> items_;
     std::unique_ptr<TCanvas> canvas_;
+    std::unique_ptr<TIconOptions> iconOptions_;
     std::unique_ptr<TListItem> tempItem_;  // the owner-data row being shown
     int tempIndex_ = -1;                   // the row tempItem_ holds, -1 when stale
     static constexpr UINT kAllFields = ~0u;
