@@ -680,6 +680,9 @@ int Run(int argc, wchar_t** argv) {
             return States(argv[2], index);
         }
         if (cmd == L"gallery" && argc >= 4) {
+            // Pages read back from the screen show a part under the pointer hot: it rests in the screen's corner,
+            // away from every window the page shows, so that two runs draw the same page.
+            SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
             const int rc = FormGallery(argv[2], argv[3]);
             return rc != 2 ? rc : Gallery(argv[2], argv[3]);
         }
