@@ -129,7 +129,7 @@ class MainWindowTest : public ::testing::Test {
         return lists;
     }
     HWND StartAndWaitMain(const std::wstring& host = L"127.0.0.1:9") {
-        EXPECT_TRUE(app_->Start(host));
+        EXPECT_TRUE(app_->Start(host)) << app_->LastError();
         HWND main = nullptr;
         WaitUntil(
             [&] {
@@ -218,7 +218,7 @@ class MainWindowTest : public ::testing::Test {
         TSettings s;
         s.LangFile = name;
         WriteSettings(s, OneServer());
-        EXPECT_TRUE(app_->Start());
+        EXPECT_TRUE(app_->Start()) << app_->LastError();
         return WaitBox(L"Внимание", kStart);
     }
     // The visible top-level window of the program with that window class, nullptr when none.
@@ -527,7 +527,7 @@ TEST_F(MainWindowTest, WindowlessLabelsAreFoundFromOutside) {
 
 TEST_F(MainWindowTest, ForeignSettingsAskTheStartPasswordAndTheRightOneWithABlankOpens) {
     WriteLockedSettings();
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -548,7 +548,7 @@ TEST_F(MainWindowTest, AWrongStartPasswordEndsTheProgramAndLeavesTheFileAsItWas)
     WriteLockedSettings();
     const std::string before = ReadBytes(app_->File(L"Posl.vkz"));
     const FILETIME time = WriteTime(app_->File(L"Posl.vkz"));
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (dialog = app_->VisibleTopByText(L"Введите пароль")) != nullptr; }, kStart));
     SendMessageW(TNotifierProcess::Child(dialog, L"PasswordEdit"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"guess"));
@@ -585,7 +585,7 @@ TEST_F(MainWindowTest, StartingInTheTrayNeverShowsTheWindowAndTheIconIsThere) {
     TSettings s;
     s.VTray = true;
     WriteSettings(s, OneServer());
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     bool everVisible = false;
     WaitUntil(
         [&] {
@@ -602,7 +602,7 @@ TEST_F(MainWindowTest, TrayMessagesShowTheMenuRestoreTheWindowAndTaskbarCreatedA
     TSettings s;
     s.VTray = true;
     WriteSettings(s, OneServer());
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     ASSERT_TRUE(WaitUntil([&] { return TrayIconShown(); }, kStart));
     HWND tray = app_->TrayWindow();
     // The right button opens the skinned menu at the cursor: a level window listing the five entries, and no
@@ -905,7 +905,7 @@ TEST_F(MainWindowTest, ASlowOrSilentServerListHostNeitherFreezesTheWindowNorHold
         // after that.
         const bool started = app_->Start(host, false);
         SetEnvironmentVariableW(L"TRELM_LOG", nullptr);
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(started) << app_->LastError();
         HWND main = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
         DWORD_PTR result = 0;
@@ -2247,7 +2247,7 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         app_->WriteFile(L"yazik.txt", std::string(1, static_cast<char>(c.lang)));
 
         // The start password dialog: the table's (or the file's) caption and label, the buttons in the language.
-        ASSERT_TRUE(app_->Start());
+        ASSERT_TRUE(app_->Start()) << app_->LastError();
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (dialog = app_->VisibleTopByText(line(87))) != nullptr; }, kStart));
         TWindowlessControl label;
@@ -2355,7 +2355,7 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
             s.SkinIndex = static_cast<uint8_t>(skin);
             s.LangIndex = static_cast<uint8_t>(lang);
             WriteLockedSettings(s);
-            ASSERT_TRUE(app_->Start());
+            ASSERT_TRUE(app_->Start()) << app_->LastError();
             HWND dialog = nullptr;
             ASSERT_TRUE(WaitUntil(
                 [&] {
