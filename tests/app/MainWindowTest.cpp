@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "AnswerProbe.h"
 #include "DripHandler.h"
@@ -984,6 +985,214 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
     EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
     EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad3").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// An Apply whose save fails puts what was applied into use all the same: the checks run on the applied interval
+// (from once an hour to every 30 s, the editor's least; every check of the account is a connection to a loopback
+// server that closes it at once). The skinned box says, in the window's language, that the settings are in use but
+// not saved and why (the file read-only, held by another program, a folder in its place); the file stays as it was,
+// and the next Apply saves.
+TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLanguage) {
+    ScriptServer imap([](ScriptConnection&) {}, nullptr);
+    TSettings settings;
+    settings.ProvEmSek = 3600;
+    TNotifierLists lists = OneServer();
+    lists.Accounts.push_back(std::make_unique<AListEm>());
+    lists.Accounts[0]->Login = L"user";
+    lists.Accounts[0]->Domain = L"mail.test";
+    lists.Accounts[0]->Parol = L"p";
+    lists.Accounts[0]->HostIMAP = L"127.0.0.1";
+    lists.Accounts[0]->PortIMAP = imap.Port();
+    WriteSettings(settings, std::move(lists));
+    const std::wstring file = app_->File(L"Posl.vkz"), aside = app_->File(L"Posl.vkz.aside");
+    DeleteFileW(aside.c_str());  // an earlier run's, stopped half-way
+    const std::string before = ReadBytes(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    HWND main = StartAndWaitMain();
+    ASSERT_NE(main, nullptr);
+    // The first tick checks the account; by the file the next round would come in an hour.
+    ASSERT_TRUE(WaitUntil([&] { return imap.Connections() > 0; }, kStart));
+    WaitUntil([] { return false; }, 2000);
+    const int firstRound = imap.Connections();
+
+    SetText(L"Spin_ProvEmSek", L"30");
+    Click(L"Button_Prim");
+    const ULONGLONG applied = GetTickCount64();
+    HWND box = WaitBox(L"Внимание");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(BoxText(box).find(L"Настройки применены, но не сохранены в файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(BoxText(box));
+    EXPECT_NE(BoxText(box).find(L"файл только для чтения."), std::wstring::npos) << Narrow(BoxText(box));
+    Shot(box, L"settings-not-saved-ru");
+    CloseBox(box);
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_TRUE(WaitUntil([&] { return imap.Connections() > firstRound; }, 60000)) << "no check after the Apply";
+    EXPECT_GE(GetTickCount64() - applied, 25000u) << "a check before the applied interval had passed";
+
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* what;
+        std::function<void()> make, undo;
+        const wchar_t* cause;
+    } faults[] = {
+        {"held without sharing",
+         [&] { held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
+         [&] { CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE)); }, L"файл занят другой программой."},
+        {"a folder in its place",
+         [&] {
+             ASSERT_TRUE(MoveFileW(file.c_str(), aside.c_str()));
+             ASSERT_TRUE(CreateDirectoryW(file.c_str(), nullptr));
+         },
+         [&] {
+             ASSERT_TRUE(RemoveDirectoryW(file.c_str()));
+             ASSERT_TRUE(MoveFileW(aside.c_str(), file.c_str()));
+         },
+         L"на месте файла находится папка с тем же именем."},
+    };
+    for (const auto& f : faults) {
+        f.make();
+        Click(L"Button_Prim");
+        box = WaitBox(L"Внимание");
+        const std::wstring text = box ? BoxText(box) : std::wstring();
+        if (box)
+            CloseBox(box);
+        f.undo();
+        EXPECT_NE(text.find(f.cause), std::wstring::npos) << f.what << ": " << Narrow(text);
+        EXPECT_EQ(ReadBytes(file), before) << f.what;
+    }
+
+    // In Ukrainian, chosen in this Apply: the box speaks it.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_SETCURSEL, 2, 0);
+    Click(L"Button_Prim");
+    box = WaitBox(L"Увага");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(BoxText(box).find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(BoxText(box));
+    EXPECT_NE(BoxText(box).find(L"файл лише для читання."), std::wstring::npos) << Narrow(BoxText(box));
+    Shot(box, L"settings-not-saved-uk");
+    CloseBox(box);
+
+    // Writable again: the next Apply saves what is in use, without a box.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    Click(L"Button_Prim");
+    TSettings read;
+    TNotifierLists saved;
+    std::wstring id;
+    ASSERT_TRUE(WaitSaved(read, saved, id, [&] { return read.ProvEmSek == 30; }));
+    EXPECT_EQ(read.LangIndex, 2);
+    ASSERT_EQ(saved.Accounts.size(), 1u);
+    EXPECT_EQ(WaitBox(L"Увага", 2000), nullptr);
+}
+
+// A settings file another program holds at start is waited for: let go a second after the program found it held,
+// everything loads. Held throughout, the program says it is in use (not that it is damaged) and starts with the
+// defaults; an Apply while it is still held saves nothing and says why, and the first one after it is let go keeps it
+// beside, byte for byte, saying it was held at start. In Russian and Ukrainian.
+TEST_F(MainWindowTest, ASettingsFileHeldAtStartIsWaitedForAndNotTakenForADamagedOne) {
+    auto writeSettings = [&](uint8_t lang) {
+        TSettings settings;
+        settings.LangIndex = lang;
+        TNotifierLists lists = OneServer();
+        lists.Accounts.push_back(std::make_unique<AListEm>());
+        lists.Accounts[0]->Login = L"ivan";
+        lists.Accounts[0]->Domain = L"mail.test";
+        lists.Accounts[0]->HostIMAP = L"127.0.0.1";
+        lists.Accounts[0]->PortIMAP = ClosedLoopbackPort();
+        lists.Events.push_back(std::make_unique<AListSob>());
+        lists.Events[0]->Name = L"Meeting";
+        lists.Events[0]->Time = 0.5;
+        lists.Events[0]->DnNedel.fill(true);
+        WriteSettings(settings, std::move(lists));
+        return ReadBytes(app_->File(L"Posl.vkz"));
+    };
+    auto holdSettings = [&] {
+        HANDLE held = CreateFileW(app_->File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        return held;
+    };
+
+    {
+        SCOPED_TRACE("let go after a second");
+        const std::string bytes = writeSettings(0);
+        const std::wstring log = app_->File(L"trelm.log");
+        DeleteFileW(log.c_str());
+        HANDLE held = holdSettings();
+        SetEnvironmentVariableW(L"TRELM_LOG", log.c_str());
+        const bool started = app_->Start(L"127.0.0.1:9", false);
+        SetEnvironmentVariableW(L"TRELM_LOG", nullptr);
+        const bool found =
+            started &&
+            WaitUntil([&] { return ReadBytes(log).find("in use by another program: waiting") != std::string::npos; },
+                      kStart);
+        WaitUntil([] { return false; }, 1000);
+        CloseHandle(held);
+        ASSERT_TRUE(started) << app_->LastError();
+        EXPECT_TRUE(found) << "the program did not wait for the held file: " << ReadBytes(log);
+        HWND main = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
+        ASSERT_TRUE(WaitFirstPaint(main));
+        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Em")), 1);
+        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Sob")), 1);
+        EXPECT_EQ(WaitBox(L"Внимание", 2000), nullptr);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz")), bytes);
+        app_->Kill();
+    }
+
+    const struct {
+        uint8_t lang;
+        const wchar_t* name;
+        const wchar_t* caption;
+        const wchar_t* inUse;
+        const wchar_t* notSaved;
+        const wchar_t* kept;
+    } cases[] = {
+        {0, L"ru", L"Внимание", L"Файл настроек Posl.vkz занят другой программой, и прочитать его не удалось.",
+         L"файл занят другой программой.", L"Файл настроек Posl.vkz был занят при запуске и не был прочитан."},
+        {2, L"uk", L"Увага", L"Файл налаштувань Posl.vkz зайнятий іншою програмою, і прочитати його не вдалося.",
+         L"файл зайнятий іншою програмою.",
+         L"Файл налаштувань Posl.vkz був зайнятий під час запуску і не був прочитаний."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        app_ = std::make_unique<TNotifierProcess>(std::wstring(L"SettingsHeldThroughout-") + c.name);
+        app_->WriteFile(L"yazik.txt", std::string(1, static_cast<char>(c.lang)));
+        const std::string bytes = writeSettings(c.lang);
+        HANDLE held = holdSettings();
+        HWND main = StartAndWaitMain();
+        ASSERT_NE(main, nullptr);
+        HWND box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.inUse), std::wstring::npos) << Narrow(BoxText(box));
+        Shot(box, std::wstring(L"settings-in-use-") + c.name);
+        CloseBox(box);
+        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Em")), 0);
+
+        Click(L"Button_Prim");
+        box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.notSaved), std::wstring::npos) << Narrow(BoxText(box));
+        CloseBox(box);
+        CloseHandle(held);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz")), bytes);
+        EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad").c_str()), INVALID_FILE_ATTRIBUTES);
+
+        Click(L"Button_Prim");
+        box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.kept), std::wstring::npos) << Narrow(BoxText(box));
+        EXPECT_NE(BoxText(box).find(L"Posl.vkz.bad"), std::wstring::npos) << Narrow(BoxText(box));
+        Shot(box, std::wstring(L"settings-in-use-kept-") + c.name);
+        CloseBox(box);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), bytes);
+        TSettings read;
+        TNotifierLists lists;
+        std::wstring id;
+        EXPECT_TRUE(LoadSettings(app_->Folder(), read, lists, id));
+        EXPECT_TRUE(lists.Accounts.empty());
+        app_->Kill();
+    }
 }
 
 // A language file over the read cap gets the line warning a small bad one gets; the warning's caption is never the
