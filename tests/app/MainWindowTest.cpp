@@ -359,38 +359,66 @@ class MainWindowTest : public ::testing::Test {
     }
 
     // Each product's link (a windowless label its page publishes) is inked along its whole text (underlined: the
-    // ink spans the text's width) and ends inside the page.
+    // ink spans the text's width) and ends inside the page. A page just shown on a loaded machine may not have
+    // painted its rows yet: the page is read again until every link is whole or 5 s have passed.
     void CheckProductLinks(const std::function<int(const std::wstring&)>& width, const wchar_t* language) {
         HWND page = app_->Ctl(L"TabSheet_NNP");
-        int w = 0, h = 0;
-        const std::vector<std::uint32_t> px = ScreenPixels(page, w, h);
         RECT inside{};
         GetClientRect(page, &inside);
         RECT pageRect{};
         GetWindowRect(page, &pageRect);
         const auto& products = OtherProducts();
-        for (size_t i = 0; i < products.size(); ++i) {
-            TWindowlessControl link;
-            ASSERT_TRUE(app_->Windowless(L"LinkLabel_NP" + std::to_wstring(209 + i), link));
-            const int left = link.Screen.left - pageRect.left, top = link.Screen.top - pageRect.top;
-            const int bottom = link.Screen.bottom - pageRect.top;
-            // Ink: pixels darker or more coloured than the page behind the link (its first column).
-            auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
+        struct TLinkInk {
+            std::wstring text, url;
             int first = -1, last = -1;
-            for (int y = std::max(top, 0); y < bottom && y < h; ++y) {
-                const std::uint32_t back = px[static_cast<size_t>(y) * w + std::max(left - 2, 0)];
-                for (int x = std::max(left, 0); x < w; ++x) {
-                    const std::uint32_t p = px[static_cast<size_t>(y) * w + x];
-                    if (std::abs(static_cast<int>(luma(p)) - static_cast<int>(luma(back))) > 400) {
-                        first = first < 0 ? x : std::min(first, x);
-                        last = std::max(last, x);
+        };
+        // The ink of every link in what the page shows now.
+        auto measure = [&] {
+            int w = 0, h = 0;
+            const std::vector<std::uint32_t> px = SettledPixels(page, w, h);
+            std::vector<TLinkInk> links;
+            for (size_t i = 0; i < products.size(); ++i) {
+                TLinkInk ink;
+                ink.url = std::wstring(L"http://") + kMakerHost + products[i].page;
+                TWindowlessControl link;
+                if (!app_->Windowless(L"LinkLabel_NP" + std::to_wstring(209 + i), link)) {
+                    links.push_back(ink);
+                    continue;
+                }
+                ink.text = link.Text;
+                const int left = link.Screen.left - pageRect.left, top = link.Screen.top - pageRect.top;
+                const int bottom = link.Screen.bottom - pageRect.top;
+                // Ink: pixels darker or more coloured than the page behind the link (its first column).
+                auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
+                for (int y = std::max(top, 0); y < bottom && y < h; ++y) {
+                    const std::uint32_t back = px[static_cast<size_t>(y) * w + std::max(left - 2, 0)];
+                    for (int x = std::max(left, 0); x < w; ++x) {
+                        const std::uint32_t p = px[static_cast<size_t>(y) * w + x];
+                        if (std::abs(static_cast<int>(luma(p)) - static_cast<int>(luma(back))) > 400) {
+                            ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+                            ink.last = std::max(ink.last, x);
+                        }
                     }
                 }
+                links.push_back(ink);
             }
-            const std::wstring url = std::wstring(L"http://") + kMakerHost + products[i].page;
-            EXPECT_EQ(link.Text, url);
-            EXPECT_GE(last - first + 1, width(url) - 1) << Narrow(url) << " is cut in " << Narrow(language);
-            EXPECT_LT(last, inside.right - 2) << Narrow(url) << " leaves the page in " << Narrow(language);
+            return links;
+        };
+        auto whole = [&](const TLinkInk& ink) {
+            return ink.last - ink.first + 1 >= width(ink.url) - 1 && ink.last < inside.right - 2;
+        };
+        std::vector<TLinkInk> links;
+        WaitUntil(
+            [&] {
+                links = measure();
+                return std::all_of(links.begin(), links.end(), whole);
+            },
+            5000);
+        for (const TLinkInk& ink : links) {
+            EXPECT_EQ(ink.text, ink.url);
+            EXPECT_GE(ink.last - ink.first + 1, width(ink.url) - 1)
+                << Narrow(ink.url) << " is cut in " << Narrow(language);
+            EXPECT_LT(ink.last, inside.right - 2) << Narrow(ink.url) << " leaves the page in " << Narrow(language);
         }
     }
 
@@ -1015,16 +1043,24 @@ TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLan
     WaitUntil([] { return false; }, 2000);
     const int firstRound = imap.Connections();
 
+    // Presses Apply; the text of the box that follows (empty when none came), captured when shot names it.
+    auto applyForBox = [&](const wchar_t* caption, const std::wstring& shot) {
+        Click(L"Button_Prim");
+        HWND box = WaitBox(caption);
+        if (!box)
+            return std::wstring();
+        const std::wstring text = BoxText(box);
+        if (!shot.empty())
+            Shot(box, shot);
+        CloseBox(box);
+        return text;
+    };
+
     SetText(L"Spin_ProvEmSek", L"30");
-    Click(L"Button_Prim");
     const ULONGLONG applied = GetTickCount64();
-    HWND box = WaitBox(L"Внимание");
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(BoxText(box).find(L"Настройки применены, но не сохранены в файл Posl.vkz:"), std::wstring::npos)
-        << Narrow(BoxText(box));
-    EXPECT_NE(BoxText(box).find(L"файл только для чтения."), std::wstring::npos) << Narrow(BoxText(box));
-    Shot(box, L"settings-not-saved-ru");
-    CloseBox(box);
+    std::wstring text = applyForBox(L"Внимание", L"settings-not-saved-ru");
+    EXPECT_NE(text.find(L"Настройки применены, но не сохранены в файл Posl.vkz:"), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"файл только для чтения."), std::wstring::npos) << Narrow(text);
     EXPECT_EQ(ReadBytes(file), before);
     ASSERT_TRUE(WaitUntil([&] { return imap.Connections() > firstRound; }, 60000)) << "no check after the Apply";
     EXPECT_GE(GetTickCount64() - applied, 25000u) << "a check before the applied interval had passed";
@@ -1052,11 +1088,7 @@ TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLan
     };
     for (const auto& f : faults) {
         f.make();
-        Click(L"Button_Prim");
-        box = WaitBox(L"Внимание");
-        const std::wstring text = box ? BoxText(box) : std::wstring();
-        if (box)
-            CloseBox(box);
+        text = applyForBox(L"Внимание", L"");
         f.undo();
         EXPECT_NE(text.find(f.cause), std::wstring::npos) << f.what << ": " << Narrow(text);
         EXPECT_EQ(ReadBytes(file), before) << f.what;
@@ -1065,14 +1097,10 @@ TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLan
     // In Ukrainian, chosen in this Apply: the box speaks it.
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_SETCURSEL, 2, 0);
-    Click(L"Button_Prim");
-    box = WaitBox(L"Увага");
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(BoxText(box).find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
-        << Narrow(BoxText(box));
-    EXPECT_NE(BoxText(box).find(L"файл лише для читання."), std::wstring::npos) << Narrow(BoxText(box));
-    Shot(box, L"settings-not-saved-uk");
-    CloseBox(box);
+    text = applyForBox(L"Увага", L"settings-not-saved-uk");
+    EXPECT_NE(text.find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(L"файл лише для читання."), std::wstring::npos) << Narrow(text);
 
     // Writable again: the next Apply saves what is in use, without a box.
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));

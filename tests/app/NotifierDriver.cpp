@@ -12,6 +12,7 @@
 #include "base/Files.h"
 #include "base/Utf.h"
 #include "classlib/OutsideControls.h"
+#include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
 #include "tests/TestInput.h"
 #include "classlib/ScreenGrab.h"
@@ -63,16 +64,7 @@ namespace {
 
 // "error n (the system's words)".
 std::string ErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", buffer ? length : 0);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return "error " + std::to_string(error) + (text.empty() ? "" : " (" + WideToUtf8(text) + ")");
+    return "error " + std::to_string(error) + " (" + WideToUtf8(SysErrorMessage(error)) + ")";
 }
 
 // The processes whose program is the file exe (compared without regard to case).
