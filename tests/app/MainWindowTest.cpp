@@ -1161,8 +1161,10 @@ TEST_F(MainWindowTest, ASettingsFileHeldAtStartIsWaitedForAndNotTakenForADamaged
         HWND main = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
         ASSERT_TRUE(WaitFirstPaint(main));
-        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Em")), 1);
-        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Sob")), 1);
+        // The reminders page's list is made at the end of the first paint's work, after the tray icon's window.
+        for (const wchar_t* view : {L"ListView_Em", L"ListView_Sob"})
+            EXPECT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(view)) == 1; }, 5000))
+                << Narrow(view) << ": " << ListCount(app_->Ctl(view));
         EXPECT_EQ(WaitBox(L"Внимание", 2000), nullptr);
         EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz")), bytes);
         app_->Kill();
