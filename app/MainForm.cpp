@@ -864,7 +864,10 @@ void TAAForm1::WndProc(TMessage& Message) {
             ImapListArrived(TImapListDownload::Take(Message.LParam));
             return;
         case WM_DAMAGEDKEPT:
-            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_), true);
+            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_, settingsInUse_), true);
+            return;
+        case WM_SETTINGSINUSE:
+            Okno_mbOK(SettingsInUseText(Settings.LangIndex), true);
             return;
         case WM_CHECKSFAILED: {
             // One box for all the failures told since the last one.
@@ -917,9 +920,14 @@ void TAAForm1::FormCreate() {
     }
     try {
         RemoveStaleSaveFiles(State.ProgDir);
-        keepDamagedSettings_ = !LoadSettings(Settings, Lists, State) && SettingsFilePresent(State.ProgDir);
+        const TSettingsLoad load =
+            LoadSettingsFile(State.ProgDir, Settings, Lists, State.IdKompFile, kSettingsBusyWaitMs);
+        // A file that did not load, refused or held by another program throughout the wait, would be lost under
+        // the first save: that save keeps it beside first.
+        keepDamagedSettings_ = load != TSettingsLoad::Loaded && SettingsFilePresent(State.ProgDir);
+        settingsInUse_ = keepDamagedSettings_ && load == TSettingsLoad::InUse;
         if (keepDamagedSettings_)
-            ReportFailure("TAAForm1::FormCreate", "the settings file was refused; the defaults stay");
+            ReportFailure("TAAForm1::FormCreate", "the settings file was not taken; the defaults stay");
     } catch (...) {
         ReportCaught("TAAForm1::FormCreate: settings");
     }
@@ -1006,6 +1014,8 @@ void TAAForm1::FirstPaint() {
         TrayIcon->SetIconVisible(true);
     }
     Engine_->FirstPaint();
+    if (settingsInUse_)
+        PostMessageW(Handle(), WM_SETTINGSINUSE, 0, 0);
 }
 
 void TAAForm1::SettingsToControls() {
@@ -1116,12 +1126,21 @@ void TAAForm1::Button_PrimClick() {
     ControlsToSettings();
     Engine_->SetAlertStyle();
     SetAutostart(Settings.AutoZagr, State.ProgDir, Application->ExeName());
-    // A failed save throws: the class library's error box reports it and the rest of this handler does not run, so
-    // the mail-check timer stays off until the next successful apply or a check asked for.
-    SaveSettings();
+    // What was applied is in use whether or not it could be written (the checks run again, on the new interval);
+    // the box then says it is not saved and why, and the next Apply tries the save again.
+    std::optional<TSettingsSaveError> notSaved;
+    try {
+        SaveSettings();
+    } catch (const TSettingsSaveError& e) {
+        ReportCaught("TAAForm1::Button_PrimClick: save");
+        notSaved = e;
+    }
     TrayIcon->SetMinimizedOnStart(Settings.VTray);
     Engine_->Applied();
-    InfoBeep();
+    if (notSaved)
+        Okno_mbOK(SettingsNotSavedText(Settings.LangIndex, notSaved->Fault(), notSaved->SystemText()), true);
+    else
+        InfoBeep();
 }
 
 void TAAForm1::Button_SkinClick() {

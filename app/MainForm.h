@@ -68,6 +68,8 @@ inline constexpr UINT WM_IMAPLIST = WM_APP + 0x103;
 inline constexpr UINT WM_DAMAGEDKEPT = WM_APP + 0x104;
 // Posted by the result processing when the first checks after an Apply failed: the box is shown outside the round.
 inline constexpr UINT WM_CHECKSFAILED = WM_APP + 0x105;
+// Posted by the first paint when another program held the settings file at start: the box follows the window.
+inline constexpr UINT WM_SETTINGSINUSE = WM_APP + 0x106;
 
 class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
   public:
@@ -286,6 +288,9 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;
     std::wstring damagedKeptName_;
+    // That file was there but held by another program for the whole wait at start: the user is told so, and the
+    // notice of the kept copy says so.
+    bool settingsInUse_ = false;
     // Failures of first checks after an Apply, waiting for their box (WM_CHECKSFAILED).
     std::vector<std::wstring> checkFailureNotices_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.
