@@ -869,6 +869,10 @@ void TAAForm1::WndProc(TMessage& Message) {
         case WM_SETTINGSINUSE:
             Okno_mbOK(SettingsInUseText(Settings.LangIndex), true);
             return;
+        case WM_SETTINGSNOTSAVED:
+            if (!notSavedText_.empty())
+                Okno_mbOK(std::exchange(notSavedText_, {}), true);
+            return;
         case WM_CHECKSFAILED: {
             // One box for all the failures told since the last one.
             std::wstring text;
@@ -1130,7 +1134,7 @@ void TAAForm1::Button_PrimClick() {
     // the box then says it is not saved and why, and the next Apply tries the save again.
     std::optional<TSettingsSaveError> notSaved;
     try {
-        SaveSettings();
+        WriteSettings();
     } catch (const TSettingsSaveError& e) {
         ReportCaught("TAAForm1::Button_PrimClick: save");
         notSaved = e;
@@ -1297,6 +1301,19 @@ void TAAForm1::FiredEventAdded() {
 }
 
 void TAAForm1::SaveSettings() {
+    // The reminders' own save (a past reminder deleted): the change stays in use, and the box follows the timer.
+    try {
+        WriteSettings();
+    } catch (const TSettingsSaveError& e) {
+        ReportCaught("TAAForm1::SaveSettings");
+        const bool waiting = !notSavedText_.empty();
+        notSavedText_ = SettingsNotSavedText(Settings.LangIndex, e.Fault(), e.SystemText());
+        if (!waiting && HandleAllocated())
+            PostMessageW(Handle(), WM_SETTINGSNOTSAVED, 0, 0);
+    }
+}
+
+void TAAForm1::WriteSettings() {
     TakeMachineId();
     // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved.
     if (keepDamagedSettings_) {

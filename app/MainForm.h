@@ -70,6 +70,8 @@ inline constexpr UINT WM_DAMAGEDKEPT = WM_APP + 0x104;
 inline constexpr UINT WM_CHECKSFAILED = WM_APP + 0x105;
 // Posted by the first paint when another program held the settings file at start: the box follows the window.
 inline constexpr UINT WM_SETTINGSINUSE = WM_APP + 0x106;
+// Posted by a save of the reminders' own that failed: the box is shown outside the reminder timer.
+inline constexpr UINT WM_SETTINGSNOTSAVED = WM_APP + 0x107;
 
 class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
   public:
@@ -194,6 +196,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void FirstPaint();
     // The machine identity from its worker into State.IdKomp (once; later calls do nothing).
     void TakeMachineId();
+    // SaveSettings that throws TSettingsSaveError when the file cannot be written (the Apply tells it itself).
+    void WriteSettings();
     void SetFormWidth(int width);
     // Gives the window the client area that the system's single frame leaves inside width x height.
     void SetFormSize(int width, int height);
@@ -291,6 +295,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // That file was there but held by another program for the whole wait at start: the user is told so, and the
     // notice of the kept copy says so.
     bool settingsInUse_ = false;
+    // The box of a save of the reminders' own that failed, waiting to be shown (WM_SETTINGSNOTSAVED).
+    std::wstring notSavedText_;
     // Failures of first checks after an Apply, waiting for their box (WM_CHECKSFAILED).
     std::vector<std::wstring> checkFailureNotices_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.

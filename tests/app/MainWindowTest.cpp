@@ -1106,6 +1106,36 @@ TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLan
     EXPECT_EQ(WaitBox(L"Увага", 2000), nullptr);
 }
 
+// A past reminder is deleted by the reminder timer and saved away; with the file read-only the deletion stays in use
+// and the skinned box says the settings are not saved and why, in the window's language, as an Apply's does.
+TEST_F(MainWindowTest, AReminderDeletedWhileTheFileIsReadOnlyIsToldInTheSkinnedBox) {
+    TSettings settings;
+    settings.LangIndex = 2;
+    settings.UdalProshSob = true;
+    TNotifierLists lists = OneServer();
+    lists.Events.push_back(std::make_unique<AListSob>());
+    lists.Events[0]->Name = L"Past";
+    lists.Events[0]->Date = 45000;  // 15 March 2023
+    lists.Events[0]->Time = 0.5;
+    WriteSettings(settings, std::move(lists));
+    const std::wstring file = app_->File(L"Posl.vkz");
+    const std::string before = ReadBytes(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    HWND main = StartAndWaitMain();
+    ASSERT_NE(main, nullptr);
+    HWND box = WaitBox(L"Увага");
+    ASSERT_NE(box, nullptr) << "no box for the failed save";
+    const std::wstring text = BoxText(box);
+    EXPECT_NE(text.find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(L"файл лише для читання."), std::wstring::npos) << Narrow(text);
+    CloseBox(box);
+    HWND reminders = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (reminders = app_->Ctl(L"ListView_Sob")) && ListCount(reminders) == 0; }, 5000));
+    EXPECT_EQ(ReadBytes(file), before);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A settings file another program holds at start is waited for: let go a second after the program found it held,
 // everything loads. Held throughout, the program says it is in use (not that it is damaged) and starts with the
 // defaults; an Apply while it is still held saves nothing and says why, and the first one after it is let go keeps it
