@@ -931,9 +931,9 @@ TEST_F(MainWindowTest, ASlowOrSilentServerListHostNeitherFreezesTheWindowNorHold
         ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
         DWORD_PTR result = 0;
         ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kStart, &result));
-        // A second is far below the host's two-second drip and the connect time-out, far above what a loaded
-        // machine adds to an answer.
-        TAnswerProbe probe(main, 20, 1000);
+        // A second and a half is below the host's two-second drip and far below the connect time-out, and above
+        // what a machine with every core busy adds to an answer (a second, seen once).
+        TAnswerProbe probe(main, 20, 1500);
         *reached = WaitUntil(done, untilMs);
         probe.Stop();
         EXPECT_EQ(probe.Failures(), 0) << "longest answer " << probe.LongestMs() << " ms";
