@@ -526,6 +526,8 @@ void PostClick(HWND button) {
 
 namespace {
 
+constexpr std::uint32_t kSheetBackground = 0xFFD8D8D8u;
+
 // The window's screen rectangle; its size into w and h.
 RECT SizedScreenRect(HWND wnd, int& w, int& h) {
     RECT r{};
@@ -573,8 +575,19 @@ void Shot(HWND wnd, const std::wstring& name) {
 TSheetTile SheetTile(HWND wnd, const std::wstring& label) {
     TSheetTile tile;
     tile.Label = label;
-    if (wnd)
-        tile.Pixels = SettledPixels(wnd, tile.Width, tile.Height);
+    if (!wnd)
+        return tile;
+    tile.Pixels = SettledPixels(wnd, tile.Width, tile.Height);
+    // Outside a shaped window's region the screen shows whatever lies under it at that moment: the sheet's own
+    // background there, so that two runs give the same sheet.
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(wnd, shape);
+    if (kind == SIMPLEREGION || kind == COMPLEXREGION)
+        for (int y = 0; y < tile.Height; ++y)
+            for (int x = 0; x < tile.Width; ++x)
+                if (!PtInRegion(shape, x, y))
+                    tile.Pixels[static_cast<size_t>(y) * tile.Width + x] = kSheetBackground;
+    DeleteObject(shape);
     return tile;
 }
 
@@ -617,7 +630,7 @@ void ShotSheet(const std::vector<TSheetTile>& tiles,
     }
     HGDIOBJ oldBitmap = SelectObject(dc, dib);
     auto* px = static_cast<std::uint32_t*>(bits);
-    std::fill(px, px + static_cast<size_t>(width) * height, 0xFFD8D8D8u);
+    std::fill(px, px + static_cast<size_t>(width) * height, kSheetBackground);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TSheetTile& t = tiles[i];
         for (int ty = 0; ty < t.Height; ++ty)
