@@ -244,8 +244,7 @@ TAAForm1::~TAAForm1() = default;
 void TAAForm1::Shutdown() {
     destroying_ = true;
     imapDownload_.Cancel();
-    delete Engine_;
-    Engine_ = nullptr;
+    Engine_.reset();
     if (TrayIcon)
         TrayIcon->SetIconVisible(false);
 }
@@ -255,8 +254,7 @@ void TAAForm1::BeforeDestruction() {
     // The download hands nothing more to a window that is going. The engine stops while the window and the
     // controls it reports to still exist; the rest goes with the form.
     imapDownload_.Cancel();
-    delete Engine_;
-    Engine_ = nullptr;
+    Engine_.reset();
     TForm::BeforeDestruction();
 }
 
@@ -946,7 +944,7 @@ void TAAForm1::FormCreate() {
     } catch (...) {
         ReportCaught("TAAForm1::FormCreate: skin");
     }
-    Engine_ = new TNotifierEngine(this, Lists, Settings, State, Run, Lang, TrayIcon, *this);
+    Engine_ = std::make_unique<TNotifierEngine>(this, Lists, Settings, State, Run, Lang, TrayIcon, *this);
     Engine_->SetName(L"NotifierEngine");
     Engine_->SetFormatSettings(Fs);
     Engine_->SetAlertStyle();

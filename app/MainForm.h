@@ -143,7 +143,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void SaveSettings() override;
     void FirstChecksFailed(const std::wstring& notice) override;
 
-    TNotifierEngine* Engine() const { return Engine_; }
+    TNotifierEngine* Engine() const { return Engine_.get(); }
 
     // TLanguageSink.
     void SetResourceStrings(uint8_t langIndex) override;
@@ -277,7 +277,11 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     TbsSelectSkinDialog* SelectSkinDialog1 = nullptr;
     TbsSkinOpenSoundDialog* OpenSoundDialog = nullptr;
     TbsSkinOpenDialog* OpenDialog = nullptr;
-    TNotifierEngine* Engine_ = nullptr;
+    // The engine reports to the tray icon, the lists and the labels above, so it must end first: Shutdown and
+    // BeforeDestruction reset it while the window and its controls still exist (the form's owned components go
+    // only after that, in TForm::BeforeDestruction). A form whose construction threw ends it here, as a member,
+    // before the form's own components are torn down.
+    std::unique_ptr<TNotifierEngine> Engine_;
     TImapListDownload imapDownload_;
 
     std::wstring boxCaption_ = L"Внимание";  // the message-box caption (language line 1)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AnswerProbe.h"
+#include "AnsweredWhileProbe.h"
 #include "PickerHost.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/SysUtils.h"
@@ -109,7 +109,7 @@ TEST_F(PickerLists, ALargeFolderComesInWhileTheWindowAnswers) {
         folders.push_back(L"Папка " + std::to_wstring(i));
     TempTree tree(L"large", folders, {});
     auto* list = Place<DirList>(10, 10, 180, 200);
-    TAnswerProbe probe([&] { return list->Listing(); });
+    TAnsweredWhileProbe probe([&] { return list->Listing(); });
     ASSERT_TRUE(PumpUntil([&] { return probe.Answered() > 0; }));
     list->SetDirectory(tree.Root());
     EXPECT_TRUE(list->Listing());

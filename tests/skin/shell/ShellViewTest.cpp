@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "AnswerProbe.h"
+#include "AnsweredWhileProbe.h"
 #include "ShellTestUnit.h"
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
@@ -484,7 +484,7 @@ TEST_F(ShellViewTest, ALargeFolderIsListedWhileTheWindowAnswers) {
         PutFile(large.File(want[i]));
     int listed = 0;
     view_->OnListed = [&](TObject*) { ++listed; };
-    TAnswerProbe probe([&] { return view_->Listing(); });
+    TAnsweredWhileProbe probe([&] { return view_->Listing(); });
     ASSERT_TRUE(PumpUntil([&] { return probe.Answered() > 0; }));
     view_->SetPath(large.Path());
     EXPECT_TRUE(view_->Listing()) << "two thousand items take a while";

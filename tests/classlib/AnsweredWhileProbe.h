@@ -1,7 +1,7 @@
-// A question asked of the test's GUI thread from another thread, again and again: a thread sends a message to a
-// window of the GUI thread as soon as the previous one was answered, and the window counts the questions it answers
-// while a condition (checked on the GUI thread) holds. A window that answers other threads while a long piece of work
-// runs shows that the work leaves the GUI thread free. No time is measured.
+// Counts the questions a window of the test's GUI thread answers while a condition holds: another thread sends it a
+// message as soon as the previous one was answered, and the window counts the answers given while the condition
+// (checked on the GUI thread) holds. A window that answers other threads while a long piece of work runs shows that
+// the work leaves the GUI thread free. No time is measured (TAnswerProbe of the shared test support times answers).
 #pragma once
 
 #include <windows.h>
@@ -10,12 +10,12 @@
 #include <functional>
 #include <thread>
 
-class TAnswerProbe {
+class TAnsweredWhileProbe {
   public:
     // While: checked on the GUI thread at each question (e.g. "a listing is under way").
-    explicit TAnswerProbe(std::function<bool()> While) : while_(std::move(While)) {
+    explicit TAnsweredWhileProbe(std::function<bool()> While) : while_(std::move(While)) {
         WNDCLASSW wc{};
-        wc.lpfnWndProc = &TAnswerProbe::Proc;
+        wc.lpfnWndProc = &TAnsweredWhileProbe::Proc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TrelmAnswerProbe";
         RegisterClassW(&wc);  // once per process; a second registration fails harmlessly
@@ -30,7 +30,7 @@ class TAnswerProbe {
             ended_ = true;
         });
     }
-    ~TAnswerProbe() {
+    ~TAnsweredWhileProbe() {
         stop_ = true;
         // The thread may wait for an answer: the GUI thread answers until it has ended.
         while (!ended_) {
@@ -44,8 +44,8 @@ class TAnswerProbe {
         thread_.join();
         DestroyWindow(window_);
     }
-    TAnswerProbe(const TAnswerProbe&) = delete;
-    TAnswerProbe& operator=(const TAnswerProbe&) = delete;
+    TAnsweredWhileProbe(const TAnsweredWhileProbe&) = delete;
+    TAnsweredWhileProbe& operator=(const TAnsweredWhileProbe&) = delete;
 
     // Questions answered while the condition held.
     int AnsweredWhile() const { return answeredWhile_; }
@@ -54,7 +54,7 @@ class TAnswerProbe {
   private:
     static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (Msg == WM_APP)
-            if (auto* self = reinterpret_cast<TAnswerProbe*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA))) {
+            if (auto* self = reinterpret_cast<TAnsweredWhileProbe*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA))) {
                 ++self->answered_;
                 if (self->while_())
                     ++self->answeredWhile_;
