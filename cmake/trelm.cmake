@@ -50,7 +50,7 @@ function(trelm_add_gtest name)
     cmake_parse_arguments(T "DISPLAY" "TIMEOUT;LANE;SECONDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/testsupport)
     # The test's own sources build for a quick compile (a third less time than -O2); the libraries under test keep
     # the build's optimisation, and no test measures the speed of its own code (benchmarks are tools).
     target_compile_options(${name} PRIVATE ${TRELM_TEST_CODE_OPTIONS})

@@ -24,7 +24,7 @@
 #include "base/Utf.h"
 #include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/classlib/ContrastRatio.h"
 #include "classlib/ScreenGrab.h"
 #include "skin/pages/SkinPageControl.h"

@@ -30,7 +30,7 @@
 #include "identity/MachineId.h"
 #include "skin/menus/MenuLevelProps.h"
 #include "tests/classlib/ContrastRatio.h"
-#include "tests/TestInput.h"
+#include "testsupport/TestInput.h"
 #include "classlib/ScreenGrab.h"
 
 using namespace trelm_test;

@@ -12,7 +12,7 @@
 #include "classlib/ComCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
-#include "tests/TestInput.h"
+#include "testsupport/TestInput.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "classlib/ImgList.h"
 #include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {

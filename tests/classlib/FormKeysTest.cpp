@@ -8,7 +8,7 @@
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
-#include "tests/TestInput.h"
+#include "testsupport/TestInput.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {

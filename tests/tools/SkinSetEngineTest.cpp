@@ -14,7 +14,7 @@
 #include "classlib/Forms.h"
 #include "skin/core/SkinData.h"
 #include "skin/core/SkinListResource.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
 

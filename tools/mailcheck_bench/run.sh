@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/x86_64}" && pwd)
 runs=${2:-9}
 dir=$build/bench-data/dovecot
-fixture=$root/tests/netlib/dovecot-fixture.sh
-ctl=$root/tests/netlib/dovecot-ctl.sh
+fixture=$root/testsupport/dovecot-fixture.sh
+ctl=$root/testsupport/dovecot-ctl.sh
 
 cleanup() {
     [ -n "${proxy:-}" ] && kill "$proxy" 2>/dev/null || true

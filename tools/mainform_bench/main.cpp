@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/InProcessMainForm.h"
+#include "testsupport/InProcessMainForm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/x86_64}" && pwd)
 seconds=${2:-60}
 dir=$build/bench-data/notifier-dovecot
-fixture=$root/tests/netlib/dovecot-fixture.sh
+fixture=$root/testsupport/dovecot-fixture.sh
 
 trap 'bash "$fixture" stop "$dir" >/dev/null 2>&1 || true' EXIT
 bash "$fixture" start "$dir" >/dev/null
@@ -27,5 +27,5 @@ elif [ "$seconds" = accounts ]; then
 else
     set -- exe "$seconds"
 fi
-NETLIB_DOVECOT_DIR=$dir NETLIB_DOVECOT_CTL=$root/tests/netlib/dovecot-ctl.sh \
+NETLIB_DOVECOT_DIR=$dir NETLIB_DOVECOT_CTL=$root/testsupport/dovecot-ctl.sh \
     "$build/wine-run" "$build/bin/notifier_probe.exe" "$@"

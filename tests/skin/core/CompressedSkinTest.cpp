@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/core/CompressedSkin.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/skin/core/SkinDataFixtures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "skin/core/CompressedSkin.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 namespace hostile_skin {
 

@@ -8,7 +8,7 @@
 
 #include "classlib/SysUtils.h"
 #include "skin/core/CompressedSkin.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 namespace skin_fixture {
 

@@ -7,7 +7,7 @@
 
 #include "classlib/Forms.h"
 #include "skin/core/SkinData.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/classlib/WindowTestUtil.h"
 #include "tests/skin/core/SkinDataFixtures.h"
 

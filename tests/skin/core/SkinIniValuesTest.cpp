@@ -5,7 +5,7 @@
 
 #include "classlib/IniFiles.h"
 #include "skin/core/SkinIniValues.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/skin/core/SkinDataFixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/Files.h"
 #include "base/Utf.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/TestProcess.h"
 #include "tests/skin/core/HostileSkins.h"
 #include "tests/skin/core/SkinDataFixtures.h"

@@ -13,7 +13,7 @@
 #include "skin/core/SkinData.h"
 #include "skin/core/SkinIniValues.h"
 #include "skin/core/SkinValueCheck.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 #include "tests/skin/core/HostileSkins.h"
 
 namespace {

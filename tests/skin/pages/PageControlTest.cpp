@@ -12,7 +12,7 @@
 #include "ControlTestSupport.h"
 #include "skin/boxes/SkinUpDown.h"
 #include "skin/pages/SkinPageControl.h"
-#include "tests/TestInput.h"
+#include "testsupport/TestInput.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <openssl/ssl.h>
 
 #include "netlib/net_socket.h"
-#include "tests/TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 namespace nettest {
 

@@ -14,7 +14,7 @@
 #include "classlib/OutsideControls.h"
 #include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
-#include "tests/TestInput.h"
+#include "testsupport/TestInput.h"
 #include "classlib/ScreenGrab.h"
 
 namespace trelm_test {
