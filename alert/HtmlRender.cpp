@@ -155,14 +155,16 @@ class Renderer {
 
     // ---- one line ----
     std::wstring LayOut(std::wstring& s, Line& line, int x0, int top, int bottom);
-    bool Tag(const std::wstring& tag,
-             std::wstring& s,
-             Line& line,
-             int& x,
-             int top,
-             int bottom,
-             bool lineHasContent,
-             bool& endLine);
+    bool Tag(const std::wstring& tag, Line& line, int& x, int top, int bottom, bool lineHasContent, bool& endLine);
+    bool OpenTag(const std::wstring& name,
+                 const std::wstring& tag,
+                 Line& line,
+                 int& x,
+                 int top,
+                 int bottom,
+                 bool lineHasContent,
+                 bool& endLine);
+    void CloseTag(const std::wstring& name, bool& endLine);
     void TextRun(const std::wstring& run, Line& line, int& x, int bottom);
     // The run as drawn: "&nbsp;", "&lt;" and "&gt;" replaced.
     static std::wstring Shown(std::wstring run);
@@ -180,6 +182,27 @@ class Renderer {
     void DrawPicture(const Picture& pic, const TRect& r);
     void Body(const std::wstring& tag, const std::wstring& upper);
     void ListMark(const std::wstring& upper, int& x, int top, int bottom);
+
+    // ---- what the tags do ----
+    void StartLink(const std::wstring& tag);
+    void EndLink();
+    bool LineBreak(bool lineHasContent);  // whether the break ends the line
+    void StartBlink();
+    void StartFont(const std::wstring& upper);
+    static int FontPoints(const std::wstring& upper);
+    void EndFont();
+    void StartHighlight();
+    void EndHighlight();
+    void HorizontalRule(const std::wstring& upper, int bottom);
+    void IndentTo(const std::wstring& upper, int& x);
+    bool ListItem(const std::wstring& upper, int& x, int top, int bottom, bool lineHasContent);
+    bool StartList(const std::wstring& name, bool lineHasContent);
+    void EndList(const std::wstring& name);
+    void Offset(const std::wstring& upper, int& x);
+    void StartParagraph(const std::wstring& upper, int top, int bottom);
+    void EndParagraph();
+    void ParagraphBand(int top, int bottom);
+    void StartSpan(const std::wstring& upper);
 
     TCanvas* canvas_;
     HDC dc_;
@@ -259,13 +282,7 @@ void Renderer::Run(const std::wstring& text) {
             st_ = start;
             pass_ = Pass::Place;
             // A paragraph's background goes on over the lines it wraps to (its P tag fills only the line it is on).
-            if (start.paraBg != clNone && !p_.HitOnly) {
-                const TRect band{rect_.Left, top, rect_.Right, top + full};
-                if (start.paraBgTo != clNone)
-                    Gradient(band, start.paraBg, start.paraBgTo, true);
-                else
-                    Fill(band, start.paraBg);
-            }
+            ParagraphBand(top, top + full);
             LayOut(consumed, line, left, top, top + full);
         }
         r_.XSize = std::max(r_.XSize, line.width + 2);
@@ -349,12 +366,12 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
         const std::wstring tag = s.substr(0, close + 1);
         bool tagEndsLine = false;
         const int xBefore = x;
-        const bool keep = Tag(tag, s, line, x, top, bottom, hasContent, tagEndsLine);
+        const bool keep = Tag(tag, line, x, top, bottom, hasContent, tagEndsLine);
         if (x != xBefore && StartsWith(UpperCase(tag), L"<IMG")) {
             hasContent = true;  // a placed picture counts as the line's content
             st_.paraEnded = false;
         }
-        if (keep) {             // the tag starts the next line
+        if (keep) {  // the tag starts the next line
             endLine = true;
             break;
         }
@@ -702,193 +719,65 @@ void Renderer::ListMark(const std::wstring& upper, int& x, int top, int bottom) 
 // Handles one tag. Returns true when the tag must start the next line (it stays in the text); sets endLine when
 // the tag ends the current line after being consumed.
 bool Renderer::Tag(const std::wstring& tag,
-                   std::wstring& s,
                    Line& line,
                    int& x,
                    int top,
                    int bottom,
                    bool lineHasContent,
                    bool& endLine) {
-    (void)s;
     bool closing = false;
     const std::wstring name = HtmlTagName(tag, closing);
-    const std::wstring upper = UpperCase(tag);
-    const bool measuring = pass_ == Pass::Measure;
-    const bool hovered = st_.linkNo + (closing ? 0 : 1) == p_.HoverLink;
     if (closing) {
-        if (name == L"A") {
-            st_.font.underline = false;
-            st_.font.color = st_.linkSaved.color;
-            st_.brush = st_.linkSavedBrush;
-            st_.inLink = false;
-            if (Drawing() && p_.FocusLink >= 0 && p_.FocusLink == st_.linkNo - 1 && !linkArea_.IsEmpty()) {
-                RECT fr{linkArea_.Left, linkArea_.Top, linkArea_.Right, linkArea_.Bottom};
-                DrawFocusRect(dc_, &fr);
-            }
-        } else if (name == L"B") {
-            st_.font.bold = false;
-        } else if (StartsWith(name, L"B")) {
-            st_.font.color = st_.blinkSavedColor;
-        } else if (name == L"E") {
-            st_.err = false;
-        } else if (StartsWith(name, L"FONT")) {
-            if (!st_.fontStack.empty()) {
-                st_.font = st_.fontStack.back().first;
-                st_.brush = st_.fontStack.back().second;
-                st_.fontStack.pop_back();
-            }
-        } else if (StartsWith(name, L"HI")) {
-            st_.font.color = st_.hiSavedColor;
-            st_.brush = st_.hiSavedBrush;
-        } else if (name == L"I") {
-            st_.font.italic = false;
-        } else if (StartsWith(name, L"LI")) {
-            endLine = true;
-        } else if (StartsWith(name, L"OL") || StartsWith(name, L"UL")) {
-            st_.listLevel = std::max(0, st_.listLevel - 1);
-            if (st_.listLevel == 0 && name[0] == L'O')
-                st_.ofs = 0;
-        } else if (name == L"P") {
-            endLine = true;
-            st_.paraEnded = true;
-            st_.paraBg = st_.paraBgTo = clNone;
-            // Drawing and hit-testing both reset the alignment here; the measure pass keeps it for its line.
-            if (!measuring)
-                st_.align = 0;
-        } else if (name == L"R") {
-            st_.rotation = 0;
-        } else if (name == L"S" || StartsWith(name, L"ST")) {
-            st_.font.strike = false;
-        } else if (StartsWith(name, L"SU")) {
-            st_.sub = st_.sup = false;
-        } else if (StartsWith(name, L"SP")) {
-            st_.brush = st_.spanSavedBrush;
-        } else if (StartsWith(name, L"SH")) {
-            st_.shadow = false;
-        } else if (name == L"U") {
-            st_.font.underline = false;
-        } else if (name == L"Z") {
-            st_.hidden = false;
-        }
+        CloseTag(name, endLine);
         return false;
     }
+    return OpenTag(name, tag, line, x, top, bottom, lineHasContent, endLine);
+}
 
+// Tags are told apart by their name or its first letters, in this order (BR before BODY before BL, IND before
+// IMG, ...).
+bool Renderer::OpenTag(const std::wstring& name,
+                       const std::wstring& tag,
+                       Line& line,
+                       int& x,
+                       int top,
+                       int bottom,
+                       bool lineHasContent,
+                       bool& endLine) {
+    const std::wstring upper = UpperCase(tag);
     if (name == L"A") {
-        st_.linkSaved = st_.font;
-        st_.linkSavedBrush = st_.brush;
-        ++st_.linkNo;
-        st_.inLink = true;
-        st_.href = HtmlAttribute(tag, L"HREF");
-        st_.title = HtmlAttribute(tag, L"TITLE");
-        st_.font.underline = !p_.HoverEnabled || hovered;
-        if (hovered && p_.HoverFontColor != clNone)
-            SetColor(p_.HoverFontColor);
-        else
-            SetColor(p_.URLColor);
-        if (hovered && p_.HoverBrushColor != clNone)
-            SetBrush(p_.HoverBrushColor);
+        StartLink(tag);
     } else if (name == L"B") {
         st_.font.bold = true;
     } else if (StartsWith(name, L"BR")) {
-        if (measuring)
-            r_.PlainText += L'\r';
-        // Right after a closing P the line is ended already.
-        endLine = !(st_.paraEnded && !lineHasContent);
-        st_.paraEnded = false;
+        endLine = LineBreak(lineHasContent);
     } else if (StartsWith(name, L"BODY")) {
         Body(tag, upper);
     } else if (StartsWith(name, L"BL")) {
-        st_.blinkSavedColor = st_.font.color;
-        if (!p_.BlinkVisible && background_ != clNone)
-            st_.font.color = background_;
+        StartBlink();
     } else if (name == L"E") {
         st_.err = true;
     } else if (StartsWith(name, L"FONT")) {
-        st_.fontStack.emplace_back(st_.font, st_.brush);
-        const std::wstring face = HtmlAttribute(upper, L"FACE");
-        if (!face.empty())
-            st_.font.name = face;
-        const std::wstring color = HtmlAttribute(upper, L"COLOR");
-        if (!color.empty())
-            SetColor(HtmlColor(color));
-        const std::wstring bg = HtmlAttribute(upper, L"BGCOLOR");
-        if (!bg.empty())
-            SetBrush(HtmlColor(bg));
-        const std::wstring size = HtmlLooseAttribute(upper, L"SIZE");
-        int pt = 0;
-        if (!size.empty()) {
-            static const int kSizes[] = {0, 8, 10, 12, 14, 16};
-            const int n = HtmlLeadingNumber(size);
-            pt = (n >= 1 && n <= 5) ? kSizes[n] : n;
-        }
-        const std::wstring style = HtmlAttribute(upper, L"STYLE");
-        const std::size_t fsz = style.find(L"FONT-SIZE:");
-        if (fsz != std::wstring::npos) {
-            const std::size_t ptPos = style.find(L"PT", fsz);
-            pt = HtmlLeadingNumber(
-                style.substr(fsz + 10, ptPos == std::wstring::npos ? std::wstring::npos : ptPos - fsz - 10));
-        }
-        if (pt > 0)
-            st_.font.height = PointsToHeight(std::min(pt, 400));
+        StartFont(upper);
     } else if (StartsWith(name, L"HI")) {
-        st_.hiSavedColor = st_.font.color;
-        st_.hiSavedBrush = st_.brush;
-        SetBrush(clHighlight);
-        SetColor(clHighlightText);
+        StartHighlight();
     } else if (StartsWith(name, L"HR")) {
-        if (Drawing()) {
-            const std::wstring c = HtmlAttribute(upper, L"COLOR");
-            const TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c.empty() ? clBlack : HtmlColor(c))));
-            const TSelectObjectGuard selected(dc_, pen.Get());
-            MoveToEx(dc_, rect_.Left, bottom, nullptr);
-            LineTo(dc_, rect_.Right, bottom);
-        }
+        HorizontalRule(upper, bottom);
         endLine = true;
     } else if (name == L"I") {
         st_.font.italic = true;
     } else if (StartsWith(name, L"IND")) {
-        const int ind = HtmlLeadingNumber(HtmlLooseAttribute(upper, L"X"));
-        if (x < lineX0_ + ind)
-            x = lineX0_ + ind;
+        IndentTo(upper, x);
     } else if (StartsWith(name, L"IMG")) {
         return Picture_(tag, upper, line, x, top, bottom, lineHasContent);
     } else if (StartsWith(name, L"LI")) {
-        if (liOnLine_ || (lineHasContent && measuring))
-            return true;
-        liOnLine_ = true;
-        ListMark(upper, x, top, bottom);
+        return ListItem(upper, x, top, bottom, lineHasContent);
     } else if (StartsWith(name, L"OL") || StartsWith(name, L"UL")) {
-        if (lineHasContent && measuring)
-            return true;
-        ++st_.listLevel;
-        st_.ordered = name[0] == L'O';
-        if (st_.ordered)
-            st_.counter = 1;
+        return StartList(name, lineHasContent);
     } else if (StartsWith(name, L"OFS")) {
-        st_.ofs = HtmlLeadingNumber(HtmlLooseAttribute(upper, L"X"));
-        x = lineX0_ + st_.ofs;
+        Offset(upper, x);
     } else if (name == L"P") {
-        const std::wstring align = HtmlAttribute(upper, L"ALIGN");
-        if (align.find(L"RIGHT") != std::wstring::npos)
-            st_.align = 1;
-        else if (align.find(L"LEFT") != std::wstring::npos)
-            st_.align = 0;
-        else if (align.find(L"CENTER") != std::wstring::npos)
-            st_.align = 2;
-        const std::wstring indent = HtmlAttribute(upper, L"INDENT");
-        if (!indent.empty())
-            st_.indent = HtmlLeadingNumber(indent);
-        const std::wstring bg = HtmlAttribute(upper, L"BGCOLOR");
-        st_.paraBg = bg.empty() ? clNone : HtmlColor(bg);
-        const std::wstring bgTo = HtmlAttribute(upper, L"BGCOLORTO");
-        st_.paraBgTo = bgTo.empty() ? clNone : HtmlColor(bgTo);
-        if (Drawing() && st_.paraBg != clNone) {
-            const TRect band{rect_.Left, top, rect_.Right, bottom};
-            if (st_.paraBgTo != clNone)
-                Gradient(band, st_.paraBg, st_.paraBgTo, true);
-            else
-                Fill(band, st_.paraBg);
-        }
+        StartParagraph(upper, top, bottom);
     } else if (name == L"R") {
         st_.rotation = HtmlLeadingNumber(HtmlLooseAttribute(upper, L"A")) * 10;
     } else if (name == L"S" || StartsWith(name, L"ST")) {
@@ -898,11 +787,7 @@ bool Renderer::Tag(const std::wstring& tag,
     } else if (name == L"SUP") {
         st_.sup = true;
     } else if (StartsWith(name, L"SP")) {
-        st_.spanSavedBrush = st_.brush;
-        const std::wstring style = HtmlAttribute(upper, L"STYLE");
-        const std::size_t p = style.find(L"BACKGROUND-COLOR:");
-        if (p != std::wstring::npos)
-            SetBrush(HexColor(Trim(style.substr(p + 17))));
+        StartSpan(upper);
     } else if (StartsWith(name, L"SH")) {
         st_.shadow = true;
     } else if (name == L"U") {
@@ -911,6 +796,237 @@ bool Renderer::Tag(const std::wstring& tag,
         st_.hidden = true;
     }
     return false;
+}
+
+// Closing tags are told apart the same way (/B before other closing tags beginning with B, /SU before /SP).
+void Renderer::CloseTag(const std::wstring& name, bool& endLine) {
+    if (name == L"A") {
+        EndLink();
+    } else if (name == L"B") {
+        st_.font.bold = false;
+    } else if (StartsWith(name, L"B")) {
+        st_.font.color = st_.blinkSavedColor;
+    } else if (name == L"E") {
+        st_.err = false;
+    } else if (StartsWith(name, L"FONT")) {
+        EndFont();
+    } else if (StartsWith(name, L"HI")) {
+        EndHighlight();
+    } else if (name == L"I") {
+        st_.font.italic = false;
+    } else if (StartsWith(name, L"LI")) {
+        endLine = true;
+    } else if (StartsWith(name, L"OL") || StartsWith(name, L"UL")) {
+        EndList(name);
+    } else if (name == L"P") {
+        EndParagraph();
+        endLine = true;
+    } else if (name == L"R") {
+        st_.rotation = 0;
+    } else if (name == L"S" || StartsWith(name, L"ST")) {
+        st_.font.strike = false;
+    } else if (StartsWith(name, L"SU")) {
+        st_.sub = st_.sup = false;
+    } else if (StartsWith(name, L"SP")) {
+        st_.brush = st_.spanSavedBrush;
+    } else if (StartsWith(name, L"SH")) {
+        st_.shadow = false;
+    } else if (name == L"U") {
+        st_.font.underline = false;
+    } else if (name == L"Z") {
+        st_.hidden = false;
+    }
+}
+
+void Renderer::StartLink(const std::wstring& tag) {
+    st_.linkSaved = st_.font;
+    st_.linkSavedBrush = st_.brush;
+    ++st_.linkNo;
+    st_.inLink = true;
+    st_.href = HtmlAttribute(tag, L"HREF");
+    st_.title = HtmlAttribute(tag, L"TITLE");
+    const bool hovered = st_.linkNo == p_.HoverLink;
+    st_.font.underline = !p_.HoverEnabled || hovered;
+    if (hovered && p_.HoverFontColor != clNone)
+        SetColor(p_.HoverFontColor);
+    else
+        SetColor(p_.URLColor);
+    if (hovered && p_.HoverBrushColor != clNone)
+        SetBrush(p_.HoverBrushColor);
+}
+
+void Renderer::EndLink() {
+    st_.font.underline = false;
+    st_.font.color = st_.linkSaved.color;
+    st_.brush = st_.linkSavedBrush;
+    st_.inLink = false;
+    if (Drawing() && p_.FocusLink >= 0 && p_.FocusLink == st_.linkNo - 1 && !linkArea_.IsEmpty()) {
+        RECT fr{linkArea_.Left, linkArea_.Top, linkArea_.Right, linkArea_.Bottom};
+        DrawFocusRect(dc_, &fr);
+    }
+}
+
+bool Renderer::LineBreak(bool lineHasContent) {
+    if (pass_ == Pass::Measure)
+        r_.PlainText += L'\r';
+    // Right after a closing P the line is ended already.
+    const bool endsLine = !(st_.paraEnded && !lineHasContent);
+    st_.paraEnded = false;
+    return endsLine;
+}
+
+void Renderer::StartBlink() {
+    st_.blinkSavedColor = st_.font.color;
+    if (!p_.BlinkVisible && background_ != clNone)
+        st_.font.color = background_;
+}
+
+void Renderer::StartFont(const std::wstring& upper) {
+    st_.fontStack.emplace_back(st_.font, st_.brush);
+    const std::wstring face = HtmlAttribute(upper, L"FACE");
+    if (!face.empty())
+        st_.font.name = face;
+    const std::wstring color = HtmlAttribute(upper, L"COLOR");
+    if (!color.empty())
+        SetColor(HtmlColor(color));
+    const std::wstring bg = HtmlAttribute(upper, L"BGCOLOR");
+    if (!bg.empty())
+        SetBrush(HtmlColor(bg));
+    const int pt = FontPoints(upper);
+    if (pt > 0)
+        st_.font.height = PointsToHeight(std::min(pt, 400));
+}
+
+// SIZE 1 to 5 are the usual steps, another number that many points; a FONT-SIZE in STYLE wins. 0: no size.
+int Renderer::FontPoints(const std::wstring& upper) {
+    const std::wstring size = HtmlLooseAttribute(upper, L"SIZE");
+    int pt = 0;
+    if (!size.empty()) {
+        static const int kSizes[] = {0, 8, 10, 12, 14, 16};
+        const int n = HtmlLeadingNumber(size);
+        pt = (n >= 1 && n <= 5) ? kSizes[n] : n;
+    }
+    const std::wstring style = HtmlAttribute(upper, L"STYLE");
+    const std::size_t fsz = style.find(L"FONT-SIZE:");
+    if (fsz != std::wstring::npos) {
+        const std::size_t ptPos = style.find(L"PT", fsz);
+        pt = HtmlLeadingNumber(
+            style.substr(fsz + 10, ptPos == std::wstring::npos ? std::wstring::npos : ptPos - fsz - 10));
+    }
+    return pt;
+}
+
+void Renderer::EndFont() {
+    if (st_.fontStack.empty())
+        return;
+    st_.font = st_.fontStack.back().first;
+    st_.brush = st_.fontStack.back().second;
+    st_.fontStack.pop_back();
+}
+
+void Renderer::StartHighlight() {
+    st_.hiSavedColor = st_.font.color;
+    st_.hiSavedBrush = st_.brush;
+    SetBrush(clHighlight);
+    SetColor(clHighlightText);
+}
+
+void Renderer::EndHighlight() {
+    st_.font.color = st_.hiSavedColor;
+    st_.brush = st_.hiSavedBrush;
+}
+
+// One pixel below the line, across the whole area.
+void Renderer::HorizontalRule(const std::wstring& upper, int bottom) {
+    if (!Drawing())
+        return;
+    const std::wstring c = HtmlAttribute(upper, L"COLOR");
+    const TGdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(c.empty() ? clBlack : HtmlColor(c))));
+    const TSelectObjectGuard selected(dc_, pen.Get());
+    MoveToEx(dc_, rect_.Left, bottom, nullptr);
+    LineTo(dc_, rect_.Right, bottom);
+}
+
+void Renderer::IndentTo(const std::wstring& upper, int& x) {
+    const int ind = HtmlLeadingNumber(HtmlLooseAttribute(upper, L"X"));
+    if (x < lineX0_ + ind)
+        x = lineX0_ + ind;
+}
+
+// Returns true when the item must start the next line.
+bool Renderer::ListItem(const std::wstring& upper, int& x, int top, int bottom, bool lineHasContent) {
+    if (liOnLine_ || (lineHasContent && pass_ == Pass::Measure))
+        return true;
+    liOnLine_ = true;
+    ListMark(upper, x, top, bottom);
+    return false;
+}
+
+// Returns true when the list must start the next line.
+bool Renderer::StartList(const std::wstring& name, bool lineHasContent) {
+    if (lineHasContent && pass_ == Pass::Measure)
+        return true;
+    ++st_.listLevel;
+    st_.ordered = name[0] == L'O';
+    if (st_.ordered)
+        st_.counter = 1;
+    return false;
+}
+
+void Renderer::EndList(const std::wstring& name) {
+    st_.listLevel = std::max(0, st_.listLevel - 1);
+    if (st_.listLevel == 0 && name[0] == L'O')
+        st_.ofs = 0;
+}
+
+void Renderer::Offset(const std::wstring& upper, int& x) {
+    st_.ofs = HtmlLeadingNumber(HtmlLooseAttribute(upper, L"X"));
+    x = lineX0_ + st_.ofs;
+}
+
+void Renderer::StartParagraph(const std::wstring& upper, int top, int bottom) {
+    const std::wstring align = HtmlAttribute(upper, L"ALIGN");
+    if (align.find(L"RIGHT") != std::wstring::npos)
+        st_.align = 1;
+    else if (align.find(L"LEFT") != std::wstring::npos)
+        st_.align = 0;
+    else if (align.find(L"CENTER") != std::wstring::npos)
+        st_.align = 2;
+    const std::wstring indent = HtmlAttribute(upper, L"INDENT");
+    if (!indent.empty())
+        st_.indent = HtmlLeadingNumber(indent);
+    const std::wstring bg = HtmlAttribute(upper, L"BGCOLOR");
+    st_.paraBg = bg.empty() ? clNone : HtmlColor(bg);
+    const std::wstring bgTo = HtmlAttribute(upper, L"BGCOLORTO");
+    st_.paraBgTo = bgTo.empty() ? clNone : HtmlColor(bgTo);
+    ParagraphBand(top, bottom);
+}
+
+void Renderer::EndParagraph() {
+    st_.paraEnded = true;
+    st_.paraBg = st_.paraBgTo = clNone;
+    // Drawing and hit-testing both reset the alignment here; the measure pass keeps it for its line.
+    if (pass_ != Pass::Measure)
+        st_.align = 0;
+}
+
+// The paragraph's background across the area, behind one line.
+void Renderer::ParagraphBand(int top, int bottom) {
+    if (!Drawing() || st_.paraBg == clNone)
+        return;
+    const TRect band{rect_.Left, top, rect_.Right, bottom};
+    if (st_.paraBgTo != clNone)
+        Gradient(band, st_.paraBg, st_.paraBgTo, true);
+    else
+        Fill(band, st_.paraBg);
+}
+
+void Renderer::StartSpan(const std::wstring& upper) {
+    st_.spanSavedBrush = st_.brush;
+    const std::wstring style = HtmlAttribute(upper, L"STYLE");
+    const std::size_t p = style.find(L"BACKGROUND-COLOR:");
+    if (p != std::wstring::npos)
+        SetBrush(HexColor(Trim(style.substr(p + 17))));
 }
 
 }  // namespace

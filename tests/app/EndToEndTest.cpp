@@ -201,6 +201,25 @@ class EndToEndTest : public ::testing::Test {
         EXPECT_EQ(flags.find("\\Seen"), std::string::npos) << user << ": " << flags;
     }
 
+    // ---- the steps of SmokeTheFinishedProgramFromAFirstStartToExit ----
+    struct TSmokeRun;
+    HWND StartShown(const std::wstring& makerHost);
+    void SetCtlText(const wchar_t* name, const std::wstring& text);
+    void Click(const wchar_t* name);
+    HWND DialogWith(const wchar_t* child);
+    // Notes what the popup and the tray tip show now.
+    void Watch(TSmokeRun& run) const;
+    void ExpectUkrainianAndTheServerList(HWND* domains);
+    void AddTheAccountByItsDomain(HWND main, HWND domains);
+    void PickTheSoundInItsDialog();
+    void AddTheReminderAndSeeItsWarning(TSmokeRun& run);
+    void PickSkin45InItsDialog(HWND main);
+    void ExpectApplyWritesWhatWasEntered(const TSmokeRun& run);
+    void ExpectTheLetterEverywhere(TSmokeRun& run);
+    void ToTheTrayAndBack(TSmokeRun& run);
+    bool ExitByTheTrayMenu();
+    void ExpectEverythingBack(const TSmokeRun& run);
+
     int port_ = 0;
     std::unique_ptr<TNotifierProcess> app_;
     std::wstring soundLog_;
@@ -560,70 +579,98 @@ TEST_F(EndToEndTest, ClosingDuringHostileChecksEndsTheProgramPromptly) {
     }
 }
 
-}  // namespace
-
-// The finished program as a user meets it, through the skinned window: started in Ukrainian with no settings (the
-// server list comes from the maker's host, here a loopback server), an account whose domain is picked in the combo
-// box (host and port follow), a reminder three minutes ahead with a five-minute warning, a sound from the sound
-// dialog and skin 45 from the skin dialog; Apply writes them; the letter comes as a popup, into the letter list and
-// as the tray count, the warning comes as a popup; to the tray and back by the icon; after a restart the settings,
-// the language and the skin are back; Exit ends the process. All along another thread asks the window and every
-// question is answered within 3 s.
-TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
-    FixtureCtl({"reset", "user@example.test"});
-    SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
-    const std::string serverList =
-        "mail.test                    imap.mail.test                          993\r\n"
-        "example.test                 imap.example.test                       " +
-        std::to_string(port_) + "\r\n";
-    nettest::ScriptServer maker(Serve(serverList), nullptr);
-    const std::wstring makerHost = L"127.0.0.1:" + std::to_wstring(maker.Port());
-    app_->WriteFile(L"yazik.txt", std::string("\x02\x00\x00\x00", 4));
-    auto startShown = [&] {
-        EXPECT_TRUE(app_->Start(makerHost)) << app_->LastError();
-        HWND main = nullptr;
-        WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart);
-        return main;
-    };
-    HWND main = startShown();
-    ASSERT_NE(main, nullptr);
-    auto probe = std::make_unique<TAnswerProbe>(main, 20, 3000);
+// What the smoke test's steps hand on to each other.
+struct EndToEndTest::TSmokeRun {
+    HWND main = nullptr;
+    // Asks the window all along; its figures add up over the program's starts.
+    std::unique_ptr<TAnswerProbe> probe;
     ULONGLONG longest = 0;
     int failures = 0, asked = 0;
-    auto endProbe = [&] {
+    SYSTEMTIME due{};  // the reminder's time
+    const std::wstring reminder = L"Нарада";
+    // What the popup and the tray tip have shown so far.
+    bool sawCount = false, sawWarning = false, sawLetterPopup = false;
+    LONG insetX = 0, insetY = 0;  // the frame around the client area, in skin 45
+
+    void EndProbe() {
         probe->Stop();
         longest = std::max(longest, probe->LongestMs());
         failures += probe->Failures();
         asked += probe->Asked();
-    };
-    auto setText = [&](const wchar_t* name, const std::wstring& text) {
-        HWND c = app_->Ctl(name);
-        ASSERT_NE(c, nullptr);
-        SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    };
-    // What each click does is waited for by what it shows.
-    auto click = [&](const wchar_t* name) { ASSERT_TRUE(app_->Press(name)) << WideToUtf8(name); };
-    auto dialogWith = [&](const wchar_t* child) {
-        HWND found = nullptr;
-        WaitUntil(
-            [&] {
-                for (HWND wnd : app_->TopWindows())
-                    if (wnd != app_->MainWindow() && IsWindowVisible(wnd) && TNotifierProcess::Child(wnd, child))
-                        found = wnd;
-                return found != nullptr;
-            },
-            10000);
-        return found;
-    };
+    }
+};
 
-    // Ukrainian from the start file; the server list arrives.
+// Three minutes from now, local time.
+SYSTEMTIME InThreeMinutes() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME ft{};
+    SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER at{};
+    at.LowPart = ft.dwLowDateTime;
+    at.HighPart = ft.dwHighDateTime;
+    at.QuadPart += 3ULL * 60 * 10000000;
+    ft.dwLowDateTime = at.LowPart;
+    ft.dwHighDateTime = at.HighPart;
+    SYSTEMTIME due{};
+    FileTimeToSystemTime(&ft, &due);
+    return due;
+}
+
+HWND EndToEndTest::StartShown(const std::wstring& makerHost) {
+    EXPECT_TRUE(app_->Start(makerHost)) << app_->LastError();
+    HWND main = nullptr;
+    WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart);
+    return main;
+}
+
+// A missing control fails the test but does not end the step.
+void EndToEndTest::SetCtlText(const wchar_t* name, const std::wstring& text) {
+    HWND c = app_->Ctl(name);
+    EXPECT_NE(c, nullptr);
+    if (c)
+        SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// What each click does is waited for by what it shows.
+void EndToEndTest::Click(const wchar_t* name) {
+    EXPECT_TRUE(app_->Press(name)) << WideToUtf8(name);
+}
+
+HWND EndToEndTest::DialogWith(const wchar_t* child) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND wnd : app_->TopWindows())
+                if (wnd != app_->MainWindow() && IsWindowVisible(wnd) && TNotifierProcess::Child(wnd, child))
+                    found = wnd;
+            return found != nullptr;
+        },
+        10000);
+    return found;
+}
+
+void EndToEndTest::Watch(TSmokeRun& run) const {
+    run.sawCount = run.sawCount || Tip().ends_with(L": 1");
+    if (HWND popup = Popup()) {
+        const std::wstring text = WindowText(popup);
+        run.sawWarning = run.sawWarning || text.find(run.reminder) != std::wstring::npos;
+        run.sawLetterPopup = run.sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
+    }
+}
+
+// Ukrainian from the start file; the server list arrives (its domains in *domains).
+void EndToEndTest::ExpectUkrainianAndTheServerList(HWND* domains) {
     EXPECT_TRUE(
         WaitUntil([&] { return SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_GETCURSEL, 0, 0) == 2; }, 5000));
-    HWND domains = app_->Ctl(L"Combo_PNDomain");
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(domains, CB_GETCOUNT, 0, 0) == 2; }, 10000))
-        << SendMessageW(domains, CB_GETCOUNT, 0, 0) << " domains";
+    *domains = app_->Ctl(L"Combo_PNDomain");
+    HWND combo = *domains;
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETCOUNT, 0, 0) == 2; }, 10000))
+        << SendMessageW(combo, CB_GETCOUNT, 0, 0) << " domains";
+}
 
-    // The account: the domain picked from the opened list fills host and port.
+// The account: the domain picked from the opened list fills host and port.
+void EndToEndTest::AddTheAccountByItsDomain(HWND main, HWND domains) {
     SetForegroundWindow(main);
     RECT box{};
     GetWindowRect(domains, &box);
@@ -654,76 +701,60 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return app_->TextOf(L"Edit_PNHostIMAP") == L"imap.example.test"; }, 3000));
     EXPECT_EQ(WindowText(app_->Ctl(L"Spin_PNPortIMAP")), std::to_wstring(port_));
     // The fixture's server answers as localhost, a name the server list does not take.
-    setText(L"Edit_PNHostIMAP", L"localhost");
-    setText(L"Edit_PNLogin", L"user");
-    setText(L"PasswordEdit_PNParol", L"secret");
-    click(L"Button_Dobav");
+    SetCtlText(L"Edit_PNHostIMAP", L"localhost");
+    SetCtlText(L"Edit_PNLogin", L"user");
+    SetCtlText(L"PasswordEdit_PNParol", L"secret");
+    Click(L"Button_Dobav");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Em")) == 1; }, 3000));
-    setText(L"Spin_ProvEmSek", L"30");
+    SetCtlText(L"Spin_ProvEmSek", L"30");
+}
 
-    // The sound from the sound dialog: a file of the program folder, kept bare.
-    click(L"Button_FZvuk");
-    HWND sound = dialogWith(L"FileNameEdit");
+// The sound from the sound dialog: a file of the program folder, kept bare.
+void EndToEndTest::PickTheSoundInItsDialog() {
+    Click(L"Button_FZvuk");
+    HWND sound = DialogWith(L"FileNameEdit");
     ASSERT_NE(sound, nullptr);
     SendMessageW(TNotifierProcess::Child(sound, L"FileNameEdit"), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"budilnik.wav"));
     PostClick(TNotifierProcess::Child(sound, L"OpenButton"));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sound) || !IsWindowVisible(sound); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return app_->TextOf(L"Edit_FZvuk") == L"budilnik.wav"; }, 3000));
+}
 
-    // The reminder: three minutes ahead on that day of the week, warned five minutes before.
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    FILETIME ft{};
-    SystemTimeToFileTime(&now, &ft);
-    ULARGE_INTEGER at{};
-    at.LowPart = ft.dwLowDateTime;
-    at.HighPart = ft.dwHighDateTime;
-    at.QuadPart += 3ULL * 60 * 10000000;
-    ft.dwLowDateTime = at.LowPart;
-    ft.dwHighDateTime = at.HighPart;
-    SYSTEMTIME due{};
-    FileTimeToSystemTime(&ft, &due);
+// The reminder: three minutes ahead on that day of the week, warned five minutes before; the warning comes.
+void EndToEndTest::AddTheReminderAndSeeItsWarning(TSmokeRun& run) {
+    run.due = InThreeMinutes();
     ASSERT_TRUE(app_->ShowPage(1));
-    const std::wstring reminder = L"Нарада";
-    // What the popup and the tray tip have shown so far.
-    bool sawCount = false, sawWarning = false, sawLetterPopup = false;
-    auto watch = [&] {
-        sawCount = sawCount || Tip().ends_with(L": 1");
-        if (HWND popup = Popup()) {
-            const std::wstring text = WindowText(popup);
-            sawWarning = sawWarning || text.find(reminder) != std::wstring::npos;
-            sawLetterPopup = sawLetterPopup || text.find(kPrivet) != std::wstring::npos;
-        }
-    };
-    setText(L"Edit_Sob", reminder);
+    SetCtlText(L"Edit_Sob", run.reminder);
     wchar_t hhnn[8] = {};
-    swprintf(hhnn, 8, L"%02u:%02u", due.wHour, due.wMinute);
-    setText(L"Time_Sob", hhnn);
+    swprintf(hhnn, 8, L"%02u:%02u", run.due.wHour, run.due.wMinute);
+    SetCtlText(L"Time_Sob", hhnn);
     const wchar_t* days[] = {L"Check_Vs",  L"Check_Pn", L"Check_Vt", L"Check_Sr",
                              L"Check_Cht", L"Check_Pt", L"Check_Sb"};
     // The day's box takes the posted click before the reminder is added.
-    HWND day = app_->Ctl(days[due.wDayOfWeek]);
+    HWND day = app_->Ctl(days[run.due.wDayOfWeek]);
     const LRESULT dayBefore = SendMessageW(day, BM_GETCHECK, 0, 0);
     PostClick(day);
-    setText(L"Spin_ZaSkolkPredupr", L"5");
+    SetCtlText(L"Spin_ZaSkolkPredupr", L"5");
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(day, BM_GETCHECK, 0, 0) != dayBefore; }, 3000));
-    click(L"Button_DobavSob");
+    Click(L"Button_DobavSob");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Sob")) == 1; }, 3000));
     // The warning is due at once (a reminder three minutes away, warned five minutes before): it is looked for now,
     // while it is the popup's front page (the letter may come on top of it in any round).
     EXPECT_TRUE(WaitUntil(
         [&] {
-            watch();
-            return sawWarning;
+            Watch(run);
+            return run.sawWarning;
         },
         kRound))
         << "the reminder's warning as a popup";
     ASSERT_TRUE(app_->ShowPage(0));
+}
 
-    // Skin 45 from the skin dialog: it shows at once.
-    click(L"Button_Skin");
-    HWND skins = dialogWith(L"SkinList");
+// Skin 45 from the skin dialog: it shows at once.
+void EndToEndTest::PickSkin45InItsDialog(HWND main) {
+    Click(L"Button_Skin");
+    HWND skins = DialogWith(L"SkinList");
     ASSERT_NE(skins, nullptr);
     HWND skinList = TNotifierProcess::Child(skins, L"SkinList");
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skinList, LB_GETCOUNT, 0, 0) == 87; }, 10000));
@@ -734,13 +765,13 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(skins) || !IsWindowVisible(skins); }, 10000));
     // The skin is in force: the skin button's handler has returned and the window's picture holds still.
     ASSERT_TRUE(Served(main));
-    {
-        RECT shown{};
-        GetWindowRect(main, &shown);
-        SettledGrab(shown);
-    }
+    RECT shown{};
+    GetWindowRect(main, &shown);
+    SettledGrab(shown);
+}
 
-    // Apply: the settings file reads back what was entered.
+// Apply: the settings file reads back what was entered.
+void EndToEndTest::ExpectApplyWritesWhatWasEntered(const TSmokeRun& run) {
     TSettings read;
     TNotifierLists readLists;
     ASSERT_TRUE(ApplyAndRead(read, readLists));
@@ -755,16 +786,18 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     EXPECT_EQ(readLists.Accounts[0]->Domain, L"example.test");
     EXPECT_EQ(readLists.Accounts[0]->HostIMAP, L"localhost");
     EXPECT_EQ(readLists.Accounts[0]->PortIMAP, port_);
-    EXPECT_EQ(readLists.Events[0]->Name, reminder);
-    EXPECT_TRUE(readLists.Events[0]->DnNedel[due.wDayOfWeek == 0 ? 7 : due.wDayOfWeek]);
+    EXPECT_EQ(readLists.Events[0]->Name, run.reminder);
+    EXPECT_TRUE(readLists.Events[0]->DnNedel[run.due.wDayOfWeek == 0 ? 7 : run.due.wDayOfWeek]);
     EXPECT_EQ(readLists.ImapServers.size(), 2u);
+}
 
-    // The letter: the tray count, a row of the letter list, a popup. While the warning is up the tray tip names the
-    // reminder; once the popup is closed the next round shows the count. The letter's page lies in front of the
-    // warning's, or behind it when the warning came second.
+// The letter: the tray count, a row of the letter list, a popup. While the warning is up the tray tip names the
+// reminder; once the popup is closed the next round shows the count. The letter's page lies in front of the
+// warning's, or behind it when the warning came second.
+void EndToEndTest::ExpectTheLetterEverywhere(TSmokeRun& run) {
     ASSERT_TRUE(WaitUntil(
         [&] {
-            watch();
+            Watch(run);
             return Popup() && ListCount(app_->Ctl(L"ListView_Pism")) == 1;
         },
         2 * kRound))
@@ -773,13 +806,13 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(Popup(), L"smoke-popup");
     std::string pagesSeen;
-    if (!sawLetterPopup) {
+    if (!run.sawLetterPopup) {
         for (const std::wstring& page : PopupPages(Popup(), 2)) {
-            sawLetterPopup = sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
+            run.sawLetterPopup = run.sawLetterPopup || page.find(kPrivet) != std::wstring::npos;
             pagesSeen += " [" + WideToUtf8(page) + "]";
         }
     }
-    if (!sawCount) {
+    if (!run.sawCount) {
         // The popup's close cross at its top right corner.
         RECT pr{};
         GetWindowRect(Popup(), &pr);
@@ -787,19 +820,23 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
         SetCursorPos(5, 5);
         EXPECT_TRUE(WaitUntil(
             [&] {
-                watch();
-                return sawCount;
+                Watch(run);
+                return run.sawCount;
             },
             kRound))
             << WideToUtf8(Tip());
     }
-    EXPECT_TRUE(sawLetterPopup) << "popup pages" << pagesSeen;
+    EXPECT_TRUE(run.sawLetterPopup) << "popup pages" << pagesSeen;
+}
 
-    // To the tray and back by the icon.
+// To the tray and back by the icon.
+void EndToEndTest::ToTheTrayAndBack(TSmokeRun& run) {
+    HWND main = run.main;
     RECT frame{}, client{};
     GetWindowRect(main, &frame);
     GetClientRect(main, &client);
-    const LONG insetX = frame.right - frame.left - client.right, insetY = frame.bottom - frame.top - client.bottom;
+    run.insetX = frame.right - frame.left - client.right;
+    run.insetY = frame.bottom - frame.top - client.bottom;
     ShowWindow(main, SW_MINIMIZE);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 5000));
     PostMessageW(app_->TrayWindow(), 0x800, 1, WM_LBUTTONDBLCLK);
@@ -818,56 +855,99 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     EXPECT_GT(letterBox.bottom - letterBox.top, 100);
     EXPECT_EQ(ListText(app_->Ctl(L"ListView_Pism"), 0, 3), kPrivet);
     Shot(main, L"smoke-back-from-tray");
+}
 
-    // Exit through the tray menu's last entry, then a restart: everything is back.
-    auto exitByMenu = [&] {
-        PostMessageW(app_->MainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        WaitUntil([&] { return !IsWindowVisible(app_->MainWindow()); }, 5000);
-        SetCursorPos(300, 280);
-        PostMessageW(app_->TrayWindow(), 0x800, 1, WM_RBUTTONDOWN);
-        HWND level = nullptr;
-        WaitUntil(
-            [&] {
-                for (HWND wnd : app_->TopWindows()) {
-                    wchar_t cls[64] = {};
-                    GetClassNameW(wnd, cls, 64);
-                    if (std::wstring(cls) == L"TbsSkinPopupWindow" && IsWindowVisible(wnd))
-                        level = wnd;
-                }
-                return level != nullptr;
-            },
-            5000);
-        SetCursorPos(5, 5);
-        EXPECT_NE(level, nullptr) << "the tray menu";
-        if (!level)
-            return false;
-        // A real click on the last entry, Exit, once the menu has faded in (its picture holds still).
-        RECT mr{};
-        GetWindowRect(level, &mr);
-        SettledGrab(mr, 100);
-        ClickAt(mr.left + 40, mr.bottom - (mr.bottom - mr.top) / 10 - 2);
-        SetCursorPos(5, 5);
-        EXPECT_TRUE(app_->WaitExit(10000)) << "the process ends";
-        EXPECT_EQ(app_->ExitCode(), 0u);
-        return !app_->Running() && app_->ExitCode() == 0;
-    };
-    endProbe();
-    ASSERT_TRUE(exitByMenu());
-    main = startShown();
-    ASSERT_NE(main, nullptr);
-    probe = std::make_unique<TAnswerProbe>(main, 20, 3000);
+// Exit through the tray menu's last entry; true when the process ended well.
+bool EndToEndTest::ExitByTheTrayMenu() {
+    PostMessageW(app_->MainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    WaitUntil([&] { return !IsWindowVisible(app_->MainWindow()); }, 5000);
+    SetCursorPos(300, 280);
+    PostMessageW(app_->TrayWindow(), 0x800, 1, WM_RBUTTONDOWN);
+    HWND level = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND wnd : app_->TopWindows()) {
+                wchar_t cls[64] = {};
+                GetClassNameW(wnd, cls, 64);
+                if (std::wstring(cls) == L"TbsSkinPopupWindow" && IsWindowVisible(wnd))
+                    level = wnd;
+            }
+            return level != nullptr;
+        },
+        5000);
+    SetCursorPos(5, 5);
+    EXPECT_NE(level, nullptr) << "the tray menu";
+    if (!level)
+        return false;
+    // A real click on the last entry, Exit, once the menu has faded in (its picture holds still).
+    RECT mr{};
+    GetWindowRect(level, &mr);
+    SettledGrab(mr, 100);
+    ClickAt(mr.left + 40, mr.bottom - (mr.bottom - mr.top) / 10 - 2);
+    SetCursorPos(5, 5);
+    EXPECT_TRUE(app_->WaitExit(10000)) << "the process ends";
+    EXPECT_EQ(app_->ExitCode(), 0u);
+    return !app_->Running() && app_->ExitCode() == 0;
+}
+
+// After the restart the settings, the language and the skin are back.
+void EndToEndTest::ExpectEverythingBack(const TSmokeRun& run) {
     EXPECT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(L"ListView_Em")) == 1; }, 5000));
     EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Sob")), 1);
     EXPECT_EQ(SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(app_->TextOf(L"Edit_FZvuk"), L"budilnik.wav");
-    GetWindowRect(main, &frame);
-    GetClientRect(main, &client);
-    EXPECT_EQ(frame.right - frame.left - client.right, insetX) << "skin 45's frame";
-    EXPECT_EQ(frame.bottom - frame.top - client.bottom, insetY) << "skin 45's frame";
-    Shot(main, L"smoke-restarted");
-    endProbe();
-    EXPECT_TRUE(exitByMenu());
-    std::printf("smoke: window asked %d times, longest answer %llu ms\n", asked, longest);
-    EXPECT_EQ(failures, 0);
-    EXPECT_LT(longest, 3000u);
+    RECT frame{}, client{};
+    GetWindowRect(run.main, &frame);
+    GetClientRect(run.main, &client);
+    EXPECT_EQ(frame.right - frame.left - client.right, run.insetX) << "skin 45's frame";
+    EXPECT_EQ(frame.bottom - frame.top - client.bottom, run.insetY) << "skin 45's frame";
+    Shot(run.main, L"smoke-restarted");
+}
+
+}  // namespace
+
+// The finished program as a user meets it, through the skinned window: started in Ukrainian with no settings (the
+// server list comes from the maker's host, here a loopback server), an account whose domain is picked in the combo
+// box (host and port follow), a reminder three minutes ahead with a five-minute warning, a sound from the sound
+// dialog and skin 45 from the skin dialog; Apply writes them; the letter comes as a popup, into the letter list and
+// as the tray count, the warning comes as a popup; to the tray and back by the icon; after a restart the settings,
+// the language and the skin are back; Exit ends the process. All along another thread asks the window and every
+// question is answered within 3 s.
+TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
+    FixtureCtl({"reset", "user@example.test"});
+    SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
+    const std::string serverList =
+        "mail.test                    imap.mail.test                          993\r\n"
+        "example.test                 imap.example.test                       " +
+        std::to_string(port_) + "\r\n";
+    nettest::ScriptServer maker(Serve(serverList), nullptr);
+    const std::wstring makerHost = L"127.0.0.1:" + std::to_wstring(maker.Port());
+    app_->WriteFile(L"yazik.txt", std::string("\x02\x00\x00\x00", 4));
+    TSmokeRun run;
+    run.main = StartShown(makerHost);
+    ASSERT_NE(run.main, nullptr);
+    run.probe = std::make_unique<TAnswerProbe>(run.main, 20, 3000);
+
+    HWND domains = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectUkrainianAndTheServerList(&domains));
+    ASSERT_NO_FATAL_FAILURE(AddTheAccountByItsDomain(run.main, domains));
+    ASSERT_NO_FATAL_FAILURE(PickTheSoundInItsDialog());
+    ASSERT_NO_FATAL_FAILURE(AddTheReminderAndSeeItsWarning(run));
+    ASSERT_NO_FATAL_FAILURE(PickSkin45InItsDialog(run.main));
+    ASSERT_NO_FATAL_FAILURE(ExpectApplyWritesWhatWasEntered(run));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLetterEverywhere(run));
+    ASSERT_NO_FATAL_FAILURE(ToTheTrayAndBack(run));
+
+    // Exit through the tray menu, then a restart: everything is back.
+    run.EndProbe();
+    ASSERT_TRUE(ExitByTheTrayMenu());
+    run.main = StartShown(makerHost);
+    ASSERT_NE(run.main, nullptr);
+    run.probe = std::make_unique<TAnswerProbe>(run.main, 20, 3000);
+    ExpectEverythingBack(run);
+    run.EndProbe();
+    EXPECT_TRUE(ExitByTheTrayMenu());
+    std::printf("smoke: window asked %d times, longest answer %llu ms\n", run.asked, run.longest);
+    EXPECT_EQ(run.failures, 0);
+    EXPECT_LT(run.longest, 3000u);
 }

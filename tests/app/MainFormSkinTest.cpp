@@ -400,6 +400,210 @@ TEST_F(MainFormSkinTest, TheQuickButtonsCentreTheTitleAndTakeNoClick) {
     EXPECT_EQ(cap->QuickButtonAt(cap->ObjectRect.Left + 20, cap->ObjectRect.Top + cap->ObjectRect.Height() / 2), -1);
 }
 
+namespace {
+
+// The main window's trips to the tray and back: the ways there and what the window shows when it is back.
+class TTrayTrip {
+  public:
+    TTrayTrip(HWND h,
+              TAAForm1* form,
+              TbsSkinForm* skinForm,
+              TbsTrayIcon* tray,
+              TControl* letterBox,
+              TbsSkinListView* letters)
+        : h_(h), form_(form), skinForm_(skinForm), tray_(tray), letterBox_(letterBox), letters_(letters) {}
+
+    bool IconShown() const {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = tray_->WindowHandle();
+        data.uID = 1;
+        return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    }
+    bool WindowShown() const { return IsWindowVisible(h_) && !IsIconic(h_); }
+    SIZE ClientSize() const {
+        RECT r{};
+        GetClientRect(h_, &r);
+        return SIZE{r.right, r.bottom};
+    }
+    // The window as the program shows it before any letter (short), then letters coming from a check: the list
+    // counts them, the window keeps its height.
+    SIZE ShortWithLetters() {
+        form_->Lists.Letters.clear();
+        form_->LettersChanged();
+        form_->UpdateFormHeight(0);
+        for (int i = 0; i < 3; ++i)
+            form_->Lists.Letters.push_back(std::make_unique<AListPism>(
+                AListPism{45000.5 + i, L"mail.test", L"", L"ivan", L"Анна " + std::to_wstring(i),
+                          L"Тема письма " + std::to_wstring(i), L""}));
+        form_->LettersChanged();
+        TInProcessMainForm::Drain();
+        return ClientSize();
+    }
+
+    // ---- the ways to the tray ----
+    // A real click on the caption's tray button.
+    void ByTheTrayButton() {
+        TObjectAt button;
+        ASSERT_TRUE(ObjectAt([](TbsFrameObjectKind kind,
+                                TbsStdCommand command) { return kind == fokStdButton && command == cmMinimizeToTray; },
+                             button));
+        // The pointer comes to rest on the button before it presses, as a hand moves it.
+        SetCursorPos(button.At.x, button.At.y);
+        ASSERT_TRUE(WaitFor(button.Hot, 3000));
+        const POINT p = button.At;
+        Mouse({{p, 0}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
+    }
+    // A right click on the caption, then a real click on the skinned system menu's tray item.
+    void ByTheSystemMenu() {
+        TObjectAt caption;
+        ASSERT_TRUE(ObjectAt([](TbsFrameObjectKind kind, TbsStdCommand) { return kind == fokCaption; }, caption));
+        const POINT p = caption.At;
+        Mouse({{p, 0}, {p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
+        TbsSkinMenu* menu = skinForm_->SkinMenu();
+        ASSERT_TRUE(WaitFor([&] { return menu->LevelCount() == 1; }, 3000));
+        TbsSkinPopupWindow* level = menu->Level(0);
+        const TbsSkinMenuItem* item = nullptr;
+        for (const auto& i : level->ItemList)
+            if (i->MenuItem->Name() == L"SKF_MINTOTRAY")
+                item = i.get();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->MenuItem->Caption(), L"Свернуть в &трей");
+        RECT lr{};
+        GetWindowRect(level->Handle(), &lr);
+        const POINT at{lr.left + item->ObjectRect.Left + 10,
+                       lr.top + (item->ObjectRect.Top + item->ObjectRect.Bottom) / 2};
+        Mouse({{at, 0}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
+    }
+
+    // ---- the steps of one trip ----
+    // Shown, short and with letters, and no icon yet.
+    void ExpectShownShortWithLetters(const SIZE& shortClient) {
+        SetForegroundWindow(h_);
+        ASSERT_TRUE(WaitFor([this] { return WindowShown(); }, 3000));
+        ASSERT_FALSE(IconShown());
+        const SIZE before = ShortWithLetters();
+        EXPECT_EQ(before.cy, shortClient.cy);
+        EXPECT_FALSE(letterBox_->Visible());
+    }
+    // The window goes and one icon comes into Wine's tray (icons: those there before); that icon in *added.
+    void ExpectHiddenInTheTray(const std::set<HWND>& icons, HWND* added) {
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(h_) && IconShown(); }, 5000));
+        std::set<HWND> more;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                more.clear();
+                for (HWND icon : WineTrayIcons())
+                    if (!icons.count(icon))
+                        more.insert(icon);
+                return more.size() == 1;
+            },
+            3000));
+        *added = *more.begin();
+    }
+    // The double click as Wine's tray window hands it to the program. From the moment the window shows again, it
+    // has the client area it keeps; the icon goes.
+    void DoubleClickBack(HWND icon, const std::set<HWND>& icons, const SIZE& tallClient) {
+        SetCursorPos(5, 5);
+        TShownSizes shown(h_);
+        PostMessageW(icon, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 8));
+        EXPECT_TRUE(WaitFor([&] { return WindowShown() && !IconShown(); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return WineTrayIcons() == icons; }, 3000));
+        TInProcessMainForm::Drain();
+        ASSERT_FALSE(shown.Sizes().empty());
+        for (const SIZE& size : shown.Sizes()) {
+            EXPECT_EQ(size.cx, tallClient.cx);
+            EXPECT_EQ(size.cy, tallClient.cy);
+        }
+    }
+    // Back tall: the letters box lies inside the client area, below the pages.
+    void ExpectTallWithTheLettersBoxInside(const SIZE& shortClient, const SIZE& tallClient) {
+        const SIZE after = ClientSize();
+        EXPECT_EQ(after.cx, tallClient.cx);
+        EXPECT_EQ(after.cy, tallClient.cy);
+        ASSERT_TRUE(letterBox_->Visible());
+        RECT box{};
+        GetWindowRect(dynamic_cast<TWinControl*>(letterBox_)->Handle(), &box);
+        MapWindowPoints(nullptr, h_, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_GE(box.top, shortClient.cy - 20);
+        EXPECT_LE(box.bottom, after.cy) << "the letters box reaches below the client area";
+        EXPECT_GT(box.bottom - box.top, 100);
+    }
+    // Each letter's row is drawn: text inked across the row, inside the list.
+    void ExpectEachLetterRowDrawn() {
+        RECT list{};
+        GetWindowRect(letters_->Handle(), &list);
+        for (int row = 0; row < 3; ++row) {
+            RECT r{};
+            r.left = LVIR_BOUNDS;
+            ASSERT_TRUE(SendMessageW(letters_->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(&r)));
+            MapWindowPoints(letters_->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+            r.right = std::min(r.right, list.right);
+            EXPECT_LE(r.bottom, list.bottom) << "row " << row;
+            EXPECT_GT(InkPixels(TInProcessMainForm::SettledGrab(r)), 60) << "row " << row;
+        }
+    }
+    void Shot(int skin) const {
+        RECT wr{};
+        GetWindowRect(h_, &wr);
+        // With the layered border around it, whose caption band stands above the window.
+        wr.left -= 24;
+        wr.top -= 60;
+        wr.right += 24;
+        wr.bottom += 24;
+        SaveShot("restored-from-tray-skin" + std::to_string(skin), wr);
+    }
+
+  private:
+    // Where a caption object is on the screen, on the form's frame or on the top window of a full layered border
+    // (which draws the caption outside the window), and whether the pointer has made it hot.
+    struct TObjectAt {
+        POINT At{};
+        std::function<bool()> Hot;
+    };
+    bool ObjectAt(const std::function<bool(TbsFrameObjectKind, TbsStdCommand)>& wanted, TObjectAt& out) const {
+        if (skinForm_->FullBorderShown()) {
+            TbsFormLayerBorder* border = skinForm_->BorderLayer();
+            RECT tr{};
+            GetWindowRect(border->Window(bsflTop)->Handle(), &tr);
+            const auto& objects = border->LayerObjects();
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const TbsFrameObject& o = objects[i];
+                if (!o.Visible || !wanted(o.Kind, o.Command))
+                    continue;
+                out.At = POINT{tr.left + (o.ObjectRect.Left + o.ObjectRect.Right) / 2,
+                               tr.top + (o.ObjectRect.Top + o.ObjectRect.Bottom) / 2};
+                out.Hot = [border, i] { return border->ActiveObject == static_cast<int>(i); };
+                return true;
+            }
+            return false;
+        }
+        RECT wr{};
+        GetWindowRect(h_, &wr);
+        for (const auto& o : skinForm_->ObjectList) {
+            auto* b = dynamic_cast<TbsSkinStdButtonObject*>(o.get());
+            const bool caption = dynamic_cast<TbsSkinCaptionObject*>(o.get()) != nullptr;
+            if (!wanted(caption ? fokCaption : b ? fokStdButton : fokOther, b ? b->Command : cmDefault))
+                continue;
+            out.At = POINT{wr.left + (o->ObjectRect.Left + o->ObjectRect.Right) / 2,
+                           wr.top + (o->ObjectRect.Top + o->ObjectRect.Bottom) / 2};
+            out.Hot = [b] { return b && b->Active; };
+            return true;
+        }
+        return false;
+    }
+
+    HWND h_;
+    TAAForm1* form_;
+    TbsSkinForm* skinForm_;
+    TbsTrayIcon* tray_;
+    TControl* letterBox_;
+    TbsSkinListView* letters_;
+};
+
+}  // namespace
+
 // The caption's tray button and the system menu's tray item hide the window in the tray: the window goes, the icon
 // comes into the notification area (a window of Wine's tray), and a double click on that icon brings the window back
 // and takes the icon away. Real clicks on the skinned caption (or on the layered border that draws it) and on the
@@ -419,181 +623,26 @@ TEST_F(MainFormSkinTest, TheTrayButtonAndTheSystemMenuHideTheWindowInTheTrayAndA
     auto* letters = dynamic_cast<TbsSkinListView*>(form->FindCtl(L"ListView_Pism"));
     ASSERT_NE(letterBox, nullptr);
     ASSERT_NE(letters, nullptr);
-    const HWND h = main_->Handle();
-    auto iconShown = [&] {
-        NOTIFYICONDATAW data{};
-        data.cbSize = sizeof data;
-        data.hWnd = tray->WindowHandle();
-        data.uID = 1;
-        return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-    };
-    auto windowShown = [&] { return IsWindowVisible(h) && !IsIconic(h); };
-    auto clientSize = [&] {
-        RECT r{};
-        GetClientRect(h, &r);
-        return SIZE{r.right, r.bottom};
-    };
-    // The window as the program shows it before any letter (short), then letters coming from a check: the list
-    // counts them, the window keeps its height.
-    auto shortWithLetters = [&] {
-        form->Lists.Letters.clear();
-        form->LettersChanged();
-        form->UpdateFormHeight(0);
-        for (int i = 0; i < 3; ++i)
-            form->Lists.Letters.push_back(std::make_unique<AListPism>(
-                AListPism{45000.5 + i, L"mail.test", L"", L"ivan", L"Анна " + std::to_wstring(i),
-                          L"Тема письма " + std::to_wstring(i), L""}));
-        form->LettersChanged();
-        TInProcessMainForm::Drain();
-        return clientSize();
-    };
-    const SIZE shortClient = shortWithLetters();
+    TTrayTrip trip(main_->Handle(), form, skinForm, tray, letterBox, letters);
+    const SIZE shortClient = trip.ShortWithLetters();
     // The tall window's client area: the short one and what the letter lists add.
     const SIZE tallClient{shortClient.cx, shortClient.cy + (kFormHeightTall - kFormHeightShort)};
-    // Where the caption's object is on the screen, on the form's frame or on the top window of a full layered border
-    // (which draws the caption outside the window), and whether the pointer has made it hot.
-    struct TObjectAt {
-        POINT At{};
-        std::function<bool()> Hot;
-    };
-    auto objectAt = [&](const std::function<bool(TbsFrameObjectKind, TbsStdCommand)>& wanted, TObjectAt& out) {
-        if (skinForm->FullBorderShown()) {
-            TbsFormLayerBorder* border = skinForm->BorderLayer();
-            RECT tr{};
-            GetWindowRect(border->Window(bsflTop)->Handle(), &tr);
-            const auto& objects = border->LayerObjects();
-            for (size_t i = 0; i < objects.size(); ++i) {
-                const TbsFrameObject& o = objects[i];
-                if (!o.Visible || !wanted(o.Kind, o.Command))
-                    continue;
-                out.At = POINT{tr.left + (o.ObjectRect.Left + o.ObjectRect.Right) / 2,
-                               tr.top + (o.ObjectRect.Top + o.ObjectRect.Bottom) / 2};
-                out.Hot = [border, i] { return border->ActiveObject == static_cast<int>(i); };
-                return true;
-            }
-            return false;
-        }
-        RECT wr{};
-        GetWindowRect(h, &wr);
-        for (const auto& o : skinForm->ObjectList) {
-            auto* b = dynamic_cast<TbsSkinStdButtonObject*>(o.get());
-            const bool caption = dynamic_cast<TbsSkinCaptionObject*>(o.get()) != nullptr;
-            if (!wanted(caption ? fokCaption : b ? fokStdButton : fokOther, b ? b->Command : cmDefault))
-                continue;
-            out.At = POINT{wr.left + (o->ObjectRect.Left + o->ObjectRect.Right) / 2,
-                           wr.top + (o->ObjectRect.Top + o->ObjectRect.Bottom) / 2};
-            out.Hot = [b] { return b && b->Active; };
-            return true;
-        }
-        return false;
-    };
     // Each way to the tray in turn, then the double click back.
-    const std::function<void()> ways[] = {
-        [&] {
-            TObjectAt button;
-            ASSERT_TRUE(
-                objectAt([](TbsFrameObjectKind kind,
-                            TbsStdCommand command) { return kind == fokStdButton && command == cmMinimizeToTray; },
-                         button));
-            // The pointer comes to rest on the button before it presses, as a hand moves it.
-            SetCursorPos(button.At.x, button.At.y);
-            ASSERT_TRUE(WaitFor(button.Hot, 3000));
-            const POINT p = button.At;
-            Mouse({{p, 0}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
-        },
-        [&] {
-            TObjectAt caption;
-            ASSERT_TRUE(objectAt([](TbsFrameObjectKind kind, TbsStdCommand) { return kind == fokCaption; }, caption));
-            const POINT p = caption.At;
-            Mouse({{p, 0}, {p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
-            TbsSkinMenu* menu = skinForm->SkinMenu();
-            ASSERT_TRUE(WaitFor([&] { return menu->LevelCount() == 1; }, 3000));
-            TbsSkinPopupWindow* level = menu->Level(0);
-            const TbsSkinMenuItem* item = nullptr;
-            for (const auto& i : level->ItemList)
-                if (i->MenuItem->Name() == L"SKF_MINTOTRAY")
-                    item = i.get();
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->MenuItem->Caption(), L"Свернуть в &трей");
-            RECT lr{};
-            GetWindowRect(level->Handle(), &lr);
-            const POINT at{lr.left + item->ObjectRect.Left + 10,
-                           lr.top + (item->ObjectRect.Top + item->ObjectRect.Bottom) / 2};
-            Mouse({{at, 0}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
-        },
-    };
+    const std::function<void()> ways[] = {[&] { trip.ByTheTrayButton(); }, [&] { trip.ByTheSystemMenu(); }};
     for (const int skin : {81, 43, 31}) {
         main_->SkinData()->SetSkinIndex(skin);
         for (size_t way = 0; way < std::size(ways); ++way) {
             SCOPED_TRACE(std::string(way == 0 ? "tray button" : "system menu") + ", skin " + std::to_string(skin));
-            SetForegroundWindow(h);
-            ASSERT_TRUE(WaitFor(windowShown, 3000));
-            ASSERT_FALSE(iconShown());
-            const SIZE before = shortWithLetters();
-            EXPECT_EQ(before.cy, shortClient.cy);
-            EXPECT_FALSE(letterBox->Visible());
+            ASSERT_NO_FATAL_FAILURE(trip.ExpectShownShortWithLetters(shortClient));
             const std::set<HWND> icons = WineTrayIcons();
             ways[way]();
-            ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(h) && iconShown(); }, 5000));
-            std::set<HWND> added;
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    added.clear();
-                    for (HWND icon : WineTrayIcons())
-                        if (!icons.count(icon))
-                            added.insert(icon);
-                    return added.size() == 1;
-                },
-                3000));
-            SetCursorPos(5, 5);
-            // The double click as Wine's tray window hands it to the program. From the moment the window shows
-            // again, it has the client area it keeps.
-            {
-                TShownSizes shown(h);
-                PostMessageW(*added.begin(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 8));
-                EXPECT_TRUE(WaitFor([&] { return windowShown() && !iconShown(); }, 5000));
-                EXPECT_TRUE(WaitFor([&] { return WineTrayIcons() == icons; }, 3000));
-                TInProcessMainForm::Drain();
-                ASSERT_FALSE(shown.Sizes().empty());
-                for (const SIZE& size : shown.Sizes()) {
-                    EXPECT_EQ(size.cx, tallClient.cx);
-                    EXPECT_EQ(size.cy, tallClient.cy);
-                }
-            }
-            const SIZE after = clientSize();
-            EXPECT_EQ(after.cx, tallClient.cx);
-            EXPECT_EQ(after.cy, tallClient.cy);
-            // The letters box lies inside the client area, below the pages.
-            ASSERT_TRUE(letterBox->Visible());
-            RECT box{};
-            GetWindowRect(dynamic_cast<TWinControl*>(letterBox)->Handle(), &box);
-            MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&box), 2);
-            EXPECT_GE(box.top, shortClient.cy - 20);
-            EXPECT_LE(box.bottom, after.cy) << "the letters box reaches below the client area";
-            EXPECT_GT(box.bottom - box.top, 100);
-            // Each letter's row is drawn: text inked across the row, inside the list.
-            RECT list{};
-            GetWindowRect(letters->Handle(), &list);
-            for (int row = 0; row < 3; ++row) {
-                RECT r{};
-                r.left = LVIR_BOUNDS;
-                ASSERT_TRUE(SendMessageW(letters->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                                         reinterpret_cast<LPARAM>(&r)));
-                MapWindowPoints(letters->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-                r.right = std::min(r.right, list.right);
-                EXPECT_LE(r.bottom, list.bottom) << "row " << row;
-                EXPECT_GT(InkPixels(TInProcessMainForm::SettledGrab(r)), 60) << "row " << row;
-            }
-            if (way == 0) {
-                RECT wr{};
-                GetWindowRect(h, &wr);
-                // With the layered border around it, whose caption band stands above the window.
-                wr.left -= 24;
-                wr.top -= 60;
-                wr.right += 24;
-                wr.bottom += 24;
-                SaveShot("restored-from-tray-skin" + std::to_string(skin), wr);
-            }
+            HWND icon = nullptr;
+            ASSERT_NO_FATAL_FAILURE(trip.ExpectHiddenInTheTray(icons, &icon));
+            ASSERT_NO_FATAL_FAILURE(trip.DoubleClickBack(icon, icons, tallClient));
+            ASSERT_NO_FATAL_FAILURE(trip.ExpectTallWithTheLettersBoxInside(shortClient, tallClient));
+            ASSERT_NO_FATAL_FAILURE(trip.ExpectEachLetterRowDrawn());
+            if (way == 0)
+                trip.Shot(skin);
         }
     }
     form->Lists.Letters.clear();

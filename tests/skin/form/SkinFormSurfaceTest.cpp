@@ -114,6 +114,13 @@ class SkinFormSurfaceTest : public ::testing::Test {
                                                                          : std::vector<std::wstring>{};
     }
 
+    // The steps of Skin43ShowsTheActiveCaptionAfterEveryPath.
+    struct Skin43Switch;
+    void ExpectSkin43ActiveAtAStart(const std::wstring& s43);
+    void LiveInTheSkinBefore(const Skin43Switch& sw);
+    void ExpectSkin43ActiveAfterTheSwitch(const std::wstring& s43, const wchar_t* shot);
+    void ExpectSkin43InactiveThenActive();
+
     static inline TForm* form_ = nullptr;
     static inline TbsSkinForm* skin_ = nullptr;  // owned by form_
     static inline TbsSkinData* data_ = nullptr;  // owned by form_
@@ -776,6 +783,126 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
     EXPECT_FALSE(static_cast<TbsSkinButtonObject*>(Object(L"menubutton"))->Down());
 }
 
+// ---- skin 43's looks on the screen ----
+
+COLORREF ScreenFramePixel(HWND wnd, int x, int y) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    return ScreenPixel(r.left + x, r.top + y) & 0xFFFFFF;
+}
+COLORREF PicturePixel(TBitmap* b, int x, int y) {
+    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
+}
+// The look on the screen of a form in the loaded skin 43: +1 active, -1 inactive, 0 neither.
+int Skin43Look(TForm* f, TbsSkinData* sd) {
+    // A point of the top-left corner of the frame, left of the caption objects.
+    const COLORREF on = ScreenFramePixel(f->Handle(), 6, 12);
+    if (on == PicturePixel(sd->FPicture.get(), 6, 12) && on != PicturePixel(sd->FInActivePicture.get(), 6, 12))
+        return 1;
+    if (on == PicturePixel(sd->FInActivePicture.get(), 6, 12))
+        return -1;
+    return 0;
+}
+bool CaptionActive(TbsSkinForm* sf) {
+    for (const auto& o : sf->ObjectList)
+        if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
+            return c->Active;
+    return false;
+}
+bool CloseLooksActive(TForm* f, TbsSkinForm* sf) {
+    auto* close = dynamic_cast<TbsSkinStdButtonObject*>(sf->FindObject(L"closebutton"));
+    const TRect r = sf->ObjectRect(L"closebutton");
+    TBitmap* pic = close->ActivePicture;
+    const int x = r.Width() / 2, y = 3;
+    const COLORREF on = ScreenFramePixel(f->Handle(), r.Left + x, r.Top + y);
+    return on == PicturePixel(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
+           on != PicturePixel(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
+}
+bool Skin43Settled(TForm* f, TbsSkinData* sd) {
+    return PumpUntil([&] { return Skin43Look(f, sd) == 1; }, 1500);
+}
+
+// A way to skin 43 from another skin.
+struct SkinFormSurfaceTest::Skin43Switch {
+    const char* name;
+    const wchar_t* shot;
+    const wchar_t* from;
+    std::function<void()> between;  // what happens in the old skin before the switch
+    std::function<void()> check;    // what holds then
+};
+
+// A window of its own started in skin 43 shows the active look.
+void SkinFormSurfaceTest::ExpectSkin43ActiveAtAStart(const std::wstring& s43) {
+    SCOPED_TRACE("a start in skin 43");
+    auto* f = new TForm(nullptr);
+    f->SetBounds(140, 140, 360, 240);
+    f->SetCaption(L"Trelm Mail");
+    auto* sf = new TbsSkinForm(f);
+    auto* sd = new TbsSkinData(f);
+    sd->AnimationForAllWindows = true;
+    sd->LoadFromFile(s43);
+    sf->SetSkinData(sd);
+    f->Show();
+    SetForegroundWindow(f->Handle());
+    EXPECT_TRUE(Skin43Settled(f, sd));
+    EXPECT_TRUE(sf->GetFormActive());
+    EXPECT_TRUE(CaptionActive(sf));
+    EXPECT_TRUE(CloseLooksActive(f, sf));
+    RECT fr{};
+    GetWindowRect(f->Handle(), &fr);
+    ShotOfScreen(L"skin43-start", fr);
+    delete f;
+    Pump(50);
+    SetForegroundWindow(h());
+    Pump(60);
+}
+
+// The shared form in the switch's old skin, and what happens there.
+void SkinFormSurfaceTest::LiveInTheSkinBefore(const Skin43Switch& sw) {
+    Load(SetSkin(sw.from));
+    Pump(150);
+    sw.between();
+    sw.check();
+}
+
+// Loading skin 43 into the shared form: its first frame and every one after it show the active look, in a frame
+// shaped for the window's final size.
+void SkinFormSurfaceTest::ExpectSkin43ActiveAfterTheSwitch(const std::wstring& s43, const wchar_t* shot) {
+    const std::uint64_t painted = skin_->FramePaintCount();
+    data_->LoadFromFile(s43);
+    // The first frame painted in the new skin is the active one.
+    ASSERT_TRUE(PumpUntil([&] { return skin_->FramePaintCount() > painted; }));
+    EXPECT_EQ(Skin43Look(form_, data_), 1);
+    EXPECT_TRUE(Skin43Settled(form_, data_));
+    EXPECT_TRUE(skin_->GetFormActive());
+    EXPECT_TRUE(CaptionActive(skin_));
+    EXPECT_TRUE(CloseLooksActive(form_, skin_));
+    ShotOfScreen(shot, WindowRect());
+    // The frame's shape is the new size's: the right and bottom edges are in the window's region.
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    const RECT wr = WindowRect();
+    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+    if (GetWindowRgn(h(), rgn) != ERROR) {
+        EXPECT_TRUE(PtInRegion(rgn, W - 1, H / 2));
+        EXPECT_TRUE(PtInRegion(rgn, W / 2, H - 1));
+    }
+    DeleteObject(rgn);
+}
+
+// Another window active: the inactive look, then the active one again.
+void SkinFormSurfaceTest::ExpectSkin43InactiveThenActive() {
+    auto* other = new TForm(nullptr);
+    other->SetBounds(600, 500, 160, 90);
+    other->Show();
+    SetForegroundWindow(other->Handle());
+    EXPECT_TRUE(PumpUntil([&] { return Skin43Look(form_, data_) == -1; }, 1500));
+    EXPECT_FALSE(CaptionActive(skin_));
+    ShotOfScreen(L"skin43-inactive", WindowRect());
+    delete other;
+    SetForegroundWindow(h());
+    EXPECT_TRUE(Skin43Settled(form_, data_));
+}
+
 // The caption of skin 43 (a dark active and a light inactive picture) after the ways a user comes to it: started in
 // it, switched to it from skin 31 (a full layered border) after another window had the activation, and right after
 // a switch from skin 81 (a layered shadow border); also when the system activates the window before it is its
@@ -783,79 +910,13 @@ TEST_F(SkinFormSurfaceTest, ObjectsNamedByTheProgram) {
 // frame picture, the caption buttons and the caption object's state, in a frame shaped for the window's final size;
 // and the inactive look once another window has the activation.
 TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
-    auto framePixel = [](HWND wnd, int x, int y) {
-        RECT r{};
-        GetWindowRect(wnd, &r);
-        return ScreenPixel(r.left + x, r.top + y) & 0xFFFFFF;
-    };
-    auto picturePixel = [](TBitmap* b, int x, int y) { return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF; };
-    // The look on the screen of a form in the loaded skin 43: +1 active, -1 inactive, 0 neither.
-    auto look = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
-        // A point of the top-left corner of the frame, left of the caption objects.
-        const COLORREF on = framePixel(f->Handle(), 6, 12);
-        if (on == picturePixel(sd->FPicture.get(), 6, 12) && on != picturePixel(sd->FInActivePicture.get(), 6, 12))
-            return 1;
-        if (on == picturePixel(sd->FInActivePicture.get(), 6, 12))
-            return -1;
-        (void)sf;
-        return 0;
-    };
-    auto captionActive = [](TbsSkinForm* sf) {
-        for (const auto& o : sf->ObjectList)
-            if (auto* c = dynamic_cast<TbsSkinCaptionObject*>(o.get()))
-                return c->Active;
-        return false;
-    };
-    auto closeLooksActive = [&](TForm* f, TbsSkinForm* sf) {
-        auto* close = dynamic_cast<TbsSkinStdButtonObject*>(sf->FindObject(L"closebutton"));
-        const TRect r = sf->ObjectRect(L"closebutton");
-        TBitmap* pic = close->ActivePicture;
-        const int x = r.Width() / 2, y = 3;
-        const COLORREF on = framePixel(f->Handle(), r.Left + x, r.Top + y);
-        return on == picturePixel(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
-               on != picturePixel(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
-    };
-    auto settled = [&](TForm* f, TbsSkinForm* sf, TbsSkinData* sd) {
-        return PumpUntil([&] { return look(f, sf, sd) == 1; }, 1500);
-    };
     const std::wstring s43 = SetSkin(L"43_Office_2010_Black");
     data_->AnimationForAllWindows = true;
-
-    {
-        SCOPED_TRACE("a start in skin 43");
-        auto* f = new TForm(nullptr);
-        f->SetBounds(140, 140, 360, 240);
-        f->SetCaption(L"Trelm Mail");
-        auto* sf = new TbsSkinForm(f);
-        auto* sd = new TbsSkinData(f);
-        sd->AnimationForAllWindows = true;
-        sd->LoadFromFile(s43);
-        sf->SetSkinData(sd);
-        f->Show();
-        SetForegroundWindow(f->Handle());
-        EXPECT_TRUE(settled(f, sf, sd));
-        EXPECT_TRUE(sf->GetFormActive());
-        EXPECT_TRUE(captionActive(sf));
-        EXPECT_TRUE(closeLooksActive(f, sf));
-        RECT fr{};
-        GetWindowRect(f->Handle(), &fr);
-        ShotOfScreen(L"skin43-start", fr);
-        delete f;
-        Pump(50);
-        SetForegroundWindow(h());
-        Pump(60);
-    }
+    ExpectSkin43ActiveAtAStart(s43);
     int activations = 0, deactivations = 0;
     skin_->OnActivate = [&activations](TObject*) { ++activations; };
     skin_->OnDeActivate = [&deactivations](TObject*) { ++deactivations; };
-    struct Switch {
-        const char* name;
-        const wchar_t* shot;
-        const wchar_t* from;
-        std::function<void()> between;  // what happens in the old skin before the switch
-        std::function<void()> check;    // what holds then
-    };
-    const Switch switches[] = {
+    const Skin43Switch switches[] = {
         {"switched from skin 31 after another window had the activation", L"skin43-from31", L"31_Trelm_Teal",
          [&] {
              activations = deactivations = 0;
@@ -872,7 +933,7 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
              // The full border's frame follows the activation as the window's own frame does.
              EXPECT_EQ(activations, 1);
              EXPECT_EQ(deactivations, 1);
-             EXPECT_TRUE(captionActive(skin_));
+             EXPECT_TRUE(CaptionActive(skin_));
              EXPECT_TRUE(skin_->BorderLayer()->Active());
          }},
         {"right after a switch from skin 81, activated before it was the foreground window", L"skin43-from81",
@@ -894,43 +955,12 @@ TEST_F(SkinFormSurfaceTest, Skin43ShowsTheActiveCaptionAfterEveryPath) {
          },
          [] { EXPECT_TRUE(skin_->GetFormActive()); }},
     };
-    for (const Switch& sw : switches) {
+    for (const Skin43Switch& sw : switches) {
         SCOPED_TRACE(sw.name);
-        Load(SetSkin(sw.from));
-        Pump(150);
-        sw.between();
-        sw.check();
-        const std::uint64_t painted = skin_->FramePaintCount();
-        data_->LoadFromFile(s43);
-        // The first frame painted in the new skin is the active one.
-        ASSERT_TRUE(PumpUntil([&] { return skin_->FramePaintCount() > painted; }));
-        EXPECT_EQ(look(form_, skin_, data_), 1);
-        EXPECT_TRUE(settled(form_, skin_, data_));
-        EXPECT_TRUE(skin_->GetFormActive());
-        EXPECT_TRUE(captionActive(skin_));
-        EXPECT_TRUE(closeLooksActive(form_, skin_));
-        ShotOfScreen(sw.shot, WindowRect());
-        // The frame's shape is the new size's: the right and bottom edges are in the window's region.
-        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-        const RECT wr = WindowRect();
-        const int W = wr.right - wr.left, H = wr.bottom - wr.top;
-        if (GetWindowRgn(h(), rgn) != ERROR) {
-            EXPECT_TRUE(PtInRegion(rgn, W - 1, H / 2));
-            EXPECT_TRUE(PtInRegion(rgn, W / 2, H - 1));
-        }
-        DeleteObject(rgn);
+        LiveInTheSkinBefore(sw);
+        ASSERT_NO_FATAL_FAILURE(ExpectSkin43ActiveAfterTheSwitch(s43, sw.shot));
     }
-    // Another window active: the inactive look, then the active one again.
-    auto* other = new TForm(nullptr);
-    other->SetBounds(600, 500, 160, 90);
-    other->Show();
-    SetForegroundWindow(other->Handle());
-    EXPECT_TRUE(PumpUntil([&] { return look(form_, skin_, data_) == -1; }, 1500));
-    EXPECT_FALSE(captionActive(skin_));
-    ShotOfScreen(L"skin43-inactive", WindowRect());
-    delete other;
-    SetForegroundWindow(h());
-    EXPECT_TRUE(settled(form_, skin_, data_));
+    ExpectSkin43InactiveThenActive();
     data_->AnimationForAllWindows = false;
     skin_->OnActivate = nullptr;
     skin_->OnDeActivate = nullptr;
