@@ -426,7 +426,7 @@ void TbsSkinImagesMenuPopupWindow::DrawActiveItem(TCanvas* C, const TRect& R, bo
             }
         }
     }
-    FillFramed(C, R, Pressed ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
+    DrawBuiltInPart(C->Handle(), R, Pressed ? bisPressed : bisHot);
 }
 
 void TbsSkinImagesMenuPopupWindow::DrawItemCaption(TCanvas* C,

@@ -469,8 +469,7 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* C, TbsMDITab* Tab) {
         if (FShowCloseButtons)
             text = TRect{2, 1, w - FCloseSize - 5, R.Height()};
     } else {
-        bc->Brush()->SetColor(hot ? kBuiltInHotFill : Tab->Active ? kBuiltInDownFill : clBtnFace);
-        bc->FillRect(TRect{0, 0, w, h});
+        DrawBuiltInPart(bc, TRect{0, 0, w, h}, hot ? bisHot : Tab->Active ? bisPressed : bisIdle, false);
         if (FShowCloseButtons)
             text = TRect{2, 0, w - FCloseSize - 5, h};
     }
@@ -556,7 +555,8 @@ void TbsSkinMDITabsBar::DrawCloseButton(TCanvas* C, TbsMDITab* Tab, const TRect&
         return;
     }
     if (Tab->ButtonMouseIn) {
-        C->Brush()->SetColor(pressed ? kBuiltInDownFill : clBtnShadow);
+        // Under the pointer the button lies dark behind its white cross.
+        C->Brush()->SetColor(pressed ? BuiltInFill(bisPressed) : TColor(clBtnShadow));
         C->FillRect(dst);
     }
     DrawCloseImage(C, dst.Left + 2, dst.Top + 2, Tab->ButtonMouseIn ? clWhite : clBlack);
@@ -567,8 +567,7 @@ void TbsSkinMDITabsBar::DrawAddButton(TCanvas* C) {
         return;
     const bool pressed = FAddButtonDown && FAddButtonActive;
     if (!SkinnedLook()) {
-        C->Brush()->SetColor(FAddButtonActive ? kBuiltInHotFill : clBtnFace);
-        C->FillRect(FAddButtonRect);
+        DrawBuiltInPart(C, FAddButtonRect, FAddButtonActive ? bisHot : bisIdle, false);
         DrawArrowImage(C, FAddButtonRect, clBtnText, 5);
         return;
     }
