@@ -83,12 +83,7 @@ TbsDataSkinButtonControl* ComboButtonRecord(TbsSkinData* SD, std::initializer_li
 }
 
 void DrawBuiltInComboButton(TCanvas* C, const TbsCBButtonX& B, bool Enabled) {
-    if (B.Down && B.MouseIn)
-        FillFramed(C, B.R, kBuiltInDownFill, kBuiltInHotFrame);
-    else if (B.MouseIn)
-        FillFramed(C, B.R, kBuiltInHotFill, kBuiltInHotFrame);
-    else
-        FillFramed(C, B.R, clBtnFace, clBtnShadow);
+    DrawBuiltInPart(C->Handle(), B.R, B.Down && B.MouseIn ? bisPressed : B.MouseIn ? bisHot : bisIdle);
     DrawArrowImage(C, B.R, Enabled ? clBlack : clBtnShadow, 4);
 }
 
@@ -124,12 +119,7 @@ bool DrawComboToolFace(TBitmap* B, TbsSkinData* SD, bool Dropped, bool Hot, bool
     TCanvas* c = B->Canvas();
     Look = {};
     if (!SD) {
-        if (Dropped)
-            FillFramed(c, {0, 0, w, h}, kBuiltInDownFill, kBuiltInHotFrame);
-        else if (Hot)
-            FillFramed(c, {0, 0, w, h}, kBuiltInHotFill, kBuiltInHotFrame);
-        else
-            FillFramed(c, {0, 0, w, h}, clBtnFace, clBtnShadow);
+        DrawBuiltInPart(c->Handle(), {0, 0, w, h}, Dropped ? bisPressed : Hot ? bisHot : bisIdle);
         c->Font()->Assign(Default);
         return true;
     }

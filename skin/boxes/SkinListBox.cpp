@@ -1057,15 +1057,9 @@ void TbsSkinCustomListBox::DrawButton(TCanvas* C, int I) {
     if (b.R.IsEmpty())
         return;
     if (!HasSkin()) {
-        if (b.MouseIn && b.Down) {
-            FillWith(C, b.R, kBuiltInDownFill);
-            FrameWith(C, b.R, kBuiltInHotFrame);
-        } else if (b.MouseIn) {
-            FillWith(C, b.R, kBuiltInHotFill);
-            FrameWith(C, b.R, kBuiltInHotFrame);
-        } else {
-            FillWith(C, b.R, clBtnShadow);
-        }
+        // Idle, the button lies flat on the caption's shadow.
+        const TBuiltInState state = !b.MouseIn ? bisIdle : b.Down ? bisPressed : bisHot;
+        DrawBuiltInPart(C, b.R, state, state != bisIdle, clBtnShadow, clBtnShadow);
         const TRect g{b.R.Left + 4, b.R.Top + 4, b.R.Right - 4, b.R.Bottom - 4};
         if (I == 2)
             DrawCheckImage(C, b.R.Left + 4, b.R.Top + 4, clBlack);

@@ -170,22 +170,7 @@ void DrawDefaultSpinButton(TCanvas* C, const TRect& R, const TbsSpinButton& B, i
                            bool NormalFrame) {
     if (R.IsEmpty())
         return;
-    TRect r = R;
-    TColor fill = clBtnFace;
-    bool frame = NormalFrame;
-    TColor frameColor = clBtnShadow;
-    if (B.MouseIn) {
-        frame = true;
-        frameColor = kBuiltInHotFrame;
-        fill = B.Down ? kBuiltInDownFill : kBuiltInHotFill;
-    }
-    if (frame) {
-        Frm3D(C, r, frameColor, frameColor);
-        r.Inflate(-1, -1);
-    }
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(fill);
-    C->FillRect(r);
+    DrawBuiltInPart(C, R, !B.MouseIn ? bisIdle : B.Down ? bisPressed : bisHot, NormalFrame || B.MouseIn);
     DrawArrowImage(C, R, ArrowColor, ArrowKind);
 }
 

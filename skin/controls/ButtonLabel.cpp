@@ -163,13 +163,13 @@ void TbsSkinButtonLabel::PaintOn(TCanvas* C) {
         TBitmap* glyph = FGlyph->Empty() ? nullptr : FGlyph.get();
         const int glyphs = glyph ? FNumGlyphs : 0;
         if (glowing)
-            DrawGlyphAndEffectText(C, r, FMargin, FSpacing, FLayout, Caption(), glyph, glyphs, num, down, false, 0,
-                                   glow, FGlowSize);
+            DrawGlyphAndEffectText(C, r, {FMargin, FSpacing, FLayout}, Caption(), glyph, glyphs, num, down,
+                                   {glow, FGlowSize});
         else
             DrawGlyphAndText(C, r, FMargin, FSpacing, FLayout, Caption(), glyph, glyphs, num, down, false, 0);
     } else if (glowing) {
-        DrawImageAndEffectText(C, r, FMargin, FSpacing, FLayout, Caption(), image, FImageList, down, Enabled(), false,
-                               0, glow, FGlowSize);
+        DrawImageAndEffectText(C, r, {FMargin, FSpacing, FLayout}, Caption(), image, FImageList, down, Enabled(),
+                               {glow, FGlowSize});
     } else {
         DrawImageAndText(C, r, FMargin, FSpacing, FLayout, Caption(), image, FImageList, down, Enabled(), false, 0,
                          false);

@@ -308,7 +308,7 @@ void TbsSkinCheckRadioBox::PaintDefault(TCanvas* C, bool AChecked, bool AGrayed,
         }
     }
     const TRect box{3, h / 2 - 7, 17, h / 2 + 7};
-    const TColor frame = AHot ? kBuiltInHotFrame : TColor(clBtnShadow);
+    const TColor frame = BuiltInFrame(AHot ? bisHot : bisIdle);
     // A radio button is round, box and dot, so that it never reads as a check box.
     if (FRadio) {
         DrawRadioRing(C, box, frame, clWindow);

@@ -168,9 +168,7 @@ void TbsSkinCustomControl::PaintForcedBackground() {
         return;
     const int w = Width(), h = Height();
     TBitmap left, top, right, bottom;
-    CreateSkinBorderImages(G.LTPt, G.RTPt, G.LBPt, G.RBPt, G.ClRect, G.NewLTPoint, G.NewRTPoint, G.NewLBPoint,
-                           G.NewRBPoint, G.NewClRect, &left, &top, &right, &bottom, Picture, G.SkinRect, w, h,
-                           G.LeftStretch, G.TopStretch, G.RightStretch, G.BottomStretch);
+    CreateSkinBorderImages(G.NinePart(), {&left, &top, &right, &bottom}, Picture, G.SkinRect, w, h);
     CreateControlSkinImage(&top);
     TCanvas* c = Canvas();
     if (FDrawbackground) {
@@ -254,8 +252,9 @@ void TbsSkinCustomControl::SetControlRegion() {
     if (G.ResizeMode == rmFixed)
         CreateSkinSimplyRegion(rgn, MaskPicture);
     else if (G.MaskPoints(Width(), Height(), p))
-        CreateSkinRegion(rgn, p.LT, p.RT, p.LB, p.RB, G.ClRect, p.NewLT, p.NewRT, p.NewLB, p.NewRB, G.NewClRect,
-                         MaskPicture, Width(), Height());
+        CreateSkinRegion(rgn,
+                         {{p.LT, p.RT, p.LB, p.RB, G.ClRect}, {p.NewLT, p.NewRT, p.NewLB, p.NewRB, G.NewClRect}, {}},
+                         MaskPicture, Width());
     if (!rgn) {
         RemoveRegion();
         return;

@@ -11,7 +11,7 @@
 
 namespace {
 // The built-in bar's colour (0x00BBGGRR).
-constexpr TColor kBuiltInBar = 0x13B200;
+constexpr TColor kGaugeBar = 0x13B200;
 }  // namespace
 
 // ---- Arithmetic -----------------------------------------------------------------------------------------------------
@@ -205,7 +205,7 @@ void TbsSkinGauge::CreateControlDefaultImage(TBitmap* B) {
         return;
     }
     if (p.Width() > 0 && p.Height() > 0) {
-        c->Brush()->SetColor(kBuiltInBar);
+        c->Brush()->SetColor(kGaugeBar);
         c->FillRect(p);
     }
     DrawProgressText(c, w, h);

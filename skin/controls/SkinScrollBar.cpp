@@ -215,19 +215,8 @@ void TbsSkinScrollBar::DrawDefaultButton(TCanvas* C, int I) {
         return;
     const TPart& p = FParts[I];
     const bool pressed = (p.Down && p.MouseIn) || (I == sbThumb && (p.Down || Focus()));
-    TColor frame = clBtnShadow, fill = clBtnFace;
-    if (pressed) {
-        frame = kBuiltInHotFrame;
-        fill = kBuiltInDownFill;
-    } else if (p.MouseIn) {
-        frame = kBuiltInHotFrame;
-        fill = kBuiltInHotFill;
-    }
-    Frm3D(C, r, frame, frame);
+    DrawBuiltInPart(C, r, pressed ? bisPressed : p.MouseIn ? bisHot : bisIdle);
     r.Inflate(-1, -1);
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(fill);
-    C->FillRect(r);
     const bool horz = FKind == sbHorizontal;
     if (I == sbUpButton)
         DrawArrowImage(C, r, clBlack, horz ? 2 : 4);

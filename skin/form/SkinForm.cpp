@@ -28,6 +28,13 @@
 
 namespace {
 
+// The frame picture's parts as the skin cut them and as they lie on a window of the rectangles N.
+TNinePartImage FrameNinePart(const TbsSkinData& S, const TbsFrameRects& N) {
+    return {{S.LTPoint, S.RTPoint, S.LBPoint, S.RBPoint, S.ClRect},
+            {N.NewLTPoint, N.NewRTPoint, N.NewLBPoint, N.NewRBPoint, N.NewClRect},
+            StretchFlagsOf(S)};
+}
+
 bool IsDC(WPARAM W) {
     const DWORD t = GetObjectType(reinterpret_cast<HGDIOBJ>(W));
     return t == OBJ_DC || t == OBJ_MEMDC;
@@ -524,9 +531,8 @@ void TbsSkinForm::CreateNewRegion(bool AUpdate) {
         return;
     }
     rects_ = CalcRects(FrameSkin(), W, H);
-    CreateSkinMask(FSD->LTPoint, FSD->RTPoint, FSD->LBPoint, FSD->RBPoint, FSD->ClRect, rects_.NewLTPoint,
-                   rects_.NewRTPoint, rects_.NewLBPoint, rects_.NewRBPoint, rects_.NewClRect, FSD->FMask.get(),
-                   RMTop.get(), RMLeft.get(), RMRight.get(), RMBottom.get(), W, H);
+    CreateSkinMask(FrameNinePart(*FSD, rects_), FSD->FMask.get(),
+                   {RMLeft.get(), RMTop.get(), RMRight.get(), RMBottom.get()}, W);
     const TRect& A = rects_.NewMaskRectArea;
     TGdiRegion rgn = RectRegion(A);
     const TGdiRegion parts[4] = {RegionFromMask(RMTop.get(), 0, 0), RegionFromMask(RMBottom.get(), 0, A.Bottom),
@@ -1063,10 +1069,8 @@ void TbsSkinForm::PaintNCSkin(HDC DC) {
     TBitmap* pic = (active || !FSD->FInActivePicture || FSD->FInActivePicture->Empty()) ? FSD->FPicture.get()
                                                                                         : FSD->FInActivePicture.get();
     TBitmap LeftB, TopB, RightB, BottomB;
-    CreateSkinBorderImages(FSD->LTPoint, FSD->RTPoint, FSD->LBPoint, FSD->RBPoint, FSD->ClRect, rects_.NewLTPoint,
-                           rects_.NewRTPoint, rects_.NewLBPoint, rects_.NewRBPoint, rects_.NewClRect, &LeftB, &TopB,
-                           &RightB, &BottomB, pic, TRect{0, 0, pic->Width(), pic->Height()}, W, H, FSD->LeftStretch,
-                           FSD->TopStretch, FSD->RightStretch, FSD->BottomStretch);
+    CreateSkinBorderImages(FrameNinePart(*FSD, rects_), {&LeftB, &TopB, &RightB, &BottomB}, pic,
+                           TRect{0, 0, pic->Width(), pic->Height()}, W, H);
     // Composed off-screen, then copied to the window once. The inactive effect dims the frame picture; the objects
     // bring their own inactive looks and go on top.
     TBitmap frame(W, H);

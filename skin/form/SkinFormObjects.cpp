@@ -616,10 +616,8 @@ void TbsSkinStdButtonObject::DefaultDraw(TCanvas* Cnvs) {
         return;
     TBitmap b(w, h);
     TCanvas* c = b.Canvas();
-    if (Active || FMouseIn)
-        FillFramed(c, {0, 0, w, h}, FDown ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
-    else
-        FillSolid(c, {0, 0, w, h}, clBtnFace);
+    const TBuiltInState state = !(Active || FMouseIn) ? bisIdle : FDown ? bisPressed : bisHot;
+    DrawBuiltInPart(c->Handle(), {0, 0, w, h}, state, state != bisIdle);
     const TColor color = Enabled ? clBtnText : clBtnShadow;
     const int x = w / 2 - 5, y = h / 2 - 4;
     switch (Command) {

@@ -28,6 +28,13 @@ TBitmap* HintPicture(TbsSkinData* SD) {
     return b && !b->Empty() ? b : nullptr;
 }
 
+// The hint picture's parts as the skin cut them and as they lie on window W.
+TNinePartImage HintNinePart(const TbsDataSkinHintWindow& R, const TbsSkinHintWindow& W) {
+    return {{R.LTPoint, R.RTPoint, R.LBPoint, R.RBPoint, R.ClRect},
+            {W.NewLTPoint, W.NewRTPoint, W.NewLBPoint, W.NewRBPoint, W.NewClRect},
+            StretchFlagsOf(R)};
+}
+
 constexpr UINT kCalcFlags = DT_CALCRECT | DT_NOPREFIX;
 }  // namespace
 
@@ -202,8 +209,7 @@ void TbsSkinHintWindow::SetHintWindowRegion() {
         mask = FSD->GetActivePicture(rec->MaskPictureIndex);
     if (mask && !mask->Empty()) {
         TGdiRegion rgn;
-        CreateSkinRegion(rgn, rec->LTPoint, rec->RTPoint, rec->LBPoint, rec->RBPoint, rec->ClRect, NewLTPoint,
-                         NewRTPoint, NewLBPoint, NewRBPoint, NewClRect, mask, Width(), Height());
+        CreateSkinRegion(rgn, HintNinePart(*rec, *this), mask, Width());
         // The window owns the region from here on; one it refused is freed here.
         if (rgn && SetWindowRgn(Handle(), rgn.Get(), FALSE)) {
             (void)rgn.Detach();
@@ -326,10 +332,7 @@ void TbsSkinHintWindow::PaintBackground(TCanvas* C, int W, int H) {
     if (pic) {
         const TbsDataSkinHintWindow& rec = FSD->HintWindow;
         TBitmap b(W, H);
-        CreateSkinImageBS({{rec.LTPoint, rec.RTPoint, rec.LBPoint, rec.RBPoint, rec.ClRect},
-                           {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect},
-                           StretchFlagsOf(rec)},
-                          &b, pic, {0, 0, pic->Width(), pic->Height()}, W, H);
+        CreateSkinImage(HintNinePart(rec, *this), &b, pic, {0, 0, pic->Width(), pic->Height()}, W, H);
         C->Draw(0, 0, &b);
         return;
     }

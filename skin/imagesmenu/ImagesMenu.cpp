@@ -119,8 +119,8 @@ void TbsSkinImagesMenuPopupWindow::CreateMenu() {
 void TbsSkinImagesMenuPopupWindow::SetMenuWindowRegion() {
     const TbsDataSkinPopupWindow& pw = ImagesMenu->SkinData()->PopupWindow;
     TGdiRegion rgn;
-    CreateSkinRegion(rgn, pw.LTPoint, pw.RTPoint, pw.LBPoint, pw.RBPoint, pw.ItemsRect, NewLTPoint, NewRTPoint,
-                     NewLBPoint, NewRBPoint, NewItemsRect, MaskPicture, Width(), Height());
+    CreateSkinRegion(rgn, PopupWindowNinePart(pw, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, true),
+                     MaskPicture, Width());
     // The system owns a region once it is set; one it refused is freed here.
     if (rgn && SetWindowRgn(Handle(), rgn.Get(), TRUE))
         (void)rgn.Detach();
@@ -426,7 +426,7 @@ void TbsSkinImagesMenuPopupWindow::DrawActiveItem(TCanvas* C, const TRect& R, bo
             }
         }
     }
-    FillFramed(C, R, Pressed ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
+    DrawBuiltInPart(C->Handle(), R, Pressed ? bisPressed : bisHot);
 }
 
 void TbsSkinImagesMenuPopupWindow::DrawItemCaption(TCanvas* C,
@@ -506,8 +506,8 @@ void TbsSkinImagesMenuPopupWindow::Paint() {
     if (FSkinSupport) {
         const TbsDataSkinPopupWindow& pw = ImagesMenu->SkinData()->PopupWindow;
         const TRect full{0, 0, WindowPicture->Width(), WindowPicture->Height()};
-        CreateSkinImageBS(PopupWindowNinePart(pw, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, true),
-                          &b, WindowPicture, full, w, h);
+        CreateSkinImage(PopupWindowNinePart(pw, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, true),
+                        &b, WindowPicture, full, w, h);
         // The picture's client holds a menu's icon column; stretched across the cells it would cut through them, so
         // the cells lie on the client's plain colour (its bottom-right corner, past any column).
         const TRect& ir = pw.ItemsRect;

@@ -33,11 +33,6 @@ bool InClosed(const TRect& R, int X, int Y) {
     return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom;
 }
 
-// The button entry's picture part Src composed nine-part at W x H into B.
-void ComposeButtonEntry(TBitmap* B, TbsDataSkinButtonControl* e, TBitmap* Picture, const TRect& Src, int W, int H) {
-    CreateSkinImage(EntryNinePart(*e, W - Src.Width(), H - Src.Height()), B, Picture, Src, W, H);
-}
-
 // The state's part of a button entry: pressed (falling back to hot, then normal), hot (falling back to normal).
 TRect ButtonEntryPart(TbsDataSkinButtonControl* e, bool Pressed, bool Hot) {
     return Pressed ? OrElse(e->DownSkinRect, OrElse(e->ActiveSkinRect, e->SkinRect))
@@ -443,7 +438,7 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* C, TbsMDITab* Tab) {
             return;
         const TRect sr = ButtonEntryPart(resize, Tab->Active, hot || Tab->Active);
         if (RectInPicture(sr, rp))
-            ComposeButtonEntry(&b, resize, rp, sr, w, h);
+            ComposeEntryNinePart(resize, rp, sr, &b);
         text = TRect{resize->ClRect.Left, resize->ClRect.Top, resize->ClRect.Right + w - resize->SkinRect.Width(),
                      resize->ClRect.Bottom + h - resize->SkinRect.Height()};
         colour = ButtonEntryColour(resize, Tab->Active, hot);
@@ -469,8 +464,7 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* C, TbsMDITab* Tab) {
         if (FShowCloseButtons)
             text = TRect{2, 1, w - FCloseSize - 5, R.Height()};
     } else {
-        bc->Brush()->SetColor(hot ? kBuiltInHotFill : Tab->Active ? kBuiltInDownFill : clBtnFace);
-        bc->FillRect(TRect{0, 0, w, h});
+        DrawBuiltInPart(bc, TRect{0, 0, w, h}, hot ? bisHot : Tab->Active ? bisPressed : bisIdle, false);
         if (FShowCloseButtons)
             text = TRect{2, 0, w - FCloseSize - 5, h};
     }
@@ -548,7 +542,7 @@ void TbsSkinMDITabsBar::DrawCloseButton(TCanvas* C, TbsMDITab* Tab, const TRect&
         const TRect sr = ButtonEntryPart(e, pressed, Tab->ButtonMouseIn);
         if (RectInPicture(sr, p)) {
             TBitmap img(s, s);
-            ComposeButtonEntry(&img, e, p, sr, s, s);
+            ComposeEntryNinePart(e, p, sr, &img);
             C->Draw(dst.Left, dst.Top, &img);
         }
         const TColor col = ButtonEntryColour(e, pressed, Tab->ButtonMouseIn);
@@ -556,7 +550,8 @@ void TbsSkinMDITabsBar::DrawCloseButton(TCanvas* C, TbsMDITab* Tab, const TRect&
         return;
     }
     if (Tab->ButtonMouseIn) {
-        C->Brush()->SetColor(pressed ? kBuiltInDownFill : clBtnShadow);
+        // Under the pointer the button lies dark behind its white cross.
+        C->Brush()->SetColor(pressed ? BuiltInFill(bisPressed) : TColor(clBtnShadow));
         C->FillRect(dst);
     }
     DrawCloseImage(C, dst.Left + 2, dst.Top + 2, Tab->ButtonMouseIn ? clWhite : clBlack);
@@ -567,8 +562,7 @@ void TbsSkinMDITabsBar::DrawAddButton(TCanvas* C) {
         return;
     const bool pressed = FAddButtonDown && FAddButtonActive;
     if (!SkinnedLook()) {
-        C->Brush()->SetColor(FAddButtonActive ? kBuiltInHotFill : clBtnFace);
-        C->FillRect(FAddButtonRect);
+        DrawBuiltInPart(C, FAddButtonRect, FAddButtonActive ? bisHot : bisIdle, false);
         DrawArrowImage(C, FAddButtonRect, clBtnText, 5);
         return;
     }
@@ -580,7 +574,7 @@ void TbsSkinMDITabsBar::DrawAddButton(TCanvas* C) {
     const TRect sr = ButtonEntryPart(e, pressed, FAddButtonActive);
     if (RectInPicture(sr, p)) {
         TBitmap img(w, h);
-        ComposeButtonEntry(&img, e, p, sr, w, h);
+        ComposeEntryNinePart(e, p, sr, &img);
         C->Draw(FAddButtonRect.Left, FAddButtonRect.Top, &img);
     }
     DrawArrowImage(C, FAddButtonRect, ButtonEntryColour(e, pressed, FAddButtonActive), 5);

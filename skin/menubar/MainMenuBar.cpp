@@ -277,10 +277,8 @@ void TbsSkinMainMenuBarItem::Draw(TCanvas* Cnvs) {
                                     : Active             ? Data->ActiveFontColor
                                                          : Data->FontColor);
     } else {
-        if (FDown)
-            FillFramed(c, TRect{0, 0, w, h}, kBuiltInDownFill, kBuiltInHotFrame);
-        else if (Active)
-            FillFramed(c, TRect{0, 0, w, h}, kBuiltInHotFill, kBuiltInHotFrame);
+        if (FDown || Active)
+            DrawBuiltInPart(c->Handle(), TRect{0, 0, w, h}, FDown ? bisPressed : bisHot);
         color = Parent->DefItemFont()->Color();
     }
     // The menu's image-list picture, else the item's own bitmap, left of the caption.
@@ -528,10 +526,8 @@ void TbsSkinMainMenuBarButton::DoCommand() {
 void TbsSkinMainMenuBarButton::DefaultDraw(TCanvas* Cnvs) {
     const TRect& o = ObjectRect;
     const bool pressed = FDown && Active;
-    if (pressed || Active)
-        FillFramed(Cnvs, o, pressed ? kBuiltInDownFill : kBuiltInHotFill, kBuiltInHotFrame);
-    else
-        FillSolid(Cnvs, o, clBtnFace);
+    const TBuiltInState state = pressed ? bisPressed : Active ? bisHot : bisIdle;
+    DrawBuiltInPart(Cnvs->Handle(), o, state, state != bisIdle);
     const TColor c = Enabled ? clBtnText : clBtnShadow;
     const int x = o.Left + o.Width() / 2 - 5 + (pressed ? 1 : 0);
     const int y = o.Top + o.Height() / 2 - 4 + (pressed ? 1 : 0);

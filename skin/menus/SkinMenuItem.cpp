@@ -383,8 +383,7 @@ void TbsSkinMenuItem::DefaultDraw(TCanvas* Cnvs) {
     TColor color = clWindowText;
     C->Brush()->SetStyle(bsSolid);
     if ((Active || Down) && !IsSeparator()) {
-        C->Brush()->SetColor(kBuiltInHotFill);
-        C->FillRect({0, 0, W, H});
+        DrawBuiltInPart(C, {0, 0, W, H}, bisHot, false);
     } else {
         // The image column continues the level's button-face strip.
         C->Brush()->SetColor(clBtnFace);

@@ -371,8 +371,9 @@ void TbsSkinPopupWindow::CalcMenuPos(const TRect& R, bool PopupByItem, bool Popu
 }
 
 void TbsSkinPopupWindow::SetMenuWindowRegion() {
-    CreateSkinRegion(FRgn, PW->LTPoint, PW->RTPoint, PW->LBPoint, PW->RBPoint, PW->ItemsRect, NewLTPoint, NewRTPoint,
-                     NewLBPoint, NewRBPoint, NewItemsRect, MaskPicture, Width(), Height());
+    CreateSkinRegion(FRgn,
+                     PopupWindowNinePart(*PW, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, true),
+                     MaskPicture, Width());
     // The system owns a region once it is set; one it refused is freed here.
     if (FRgn && SetWindowRgn(Handle(), FRgn.Get(), TRUE))
         (void)FRgn.Detach();
@@ -454,7 +455,7 @@ void TbsSkinPopupWindow::CreateRealImage(TBitmap* B, bool DrawClient) {
     B->SetSize(W, H);
     if (PW) {
         const TRect full{0, 0, WindowPicture->Width(), WindowPicture->Height()};
-        CreateSkinImageBS(
+        CreateSkinImage(
             PopupWindowNinePart(*PW, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewItemsRect}, DrawClient), B,
             WindowPicture, full, W, H);
         return;

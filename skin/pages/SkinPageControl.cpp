@@ -707,14 +707,10 @@ void TbsSkinPageControl::DrawFrame(TCanvas* C, const TRect& PageR) {
     const TbsPageSkinOffsets o = TbsPageSkinOffsets::FromSkin(e->SkinRect, e->ClRect);
     const TRect frame{PageR.Left - o.L, PageR.Top - o.T, PageR.Right + o.R, PageR.Bottom + o.B};
     const int dw = frame.Width() - e->SkinRect.Width(), dh = frame.Height() - e->SkinRect.Height();
-    const TPoint nrt{e->RTPoint.X + dw, e->RTPoint.Y};
-    const TPoint nlb{e->LBPoint.X, e->LBPoint.Y + dh};
-    const TPoint nrb{e->RBPoint.X + dw, e->RBPoint.Y + dh};
-    const TRect ncl{e->ClRect.Left, e->ClRect.Top, e->ClRect.Right + dw, e->ClRect.Bottom + dh};
+    const TNinePart src{e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect};
     TBitmap l, t, r, b;
-    CreateSkinBorderImages(e->LTPoint, e->RTPoint, e->LBPoint, e->RBPoint, e->ClRect, e->LTPoint, nrt, nlb, nrb, ncl,
-                           &l, &t, &r, &b, pic, e->SkinRect, frame.Width(), frame.Height(), e->LeftStretch,
-                           e->TopStretch, e->RightStretch, e->BottomStretch);
+    CreateSkinBorderImages({src, ResizedNinePart(src, dw, dh), StretchFlagsOf(*e)}, {&l, &t, &r, &b}, pic, e->SkinRect,
+                           frame.Width(), frame.Height());
     TSaveDCGuard guard(C->Handle());
     const TRect sel = SelectedTabArea();
     if (!sel.IsEmpty())
@@ -826,7 +822,7 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
                 col = be->ActiveFontColor;
             }
             if (RectInPicture(sr, bp)) {
-                CreateSkinImage(EntryNinePart(*be, w - sr.Width(), h - sr.Height()), &B, bp, sr, w, h);
+                ComposeEntryNinePart(be, bp, sr, &B);
             }
             font->SetColor(static_cast<TColor>(col));
         }
@@ -981,7 +977,7 @@ void TbsSkinPageControl::DrawCloseButton(TCanvas* C, TbsSkinCustomTabSheet* Page
         if (!RectInPicture(sr, bp))
             return;
         TBitmap bb(s, s, pf32bit);
-        CreateSkinImage(EntryNinePart(*be, s - sr.Width(), s - sr.Height()), &bb, bp, sr, s, s);
+        ComposeEntryNinePart(be, bp, sr, &bb);
         DrawCloseImage(bb.Canvas(), s / 2 - 5, s / 2 - 5, static_cast<TColor>(col));
         button = {Rct.Left, Rct.Top + Rct.Height() / 2 - s / 2, Rct.Left + s, Rct.Top + Rct.Height() / 2 - s / 2 + s};
         C->Draw(button.Left, button.Top, &bb);

@@ -284,25 +284,20 @@ void DrawImageAndTextLeft(TCanvas* Canvas,
 
 void DrawImageAndEffectText(TCanvas* Canvas,
                             const TRect& R,
-                            int Margin,
-                            int Spacing,
-                            TbsButtonLayout Layout,
+                            TGlyphPlacement Place,
                             const std::wstring& Caption,
                             int ImageIndex,
                             TCustomImageList* ImageList,
                             bool Down,
                             bool Enabled,
-                            bool DrawColorMarker,
-                            TColor ColorMarkerValue,
-                            TColor GlowColor,
-                            int GlowSize) {
+                            TTextEffect Effect) {
     TLayoutOptions o;
     o.Glow = true;
-    o.GlowColor = GlowColor;
-    o.GlowSize = GlowSize;
+    o.GlowColor = Effect.Color;
+    o.GlowSize = Effect.Size;
     o.NoContentFill = kImageFill;
-    LayoutAndDraw(Canvas, R, Margin, Spacing, Layout, Caption, ImageGlyph(ImageList, ImageIndex, Enabled, false), Down,
-                  DrawColorMarker, ColorMarkerValue, o);
+    LayoutAndDraw(Canvas, R, Place.Margin, Place.Spacing, Place.Layout, Caption,
+                  ImageGlyph(ImageList, ImageIndex, Enabled, false), Down, false, 0, o);
 }
 
 namespace {
@@ -331,24 +326,19 @@ void DrawGlyphAndText(TCanvas* Canvas,
 
 void DrawGlyphAndEffectText(TCanvas* Canvas,
                             const TRect& R,
-                            int Margin,
-                            int Spacing,
-                            TbsButtonLayout Layout,
+                            TGlyphPlacement Place,
                             const std::wstring& Caption,
                             TBitmap* Glyph,
                             int NumGlyphs,
                             int GlyphNum,
                             bool Down,
-                            bool DrawColorMarker,
-                            TColor ColorMarkerValue,
-                            TColor GlowColor,
-                            int GlowSize) {
+                            TTextEffect Effect) {
     TLayoutOptions o = StripOptions(Down);
     o.Glow = true;
-    o.GlowColor = GlowColor;
-    o.GlowSize = GlowSize;
-    LayoutAndDraw(Canvas, R, Margin, Spacing, Layout, Caption, StripGlyph(Glyph, NumGlyphs, GlyphNum), Down,
-                  DrawColorMarker, ColorMarkerValue, o);
+    o.GlowColor = Effect.Color;
+    o.GlowSize = Effect.Size;
+    LayoutAndDraw(Canvas, R, Place.Margin, Place.Spacing, Place.Layout, Caption, StripGlyph(Glyph, NumGlyphs, GlyphNum),
+                  Down, false, 0, o);
 }
 
 void DrawGlyph(TCanvas* Canvas, int X, int Y, TBitmap* Glyph, int NumGlyphs, int GlyphNum) {

@@ -14,6 +14,19 @@
 
 enum TbsButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
+// Where a glyph and its caption go in a rectangle: the glyph's side, its distance from that side (-1 centres the
+// two together) and the gap between them.
+struct TGlyphPlacement {
+    int Margin = -1;
+    int Spacing = 0;
+    TbsButtonLayout Layout = blGlyphLeft;
+};
+// The blurred glow of Color, Size pixels wide, behind a glyph and its caption.
+struct TTextEffect {
+    TColor Color = clNone;
+    int Size = 0;
+};
+
 // Positions of text and glyph in R. Margin -1 centres the group; halves truncate toward zero; Spacing counts as 0
 // without a glyph.
 void CalcLCoord(TbsButtonLayout Layout,
@@ -72,21 +85,16 @@ void DrawImageAndTextLeft(TCanvas* Canvas,
                           const std::wstring& Text,
                           int Layout,
                           int Spacing);
-// With a blurred glow of GlowColor and GlowSize behind glyph and caption.
+// With a glow behind glyph and caption (no colour marker).
 void DrawImageAndEffectText(TCanvas* Canvas,
                             const TRect& R,
-                            int Margin,
-                            int Spacing,
-                            TbsButtonLayout Layout,
+                            TGlyphPlacement Place,
                             const std::wstring& Caption,
                             int ImageIndex,
                             TCustomImageList* ImageList,
                             bool Down,
                             bool Enabled,
-                            bool DrawColorMarker,
-                            TColor ColorMarkerValue,
-                            TColor GlowColor,
-                            int GlowSize);
+                            TTextEffect Effect);
 // Frame GlyphNum (from 1) of a strip of NumGlyphs equal frames as the glyph. NumGlyphs 0 means no glyph.
 void DrawGlyphAndText(TCanvas* Canvas,
                       const TRect& R,
@@ -100,20 +108,16 @@ void DrawGlyphAndText(TCanvas* Canvas,
                       bool Down,
                       bool DrawColorMarker,
                       TColor ColorMarkerValue);
+// With a glow behind glyph and caption (no colour marker).
 void DrawGlyphAndEffectText(TCanvas* Canvas,
                             const TRect& R,
-                            int Margin,
-                            int Spacing,
-                            TbsButtonLayout Layout,
+                            TGlyphPlacement Place,
                             const std::wstring& Caption,
                             TBitmap* Glyph,
                             int NumGlyphs,
                             int GlyphNum,
                             bool Down,
-                            bool DrawColorMarker,
-                            TColor ColorMarkerValue,
-                            TColor GlowColor,
-                            int GlowSize);
+                            TTextEffect Effect);
 // One frame of a strip at (X, Y), its bottom-left pixel's colour transparent. Nothing for an empty strip or
 // NumGlyphs 0.
 void DrawGlyph(TCanvas* Canvas, int X, int Y, TBitmap* Glyph, int NumGlyphs, int GlyphNum);

@@ -1,7 +1,8 @@
 // A skin control entry's picture part composed at any size from its nine parts (corners kept, edges and middle
-// stretched or tiled as the entry says): the menu bar's tool-bar entries and the images menu's highlighted cell draw
-// the same way. Also the nine-part descriptions the records carry: a control entry's, resized, and a popup window's.
-// Index: EntryParts, EntryNinePart, PopupWindowNinePart, ComposeEntryNinePart.
+// stretched or tiled as the entry says): the menu bar's tool-bar entries, the images menu's highlighted cell and the
+// buttons of the MDI tab bar and the page control draw the same way. Also the nine-part descriptions the records carry:
+// a control entry's, resized, and a popup window's. Index: EntryParts, EntryNinePart, PopupWindowNinePart,
+// ComposeEntryNinePart.
 #pragma once
 
 #include "classlib/Graphics.h"

@@ -184,10 +184,7 @@ TBorderPlans PlanSkinBorderImages(const TNinePart& S,
                                   int Rh,
                                   int W,
                                   int H,
-                                  bool LeftStretch,
-                                  bool TopStretch,
-                                  bool RightStretch,
-                                  bool BottomStretch,
+                                  const TNinePartFlags& F,
                                   int OldTopHeight,
                                   int OldBottomHeight) {
     TBorderPlans b;
@@ -198,7 +195,7 @@ TBorderPlans PlanSkinBorderImages(const TNinePart& S,
         TBandPlan& t = b.Top;
         t = {true, W, th, {}};
         const TRect edge{S.LTPt.X, 0, S.RTPt.X, th};
-        if (TopStretch)
+        if (F.TopStretch)
             Add(t.Copies, edge, {N.LTPt.X, 0, N.RTPt.X, th});
         else
             PlanHTile(t.Copies, edge, 0, W, 0, th);
@@ -211,7 +208,7 @@ TBorderPlans PlanSkinBorderImages(const TNinePart& S,
         t = {true, W, bh, {}};
         const int y0 = Rh - bh;
         const TRect edge{S.LBPt.X, y0, S.RBPt.X, Rh};
-        if (BottomStretch)
+        if (F.BottomStretch)
             Add(t.Copies, edge, {N.LBPt.X, 0, N.RBPt.X, bh});
         else
             PlanHTile(t.Copies, edge, 0, W, 0, bh);
@@ -233,10 +230,10 @@ TBorderPlans PlanSkinBorderImages(const TNinePart& S,
             Add(t.Copies, {x0, bottom.Y, x1, c.Bottom}, {0, lh - (c.Bottom - bottom.Y), bw, lh});
     };
     if (nc.Left > 0 && lh > 0 && S.LBPt.Y - S.LTPt.Y > 0)
-        side(b.Left, 0, nc.Left, nc.Left, S.LTPt, S.LBPt, LeftStretch);
+        side(b.Left, 0, nc.Left, nc.Left, S.LTPt, S.LBPt, F.LeftStretch);
     const int rw = W - nc.Right;
     if (rw >= 1 && lh >= 1 && S.RBPt.Y - S.RTPt.Y >= 1)
-        side(b.Right, c.Right, Rw, rw, S.RTPt, S.RBPt, RightStretch);
+        side(b.Right, c.Right, Rw, rw, S.RTPt, S.RBPt, F.RightStretch);
     return b;
 }
 
@@ -336,10 +333,6 @@ void CreateSkinImage(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRe
     Compose(false, D, B, SB, R, W, H);
 }
 
-void CreateSkinImageBS(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
-    CreateSkinImage(D, B, SB, R, W, H);
-}
-
 void CreateSkinImage2(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H) {
     Compose(true, D, B, SB, R, W, H);
 }
@@ -386,65 +379,29 @@ void MakeBand(const TBandPlan& Band, TBitmap* Target, TBitmap* SB, const TRect& 
 
 }  // namespace
 
-void CreateSkinBorderImages(const TPoint& LTPt,
-                            const TPoint& RTPt,
-                            const TPoint& LBPt,
-                            const TPoint& RBPt,
-                            const TRect& ClRect,
-                            const TPoint& NewLTPoint,
-                            const TPoint& NewRTPoint,
-                            const TPoint& NewLBPoint,
-                            const TPoint& NewRBPoint,
-                            const TRect& NewClRect,
-                            TBitmap* LeftB,
-                            TBitmap* TopB,
-                            TBitmap* RightB,
-                            TBitmap* BottomB,
+void CreateSkinBorderImages(const TNinePartImage& D,
+                            const TBorderBands& Out,
                             TBitmap* SB,
                             const TRect& R,
                             int W,
-                            int H,
-                            bool LeftStretch,
-                            bool TopStretch,
-                            bool RightStretch,
-                            bool BottomStretch) {
-    const TBorderPlans b = PlanSkinBorderImages({LTPt, RTPt, LBPt, RBPt, ClRect},
-                                                {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect}, R.Width(),
-                                                R.Height(), W, H, LeftStretch, TopStretch, RightStretch, BottomStretch,
-                                                TopB ? TopB->Height() : 0, BottomB ? BottomB->Height() : 0);
-    MakeBand(b.Top, TopB, SB, R);
-    MakeBand(b.Bottom, BottomB, SB, R);
-    MakeBand(b.Left, LeftB, SB, R);
-    MakeBand(b.Right, RightB, SB, R);
+                            int H) {
+    const TBorderPlans b = PlanSkinBorderImages(D.Src, D.New, R.Width(), R.Height(), W, H, D.Flags,
+                                                Out.Top ? Out.Top->Height() : 0, Out.Bottom ? Out.Bottom->Height() : 0);
+    MakeBand(b.Top, Out.Top, SB, R);
+    MakeBand(b.Bottom, Out.Bottom, SB, R);
+    MakeBand(b.Left, Out.Left, SB, R);
+    MakeBand(b.Right, Out.Right, SB, R);
 }
 
-void CreateSkinMask(const TPoint& LTPt,
-                    const TPoint& RTPt,
-                    const TPoint& LBPt,
-                    const TPoint& RBPt,
-                    const TRect& ClRect,
-                    const TPoint& NewLTPoint,
-                    const TPoint& NewRTPoint,
-                    const TPoint& NewLBPoint,
-                    const TPoint& NewRBPoint,
-                    const TRect& NewClRect,
-                    TBitmap* Mask,
-                    TBitmap* TopMask,
-                    TBitmap* LeftMask,
-                    TBitmap* RightMask,
-                    TBitmap* BottomMask,
-                    int W,
-                    int) {
+void CreateSkinMask(const TNinePartImage& D, TBitmap* Mask, const TBorderBands& Out, int W) {
     if (!Mask || Mask->Empty())
         return;
-    const TBorderPlans b =
-        PlanSkinMask({LTPt, RTPt, LBPt, RBPt, ClRect}, {NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect},
-                     Mask->Width(), Mask->Height(), W);
+    const TBorderPlans b = PlanSkinMask(D.Src, D.New, Mask->Width(), Mask->Height(), W);
     const TRect whole{0, 0, Mask->Width(), Mask->Height()};
-    MakeBand(b.Left, LeftMask, Mask, whole);
-    MakeBand(b.Right, RightMask, Mask, whole);
-    MakeBand(b.Top, TopMask, Mask, whole);
-    MakeBand(b.Bottom, BottomMask, Mask, whole);
+    MakeBand(b.Left, Out.Left, Mask, whole);
+    MakeBand(b.Right, Out.Right, Mask, whole);
+    MakeBand(b.Top, Out.Top, Mask, whole);
+    MakeBand(b.Bottom, Out.Bottom, Mask, whole);
 }
 
 TGdiRegion RegionFromMask(TBitmap* B, int XO, int YO) {
@@ -457,31 +414,19 @@ TGdiRegion RegionFromMask(TBitmap* B, int XO, int YO) {
     return TGdiRegion(::ExtCreateRegion(nullptr, static_cast<DWORD>(size), reinterpret_cast<RGNDATA*>(data.data())));
 }
 
-void CreateSkinRegion(TGdiRegion& Rgn,
-                      const TPoint& LTPt,
-                      const TPoint& RTPt,
-                      const TPoint& LBPt,
-                      const TPoint& RBPt,
-                      const TRect& ClRect,
-                      const TPoint& NewLTPoint,
-                      const TPoint& NewRTPoint,
-                      const TPoint& NewLBPoint,
-                      const TPoint& NewRBPoint,
-                      const TRect& NewClRect,
-                      TBitmap* Mask,
-                      int W,
-                      int H) {
+void CreateSkinRegion(TGdiRegion& Rgn, const TNinePartImage& D, TBitmap* Mask, int W) {
     Rgn.Reset();
-    if (NewRTPoint.X < NewLTPoint.X || NewLBPoint.Y < NewLTPoint.Y)
+    const TNinePart& n = D.New;
+    if (n.RTPt.X < n.LTPt.X || n.LBPt.Y < n.LTPt.Y)
         return;
     TBitmap top, left, right, bottom;
-    CreateSkinMask(LTPt, RTPt, LBPt, RBPt, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect, Mask,
-                   &top, &left, &right, &bottom, W, H);
-    TGdiRegion bands[4] = {RegionFromMask(&top, 0, 0), RegionFromMask(&bottom, 0, NewClRect.Bottom),
-                           RegionFromMask(&left, 0, NewClRect.Top), RegionFromMask(&right, NewClRect.Right, NewClRect.Top)};
-    if (IsNullRect(NewClRect))
+    CreateSkinMask(D, Mask, {&left, &top, &right, &bottom}, W);
+    const TRect& cl = n.ClRect;
+    TGdiRegion bands[4] = {RegionFromMask(&top, 0, 0), RegionFromMask(&bottom, 0, cl.Bottom),
+                           RegionFromMask(&left, 0, cl.Top), RegionFromMask(&right, cl.Right, cl.Top)};
+    if (IsNullRect(cl))
         return;
-    TGdiRegion result = RectRegion(NewClRect);
+    TGdiRegion result = RectRegion(cl);
     if (!result)
         return;
     for (TGdiRegion& band : bands)

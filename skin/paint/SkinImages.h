@@ -60,7 +60,7 @@ TCopyPlan PlanHSkinImage2(int LO, int RO, int Rw, int Rh, int W, bool Stretch);
 TCopyPlan PlanHSkinMiddleImage(int LO, int RO, int Rw, int Rh, int W, bool Stretch);
 TCopyPlan PlanVSkinImage(int TO, int BO, int Rw, int Rh, int H, bool Stretch);
 // Bands in the order Left, Top, Right, Bottom. OldTopHeight, OldBottomHeight: the heights the top and bottom bitmaps
-// have before the call (they count when those bands are not made).
+// have before the call (they count when those bands are not made). Of F only the edges' stretch flags count.
 struct TBorderPlans {
     TBandPlan Left, Top, Right, Bottom;
 };
@@ -70,10 +70,7 @@ TBorderPlans PlanSkinBorderImages(const TNinePart& Src,
                                   int Rh,
                                   int W,
                                   int H,
-                                  bool LeftStretch,
-                                  bool TopStretch,
-                                  bool RightStretch,
-                                  bool BottomStretch,
+                                  const TNinePartFlags& F,
                                   int OldTopHeight,
                                   int OldBottomHeight);
 // The four border bands of a mask of MaskW x MaskH (all tiled); coordinates relative to the mask.
@@ -86,8 +83,6 @@ void ExecutePlan(TBitmap* B, TBitmap* SB, const TRect& R, const TCopyPlan& Plan)
 // ---- The routines -------------------------------------------------------------------------------------------------
 // B becomes W x H and receives the image D describes of rectangle R of picture SB.
 void CreateSkinImage(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
-// The popup menu windows' entry: the same.
-void CreateSkinImageBS(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
 // Without the right edge and right corners: the top, bottom and client areas run to the right side W.
 void CreateSkinImage2(const TNinePartImage& D, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H);
 void CreateStretchImage(TBitmap* B, TBitmap* SB, const TRect& R, const TRect& ClRect, bool DrawClient);
@@ -95,60 +90,26 @@ void CreateHSkinImage(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, i
 void CreateHSkinImage2(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H, bool Stretch);
 void CreateHSkinMiddleImage(int LO, int RO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H, bool Stretch);
 void CreateVSkinImage(int TO, int BO, TBitmap* B, TBitmap* SB, const TRect& R, int W, int H, bool Stretch);
-void CreateSkinBorderImages(const TPoint& LTPt,
-                            const TPoint& RTPt,
-                            const TPoint& LBPt,
-                            const TPoint& RBPt,
-                            const TRect& ClRect,
-                            const TPoint& NewLTPoint,
-                            const TPoint& NewRTPoint,
-                            const TPoint& NewLBPoint,
-                            const TPoint& NewRBPoint,
-                            const TRect& NewClRect,
-                            TBitmap* LeftB,
-                            TBitmap* TopB,
-                            TBitmap* RightB,
-                            TBitmap* BottomB,
+// The four bands of a frame: its left and right sides between the top and bottom ones.
+struct TBorderBands {
+    TBitmap* Left = nullptr;
+    TBitmap* Top = nullptr;
+    TBitmap* Right = nullptr;
+    TBitmap* Bottom = nullptr;
+};
+// The bands of the frame D describes of rectangle R of picture SB, for a target of W x H (the stretch flags of the
+// edges count; a band not made keeps its bitmap).
+void CreateSkinBorderImages(const TNinePartImage& D,
+                            const TBorderBands& Out,
                             TBitmap* SB,
                             const TRect& R,
                             int W,
-                            int H,
-                            bool LeftStretch,
-                            bool TopStretch,
-                            bool RightStretch,
-                            bool BottomStretch);
-void CreateSkinMask(const TPoint& LTPt,
-                    const TPoint& RTPt,
-                    const TPoint& LBPt,
-                    const TPoint& RBPt,
-                    const TRect& ClRect,
-                    const TPoint& NewLTPoint,
-                    const TPoint& NewRTPoint,
-                    const TPoint& NewLBPoint,
-                    const TPoint& NewRBPoint,
-                    const TRect& NewClRect,
-                    TBitmap* Mask,
-                    TBitmap* TopMask,
-                    TBitmap* LeftMask,
-                    TBitmap* RightMask,
-                    TBitmap* BottomMask,
-                    int W,
-                    int H);
-// Rgn: empty when there is no region.
-void CreateSkinRegion(TGdiRegion& Rgn,
-                      const TPoint& LTPt,
-                      const TPoint& RTPt,
-                      const TPoint& LBPt,
-                      const TPoint& RBPt,
-                      const TRect& ClRect,
-                      const TPoint& NewLTPoint,
-                      const TPoint& NewRTPoint,
-                      const TPoint& NewLBPoint,
-                      const TPoint& NewRBPoint,
-                      const TRect& NewClRect,
-                      TBitmap* Mask,
-                      int W,
-                      int H);
+                            int H);
+// The same bands of the whole Mask for a target W wide, all tiled (D's flags do not count).
+void CreateSkinMask(const TNinePartImage& D, TBitmap* Mask, const TBorderBands& Out, int W);
+// The window region of a target W wide: D's new client rectangle and the black pixels of the mask's bands around it
+// (D's flags do not count). Rgn: empty when there is no region.
+void CreateSkinRegion(TGdiRegion& Rgn, const TNinePartImage& D, TBitmap* Mask, int W);
 void CreateSkinSimplyRegion(TGdiRegion& Rgn, TBitmap* Mask);
 
 // ---- Masks to regions -----------------------------------------------------------------------------------------------

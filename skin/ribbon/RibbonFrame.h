@@ -17,10 +17,8 @@ void ComposeFrameParts(const Entry* E, TBitmap* Picture, const TRect& Page, TbsF
     Out.F = {Page.Left - E->ClRect.Left, Page.Top - E->ClRect.Top, Page.Right + E->SkinRect.Width() - E->ClRect.Right,
              Page.Bottom + E->SkinRect.Height() - E->ClRect.Bottom};
     const int dw = Out.F.Width() - E->SkinRect.Width(), dh = Out.F.Height() - E->SkinRect.Height();
-    CreateSkinBorderImages(E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect, E->LTPoint,
-                           {E->RTPoint.X + dw, E->RTPoint.Y}, {E->LBPoint.X, E->LBPoint.Y + dh},
-                           {E->RBPoint.X + dw, E->RBPoint.Y + dh},
-                           {E->ClRect.Left, E->ClRect.Top, E->ClRect.Right + dw, E->ClRect.Bottom + dh}, &Out.Left,
-                           &Out.Top, &Out.Right, &Out.Bottom, Picture, E->SkinRect, Out.F.Width(), Out.F.Height(),
-                           E->LeftStretch, E->TopStretch, E->RightStretch, E->BottomStretch);
+    const TNinePart src{E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect};
+    CreateSkinBorderImages({src, ResizedNinePart(src, dw, dh), StretchFlagsOf(*E)},
+                           {&Out.Left, &Out.Top, &Out.Right, &Out.Bottom}, Picture, E->SkinRect, Out.F.Width(),
+                           Out.F.Height());
 }

@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
         Frm3D(c, r, clSilver, clGray);
         DrawGlyphAndText(c, r, -1, 4, layouts[i], names[i], strip.get(), 2, 1 + i % 2, false, i == 0, clBlue);
     }
-    DrawGlyphAndEffectText(c, {20, 350, 300, 400}, 8, 6, blGlyphLeft, L"Glow glyph", strip.get(), 2, 1, false, false, 0,
-                           clLime, 3);
+    DrawGlyphAndEffectText(c, {20, 350, 300, 400}, {8, 6, blGlyphLeft}, L"Glow glyph", strip.get(), 2, 1, false,
+                           {clLime, 3});
 
     ::GdiFlush();
     sheet.SetAlpha(255);  // GDI leaves alpha 0 in what it draws; the sheet is opaque

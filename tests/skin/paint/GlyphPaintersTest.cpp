@@ -178,8 +178,7 @@ TEST(GlyphLayout, PngGlyphWithGlowAndMarker) {
     item->SetPngImage(&pic);
     auto b = WhiteBitmap(40, 40);
     // Glyph alone, centred in (0, 0, 40, 40): at (16, 16); its square covers (18, 18) .. (21, 21).
-    DrawImageAndEffectText(b->Canvas(), {0, 0, 40, 40}, -1, 0, blGlyphLeft, L"", 0, &list, false, true, false, 0, clRed,
-                           2);
+    DrawImageAndEffectText(b->Canvas(), {0, 0, 40, 40}, {-1, 0, blGlyphLeft}, L"", 0, &list, false, true, {clRed, 2});
     EXPECT_EQ(PixelAt(b.get(), 19, 19), 0x0000FFu);  // the glyph itself
     const std::uint32_t halo = PixelAt(b.get(), 17, 19);
     EXPECT_EQ((halo >> 16) & 0xFF, 0xFFu) << std::hex << halo;  // red glow next to the square

@@ -133,8 +133,7 @@ TEST(SkinImages, GeometryOutsideThePictureIsHarmless) {
             CreateHSkinImage(200, -30, b, sb.get(), {5, 5, 400, 9}, w, h, false);
             CreateVSkinImage(-4, 90, b, sb.get(), {5, 5, 9, 300}, w, h, true);
             TGdiRegion rgn;
-            CreateSkinRegion(rgn, src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, src.LTPt, src.RTPt, src.LBPt,
-                             src.RBPt, src.ClRect, sb.get(), w, h);
+            CreateSkinRegion(rgn, {src, src, {}}, sb.get(), w);
         }
         EXPECT_EQ(b->Width(), 4);  // the last call's size: Rw of (5, 5, 9, 300)
     }
@@ -232,8 +231,7 @@ TEST(SkinRegions, SkinRegionWithoutTopBandKeepsTheOtherBands) {
     const TNinePart src{{3, 0}, {9, 0}, {3, 9}, {9, 9}, {3, 0, 9, 9}};
     const TNinePart n{{3, 0}, {17, 0}, {3, 17}, {17, 17}, {3, 0, 17, 17}};
     TGdiRegion owned;
-    CreateSkinRegion(owned, src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, n.LTPt, n.RTPt, n.LBPt, n.RBPt,
-                     n.ClRect, mask.get(), 20, 20);
+    CreateSkinRegion(owned, {src, n, {}}, mask.get(), 20);
     ASSERT_TRUE(owned);
     const HRGN rgn = owned.Get();
     RECT box{};
@@ -269,8 +267,7 @@ TEST(SkinRegions, WhiteCornersOfTheMaskStayOutside) {
     const TNinePart src{{3, 3}, {7, 3}, {3, 7}, {7, 7}, {3, 3, 7, 7}};
     const TNinePart n{{3, 3}, {27, 3}, {3, 17}, {27, 17}, {3, 3, 27, 17}};
     TGdiRegion owned;
-    CreateSkinRegion(owned, src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, n.LTPt, n.RTPt, n.LBPt, n.RBPt,
-                     n.ClRect, mask.get(), 30, 20);
+    CreateSkinRegion(owned, {src, n, {}}, mask.get(), 30);
     ASSERT_TRUE(owned);
     const HRGN rgn = owned.Get();
     EXPECT_FALSE(::PtInRegion(rgn, 0, 0));
@@ -289,8 +286,8 @@ TEST(SkinImages, BorderImagesOfAFrame) {
     TBitmap l, t, r, b;
     for (TBitmap* x : {&l, &t, &r, &b})
         x->SetPixelFormat(pf32bit);
-    CreateSkinBorderImages(src.LTPt, src.RTPt, src.LBPt, src.RBPt, src.ClRect, n.LTPt, n.RTPt, n.LBPt, n.RBPt, n.ClRect,
-                           &l, &t, &r, &b, sb.get(), {0, 0, 30, 30}, W, H, false, false, false, false);
+    CreateSkinBorderImages({src, n, {true, false, false, false, false}}, {&l, &t, &r, &b}, sb.get(), {0, 0, 30, 30}, W,
+                           H);
     EXPECT_EQ((std::vector<int>{t.Width(), t.Height(), b.Width(), b.Height()}), (std::vector<int>{50, 10, 50, 10}));
     EXPECT_EQ((std::vector<int>{l.Width(), l.Height(), r.Width(), r.Height()}), (std::vector<int>{10, 20, 10, 20}));
     EXPECT_EQ(PixelAt(&t, 49, 0), PositionColor(29, 0));
