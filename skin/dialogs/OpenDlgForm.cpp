@@ -456,16 +456,22 @@ void TbsOpenDlgForm::ColourViewStylePicture() {
     StyleToolButton->Invalidate();
 }
 
+// A view change on a large folder is long (each step lays out every row): other programs asking this one are
+// answered between its steps.
 void TbsOpenDlgForm::SetPlainStyle(TMenuItem* Item, int Style) {
-    if (Style == vsIcon)
+    if (Style == vsIcon) {
         FileListView->ThumbnailOptions()->SetEnabled(false);
+        AnswerSentMessages();
+    }
     FileListView->SetViewStyle(static_cast<TViewStyle>(Style));
+    AnswerSentMessages();
     FileListView->UpdateThumbnails();
     Item->SetChecked(true);
 }
 
 void TbsOpenDlgForm::SetThumbnailStyle(TMenuItem* Item, int Size) {
     FileListView->ThumbnailOptions()->SetValues(true, Size, Size);
+    AnswerSentMessages();
     FileListView->SetViewStyle(vsIcon);
     FileListView->UpdateThumbnails();
     Item->SetChecked(true);
