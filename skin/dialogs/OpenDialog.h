@@ -137,6 +137,14 @@ class TbsOpenDlgForm : public TForm {
     virtual void CreateExtraPanels(TCustomImageList* /*AToolBarImageList*/, bool /*AToolButtonsTransparent*/) {}
 
   private:
+    // CreateEx's steps, in their order.
+    void LoadToolPictures();
+    void CreateToolBar(TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent);
+    void CreateViewMenu(bool AShowThumbnails);
+    void CreateButtonsPanel();
+    void CreateClientPanels(TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent);
+    void CreateFileList();
+    void CreateBottomControls();
     TbsSkinButton* AddToolButton(const std::wstring& Name, int ImageIndex, const std::wstring& Hint,
                                  bool Transparent);
     void SetThumbnailStyle(TMenuItem* Item, int Size);
@@ -218,6 +226,17 @@ class TbsSkinOpenDialog : public TbsSkinDialogComponent {
     int FMinClientHeight = 350;
 
   private:
+    // Execute's steps, in their order.
+    std::unique_ptr<TbsOpenDlgForm> BuildForm();
+    void ApplyFrame(TbsOpenDlgForm* f);
+    void ApplyViewStyle(TbsOpenDlgForm* f);
+    void ApplyListOptions(TbsOpenDlgForm* f);
+    void ApplyControlSkin(TbsOpenDlgForm* f);
+    void OpenStartFolder(TbsOpenDlgForm* f);
+    TModalResult RunForm(TbsOpenDlgForm* f);
+    void ReadLayout(TbsOpenDlgForm* f);
+    void TakeChoice(TbsOpenDlgForm* f);
+
     std::unique_ptr<TStringList> FFiles;
     std::unique_ptr<TFont> FDefaultFont;
     TCustomImageList* FToolBarImageList = nullptr;  // borrowed, cleared by notification

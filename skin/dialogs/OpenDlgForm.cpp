@@ -124,8 +124,27 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     HandleNeeded();
     SetClientWidth(700);
     SetClientHeight(350);
+    // The window's making is long: other programs asking this one are answered between its steps.
+    LoadToolPictures();
+    SKF = new TbsSkinForm(this);
+    AnswerSentMessages();
+    CreateToolBar(AToolBarImageList, AToolButtonsTransparent);
+    AnswerSentMessages();
+    CreateViewMenu(AShowThumbnails);
+    AnswerSentMessages();
+    CreateButtonsPanel();
+    AnswerSentMessages();
+    CreateClientPanels(AToolBarImageList, AToolButtonsTransparent);
+    AnswerSentMessages();
+    CreateFileList();
+    AnswerSentMessages();
+    CreateBottomControls();
+    AnswerSentMessages();
+    SetActiveControl(FileNameEdit);
+    CheckFileExists = true;
+}
 
-    // 1. The tool pictures and the frame.
+void TbsOpenDlgForm::LoadToolPictures() {
     PngImgList = new TbsPngImageList(this);
     PngImgList->SetPngWidth(kToolPictureSize);
     PngImgList->SetPngHeight(kToolPictureSize);
@@ -139,11 +158,9 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     }
     FViewStyleShape = std::make_unique<TbsPngImage>();
     FViewStyleShape->Assign(PngImgList->PngImages()->Items(kViewStylePicture)->PngImage());
-    SKF = new TbsSkinForm(this);
+}
 
-    AnswerSentMessages();
-
-    // 2.-3. The tool bar.
+void TbsOpenDlgForm::CreateToolBar(TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent) {
     ToolPanel = new TbsSkinToolBar(this);
     ToolPanel->SetName(L"ToolPanel");
     ToolPanel->SetAlign(alTop);
@@ -196,10 +213,9 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     BackToolButton->OnClick = [this](TObject* s) { BackToolButtonClick(s); };
     UpToolButton->OnClick = [this](TObject* s) { UpToolButtonClick(s); };
     NewFolderToolButton->OnClick = [this](TObject* s) { NewFolderToolButtonClick(s); };
+}
 
-    AnswerSentMessages();
-
-    // 4. The view menu.
+void TbsOpenDlgForm::CreateViewMenu(bool AShowThumbnails) {
     StylePopupMenu = new TbsSkinPopupMenu(this);
     StylePopupMenu->SetName(L"StylePopupMenu");
     auto addItem = [this](const wchar_t* name, const std::wstring& caption, void (TbsOpenDlgForm::*handler)(TObject*)) {
@@ -228,10 +244,9 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
                     &TbsOpenDlgForm::VeryBigThumbnailsItemClick);
     }
     StyleToolButton->SetSkinPopupMenu(StylePopupMenu);
+}
 
-    AnswerSentMessages();
-
-    // 5. The shortcut buttons.
+void TbsOpenDlgForm::CreateButtonsPanel() {
     ButtonsPanel = new TbsSkinPanel(this);
     ButtonsPanel->SetName(L"ButtonsPanel");
     ButtonsPanel->SetTop(ToolPanel->Height());
@@ -240,10 +255,10 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     ButtonsPanel->SetBorderStyle(TbsPanelBorderStyle::bvNone);
     ButtonsPanel->SetParent(this);
     CreateShellButtons();
+}
 
-    AnswerSentMessages();
-
-    // 6. The client part: the bottom panel (and what a variant adds above it), then the list's panel.
+// The bottom panel first (and what a variant adds above it), so that the list's panel takes the rest.
+void TbsOpenDlgForm::CreateClientPanels(TCustomImageList* AToolBarImageList, bool AToolButtonsTransparent) {
     ClientPanel = new TbsSkinPanel(this);
     ClientPanel->SetName(L"ClientPanel");
     ClientPanel->SetAlign(alClient);
@@ -262,10 +277,9 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListViewPanel->SetAlign(alClient);
     FileListViewPanel->SetBorderStyle(TbsPanelBorderStyle::bvFrame);
     FileListViewPanel->SetParent(ClientPanel);
+}
 
-    AnswerSentMessages();
-
-    // 7. The list and its scroll bars.
+void TbsOpenDlgForm::CreateFileList() {
     FLVHScrollBar = new TbsSkinScrollBar(this);
     FLVHScrollBar->SetName(L"FLVHScrollBar");
     FLVHScrollBar->SetDefaultHeight(19);
@@ -299,10 +313,10 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     FileListView->OnListed = [this](TObject* s) { FLVListed(s); };
     FileListView->OnDblClick = [this](TObject* s) { FLVDBLClick(s); };
     FileListView->OnKeyPress = [this](TObject* s, wchar_t& k) { FLVKeyPress(s, k); };
+}
 
-    AnswerSentMessages();
-
-    // 8. The bottom panel, right-anchored against its width at creation.
+// Name edit, filter box, Open and Cancel and their labels, right-anchored against the panel's width at creation.
+void TbsOpenDlgForm::CreateBottomControls() {
     const int right = BottomPanel->Width();
     FileNameEdit = new TbsSkinEdit(this);
     FileNameEdit->SetName(L"FileNameEdit");
@@ -347,12 +361,6 @@ void TbsOpenDlgForm::CreateEx(bool ASaveMode,
     };
     OpenFileLabel = addLabel(L"OpenFileLabel", Text(L"MSG_FILENAME", L"File name:"), 10);
     FileTypeLabel = addLabel(L"FileTypeLabel", Text(L"MSG_FILETYPE", L"File type:"), 45);
-
-    AnswerSentMessages();
-
-    // 9.
-    SetActiveControl(FileNameEdit);
-    CheckFileExists = true;
 }
 
 // ---- Shortcut buttons -------------------------------------------------------------------------------------------
@@ -448,16 +456,22 @@ void TbsOpenDlgForm::ColourViewStylePicture() {
     StyleToolButton->Invalidate();
 }
 
+// A view change on a large folder is long (each step lays out every row): other programs asking this one are
+// answered between its steps.
 void TbsOpenDlgForm::SetPlainStyle(TMenuItem* Item, int Style) {
-    if (Style == vsIcon)
+    if (Style == vsIcon) {
         FileListView->ThumbnailOptions()->SetEnabled(false);
+        AnswerSentMessages();
+    }
     FileListView->SetViewStyle(static_cast<TViewStyle>(Style));
+    AnswerSentMessages();
     FileListView->UpdateThumbnails();
     Item->SetChecked(true);
 }
 
 void TbsOpenDlgForm::SetThumbnailStyle(TMenuItem* Item, int Size) {
     FileListView->ThumbnailOptions()->SetValues(true, Size, Size);
+    AnswerSentMessages();
     FileListView->SetViewStyle(vsIcon);
     FileListView->UpdateThumbnails();
     Item->SetChecked(true);
@@ -628,13 +642,12 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         if (!HasFileExtension(text))
             typed += DialogDefaultExt();
     }
-    // 1. A typed name that names no file keeps the window open, without a word.
+    // A typed name that names no file keeps the window open, without a word.
     if (!SaveMode && CheckFileExists && selected.empty() && !text.empty() && !FileExists(typed))
         return;
-    // 2.
     if (text.empty())
         return;
-    // 3. Save mode.
+    // Save: the name goes into the selected folder, after the overwrite question.
     if (SaveMode) {
         const std::wstring folder = FileListView->GetSelectedPath();
         if (text.find(L'*') != std::wstring::npos || folder.empty())
@@ -647,7 +660,7 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
         SetModalResult(mrOk);
         return;
     }
-    // 4.
+    // Open: the selected file, else the typed one, which must exist when asked.
     if (CheckFileExists) {
         FileName = selected.empty() ? typed : selected;
         if (FileExists(FileName))
@@ -656,7 +669,6 @@ void TbsOpenDlgForm::OpenButtonClick(TObject*) {
             FileName.clear();
         return;
     }
-    // 5.
     FileName = selected.empty() ? typed : selected;
     SetModalResult(mrOk);
 }

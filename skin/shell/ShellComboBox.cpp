@@ -281,11 +281,12 @@ void TbsCustomShellComboBox::AddItemsEx(int Position, TbsShellFolder* Parent) {
     ULONG fetched = 0;
     while (list->Next(1, &item, &fetched) == S_OK && item)
         ids.emplace_back(item);
-    SortRootFolder = folder;
-    std::stable_sort(ids.begin(), ids.end(), [folder](const TbsPidl& a, const TbsPidl& b) {
-        return static_cast<short>(folder->CompareIDs(0, a.get(), b.get()) & 0xFFFF) < 0;
-    });
-    SortRootFolder = nullptr;
+    {
+        TbsSortRootScope sortRoot(folder);
+        std::stable_sort(ids.begin(), ids.end(), [](const TbsPidl& a, const TbsPidl& b) {
+            return SortRootCompareIDs(a.get(), b.get()) < 0;
+        });
+    }
     for (size_t k = 0; k < ids.size(); ++k) {
         TComPtr<IShellFolder> child = GetItemShellFolder(folder, ids[k].get(), nullptr);
         InsertFolder(Position + static_cast<int>(k) + 1,

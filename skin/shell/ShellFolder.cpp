@@ -14,6 +14,10 @@ TSHCreateItemFromIDList ShellCreateItemFromIDList = nullptr;
 TSHGetKnownFolderIDList ShellGetKnownFolderIDList = nullptr;
 IShellFolder* SortRootFolder = nullptr;
 
+int SortRootCompareIDs(LPCITEMIDLIST A, LPCITEMIDLIST B) {
+    return SortRootFolder ? static_cast<short>(SortRootFolder->CompareIDs(0, A, B) & 0xFFFF) : 0;
+}
+
 namespace {
 
 int g_unitDepth = 0;

@@ -147,6 +147,17 @@ extern TSHCreateItemFromIDList ShellCreateItemFromIDList;
 extern TSHGetKnownFolderIDList ShellGetKnownFolderIDList;
 // The folder whose CompareIDs the views' sorts use while a sort runs (GUI thread), nullptr otherwise.
 extern IShellFolder* SortRootFolder;
+// Sets SortRootFolder for one sort and clears it when the sort ends, also by an exception.
+class TbsSortRootScope {
+  public:
+    explicit TbsSortRootScope(IShellFolder* Folder) { SortRootFolder = Folder; }
+    ~TbsSortRootScope() { SortRootFolder = nullptr; }
+    TbsSortRootScope(const TbsSortRootScope&) = delete;
+    TbsSortRootScope& operator=(const TbsSortRootScope&) = delete;
+};
+// The sorts' item order: the low 16 bits, sign-extended, of SortRootFolder's CompareIDs (parameter 0) on two
+// relative lists; 0 while no sort runs.
+int SortRootCompareIDs(LPCITEMIDLIST A, LPCITEMIDLIST B);
 
 // ---- Queries -------------------------------------------------------------------------------------------------
 TComPtr<IShellFolder> DesktopShellFolder();

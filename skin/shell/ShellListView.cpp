@@ -491,19 +491,14 @@ void TbsCustomShellListView::CancelIcons() {
 }
 
 void TbsCustomShellListView::SortFolders(bool ColumnSort) {
-    IShellFolder* folder = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
-    auto base = [folder](TbsShellFolder* a, TbsShellFolder* b) {
+    TbsSortRootScope sortRoot(FRootFolder ? FRootFolder->ShellFolder() : nullptr);
+    auto base = [](TbsShellFolder* a, TbsShellFolder* b) {
         const bool fa = a->IsFolder(), fb = b->IsFolder();
-        long ids = 0;
-        if (fa == fb && folder)
-            ids = folder->CompareIDs(0, a->RelativeID(), b->RelativeID());
-        return BaseSortOrder(fa, fb, ids);
+        return BaseSortOrder(fa, fb, fa == fb ? SortRootCompareIDs(a->RelativeID(), b->RelativeID()) : 0);
     };
-    SortRootFolder = folder;
     if (!ColumnSort) {
         std::stable_sort(FFolders.begin(), FFolders.end(),
                          [&](const auto& a, const auto& b) { return base(a.get(), b.get()) < 0; });
-        SortRootFolder = nullptr;
         return;
     }
     HWND window = HandleAllocated() ? Handle() : nullptr;
@@ -525,26 +520,20 @@ void TbsCustomShellListView::SortFolders(bool ColumnSort) {
     };
     std::vector<TbsSortItem> keys;
     std::vector<size_t> order;
-    try {
-        for (size_t i = 0; i < FFolders.size(); ++i) {
-            keys.push_back(facts(FFolders[i].get()));
-            order.push_back(i);
-        }
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            TbsShellFolder* na = FFolders[a].get();
-            TbsShellFolder* nb = FFolders[b].get();
-            TbsColumnSort sort;
-            sort.Column = FSortColumn;
-            sort.Descending = FSortDirection;
-            sort.DetailsEx = na->DetailsEx();
-            sort.TimeSeparatorFound = FSortColumn == 0 || na->GetDetails(4).find(sep) != std::wstring::npos;
-            return ColumnSortCompare(keys[a], keys[b], base(na, nb), sort) < 0;
-        });
-    } catch (...) {
-        SortRootFolder = nullptr;
-        throw;
+    for (size_t i = 0; i < FFolders.size(); ++i) {
+        keys.push_back(facts(FFolders[i].get()));
+        order.push_back(i);
     }
-    SortRootFolder = nullptr;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        TbsShellFolder* na = FFolders[a].get();
+        TbsShellFolder* nb = FFolders[b].get();
+        TbsColumnSort sort;
+        sort.Column = FSortColumn;
+        sort.Descending = FSortDirection;
+        sort.DetailsEx = na->DetailsEx();
+        sort.TimeSeparatorFound = FSortColumn == 0 || na->GetDetails(4).find(sep) != std::wstring::npos;
+        return ColumnSortCompare(keys[a], keys[b], base(na, nb), sort) < 0;
+    });
     std::vector<std::unique_ptr<TbsShellFolder>> sorted;
     for (size_t i : order)
         sorted.push_back(std::move(FFolders[i]));

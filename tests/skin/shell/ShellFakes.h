@@ -16,6 +16,7 @@ class TFakeShellFolder : public IShellFolder2, public IShellDetails {
     // Offered through GetUIObjectOf (IShellFolder2) and BindToObject (IShellDetails).
     bool offerFolder2 = false;
     bool offerDetails = false;
+    HRESULT compareResult = E_NOTIMPL;
     // Per column: the text GetDetailsOf gives (absent: it fails), the property id MapColumnToSCID gives (absent:
     // it fails) and the number GetDetailsEx gives.
     std::map<UINT, std::wstring> detailTexts;
@@ -55,7 +56,7 @@ class TFakeShellFolder : public IShellFolder2, public IShellDetails {
         *ppv = nullptr;
         return E_NOTIMPL;
     }
-    STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
+    STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return compareResult; }
     STDMETHODIMP CreateViewObject(HWND, REFIID, void** ppv) override {
         *ppv = nullptr;
         return E_NOTIMPL;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "ShellFakes.h"
 #include "ShellTestUnit.h"
@@ -145,6 +146,28 @@ TEST(ShellFolder, AnArchiveTheShellCallsAFolderIsAFile) {
         TbsShellFolder node(&parent, nullptr, pidl.get());
         EXPECT_EQ(node.IsFolder(), std::wstring(name) == L"plain.txt") << name;
     }
+}
+
+TEST(ShellFolder, SortsCompareThroughTheSortRootOnlyWhileOneRuns) {
+    TFakeShellFolder folder;
+    folder.compareResult = static_cast<HRESULT>(0x0003FFFF);  // the low half says "before"
+    EXPECT_EQ(SortRootCompareIDs(nullptr, nullptr), 0);
+    {
+        TbsSortRootScope sort(&folder);
+        EXPECT_EQ(SortRootFolder, &folder);
+        EXPECT_EQ(SortRootCompareIDs(nullptr, nullptr), -1);
+        folder.compareResult = static_cast<HRESULT>(0x80000002);
+        EXPECT_EQ(SortRootCompareIDs(nullptr, nullptr), 2);
+    }
+    EXPECT_EQ(SortRootFolder, nullptr);
+    EXPECT_EQ(SortRootCompareIDs(nullptr, nullptr), 0);
+    // A sort that throws leaves no root behind.
+    try {
+        TbsSortRootScope sort(&folder);
+        throw std::runtime_error("sort failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(SortRootFolder, nullptr);
 }
 
 TEST(ShellFolder, ColumnTextsComeFromTheDetailInterfaces) {
