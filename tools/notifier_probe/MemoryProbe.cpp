@@ -5,8 +5,10 @@
 //     first round): the bytes of all live blocks of every heap of the process (HeapWalk; MinGW's malloc and
 //     operator new allocate from msvcrt's heap, OpenSSL's from the same), their count, and the process's anonymous
 //     memory (Linux's RssAnon of the Wine process, its /proc/<pid>/status through the Z: drive) and working set;
-//   - with "exe", TrelmMail.exe itself, its check button pressed and each round awaited (the information beep at the
-//     round's end, through its sound log): its RssAnon and VmRSS.
+//   - with "form", the main window made in this process, its check button clicked with the mouse and each round
+//     awaited (the information beep at the round's end): the same figures;
+//   - with "exe", TrelmMail.exe itself, its check button pressed and each round awaited (the beep through its sound
+//     log): its RssAnon and VmRSS.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -26,6 +29,7 @@
 #include "NotifierDriver.h"
 #include "ProbeSupport.h"
 #include "SilentServer.h"
+#include "InProcessMainForm.h"
 #include "TestSupport.h"
 #include "alert/MsgAlertWindow.h"
 #include "app/SettingsFile.h"
@@ -377,6 +381,89 @@ int ProbeEngineMemory(int checks, const std::string& failing) {
     return same ? (flat ? 0 : 3) : 1;
 }
 
+struct TCountedSounds : TSoundSink {
+    std::atomic<int> beeps{0};
+    void Beep(unsigned) override { ++beeps; }
+    void PlayFile(const std::wstring&) override {}
+};
+
+// The notifier's main window made in this process, with the Dovecot account added, its check button clicked with
+// the mouse and each round awaited (the information beep at its end): everything the program does for a check,
+// with the heap walk of the engine's mode.
+int ProbeFormMemory(int checks) {
+    CalibrateHeapWalk();
+    TCountedSounds sounds;
+    SetSoundSink(&sounds);
+    TInProcessMainForm main;
+    TAAForm1* form = main.Form();
+    SetSoundSink(&sounds);  // the form set its own
+    form->Lists.Accounts.push_back(DovecotAccount());
+    form->Engine()->CheckOptions().StartDelayMs = 0;
+    TControl* button = form->FindCtl(L"Button_ProvEml");
+    if (!button) {
+        std::fprintf(stderr, "no check button\n");
+        return 1;
+    }
+    const TPoint at = button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2});
+    auto click = [&] {
+        const int beeps = sounds.beeps;
+        SetForegroundWindow(main.Handle());
+        SetCursorPos(at.X, at.Y);
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+        Loop(60000, [&] { return sounds.beeps > beeps; });
+        SetCursorPos(5, 5);
+        Loop(GetDoubleClickTime() + 20);
+        return sounds.beeps > beeps;
+    };
+    int done = 0;
+    const std::wstring proc = OwnProcFolder();
+    const bool diff = GetEnvironmentVariableW(L"TRELM_HEAP_DIFF", nullptr, 0) > 0;
+    std::optional<THeapSnapshot> snapshots[2];
+    if (diff) {
+        snapshots[0].emplace();
+        snapshots[1].emplace();
+    }
+    const double t0 = WallSeconds();
+    auto runTo = [&](int mark, int snapshot) {
+        for (; done < mark; ++done) {
+            if (!click())
+                return std::optional<TMemoryFigures>();
+            if ((done + 1) % 50 == 0) {
+                std::printf("  %d checks, %.0f s, RssAnon %.0f kB\n", done + 1, WallSeconds() - t0,
+                            StatusKb(proc, "RssAnon"));
+                std::fflush(stdout);
+            }
+        }
+        Loop(1500);
+        std::optional<TMemoryFigures> f = MeasureSelf(done, proc);
+        if (snapshots[snapshot])
+            snapshots[snapshot]->Take();
+        return f;
+    };
+    const std::optional<TMemoryFigures> first = runTo(kFirstMark, 0);
+    if (first)
+        Print(*first);
+    const std::optional<TMemoryFigures> last = first ? runTo(checks, 1) : std::nullopt;
+    if (!last) {
+        std::fprintf(stderr, "a round did not end\n");
+        return 1;
+    }
+    Print(*last);
+    if (diff)
+        snapshots[1]->PrintNewSince(*snapshots[0]);
+    const bool same = form->Lists.Letters.size() == static_cast<size_t>(kLetters) &&
+                      form->Engine()->AlertWindow()->AlertMessages()->Count() == kLetters;
+    std::printf("letters: %zu announced, %d popup messages, %.1f ms a round\n", form->Lists.Letters.size(),
+                form->Engine()->AlertWindow()->AlertMessages()->Count(), 1000 * (WallSeconds() - t0) / done);
+    const bool flat = Report(*first, *last);
+    SetSoundSink(nullptr);
+    return same ? (flat ? 0 : 3) : 1;
+}
+
 int CountBeeps(const std::wstring& log) {
     const std::string text = ReadProcFile(log);
     int n = 0;
@@ -471,6 +558,11 @@ int ProbeProgramMemory(int checks) {
 }  // namespace
 
 int ProbeMemory(int checks, bool program, const std::string& failing) {
+    if (failing == "form") {
+        if (!FillMailbox())
+            return 2;
+        return ProbeFormMemory(std::max(checks, kFirstMark + 1));
+    }
     if (!FillMailbox())
         return 2;
     checks = std::max(checks, kFirstMark + 1);

@@ -87,13 +87,15 @@ std::wstring OwnProcFolder() {
         return {};
     wchar_t own[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, own, MAX_PATH);
-    auto baseName = [](std::string path) {
-        path = path.substr(path.find_last_of("/\\") + 1);
+    // Z:\a\b.exe and /a/b.exe alike, in lower case: Wine starts a program from a Unix shell with its Unix path.
+    auto unixPath = [](std::string path) {
+        if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':')
+            path.erase(0, 2);
         for (char& c : path)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return path;
     };
-    const std::string name = baseName(WideToUtf8(own));
+    const std::string path = unixPath(WideToUtf8(own));
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -105,7 +107,7 @@ std::wstring OwnProcFolder() {
         if (pid.find_first_not_of(L"0123456789") != std::wstring::npos)
             continue;
         const std::string command = ReadProcFile(L"Z:\\proc\\" + pid + L"\\cmdline");
-        if (baseName(command.substr(0, command.find('\0'))) == name) {
+        if (unixPath(command.substr(0, command.find_first_of(std::string(" \0", 2)))) == path) {
             folder = L"Z:\\proc\\" + pid;
             ++matches;
         }

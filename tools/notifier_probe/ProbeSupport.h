@@ -60,7 +60,7 @@ std::string ReadProcFile(const std::wstring& path);
 std::wstring UnixProcFolder(const std::wstring& exe);
 
 // Under Wine, the /proc folder of this process: the one Unix process whose program (the first word of its command
-// line, a Unix or a Windows path) has this program's file name; empty when there is not exactly one. (Z:\proc\self
+// line, a Unix or a Windows path) is this program's file; empty when there is not exactly one. (Z:\proc\self
 // names wineserver's, which opens files for its clients.)
 std::wstring OwnProcFolder();
 
@@ -68,7 +68,8 @@ std::wstring OwnProcFolder();
 double StatusKb(const std::wstring& procFolder, const std::string& field);
 
 // The "memory" mode (MemoryProbe.cpp): checks of the same letters, memory after 100 and after checks; program:
-// TrelmMail.exe instead of the engine in this process; failing (engine only): checks that fail that way.
+// TrelmMail.exe instead of the engine in this process; failing (engine only): checks that fail that way, or
+// "form": the main window in this process, its check button clicked.
 int ProbeMemory(int checks, bool program, const std::string& failing);
 
 }  // namespace notifier_probe

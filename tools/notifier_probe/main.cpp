@@ -17,7 +17,7 @@
 //        notifier_probe.exe start RUNS silent      (no server known: the server list from a silent host)
 //        notifier_probe.exe letters                (the Dovecot environment as for exe)
 //        notifier_probe.exe accounts               (the same, with the users run.sh adds for "accounts")
-//        notifier_probe.exe memory [exe] [checks, default 2000] [refused | silent | rogue | password]
+//        notifier_probe.exe memory [exe] [checks, default 2000] [refused | silent | rogue | password | form]
 //                                                  (the same; see MemoryProbe.cpp)
 // With "letters", the engine in a host window announces 1, 100, 500 and 2,000 new letters of the private Dovecot,
 // one round each with a fresh engine; the round's time to the popup holding them all, beside fetching the same
