@@ -17,6 +17,8 @@
 //        notifier_probe.exe start RUNS silent      (no server known: the server list from a silent host)
 //        notifier_probe.exe letters                (the Dovecot environment as for exe)
 //        notifier_probe.exe accounts               (the same, with the users run.sh adds for "accounts")
+//        notifier_probe.exe memory [exe] [checks, default 2000] [refused | silent | rogue | password | form]
+//                                                  (the same; see MemoryProbe.cpp)
 // With "letters", the engine in a host window announces 1, 100, 500 and 2,000 new letters of the private Dovecot,
 // one round each with a fresh engine; the round's time to the popup holding them all, beside fetching the same
 // letters with the mail check alone (with the same options); what a letter adds to the round above the fetch and
@@ -39,6 +41,7 @@
 #include <vector>
 
 #include "NotifierDriver.h"
+#include "ProbeSupport.h"
 #include "TestSupport.h"
 #include "alert/MsgAlertWindow.h"
 #include "app/NotifierEngine.h"
@@ -838,6 +841,12 @@ int ProbeSilentStart(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "memory") {
+        const bool program = argc > 2 && std::string(argv[2]) == "exe";
+        const int at = program ? 3 : 2;
+        return notifier_probe::ProbeMemory(argc > at ? atoi(argv[at]) : 2000, program,
+                                           argc > at + 1 ? argv[at + 1] : "");
+    }
     if (argc > 1 && std::string(argv[1]) == "letters")
         return ProbeLetters();
     if (argc > 1 && std::string(argv[1]) == "accounts")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # notifier_probe against TrelmMail.exe from one command: a private Dovecot (its letters are written by the probe),
 # then the probe under the build's Wine session (started and left running).
-#   Usage: tools/notifier_probe/run.sh [build-dir] [idle seconds | letters | accounts]
+#   Usage: tools/notifier_probe/run.sh [build-dir] [idle seconds | letters | accounts | memory [exe] [checks]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/x86_64}" && pwd)
@@ -14,6 +14,8 @@ bash "$fixture" start "$dir" >/dev/null
 "$root/scripts/wine-session.sh" start "$build"
 if [ "$seconds" = letters ]; then
     set -- letters
+elif [ "$seconds" = memory ]; then
+    set -- "${@:2}"
 elif [ "$seconds" = accounts ]; then
     # Fifty more users, bench01 to bench50, for the round over many accounts.
     uid=$(id -u nobody) gid=$(id -g nobody)
