@@ -208,6 +208,7 @@ THtmlParams TAlertWindow::RenderParams() {
     p.HoverEnabled = hover_;
     p.HoverLink = hoverLink_;
     p.Images = Images;
+    p.BreakLongWords = FitText;
     return p;
 }
 
@@ -270,6 +271,22 @@ void TAlertWindow::SetAutoSize(bool value) {
     if (MaxHeight > 0)
         h = std::min(h, MaxHeight);
     SetBounds(Left(), Top(), w, h);
+}
+
+void TAlertWindow::FitHeight(int least) {
+    if (!FitText || autoSize_)
+        return;
+    // The text area keeps its distance from the edges whatever the height: only its height follows the window's.
+    const TRect t = MessageRect();
+    const int frame = ClientHeight() - t.Height();
+    int text = 0;
+    for (int i = 0; i < alertMessages_->Count(); ++i)
+        text = std::max(text, MessageHeight(i));
+    int h = std::max(least, text + frame + (Height() - ClientHeight()));
+    if (MaxHeight > 0)
+        h = std::min(h, std::max(MaxHeight, least));
+    if (h != Height())
+        SetBounds(Left(), Top(), Width(), h);
 }
 
 void TAlertWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

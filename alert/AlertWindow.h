@@ -96,8 +96,11 @@ class TAlertWindow : public TCustomControl {
     TGradientDirection GradientDirection = gdVertical;
     std::wstring HintNextBtn, HintPrevBtn, HintCloseBtn, HintDeleteBtn, HintPopupBtn;
     int MarginX = 4, MarginY = 1;
-    int MaxWidth = 0, MaxHeight = 0;
+    int MaxWidth = 0, MaxHeight = 0;  // limits of the automatic size (AutoSize, FitHeight); 0: none
     int BorderSize = 0;
+    // Every message is shown whole: a word wider than the text area breaks at its edge, and FitHeight makes the
+    // window tall enough for the tallest message.
+    bool FitText = false;
     bool AutoHide = true;     // hide when the mouse leaves
     bool AutoHiding = false;  // the owner is auto-hiding: an emptied list does not close the window
     bool ShowScrollers = false;
@@ -108,6 +111,9 @@ class TAlertWindow : public TCustomControl {
 
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
+    // With FitText (and without AutoSize): the height at which the tallest message fits its text area at the
+    // present width, at least least and at most MaxHeight (when that is not 0 and not below least).
+    void FitHeight(int least);
     bool AlwaysOnTop() const { return alwaysOnTop_; }
     void SetAlwaysOnTop(bool value);
     // With AlwaysOnTop the window is put back on top of the topmost windows (without moving, sizing or activating

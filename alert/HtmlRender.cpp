@@ -38,6 +38,9 @@ struct State {
     bool ordered = false;
     int counter = 1;
     int align = 0;  // 0 left, 1 right, 2 centre
+    // The last line was ended by a closing P and nothing has followed yet: a BR here ends that same line, so
+    // "</p><br>" is one line break (the plain text has one line end there as well).
+    bool paraEnded = false;
     int indent = 0;
     int ofs = 0;
     int rotation = 0;  // tenths of a degree for R
@@ -161,6 +164,11 @@ class Renderer {
              bool lineHasContent,
              bool& endLine);
     void TextRun(const std::wstring& run, Line& line, int& x, int bottom);
+    // The run as drawn: "&nbsp;", "&lt;" and "&gt;" replaced.
+    static std::wstring Shown(std::wstring run);
+    // How many characters of the raw run (at least one unit) fit into room pixels; a unit is an entity, a prefix
+    // "&" with its letter or a surrogate pair, never cut.
+    std::size_t FittingPrefix(const std::wstring& raw, int room);
     bool Picture_(const std::wstring& tag,
                   const std::wstring& upper,
                   Line& line,
@@ -293,13 +301,27 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
                 if (blank != std::wstring::npos && blank < end)
                     end = blank + 1;
             }
-            std::wstring run = s.substr(0, end);
-            for (auto [from, to] : {std::pair{L"&nbsp;", L" "}, {L"&lt;", L"<"}, {L"&gt;", L">"}})
-                while (ReplaceFirstNoCase(run, from, to)) {
-                }
+            std::wstring run = Shown(s.substr(0, end));
+            st_.paraEnded = false;
             if (pass_ == Pass::Measure) {
                 const int w = st_.hidden ? 0 : Extent(run).cx;
                 const int blank = (!run.empty() && run.back() == L' ' && !st_.hidden) ? Extent(L" ").cx : 0;
+                if (p_.BreakLongWords && p_.WordWrap && st_.ofs + w - blank > avail) {
+                    // No line holds it: it starts a line of its own and breaks at the right edge.
+                    if (hasContent) {
+                        endLine = true;
+                        break;
+                    }
+                    const std::size_t cut = FittingPrefix(s.substr(0, end), avail - x);
+                    const std::wstring part = Shown(s.substr(0, cut));
+                    r_.PlainText += part;
+                    trailingBlank_ = 0;
+                    TextRun(part, line, x, bottom);
+                    s.erase(0, cut);
+                    hasContent = true;
+                    endLine = true;
+                    continue;
+                }
                 // The run stays when the line still fits, when it alone fills the width, or on the line's first
                 // token (so a line always takes something).
                 const bool fits = x + w - blank <= avail || w >= avail || !p_.WordWrap || !hasContent;
@@ -328,8 +350,10 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
         bool tagEndsLine = false;
         const int xBefore = x;
         const bool keep = Tag(tag, s, line, x, top, bottom, hasContent, tagEndsLine);
-        if (x != xBefore && StartsWith(UpperCase(tag), L"<IMG"))
+        if (x != xBefore && StartsWith(UpperCase(tag), L"<IMG")) {
             hasContent = true;  // a placed picture counts as the line's content
+            st_.paraEnded = false;
+        }
         if (keep) {             // the tag starts the next line
             endLine = true;
             break;
@@ -344,6 +368,45 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
         line.indent = st_.indent;
     }
     return original.substr(0, total - s.size());
+}
+
+std::wstring Renderer::Shown(std::wstring run) {
+    for (auto [from, to] : {std::pair{L"&nbsp;", L" "}, {L"&lt;", L"<"}, {L"&gt;", L">"}})
+        while (ReplaceFirstNoCase(run, from, to)) {
+        }
+    return run;
+}
+
+std::size_t Renderer::FittingPrefix(const std::wstring& raw, int room) {
+    // The unit ends, in raw characters.
+    std::vector<std::size_t> ends;
+    const bool prefixes = (flags_ & DT_NOPREFIX) == 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        std::size_t n = 1;
+        if (raw[i] == L'&') {
+            const std::wstring upper = UpperCase(raw.substr(i, 6));
+            if (StartsWith(upper, L"&NBSP;"))
+                n = 6;
+            else if (StartsWith(upper, L"&LT;") || StartsWith(upper, L"&GT;"))
+                n = 4;
+            else if (prefixes && i + 1 < raw.size())
+                n = 2;
+        }
+        if (n == 1 && raw[i] >= 0xD800 && raw[i] <= 0xDBFF && i + 1 < raw.size())
+            n = 2;
+        i += n;
+        ends.push_back(i);
+    }
+    // The most units that fit, at least one.
+    std::size_t lo = 1, hi = ends.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (Extent(Shown(raw.substr(0, ends[mid - 1]))).cx <= room)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return ends.empty() ? raw.size() : ends[lo - 1];
 }
 
 void Renderer::TextRun(const std::wstring& run, Line& line, int& x, int bottom) {
@@ -687,6 +750,7 @@ bool Renderer::Tag(const std::wstring& tag,
                 st_.ofs = 0;
         } else if (name == L"P") {
             endLine = true;
+            st_.paraEnded = true;
             st_.paraBg = st_.paraBgTo = clNone;
             // Drawing and hit-testing both reset the alignment here; the measure pass keeps it for its line.
             if (!measuring)
@@ -728,7 +792,9 @@ bool Renderer::Tag(const std::wstring& tag,
     } else if (StartsWith(name, L"BR")) {
         if (measuring)
             r_.PlainText += L'\r';
-        endLine = true;
+        // Right after a closing P the line is ended already.
+        endLine = !(st_.paraEnded && !lineHasContent);
+        st_.paraEnded = false;
     } else if (StartsWith(name, L"BODY")) {
         Body(tag, upper);
     } else if (StartsWith(name, L"BL")) {

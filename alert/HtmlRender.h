@@ -24,6 +24,9 @@ struct THtmlParams {
     TColor URLColor = clBlue;
     double ImageScale = 1.0;
     bool WordWrap = true;
+    // With WordWrap: a word wider than the whole area breaks where it reaches the right edge (it starts a line of
+    // its own first) instead of running past the edge.
+    bool BreakLongWords = false;
     bool HoverEnabled = false;  // only the hovered link is underlined
     bool BlinkVisible = true;
     bool NoColors = false;

@@ -291,6 +291,7 @@ void TMsgAlertWindow::PrepareWindow() {
     FAlertWindow->PictureContainer = container_;
     FAlertWindow->Images = images_;
     ApplyProperties();
+    FAlertWindow->FitHeight(PopupHeight);
 }
 
 void TMsgAlertWindow::ApplyProperties() {
@@ -318,6 +319,7 @@ void TMsgAlertWindow::ApplyProperties() {
     w->BorderSize = 0;
     w->MaxWidth = MaxWidth;
     w->MaxHeight = MaxHeight;
+    w->FitText = FitText;
     w->SetShowPopup(showPopup_);
     w->ShowScrollers = ShowScrollers;
     w->SetAutoSize(AutoSize);
@@ -398,6 +400,7 @@ void TMsgAlertWindow::SyncMessages() {
         else
             info->Add()->Assign(m);
     }
+    RefitWindow();
     FAlertWindow->Invalidate();
 }
 
@@ -422,6 +425,8 @@ void TMsgAlertWindow::MessageItemDeleted(int Index) {
     if (w->AlertMessagesInfo()->Count() == 0) {
         w->CloseWindow();
         w->SetActiveMessage(0);
+    } else {
+        RefitWindow();
     }
 }
 
@@ -445,6 +450,8 @@ void TMsgAlertWindow::WindowDeleteMessage(int Index) {
     messages_->OnDeleteItem = std::move(handler);
     if (OnDeleteMessage)
         OnDeleteMessage(this, Index);
+    if (IsVisible())
+        RefitWindow();
     if (FAlertWindow && FAlertWindow->HandleAllocated())
         FAlertWindow->Invalidate();
 }
@@ -484,6 +491,18 @@ int TMsgAlertWindow::PlaceWindow() {
     return p.Y;
 }
 
+void TMsgAlertWindow::RefitWindow() {
+    if (!FitText || AutoSize || !FAlertWindow)
+        return;
+    TAlertWindow* w = FAlertWindow;
+    const int before = w->Height();
+    w->FitHeight(PopupHeight);
+    if (w->Height() == before)
+        return;
+    const int top = PlaceWindow();
+    w->SetBounds(w->Left(), top, w->Width(), w->Height());
+}
+
 void TMsgAlertWindow::Show() {
     if (FTimer && FTimer->Running())
         FTimer->Start(static_cast<unsigned>(std::max(displayTime_, 1)));
@@ -508,6 +527,8 @@ void TMsgAlertWindow::Show() {
             FAlertWindow->SetAutoSize(true);
             const int top = PlaceWindow();
             FAlertWindow->SetBounds(FAlertWindow->Left(), top, FAlertWindow->Width(), FAlertWindow->Height());
+        } else {
+            RefitWindow();
         }
         return;
     }

@@ -98,7 +98,10 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
                  HintPopupBtn = L"Popup";
     bool Hover = false;
     int MarginX = 4, MarginY = 1;
-    int MaxWidth = 0, MaxHeight = 0;
+    int MaxWidth = 0, MaxHeight = 0;  // limits of the automatic size (AutoSize, FitText); 0: none
+    // Every message is shown whole: words wider than the text area break at its edge, and the popup is as tall as
+    // its tallest message needs, PopupHeight at least and MaxHeight at most, kept so as the messages change.
+    bool FitText = false;
     bool PersistPosition = false;
     int PopupWidth = 300, PopupHeight = 100;
     std::wstring RegistryKey;
@@ -168,6 +171,8 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     void MessageItemDeleted(int Index);
     void WindowDeleteMessage(int Index);
     int PlaceWindow();
+    // With FitText, a visible popup whose messages changed takes the height they need and its place again.
+    void RefitWindow();
     // Starts a fade from where FFadeIn says: the first alpha at once, the next ones on the fade timer's ticks.
     void StartFade();
     void StartFadeOut();

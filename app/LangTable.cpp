@@ -3,6 +3,8 @@
 #include "app/LangTable.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 #include "app/FileNames.h"
 #include "base/Files.h"
@@ -394,14 +396,80 @@ std::wstring LangFileErrorText(int n) {
            L"The error of the access to file. Line " + number;
 }
 
-std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName) {
-    static const wchar_t* const kTexts[][2] = {
-        {L"Файл настроек Posl.vkz не удалось прочитать.", L"Он сохранён как "},
-        {L"Файл налад Posl.vkz не ўдалося прачытаць.", L"Ён захаваны як "},
-        {L"Файл налаштувань Posl.vkz не вдалося прочитати.", L"Його збережено як "},
+namespace {
+
+// Lines of a box: the next one begins under the first, past the 15 blanks the box puts before it.
+std::wstring BoxLines(std::initializer_list<std::wstring> lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += (text.empty() ? L"" : L"\r" + std::wstring(15, L' ')) + line;
+    return text;
+}
+
+size_t BuiltInIndex(uint8_t langIndex) {
+    return langIndex <= kLangIndexMax ? langIndex : 0;
+}
+
+}  // namespace
+
+std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName, bool wasInUse) {
+    // Russian, Belarusian, Ukrainian: damaged, held at start, and where the copy is.
+    static const wchar_t* const kTexts[][3] = {
+        {L"Файл настроек Posl.vkz не удалось прочитать.",
+         L"Файл настроек Posl.vkz был занят при запуске и не был прочитан.", L"Он сохранён как "},
+        {L"Файл налад Posl.vkz не ўдалося прачытаць.",
+         L"Файл налад Posl.vkz быў заняты пры запуску і не быў прачытаны.", L"Ён захаваны як "},
+        {L"Файл налаштувань Posl.vkz не вдалося прочитати.",
+         L"Файл налаштувань Posl.vkz був зайнятий під час запуску і не був прочитаний.", L"Його збережено як "},
     };
-    const auto& text = kTexts[langIndex <= kLangIndexMax ? langIndex : 0];
-    return std::wstring(text[0]) + L"\r" + std::wstring(15, L' ') + text[1] + keptName;
+    const auto& text = kTexts[BuiltInIndex(langIndex)];
+    return BoxLines({text[wasInUse ? 1 : 0], text[2] + keptName});
+}
+
+std::wstring SettingsInUseText(uint8_t langIndex) {
+    static const wchar_t* const kTexts[][3] = {
+        {L"Файл настроек Posl.vkz занят другой программой, и прочитать его не удалось.",
+         L"Почтовые ящики и напоминания из него не загружены.", L"Перезапустите Trelm Mail, когда файл освободится."},
+        {L"Файл налад Posl.vkz заняты іншай праграмай, і прачытаць яго не ўдалося.",
+         L"Паштовыя скрыні і напамінкі з яго не загружаны.", L"Перазапусціце Trelm Mail, калі файл вызваліцца."},
+        {L"Файл налаштувань Posl.vkz зайнятий іншою програмою, і прочитати його не вдалося.",
+         L"Поштові скриньки та нагадування з нього не завантажено.",
+         L"Перезапустіть Trelm Mail, коли файл звільниться."},
+    };
+    const auto& text = kTexts[BuiltInIndex(langIndex)];
+    return BoxLines({text[0], text[1], text[2]});
+}
+
+std::wstring SettingsNotSavedText(uint8_t langIndex, TSettingsFault fault, const std::wstring& systemText) {
+    // Russian, Belarusian, Ukrainian: the lead, the causes in the order of TSettingsFault, and what it means.
+    struct TTexts {
+        const wchar_t* lead;
+        const wchar_t* causes[6];
+        const wchar_t* after;
+    };
+    static const TTexts kTexts[] = {
+        {L"Настройки применены, но не сохранены в файл Posl.vkz:",
+         {L"ошибка записи", L"файл только для чтения", L"файл занят другой программой",
+          L"на месте файла находится папка с тем же именем", L"нет доступа на запись",
+          L"на диске нет свободного места"},
+         L"Они действуют до закрытия программы."},
+        {L"Налады прыменены, але не захаваны ў файл Posl.vkz:",
+         {L"памылка запісу", L"файл толькі для чытання", L"файл заняты іншай праграмай",
+          L"на месцы файла ёсць папка з такой жа назвай", L"няма доступу на запіс", L"на дыску няма вольнага месца"},
+         L"Яны дзейнічаюць да закрыцця праграмы."},
+        {L"Налаштування застосовано, але не збережено у файл Posl.vkz:",
+         {L"помилка запису", L"файл лише для читання", L"файл зайнятий іншою програмою",
+          L"на місці файлу є папка з такою ж назвою", L"немає доступу на запис", L"на диску немає вільного місця"},
+         L"Вони діють до закриття програми."},
+    };
+    const TTexts& text = kTexts[BuiltInIndex(langIndex)];
+    const size_t index = static_cast<size_t>(fault);
+    std::wstring cause = text.causes[index < std::size(text.causes) ? index : 0];
+    if (fault == TSettingsFault::Other && !systemText.empty())
+        cause += L" (" + systemText + L")";
+    else
+        cause += L".";
+    return BoxLines({text.lead, cause, text.after});
 }
 
 std::wstring SoundDialogTitle(uint8_t langIndex) {

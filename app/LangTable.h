@@ -1,7 +1,8 @@
 // The notifier's language table: 88 lines of user-interface text, from one of three built-in tables (Russian,
 // Belarusian, Ukrainian) or a UTF-16LE language file, and how the lines reach the window's elements.
 // Index: TLangTable, BuiltInLangTable, TLangUse, TLangApplyEntry, kLangApplyOrder, CenterText, SpaceAround,
-// LangFileErrorText, SplitLangFile, FirstBadLangLine, ReadStartLanguage, TLanguageSink, TLanguage.
+// LangFileErrorText, DamagedSettingsKeptText, SettingsInUseText, SettingsNotSavedText, SoundDialogTitle,
+// SplitLangFile, FirstBadLangLine, ReadStartLanguage, TLanguageSink, TLanguage.
 //
 // Pure logic apart from reading files: the window supplies a TLanguageSink that puts each text into the elements
 // an order entry names, shows the warning box and picks the skin engine's resource strings.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/DataModel.h"
+#include "app/SettingsRecord.h"
 
 inline constexpr int kLangLineCount = 88;
 // A language file line must hold 1 to this many characters.
@@ -53,8 +55,14 @@ std::wstring LangFileErrorText(int n);
 
 // The notice that the settings file could not be read and was kept under keptName (Posl.vkz.bad, Posl.vkz.bad2 ...),
 // in the built-in language langIndex (Russian for any other): the table has no line for it (a language file keeps
-// its 88 lines), so a language file chosen over a built-in language leaves this text in that language.
-std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName);
+// its 88 lines), so a language file chosen over a built-in language leaves this text in that language. wasInUse: it
+// could not be read because another program held it at start.
+std::wstring DamagedSettingsKeptText(uint8_t langIndex, const std::wstring& keptName, bool wasInUse = false);
+// The notice at start that another program held the settings file, so nothing of it was loaded; likewise.
+std::wstring SettingsInUseText(uint8_t langIndex);
+// The box of an Apply whose settings are in use but could not be saved, and why; likewise. systemText: the system's
+// words for a fault without a text of its own (may be empty).
+std::wstring SettingsNotSavedText(uint8_t langIndex, TSettingsFault fault, const std::wstring& systemText);
 // The sound dialog's title in the built-in language langIndex (Russian for any other), beside the table likewise.
 std::wstring SoundDialogTitle(uint8_t langIndex);
 

@@ -658,6 +658,8 @@ void TAAForm1::BuildViews() {
         view->OnDataHint = [this, view = view](TObject*, int first, int last) { hints_[view] = {first, last}; };
         view->OnData = [this, view = view](TObject*, TListItem* item) { FillRow(view, item); };
     }
+    ListView_Sobty->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { FiredRowHint(X, Y); };
+    ListView_Sobty->OnMouseLeave = [this](TObject*) { HideFiredRowHint(); };
 }
 
 void TAAForm1::BuildTray() {
@@ -862,7 +864,14 @@ void TAAForm1::WndProc(TMessage& Message) {
             ImapListArrived(TImapListDownload::Take(Message.LParam));
             return;
         case WM_DAMAGEDKEPT:
-            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_), true);
+            Okno_mbOK(DamagedSettingsKeptText(Settings.LangIndex, damagedKeptName_, settingsInUse_), true);
+            return;
+        case WM_SETTINGSINUSE:
+            Okno_mbOK(SettingsInUseText(Settings.LangIndex), true);
+            return;
+        case WM_SETTINGSNOTSAVED:
+            if (!notSavedText_.empty())
+                Okno_mbOK(std::exchange(notSavedText_, {}), true);
             return;
         case WM_CHECKSFAILED: {
             // One box for all the failures told since the last one.
@@ -915,9 +924,14 @@ void TAAForm1::FormCreate() {
     }
     try {
         RemoveStaleSaveFiles(State.ProgDir);
-        keepDamagedSettings_ = !LoadSettings(Settings, Lists, State) && SettingsFilePresent(State.ProgDir);
+        const TSettingsLoad load =
+            LoadSettingsFile(State.ProgDir, Settings, Lists, State.IdKompFile, kSettingsBusyWaitMs);
+        // A file that did not load, refused or held by another program throughout the wait, would be lost under
+        // the first save: that save keeps it beside first.
+        keepDamagedSettings_ = load != TSettingsLoad::Loaded && SettingsFilePresent(State.ProgDir);
+        settingsInUse_ = keepDamagedSettings_ && load == TSettingsLoad::InUse;
         if (keepDamagedSettings_)
-            ReportFailure("TAAForm1::FormCreate", "the settings file was refused; the defaults stay");
+            ReportFailure("TAAForm1::FormCreate", "the settings file was not taken; the defaults stay");
     } catch (...) {
         ReportCaught("TAAForm1::FormCreate: settings");
     }
@@ -1004,6 +1018,8 @@ void TAAForm1::FirstPaint() {
         TrayIcon->SetIconVisible(true);
     }
     Engine_->FirstPaint();
+    if (settingsInUse_)
+        PostMessageW(Handle(), WM_SETTINGSINUSE, 0, 0);
 }
 
 void TAAForm1::SettingsToControls() {
@@ -1114,12 +1130,21 @@ void TAAForm1::Button_PrimClick() {
     ControlsToSettings();
     Engine_->SetAlertStyle();
     SetAutostart(Settings.AutoZagr, State.ProgDir, Application->ExeName());
-    // A failed save throws: the class library's error box reports it and the rest of this handler does not run, so
-    // the mail-check timer stays off until the next successful apply or a check asked for.
-    SaveSettings();
+    // What was applied is in use whether or not it could be written (the checks run again, on the new interval);
+    // the box then says it is not saved and why, and the next Apply tries the save again.
+    std::optional<TSettingsSaveError> notSaved;
+    try {
+        WriteSettings();
+    } catch (const TSettingsSaveError& e) {
+        ReportCaught("TAAForm1::Button_PrimClick: save");
+        notSaved = e;
+    }
     TrayIcon->SetMinimizedOnStart(Settings.VTray);
     Engine_->Applied();
-    InfoBeep();
+    if (notSaved)
+        Okno_mbOK(SettingsNotSavedText(Settings.LangIndex, notSaved->Fault(), notSaved->SystemText()), true);
+    else
+        InfoBeep();
 }
 
 void TAAForm1::Button_SkinClick() {
@@ -1276,6 +1301,19 @@ void TAAForm1::FiredEventAdded() {
 }
 
 void TAAForm1::SaveSettings() {
+    // The reminders' own save (a past reminder deleted): the change stays in use, and the box follows the timer.
+    try {
+        WriteSettings();
+    } catch (const TSettingsSaveError& e) {
+        ReportCaught("TAAForm1::SaveSettings");
+        const bool waiting = !notSavedText_.empty();
+        notSavedText_ = SettingsNotSavedText(Settings.LangIndex, e.Fault(), e.SystemText());
+        if (!waiting && HandleAllocated())
+            PostMessageW(Handle(), WM_SETTINGSNOTSAVED, 0, 0);
+    }
+}
+
+void TAAForm1::WriteSettings() {
     TakeMachineId();
     // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved.
     if (keepDamagedSettings_) {

@@ -68,6 +68,10 @@ inline constexpr UINT WM_IMAPLIST = WM_APP + 0x103;
 inline constexpr UINT WM_DAMAGEDKEPT = WM_APP + 0x104;
 // Posted by the result processing when the first checks after an Apply failed: the box is shown outside the round.
 inline constexpr UINT WM_CHECKSFAILED = WM_APP + 0x105;
+// Posted by the first paint when another program held the settings file at start: the box follows the window.
+inline constexpr UINT WM_SETTINGSINUSE = WM_APP + 0x106;
+// Posted by a save of the reminders' own that failed: the box is shown outside the reminder timer.
+inline constexpr UINT WM_SETTINGSNOTSAVED = WM_APP + 0x107;
 
 class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
   public:
@@ -192,6 +196,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void FirstPaint();
     // The machine identity from its worker into State.IdKomp (once; later calls do nothing).
     void TakeMachineId();
+    // SaveSettings that throws TSettingsSaveError when the file cannot be written (the Apply tells it itself).
+    void WriteSettings();
     void SetFormWidth(int width);
     // Gives the window the client area that the system's single frame leaves inside width x height.
     void SetFormSize(int width, int height);
@@ -218,12 +224,19 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void ZeroFillTimeSob();
     void FillRow(TbsSkinListView* view, TListItem* item);
     void RepaintViews();
+    // The fired reminder under the mouse (client point of ListView_Sobty) whose name the narrow list cuts gives
+    // its whole name, a warning's heading and all, as a hint; leaving the row or the list hides it.
+    void FiredRowHint(int X, int Y);
+    void HideFiredRowHint();
+    void ShowFiredHint(const std::wstring& hint);
     // The letters announced in this run, forgotten for an account when it is edited.
     TAnnouncedLetters* Announced();
 
     std::map<std::wstring, TControl*> controls_;
     std::map<std::wstring, TSpin> spins_;
     std::map<TbsSkinListView*, TViewHint> hints_;
+    std::wstring firedHint_;           // the hint FiredRowHint shows or waits to show
+    std::wstring firedHintSeparator_;  // the hint's line separator, kept while a name is shown
     std::vector<TProductRow> products_;
 
     TbsSkinPageControl* PageControl = nullptr;
@@ -279,6 +292,11 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // its own (damagedKeptName_), which the notice names.
     bool keepDamagedSettings_ = false;
     std::wstring damagedKeptName_;
+    // That file was there but held by another program for the whole wait at start: the user is told so, and the
+    // notice of the kept copy says so.
+    bool settingsInUse_ = false;
+    // The box of a save of the reminders' own that failed, waiting to be shown (WM_SETTINGSNOTSAVED).
+    std::wstring notSavedText_;
     // Failures of first checks after an Apply, waiting for their box (WM_CHECKSFAILED).
     std::vector<std::wstring> checkFailureNotices_;
     // While a language is applied: the message-box caption from before, for a warning about the file being applied.

@@ -263,6 +263,55 @@ void TAAForm1::FillRow(TbsSkinListView* view, TListItem* item) {
     }
 }
 
+void TAAForm1::FiredRowHint(int X, int Y) {
+    std::wstring hint;
+    HWND view = ListView_Sobty->Handle();
+    LVHITTESTINFO at{};
+    at.pt = {X, Y};
+    const auto row = static_cast<int>(SendMessageW(view, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    if (row >= 0 && static_cast<size_t>(row) < Lists.FiredEvents.size()) {
+        const std::wstring& name = Lists.FiredEvents[static_cast<size_t>(row)]->Name;
+        RECT cell{};
+        cell.top = 1;  // the name's column
+        cell.left = LVIR_LABEL;
+        RECT client{};
+        GetClientRect(view, &client);
+        if (SendMessageW(view, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell))) {
+            const TClientDC dc(view);
+            const HGDIOBJ old =
+                SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            GetTextExtentPoint32W(dc.Get(), name.c_str(), static_cast<int>(name.size()), &text);
+            SelectObject(dc.Get(), old);
+            // The view keeps a few pixels of margin on each side of a cell's text.
+            constexpr int kCellMargins = 12;
+            if (text.cx + kCellMargins > std::min(cell.right, client.right) - cell.left)
+                hint = name;
+        }
+    }
+    if (hint == firedHint_)
+        return;
+    firedHint_ = hint;
+    SkinHint1->HideHint();
+    ShowFiredHint(hint);
+}
+
+void TAAForm1::HideFiredRowHint() {
+    firedHint_.clear();
+    SkinHint1->HideHint();
+    ShowFiredHint(std::wstring());
+}
+
+void TAAForm1::ShowFiredHint(const std::wstring& hint) {
+    // A name shows as typed: while it is shown, an "@" in it is no line break of the hint. The hint reads the
+    // separator when it shows, a moment after it is asked to, so the separator comes back only with the hint's end.
+    if (firedHintSeparator_.empty())
+        firedHintSeparator_ = SkinHint1->LineSeparator();
+    SkinHint1->SetLineSeparator(hint.empty() ? firedHintSeparator_ : std::wstring());
+    if (!hint.empty())
+        SkinHint1->ActivateHint2(SpaceAround(hint));  // as every hint of the window
+}
+
 void TAAForm1::RepaintViews() {
     for (TbsSkinListView* view : {ListView_Em, ListView_Pism, ListView_Sob, ListView_Sobty})
         view->Repaint();

@@ -300,6 +300,10 @@ void TNotifierEngine::SetAlertStyle() {
         PopupSizeFor(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), settings_.OtobrTextEm);
     alert_->PopupWidth = size.Width;
     alert_->PopupHeight = size.Height;
+    // A text taller than that (a long reminder name, a letter's long subject) makes the popup taller, not hidden.
+    alert_->MaxHeight = size.MaxHeight;
+    alert_->FitText = true;
+    alert_->ShowScrollers = true;
 }
 
 void TNotifierEngine::ApplyDisplayTime() {

@@ -43,6 +43,7 @@ class TNotifierWindow {
     virtual void EventsTicked() = 0;     // repaint of the reminder list view when its page is shown
     virtual void FiredEventAdded() = 0;  // row count of the fired list view, its last row selected
     virtual void UpdateFormHeight(int rows) = 0;
+    // Writes the settings file; a save that fails is told to the user by the window and the caller goes on.
     virtual void SaveSettings() = 0;
     // The first checks after an Apply of accounts it added or changed have failed: notice (FirstCheckFailureNotice)
     // goes into the warning box, once, when the window is shown; a window hidden in the tray tells it by the tray

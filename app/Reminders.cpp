@@ -43,7 +43,7 @@ std::wstring ReminderPopupText(const AListSob& event,
                                  ? lang.LangLine(kTodayLine) + L" " + lang.LangLine(kTodayLine + weekday)
                                  : FormatDateTime(L"ddddd", event.Date, fs);
     text += HtmlCenter(HtmlBold(day + L" " + FormatDateTime(L"tt", event.Time, fs))) + L"<br>" + L"<br>" +
-            HtmlCenter(HtmlBold(event.Name));
+            HtmlCenter(HtmlBold(HtmlAngles(event.Name)));
     return text;
 }
 

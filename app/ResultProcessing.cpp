@@ -252,7 +252,8 @@ std::wstring AlertStyleForSkin(int skinIndex) {
 }
 
 TPopupSize PopupSizeFor(int screenWidth, int screenHeight, bool otobrTextEm) {
-    if (otobrTextEm)
-        return {std::max(screenWidth / 4, 500), std::max(screenHeight / 7, 150)};
-    return {std::max(screenWidth / 5, 400), std::max(screenHeight / 9, 120)};
+    TPopupSize size = otobrTextEm ? TPopupSize{std::max(screenWidth / 4, 500), std::max(screenHeight / 7, 150), 0}
+                                  : TPopupSize{std::max(screenWidth / 5, 400), std::max(screenHeight / 9, 120), 0};
+    size.MaxHeight = std::max(size.Height, screenHeight / 2);
+    return size;
 }

@@ -73,7 +73,8 @@ void TrayClick(TNotifyContext& c);
 std::wstring AlertStyleForSkin(int skinIndex);
 struct TPopupSize {
     int Width;
-    int Height;
+    int Height;     // the least height: a popup whose text needs more grows
+    int MaxHeight;  // up to half the screen
 };
 // Larger popups when they show the letter text.
 TPopupSize PopupSizeFor(int screenWidth, int screenHeight, bool otobrTextEm);

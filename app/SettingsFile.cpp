@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "app/SettingsRecord.h"
 #include "base/Files.h"
 #include "base/Handles.h"
+#include "base/Report.h"
 #include "base/Utf.h"
 
 namespace {
@@ -39,12 +39,49 @@ std::wstring SystemMessage(DWORD error) {
     return text;
 }
 
-[[noreturn]] void ThrowSaveError(const std::wstring& path, const std::wstring& what, DWORD error) {
+[[noreturn]] void ThrowSaveError(const std::wstring& path,
+                                 const std::wstring& what,
+                                 DWORD error,
+                                 TSettingsFault fault) {
     std::wstring message = L"Cannot save \"" + path + L"\": " + what;
+    std::wstring systemText;
     if (error != ERROR_SUCCESS) {
-        message += L" (" + SystemMessage(error) + L")";
+        systemText = SystemMessage(error);
+        message += L" (" + systemText + L")";
     }
-    throw TSettingsSaveError(message);
+    throw TSettingsSaveError(message, fault, systemText);
+}
+
+bool InUseError(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// What a failed call on path tells the user. A refused access says little by itself: a folder of that name, a
+// read-only file and a file another program holds without sharing its deletion all give it, so the file is looked at.
+TSettingsFault FaultOf(const std::wstring& path, DWORD error) {
+    if (InUseError(error))
+        return TSettingsFault::InUse;
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        return TSettingsFault::DiskFull;
+    if (error != ERROR_ACCESS_DENIED)
+        return TSettingsFault::Other;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return TSettingsFault::Folder;
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return TSettingsFault::ReadOnly;
+        const TFileHandle probe(CreateFileW(path.c_str(), DELETE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe && InUseError(GetLastError()))
+            return TSettingsFault::InUse;
+    }
+    return TSettingsFault::AccessDenied;
+}
+
+[[noreturn]] void ThrowSaveError(const std::wstring& path, const std::wstring& what, DWORD error) {
+    ThrowSaveError(path, what, error, FaultOf(path, error));
 }
 
 std::wstring FolderOf(const std::wstring& path) {
@@ -110,10 +147,69 @@ bool RunningInstance(DWORD pid) {
     return _wcsicmp(FileNameOf(image).c_str(), FileNameOf(ProgramPath()).c_str()) == 0;
 }
 
+enum class TReadStep { Done, Busy, Failed };
+
+// One attempt to read path whole into image. Readers share the file for deletion too: a save of another instance
+// replaces it by a rename.
+TReadStep TryReadImage(const std::wstring& path, std::vector<uint8_t>& image, DWORD& error) {
+    const TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = GetLastError();
+        return InUseError(error) ? TReadStep::Busy : TReadStep::Failed;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > kLzssMaxUncompressedSize) {
+        error = ERROR_SUCCESS;
+        return TReadStep::Failed;
+    }
+    image.assign(static_cast<size_t>(size.QuadPart), 0);
+    size_t done = 0;
+    while (done < image.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), image.data() + done, static_cast<DWORD>(image.size() - done), &got, nullptr) ||
+            got == 0) {
+            // A range another program has locked.
+            error = GetLastError();
+            return InUseError(error) ? TReadStep::Busy : TReadStep::Failed;
+        }
+        done += got;
+    }
+    return TReadStep::Done;
+}
+
+// The file's bytes; a file another program holds is tried again every 100 ms until busyWaitMs have passed.
+TSettingsLoad ReadSettingsImage(const std::wstring& path, unsigned busyWaitMs, std::vector<uint8_t>& image) {
+    const ULONGLONG start = GetTickCount64();
+    for (bool waiting = false;; waiting = true) {
+        DWORD error = ERROR_SUCCESS;
+        switch (TryReadImage(path, image, error)) {
+            case TReadStep::Done:
+                return image.empty() ? TSettingsLoad::Missing : TSettingsLoad::Loaded;
+            case TReadStep::Failed:
+                return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TSettingsLoad::Missing
+                                                                                      : TSettingsLoad::Refused;
+            case TReadStep::Busy:
+                break;
+        }
+        if (GetTickCount64() - start >= busyWaitMs) {
+            ReportFailure("LoadSettingsFile", "the settings file stayed in use by another program");
+            return TSettingsLoad::InUse;
+        }
+        if (!waiting)
+            ReportFailure("LoadSettingsFile", "the settings file is in use by another program: waiting");
+        Sleep(100);
+    }
+}
+
 }  // namespace
 
-TSettingsSaveError::TSettingsSaveError(const std::wstring& message)
-    : std::runtime_error(WideToUtf8(message)), message_(message) {}
+TSettingsSaveError::TSettingsSaveError(const std::wstring& message,
+                                       TSettingsFault fault,
+                                       const std::wstring& systemText)
+    : std::runtime_error(WideToUtf8(message)), message_(message), fault_(fault), systemText_(systemText) {}
 
 std::wstring GetProgramDir() {
     std::wstring dir = ProgramFolder();
@@ -128,8 +224,11 @@ void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data
     // A read-only file is one the user does not want written. Windows refuses to rename over it anyway; Wine
     // would not, so ask first rather than depend on the platform.
     const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ThrowSaveError(path, L"a folder has this name", ERROR_SUCCESS, TSettingsFault::Folder);
+    }
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        ThrowSaveError(path, L"the file is read-only", ERROR_ACCESS_DENIED);
+        ThrowSaveError(path, L"the file is read-only", ERROR_ACCESS_DENIED, TSettingsFault::ReadOnly);
     }
 
     std::wstring tempPath;
@@ -144,14 +243,15 @@ void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data
         }
     }
     if (created == INVALID_HANDLE_VALUE) {
-        ThrowSaveError(path, L"cannot create a temporary file in \"" + FolderOf(path) + L"\"", error);
+        ThrowSaveError(path, L"cannot create a temporary file in \"" + FolderOf(path) + L"\"", error,
+                       FaultOf(tempPath, error));
     }
 
     TFileHandle temp(created);
     auto fail = [&](const std::wstring& what, DWORD err) {
         temp.Reset();
         DeleteFileW(tempPath.c_str());
-        ThrowSaveError(path, what, err);
+        ThrowSaveError(path, what, err, FaultOf(tempPath, err));
     };
 
     size_t done = 0;
@@ -171,7 +271,7 @@ void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data
     if (!CloseHandle(temp.Detach())) {
         const DWORD err = GetLastError();
         DeleteFileW(tempPath.c_str());
-        ThrowSaveError(path, L"writing failed", err);
+        ThrowSaveError(path, L"writing failed", err, FaultOf(tempPath, err));
     }
     if (!MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD err = GetLastError();
@@ -209,7 +309,10 @@ std::wstring KeepDamagedSettings(const std::wstring& progDir) {
     }
     if (!copied) {
         DeleteFileW(tempPath.c_str());
-        ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error);
+        // The file read from, or the folder written to.
+        const TSettingsFault fault = InUseError(error) ? TSettingsFault::InUse : FaultOf(tempPath, error);
+        ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error,
+                       fault);
     }
     SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
     // The move does not replace: a name some file (or folder) holds is passed over, so no earlier copy is lost.
@@ -223,7 +326,8 @@ std::wstring KeepDamagedSettings(const std::wstring& progDir) {
             break;
     }
     DeleteFileW(tempPath.c_str());
-    ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error);
+    ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error,
+                   FaultOf(tempPath, error));
 }
 
 int RemoveStaleSaveFiles(const std::wstring& progDir) {
@@ -250,7 +354,7 @@ int RemoveStaleSaveFiles(const std::wstring& progDir) {
 void SaveSettingsFile(const std::wstring& path, std::span<const uint8_t> record) {
     std::vector<uint8_t> image;
     if (!EncodeSettingsFile(record, image)) {
-        ThrowSaveError(path, L"the settings record cannot be compressed", ERROR_SUCCESS);
+        ThrowSaveError(path, L"the settings record cannot be compressed", ERROR_SUCCESS, TSettingsFault::Other);
     }
     WriteFileAtomically(path, image);
 }
@@ -266,16 +370,19 @@ void SaveSettings(const std::wstring& progDir, TSettings& settings, TNotifierLis
     SaveSettingsAs(progDir + L"\\" + kSettingsFileName, settings, lists, idKomp);
 }
 
-bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLists& lists, std::wstring& idKompFile) {
-    const std::optional<std::string> file =
-        ReadWholeFile(progDir + L"\\" + kSettingsFileName, kLzssMaxUncompressedSize);
-    if (!file) {
-        return false;
+TSettingsLoad LoadSettingsFile(const std::wstring& progDir,
+                               TSettings& settings,
+                               TNotifierLists& lists,
+                               std::wstring& idKompFile,
+                               unsigned busyWaitMs) {
+    std::vector<uint8_t> image;
+    const TSettingsLoad read = ReadSettingsImage(progDir + L"\\" + kSettingsFileName, busyWaitMs, image);
+    if (read != TSettingsLoad::Loaded) {
+        return read;
     }
-    const std::vector<uint8_t> image(file->begin(), file->end());
     TSettingsRecordContent content;
     if (DecodeSettingsFile(image, content) != TSettingsReadResult::Ok) {
-        return false;
+        return TSettingsLoad::Refused;
     }
     // Room first, so that the commit below cannot stop halfway.
     lists.ImapServers.reserve(lists.ImapServers.size() + content.ImapServers.size());
@@ -292,7 +399,11 @@ bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLis
     for (auto& event : content.Events) {
         lists.Events.push_back(std::move(event));
     }
-    return true;
+    return TSettingsLoad::Loaded;
+}
+
+bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLists& lists, std::wstring& idKompFile) {
+    return LoadSettingsFile(progDir, settings, lists, idKompFile, 0) == TSettingsLoad::Loaded;
 }
 
 void SaveSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state) {

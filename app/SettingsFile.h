@@ -1,11 +1,13 @@
 // The settings file "Posl.vkz" in the program folder: loading at start and the atomic save.
-// Index: TSettingsSaveError, GetProgramDir, SaveSettings, SaveSettingsAs, LoadSettings, SettingsFilePresent,
-// DamagedSettingsName, KeepDamagedSettings, RemoveStaleSaveFiles, SaveSettingsFile, WriteFileAtomically.
+// Index: TSettingsSaveError, GetProgramDir, SaveSettings, SaveSettingsAs, TSettingsLoad, LoadSettingsFile,
+// LoadSettings, SettingsFilePresent, DamagedSettingsName, KeepDamagedSettings, RemoveStaleSaveFiles,
+// SaveSettingsFile, WriteFileAtomically.
 //
 // A save writes a temporary file next to the target and moves it over the old file in one step, so a failed
 // save (no space, locked or read-only file, record the compressor cannot shrink) leaves the previous file
-// byte-identical and throws TSettingsSaveError. A load takes the file only when it parses completely; a missing,
-// foreign, damaged or truncated file changes nothing and is not reported. GUI thread only.
+// byte-identical and throws TSettingsSaveError, which says why. A load takes the file only when it parses
+// completely; a missing, foreign, damaged or truncated file changes nothing, and a file another program holds is
+// waited for a while and then told apart from a damaged one. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,23 @@
 #include <string>
 
 #include "app/DataModel.h"
+#include "app/SettingsRecord.h"
 
-// A save that did not happen. what() is UTF-8; Message() gives the same text in UTF-16 for the error box.
+// A save that did not happen. what() is UTF-8; Message() gives the same text in UTF-16. Fault() is why, for the
+// user's box; SystemText() the system's own words for the error behind it (empty when there was none).
 class TSettingsSaveError : public std::runtime_error {
   public:
-    explicit TSettingsSaveError(const std::wstring& message);
+    explicit TSettingsSaveError(const std::wstring& message,
+                                TSettingsFault fault = TSettingsFault::Other,
+                                const std::wstring& systemText = std::wstring());
     const std::wstring& Message() const { return message_; }
+    TSettingsFault Fault() const { return fault_; }
+    const std::wstring& SystemText() const { return systemText_; }
 
   private:
     std::wstring message_;
+    TSettingsFault fault_;
+    std::wstring systemText_;
 };
 
 // Folder of the running executable, without a trailing backslash.
@@ -35,9 +45,27 @@ void SaveSettings(const std::wstring& progDir, TSettings& settings, TNotifierLis
 // SaveSettings into any file (the developer tool writes files outside a program folder).
 void SaveSettingsAs(const std::wstring& path, TSettings& settings, TNotifierLists& lists, std::wstring& idKomp);
 
-// Reads progDir\Posl.vkz. When the whole record is valid, replaces settings, sets idKompFile and appends the IMAP
-// servers, accounts and events to their (empty) lists, and returns true. Otherwise changes nothing and returns
-// false.
+// How a load went.
+enum class TSettingsLoad {
+    Loaded,   // the whole record was taken
+    Missing,  // no file, or an empty one: a first start
+    InUse,    // the file is there, but another program held it (a sharing or lock violation) for the whole wait
+    Refused,  // the file was read and is no whole record of this version, or could not be read for another reason
+};
+
+// How long a load at start waits for a settings file that another program holds (a backup, a virus scanner, a
+// copy being made): long enough for their moment, short enough for a start.
+inline constexpr unsigned kSettingsBusyWaitMs = 5000;
+
+// Reads progDir\Posl.vkz, trying again for up to busyWaitMs while another program holds it. When the whole record
+// is valid, replaces settings, sets idKompFile and appends the IMAP servers, accounts and events to their (empty)
+// lists. Otherwise changes nothing.
+TSettingsLoad LoadSettingsFile(const std::wstring& progDir,
+                               TSettings& settings,
+                               TNotifierLists& lists,
+                               std::wstring& idKompFile,
+                               unsigned busyWaitMs);
+// The same without a wait: true when Loaded.
 bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLists& lists, std::wstring& idKompFile);
 
 // The same with the main window's run-time values: the file in state.ProgDir, state.IdKomp stored, the identity

@@ -1,5 +1,5 @@
 // The packed record inside the settings file "Posl.vkz", and the file image (the record behind an LZSS stream).
-// Index: TSettingsRecordContent, ShortenToRecordLimits, BuildSettingsRecord, ParseSettingsRecord,
+// Index: TSettingsRecordContent, ShortenToRecordLimits, BuildSettingsRecord, TSettingsFault, ParseSettingsRecord,
 // EncodeSettingsFile, DecodeSettingsFile, CutUtf16.
 //
 // Layout: little-endian integers without gaps; strings as slots (16-bit length 4N, then N UTF-16LE units, a
@@ -66,6 +66,16 @@ enum class TSettingsReadResult {
     Ok,
     OtherVersion,  // the version field is not "2.19a"
     Damaged,       // truncated, a count or slot that does not fit, or a broken LZSS stream
+};
+
+// Why the settings file could not be written, as the user is told it.
+enum class TSettingsFault {
+    Other,         // no words of its own: the system's go with it
+    ReadOnly,      // the file is marked read-only
+    InUse,         // another program holds the file (a sharing or lock violation)
+    Folder,        // a folder has the file's name
+    AccessDenied,  // no right to write the file or its folder
+    DiskFull,
 };
 
 // Parses a whole record. On anything but Ok, content is left untouched.

@@ -1,5 +1,6 @@
 // The one place a failure that is caught and survived leaves a trace: debug output always, and a line appended to
 // the file named by the environment variable TRELM_LOG when it is set. Safe from any thread; never throws.
+// When to report, throw, return a failure or tell the user: README.md, "Errors" under "Developer notes".
 #pragma once
 
 #include <string_view>

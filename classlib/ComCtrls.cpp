@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "classlib/Forms.h"
 #include "classlib/SysUtils.h"
 
 namespace {
@@ -391,12 +393,53 @@ void TListItems::Renumber(int from) {
         items_[i]->index_ = static_cast<int>(i);
 }
 
+// ---- TIconOptions ---------------------------------------------------------------------------------------------------
+void TIconOptions::SetArrangement(TIconArrangement Value) {
+    if (arrangement_ == Value)
+        return;
+    arrangement_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetAutoArrange(bool Value) {
+    if (autoArrange_ == Value)
+        return;
+    autoArrange_ = Value;
+    Changed();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+    if (wrapText_ == Value)
+        return;
+    wrapText_ = Value;
+    Changed();
+}
+
+void TIconOptions::Assign(TPersistent* Source) {
+    auto* o = dynamic_cast<TIconOptions*>(Source);
+    if (!o) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (arrangement_ == o->arrangement_ && autoArrange_ == o->autoArrange_ && wrapText_ == o->wrapText_)
+        return;
+    arrangement_ = o->arrangement_;
+    autoArrange_ = o->autoArrange_;
+    wrapText_ = o->wrapText_;
+    Changed();
+}
+
+void TIconOptions::Changed() {
+    owner_->RecreateIfAllocated();
+}
+
 // ---- TCustomListView ------------------------------------------------------------------------------------------------
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TWinControl(AOwner),
       columns_(std::make_unique<TListColumns>(this)),
       items_(std::make_unique<TListItems>(this)),
-      canvas_(std::make_unique<TCanvas>()) {
+      canvas_(std::make_unique<TCanvas>()),
+      iconOptions_(std::make_unique<TIconOptions>(this)) {
     SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque});
     SetTabStop(true);
     SetBounds(0, 0, 250, 150);
@@ -420,6 +463,12 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
         Params.Style |= LVS_EDITLABELS;
     if (!showColumnHeaders_)
         Params.Style |= LVS_NOCOLUMNHEADER;
+    if (!iconOptions_->wrapText_)
+        Params.Style |= LVS_NOLABELWRAP;
+    if (iconOptions_->autoArrange_)
+        Params.Style |= LVS_AUTOARRANGE;
+    if (iconOptions_->arrangement_ == iaLeft)
+        Params.Style |= LVS_ALIGNLEFT;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -448,12 +497,28 @@ void TCustomListView::ApplyExtendedStyle() {
 }
 
 void TCustomListView::ApplyImages() {
+    for (int kind : {LVSIL_SMALL, LVSIL_NORMAL, LVSIL_STATE})
+        ApplyImageList(kind);
+}
+
+void TCustomListView::ApplyImageList(int Kind) {
     if (!HandleAllocated())
         return;
-    SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ListHandle(smallImages_)));
-    SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ListHandle(largeImages_)));
-    if (stateImages_ || !checkboxes_)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(ListHandle(stateImages_)));
+    // Each list given costs the control a new measure of every row's label in the list and small-icon styles: only
+    // the one that changed is given.
+    switch (Kind) {
+        case LVSIL_SMALL:
+            SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ListHandle(smallImages_)));
+            break;
+        case LVSIL_NORMAL:
+            SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ListHandle(largeImages_)));
+            break;
+        default:
+            if (stateImages_ || !checkboxes_)
+                SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_STATE,
+                             reinterpret_cast<LPARAM>(ListHandle(stateImages_)));
+            break;
+    }
 }
 
 void TCustomListView::CreateWnd() {
@@ -568,35 +633,34 @@ void TCustomListView::SetReadOnly(bool Value) {
     RecreateIfAllocated();
 }
 
-void TCustomListView::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+void TCustomListView::SetImageList(TCustomImageList*& field, TCustomImageList* value, int kind) {
     SetWatched(this, field, value);
-    ApplyImages();
+    ApplyImageList(kind);
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
-    SetImageList(smallImages_, Value);
+    SetImageList(smallImages_, Value, LVSIL_SMALL);
 }
 
 void TCustomListView::SetLargeImages(TCustomImageList* Value) {
-    SetImageList(largeImages_, Value);
+    SetImageList(largeImages_, Value, LVSIL_NORMAL);
 }
 
 void TCustomListView::SetStateImages(TCustomImageList* Value) {
-    SetImageList(stateImages_, Value);
+    SetImageList(stateImages_, Value, LVSIL_STATE);
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    bool changed = false;
-    for (TCustomImageList** f : {&smallImages_, &largeImages_, &stateImages_})
-        if (*f == AComponent) {
-            *f = nullptr;
-            changed = true;
+    const std::pair<TCustomImageList**, int> lists[] = {
+        {&smallImages_, LVSIL_SMALL}, {&largeImages_, LVSIL_NORMAL}, {&stateImages_, LVSIL_STATE}};
+    for (const auto& [field, kind] : lists)
+        if (*field == AComponent) {
+            *field = nullptr;
+            ApplyImageList(kind);
         }
-    if (changed)
-        ApplyImages();
 }
 
 TListItem* TCustomListView::Selected() {
@@ -1751,20 +1815,76 @@ void TPageControl::SetActivePageIndex(int Value) {
 }
 
 void TPageControl::SelectNextPage(bool GoForward) {
-    std::vector<TTabSheet*> visible;
-    for (TTabSheet* p : pages_)
-        if (p->tabVisible_)
-            visible.push_back(p);
-    if (visible.size() < 2)
+    const int n = PageCount();
+    if (n == 0)
         return;
-    auto it = std::find(visible.begin(), visible.end(), activePage_);
-    const int n = static_cast<int>(visible.size());
-    int i = it == visible.end() ? 0 : static_cast<int>(it - visible.begin());
-    i = (i + (GoForward ? 1 : n - 1)) % n;
-    if (!CanChange())
+    const int start = activePage_ ? activePage_->PageIndex() : (GoForward ? n - 1 : 0);
+    TTabSheet* next = nullptr;
+    for (int step = 1; step <= n && !next; ++step) {
+        TTabSheet* p = pages_[static_cast<size_t>(((start + (GoForward ? step : -step)) % n + n) % n)];
+        if (p->tabVisible_ && p != activePage_)
+            next = p;
+    }
+    if (!next || !CanChange())
         return;
-    SetActivePage(visible[static_cast<size_t>(i)]);
+    const HWND focus = GetFocus();
+    const bool focusOnPage = activePage_ && activePage_->HandleAllocated() && focus &&
+                             (focus == activePage_->Handle() || IsChild(activePage_->Handle(), focus));
+    SetActivePage(next);
     Change();
+    // The focus would stay behind on the hidden page.
+    if (focusOnPage && activePage_ == next) {
+        next->SelectFirst();
+        const HWND now = GetFocus();
+        if (!(next->HandleAllocated() && now && IsChild(next->Handle(), now)) && CanFocus())
+            SetFocus();
+    }
+}
+
+bool TPageControl::CanSelectPageByKeys() {
+    return HandleAllocated() && IsWindowVisible(Handle()) && IsWindowEnabled(Handle());
+}
+
+bool TPageControl::OnlyTurnablePageControlOfForm() {
+    TCustomForm* form = GetParentForm(this);
+    if (!form)
+        return false;
+    int found = 0;
+    std::vector<TWinControl*> open{form};
+    while (!open.empty() && found < 2) {
+        TWinControl* c = open.back();
+        open.pop_back();
+        if (auto* pages = dynamic_cast<TPageControl*>(c); pages && pages->CanSelectPageByKeys())
+            ++found;
+        for (int i = 0; i < c->ControlCount(); ++i)
+            if (auto* child = dynamic_cast<TWinControl*>(c->Controls(i)))
+                open.push_back(child);
+    }
+    return found == 1 && CanSelectPageByKeys();
+}
+
+bool TPageControl::DialogKeyTurnsPage(TMessage& Message) {
+    const bool alt = (Message.LParam & 0x20000000) != 0;
+    if (Message.WParam != VK_TAB || alt || GetKeyState(VK_CONTROL) >= 0 || !HandleAllocated())
+        return false;
+    const HWND focus = GetFocus();
+    if (focus && (focus == Handle() || IsChild(Handle(), focus))) {
+        // A page control on one of our pages that holds the focus turns its own pages first.
+        TWinControl::WndProc(Message);
+        if (Message.Result == 0 && CanSelectPageByKeys()) {
+            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+            Message.Result = 1;
+        }
+        return true;
+    }
+    // The focus in no page control: the form's only one turns (as in a settings window with lists beside it).
+    TCustomForm* form = GetParentForm(this);
+    if (!focus || !form || !form->HandleAllocated() || !(focus == form->Handle() || IsChild(form->Handle(), focus)) ||
+        !OnlyTurnablePageControlOfForm())
+        return false;
+    SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+    Message.Result = 1;
+    return true;
 }
 
 void TPageControl::SetImages(TCustomImageList* Value) {
@@ -1837,11 +1957,8 @@ void TPageControl::WndProc(TMessage& Message) {
         }
         return;
     }
-    if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_TAB && GetShiftState().Contains(ssCtrl) && Focused()) {
-        SelectNextPage(!GetShiftState().Contains(ssShift));
-        Message.Result = 1;
+    if (Message.Msg == CM_DIALOGKEY && DialogKeyTurnsPage(Message))
         return;
-    }
     TWinControl::WndProc(Message);
 }
 

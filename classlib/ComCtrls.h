@@ -1,6 +1,6 @@
 // Common controls: the list view, the tree view, the page control and the up-down control.
-// Index: TCustomDrawState, TCustomDrawStage, TListColumn, TListColumns, TListItem, TListItems, TCustomListView,
-// TListView, TTreeNode, TTreeNodes, TCustomTreeView, TTreeView, TTabSheet, TPageControl, TUpDown.
+// Index: TCustomDrawState, TCustomDrawStage, TListColumn, TListColumns, TListItem, TListItems, TIconOptions,
+// TCustomListView, TListView, TTreeNode, TTreeNodes, TCustomTreeView, TTreeView, TTabSheet, TPageControl, TUpDown.
 //
 // Each is the system's own control (SysListView32, SysTreeView32, SysTabControl32, msctls_updown32) superclassed;
 // the wrapper keeps the items as objects, mirrors them into the window (again after a re-creation) and turns the
@@ -172,6 +172,31 @@ class TListItems {
 
 // ---- TCustomListView ------------------------------------------------------------------------------------------------
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// How the icon styles lay their items out: along the top or down the left, arranged by the control as items come
+// and go, and the icon style's captions wrapped over lines under the icon (else one line). A change re-creates the
+// view's window, as the control takes these only from its style at creation.
+enum TIconArrangement { iaTop, iaLeft };
+class TIconOptions : public TPersistent {
+  public:
+    explicit TIconOptions(TCustomListView* owner) : owner_(owner) {}
+    TIconArrangement Arrangement() const { return arrangement_; }
+    void SetArrangement(TIconArrangement Value);
+    bool AutoArrange() const { return autoArrange_; }
+    void SetAutoArrange(bool Value);
+    bool WrapText() const { return wrapText_; }
+    void SetWrapText(bool Value);
+    void Assign(TPersistent* Source) override;
+
+  private:
+    friend class TCustomListView;
+    void Changed();
+    TCustomListView* owner_;  // borrowed: the view owns us
+    TIconArrangement arrangement_ = iaTop;
+    bool autoArrange_ = false;
+    bool wrapText_ = true;
+};
+
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 using TLVOwnerDataEvent = std::function<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataHintEvent = std::function<void(TObject* Sender, int StartIndex, int EndIndex)>;
@@ -191,6 +216,9 @@ class TCustomListView : public TWinControl {
     TListColumns* Columns() { return columns_.get(); }
     TListItems* Items() { return items_.get(); }
     TCanvas* Canvas() { return canvas_.get(); }
+    TIconOptions* IconOptions() { return iconOptions_.get(); }
+    const TIconOptions* IconOptions() const { return iconOptions_.get(); }
+    void SetIconOptions(TIconOptions* Value) { iconOptions_->Assign(Value); }
 
     TViewStyle ViewStyle() const { return viewStyle_; }
     void SetViewStyle(TViewStyle Value);
@@ -268,10 +296,13 @@ class TCustomListView : public TWinControl {
     friend class TListItem;
     friend class TListColumn;
     friend class TListColumns;
+    friend class TIconOptions;
     DWORD ExtendedStyle() const;
     void ApplyExtendedStyle();
     void ApplyImages();
-    void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+    // One of the control's lists (LVSIL_SMALL, LVSIL_NORMAL, LVSIL_STATE).
+    void ApplyImageList(int Kind);
+    void SetImageList(TCustomImageList*& field, TCustomImageList* value, int kind);
     void HandleNotify(TMessage& m);
     LRESULT HandleCustomDraw(NMLVCUSTOMDRAW* cd);
     void FillDispInfo(NMLVDISPINFOW* info);
@@ -283,6 +314,7 @@ class TCustomListView : public TWinControl {
     std::unique_ptr<TListColumns> columns_;
     std::unique_ptr<TListItems> items_;
     std::unique_ptr<TCanvas> canvas_;
+    std::unique_ptr<TIconOptions> iconOptions_;
     std::unique_ptr<TListItem> tempItem_;  // the owner-data row being shown
     int tempIndex_ = -1;                   // the row tempItem_ holds, -1 when stale
     static constexpr UINT kAllFields = ~0u;
@@ -578,7 +610,9 @@ class TPageControl : public TWinControl {
     void SetActivePage(TTabSheet* Value);
     int ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
     void SetActivePageIndex(int Value);
-    // The next (or previous) visible page after the active one, as a user's Ctrl+Tab does (with events).
+    // The next (or previous) page after the active one whose tab is shown, round from the last to the first, as a
+    // user's Ctrl+Tab (Ctrl+Shift+Tab) does: OnChanging may refuse, OnChange follows. A focus on the page left goes
+    // to the first tab stop of the new page (the page control when it has none).
     void SelectNextPage(bool GoForward);
     TCustomImageList* Images() const { return images_; }  // borrowed; cleared when freed
     void SetImages(TCustomImageList* Value);
@@ -598,9 +632,15 @@ class TPageControl : public TWinControl {
     void AdjustClientRect(TRect& Rect) override;
     virtual bool CanChange();
     virtual void Change();
+    // Whether Ctrl+Tab turns the pages now: shown and enabled. A page host that shows no tabs says no.
+    virtual bool CanSelectPageByKeys();
 
   private:
     friend class TTabSheet;
+    // Ctrl+Tab as the form hands it round (CM_DIALOGKEY): true when this page control took it.
+    bool DialogKeyTurnsPage(TMessage& Message);
+    // The only page control of the form whose pages Ctrl+Tab can turn.
+    bool OnlyTurnablePageControlOfForm();
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
     void UpdateTabs();

@@ -204,162 +204,211 @@ std::wstring ScientificFloat(double value, int precision, const TFormatSettings&
 }  // namespace
 
 // ---- Format -------------------------------------------------------------------------------------------------------
-std::wstring FormatArgs(std::wstring_view format, const TFormatArg* args, size_t count) {
-    std::wstring out;
-    size_t next = 0;
-    auto fail = [&]() -> void {
-        throw EConvertError(L"Format '" + std::wstring(format) + L"' invalid or incompatible with argument");
-    };
-    auto takeInt = [&]() -> long long {
-        if (next >= count)
-            fail();
-        const TFormatArg& a = args[next++];
+namespace {
+
+// One directive: "%" ["n:"] ["-"] [width | "*"] ["." (precision | "*")] type.
+struct TFormatSpec {
+    bool Left = false;
+    int Width = -1;
+    int Precision = -1;
+    wchar_t Type = 0;  // lower case
+};
+
+// The arguments in the order the directives take them ("n:" goes on from the n-th). Any mismatch fails the whole
+// format with one message.
+class TFormatArgList {
+  public:
+    TFormatArgList(std::wstring_view format, const TFormatArg* args, size_t count)
+        : format_(format), args_(args), count_(count) {}
+
+    [[noreturn]] void Fail() const {
+        throw EConvertError(L"Format '" + std::wstring(format_) + L"' invalid or incompatible with argument");
+    }
+    void MoveTo(size_t index) { next_ = index; }
+    const TFormatArg& Take() {
+        if (next_ >= count_)
+            Fail();
+        return args_[next_++];
+    }
+    long long TakeInt() {
+        const TFormatArg& a = Take();
         if (a.kind == TFormatArg::Kind::Int)
             return a.i;
         if (a.kind == TFormatArg::Kind::UInt)
             return static_cast<long long>(a.u);
-        fail();
-        return 0;
-    };
+        Fail();
+    }
+
+  private:
+    std::wstring_view format_;
+    const TFormatArg* args_;
+    size_t count_;
+    size_t next_ = 0;
+};
+
+// Where the run of decimal digits starting at i ends.
+size_t DigitsEnd(std::wstring_view format, size_t i) {
+    while (i < format.size() && iswdigit(format[i]))
+        ++i;
+    return i;
+}
+
+std::wstring Slice(std::wstring_view format, size_t from, size_t to) {
+    return std::wstring(format.substr(from, to - from));
+}
+
+// A width or precision at i: "*" takes it from the arguments, digits spell it, and `none` stands for neither.
+int ParseCount(std::wstring_view format, size_t& i, TFormatArgList& args, int none) {
+    if (i < format.size() && format[i] == L'*') {
+        ++i;
+        return static_cast<int>(args.TakeInt());
+    }
+    const size_t j = DigitsEnd(format, i);
+    const int count = j > i ? static_cast<int>(std::wcstol(Slice(format, i, j).c_str(), nullptr, 10)) : none;
+    i = j;
+    return count;
+}
+
+// The directive whose "%" stands before i; i is left on its type letter.
+TFormatSpec ParseSpec(std::wstring_view format, size_t& i, TFormatArgList& args) {
+    TFormatSpec spec;
+    const size_t j = DigitsEnd(format, i);
+    if (j < format.size() && format[j] == L':' && j > i) {
+        args.MoveTo(static_cast<size_t>(std::wcstoul(Slice(format, i, j).c_str(), nullptr, 10)));
+        i = j + 1;
+    }
+    if (i < format.size() && format[i] == L'-') {
+        spec.Left = true;
+        ++i;
+    }
+    spec.Width = ParseCount(format, i, args, -1);
+    if (i < format.size() && format[i] == L'.') {
+        ++i;
+        spec.Precision = ParseCount(format, i, args, 0);
+    }
+    if (i >= format.size())
+        args.Fail();
+    spec.Type = static_cast<wchar_t>(towlower(format[i]));
+    return spec;
+}
+
+// "%d" and "%u": at least `precision` digits; "%u" shows a negative value as its 32-bit two's complement.
+std::wstring DecimalPiece(const TFormatArg& a, wchar_t type, int precision, const TFormatArgList& args) {
+    long long v = 0;
+    if (a.kind == TFormatArg::Kind::Int)
+        v = a.i;
+    else if (a.kind == TFormatArg::Kind::UInt)
+        v = static_cast<long long>(a.u);
+    else
+        args.Fail();
+    bool neg = a.kind == TFormatArg::Kind::Int && v < 0;
+    unsigned long long mag = a.kind == TFormatArg::Kind::UInt ? a.u
+                             : neg                            ? 0 - static_cast<unsigned long long>(v)
+                                                              : static_cast<unsigned long long>(v);
+    if (type == L'u' && neg) {
+        mag = static_cast<std::uint32_t>(v);
+        neg = false;
+    }
+    std::wstring digits = std::to_wstring(mag);
+    if (precision > static_cast<int>(digits.size()))
+        digits.insert(0, static_cast<size_t>(precision) - digits.size(), L'0');
+    return (neg ? L"-" : L"") + digits;
+}
+
+// "%x": upper-case digits, at least `precision` of them; a negative 32-bit value shows its two's complement.
+std::wstring HexPiece(const TFormatArg& a, int precision, const TFormatArgList& args) {
+    unsigned long long v = 0;
+    if (a.kind == TFormatArg::Kind::Int)
+        v = a.i < 0 && a.i >= INT32_MIN ? static_cast<std::uint32_t>(a.i) : static_cast<unsigned long long>(a.i);
+    else if (a.kind == TFormatArg::Kind::UInt)
+        v = a.u;
+    else
+        args.Fail();
+    return IntToHex(v, precision < 0 ? 0 : precision);
+}
+
+// "%s": the text, cut to `precision` characters when one is given.
+std::wstring TextPiece(const TFormatArg& a, int precision, const TFormatArgList& args) {
+    if (a.kind != TFormatArg::Kind::Text)
+        args.Fail();
+    std::wstring piece = a.text;
+    if (precision >= 0 && static_cast<size_t>(precision) < piece.size())
+        piece.resize(static_cast<size_t>(precision));
+    return piece;
+}
+
+// "%g" general, "%e" scientific, "%f" and "%m" fixed, "%n" fixed with thousands.
+std::wstring FloatPiece(const TFormatArg& a, wchar_t type, int precision, const TFormatArgList& args) {
+    if (a.kind != TFormatArg::Kind::Float)
+        args.Fail();
     const TFormatSettings& fs = FormatSettings;
+    if (type == L'g')
+        return GeneralFloat(a.f, precision <= 0 ? 15 : std::min(precision, 18), fs.DecimalSeparator);
+    if (type == L'e')
+        return ScientificFloat(a.f, precision < 0 ? 15 : precision, fs);
+    return FixedFloat(a.f, precision < 0 ? 2 : precision, type == L'n', fs);
+}
+
+// "%p": the address in hexadecimal, all of its digits.
+std::wstring PointerPiece(const TFormatArg& a, const TFormatArgList& args) {
+    if (a.kind != TFormatArg::Kind::Pointer)
+        args.Fail();
+    return IntToHex(reinterpret_cast<std::uintptr_t>(a.ptr), static_cast<int>(sizeof(void*) * 2));
+}
+
+std::wstring FormatPiece(const TFormatArg& a, const TFormatSpec& spec, const TFormatArgList& args) {
+    switch (spec.Type) {
+        case L'd':
+        case L'u':
+            return DecimalPiece(a, spec.Type, spec.Precision, args);
+        case L'x':
+            return HexPiece(a, spec.Precision, args);
+        case L's':
+            return TextPiece(a, spec.Precision, args);
+        case L'f':
+        case L'm':
+        case L'n':
+        case L'e':
+        case L'g':
+            return FloatPiece(a, spec.Type, spec.Precision, args);
+        case L'p':
+            return PointerPiece(a, args);
+        default:
+            args.Fail();
+    }
+}
+
+// The piece padded with blanks to the directive's width, on its left unless the directive says "-".
+void AppendPadded(std::wstring& out, std::wstring piece, const TFormatSpec& spec) {
+    if (spec.Width > static_cast<int>(piece.size())) {
+        const size_t pad = static_cast<size_t>(spec.Width) - piece.size();
+        if (spec.Left)
+            piece.append(pad, L' ');
+        else
+            piece.insert(0, pad, L' ');
+    }
+    out += piece;
+}
+
+}  // namespace
+
+std::wstring FormatArgs(std::wstring_view format, const TFormatArg* args, size_t count) {
+    TFormatArgList list(format, args, count);
+    std::wstring out;
     for (size_t i = 0; i < format.size(); ++i) {
-        wchar_t c = format[i];
-        if (c != L'%') {
-            out += c;
+        if (format[i] != L'%') {
+            out += format[i];
             continue;
         }
         if (++i >= format.size())
-            fail();
+            list.Fail();
         if (format[i] == L'%') {
             out += L'%';
             continue;
         }
-        // Optional argument index "n:".
-        size_t j = i;
-        while (j < format.size() && iswdigit(format[j]))
-            ++j;
-        if (j < format.size() && format[j] == L':' && j > i) {
-            next = static_cast<size_t>(std::wcstoul(std::wstring(format.substr(i, j - i)).c_str(), nullptr, 10));
-            i = j + 1;
-        }
-        bool left = false;
-        if (i < format.size() && format[i] == L'-') {
-            left = true;
-            ++i;
-        }
-        int width = -1;
-        if (i < format.size() && format[i] == L'*') {
-            width = static_cast<int>(takeInt());
-            ++i;
-        } else {
-            j = i;
-            while (j < format.size() && iswdigit(format[j]))
-                ++j;
-            if (j > i)
-                width = static_cast<int>(std::wcstol(std::wstring(format.substr(i, j - i)).c_str(), nullptr, 10));
-            i = j;
-        }
-        int precision = -1;
-        if (i < format.size() && format[i] == L'.') {
-            ++i;
-            if (i < format.size() && format[i] == L'*') {
-                precision = static_cast<int>(takeInt());
-                ++i;
-            } else {
-                j = i;
-                while (j < format.size() && iswdigit(format[j]))
-                    ++j;
-                precision =
-                    j > i ? static_cast<int>(std::wcstol(std::wstring(format.substr(i, j - i)).c_str(), nullptr, 10))
-                          : 0;
-                i = j;
-            }
-        }
-        if (i >= format.size())
-            fail();
-        wchar_t type = static_cast<wchar_t>(towlower(format[i]));
-        if (next >= count)
-            fail();
-        const TFormatArg& a = args[next++];
-        std::wstring piece;
-        switch (type) {
-            case L'd':
-            case L'u': {
-                long long v;
-                if (a.kind == TFormatArg::Kind::Int)
-                    v = a.i;
-                else if (a.kind == TFormatArg::Kind::UInt)
-                    v = static_cast<long long>(a.u);
-                else
-                    fail();
-                bool neg = a.kind == TFormatArg::Kind::Int && v < 0;
-                unsigned long long mag = a.kind == TFormatArg::Kind::UInt ? a.u
-                                         : neg                            ? 0 - static_cast<unsigned long long>(v)
-                                                                          : static_cast<unsigned long long>(v);
-                if (type == L'u' && neg) {  // a negative value prints as its 32-bit two's complement
-                    mag = static_cast<std::uint32_t>(v);
-                    neg = false;
-                }
-                std::wstring digits = std::to_wstring(mag);
-                if (precision > static_cast<int>(digits.size()))
-                    digits.insert(0, static_cast<size_t>(precision) - digits.size(), L'0');
-                piece = (neg ? L"-" : L"") + digits;
-                break;
-            }
-            case L'x': {
-                unsigned long long v;
-                if (a.kind == TFormatArg::Kind::Int)
-                    v = a.i < 0 && a.i >= INT32_MIN ? static_cast<std::uint32_t>(a.i)
-                                                    : static_cast<unsigned long long>(a.i);
-                else if (a.kind == TFormatArg::Kind::UInt)
-                    v = a.u;
-                else
-                    fail();
-                piece = IntToHex(v, precision < 0 ? 0 : precision);
-                break;
-            }
-            case L's':
-                if (a.kind != TFormatArg::Kind::Text)
-                    fail();
-                piece = a.text;
-                if (precision >= 0 && static_cast<size_t>(precision) < piece.size())
-                    piece.resize(static_cast<size_t>(precision));
-                break;
-            case L'f':
-            case L'm':
-            case L'n':
-            case L'e':
-            case L'g': {
-                double v;
-                if (a.kind == TFormatArg::Kind::Float)
-                    v = a.f;
-                else
-                    fail();
-                if (type == L'g')
-                    piece = GeneralFloat(v, precision <= 0 ? 15 : std::min(precision, 18), fs.DecimalSeparator);
-                else if (type == L'e')
-                    piece = ScientificFloat(v, precision < 0 ? 15 : precision, fs);
-                else
-                    piece = FixedFloat(v, precision < 0 ? 2 : precision, type == L'n', fs);
-                break;
-            }
-            case L'p': {
-                if (a.kind != TFormatArg::Kind::Pointer)
-                    fail();
-                piece = IntToHex(reinterpret_cast<std::uintptr_t>(a.ptr), static_cast<int>(sizeof(void*) * 2));
-                break;
-            }
-            default:
-                fail();
-        }
-        if (width > static_cast<int>(piece.size())) {
-            size_t pad = static_cast<size_t>(width) - piece.size();
-            if (left)
-                piece.append(pad, L' ');
-            else
-                piece.insert(0, pad, L' ');
-        }
-        out += piece;
+        const TFormatSpec spec = ParseSpec(format, i, list);
+        const TFormatArg& a = list.Take();
+        AppendPadded(out, FormatPiece(a, spec, list), spec);
     }
     return out;
 }
@@ -874,177 +923,211 @@ bool HasAmPmAfter(const std::wstring& f, size_t pos) {
     return false;
 }
 
-void AppendFormatted(std::wstring& out, const std::wstring& f, TDateTime dt, const TFormatSettings& fs, int depth) {
-    if (depth > 2)
-        return;  // nested formats that name themselves must not loop
-    int year, month, day, hour, minute, sec, msec;
-    DecodeDateTime(dt, year, month, day, hour, minute, sec, msec);
-    int dow = DayOfWeek(dt) - 1;
-    bool lastWasHour = false;
-    size_t i = 0;
-    auto count = [&](wchar_t c) {
+// Fills date/time formats with one moment, each directive appending its part.
+class TDateFormatter {
+  public:
+    TDateFormatter(std::wstring& out, TDateTime dt, const TFormatSettings& fs) : out_(out), fs_(fs) {
+        DecodeDateTime(dt, year_, month_, day_, hour_, minute_, sec_, msec_);
+        dow_ = DayOfWeek(dt) - 1;
+    }
+
+    // depth counts the formats that named this one ("ddddd", "c", "t", ...).
+    void Append(const std::wstring& f, int depth) {
+        if (depth > 2)
+            return;  // nested formats that name themselves must not loop
+        bool lastWasHour = false;
+        size_t i = 0;
+        while (i < f.size()) {
+            const wchar_t c = f[i];
+            const wchar_t u = AsciiUpper(c);
+            if (c == L'"' || c == L'\'') {
+                i = AppendQuoted(f, i);
+                continue;
+            }
+            switch (u) {
+                case L'Y':
+                case L'M':
+                case L'D':
+                case L'H':
+                case L'N':
+                case L'S':
+                case L'Z':
+                case L'T': {
+                    const size_t n = RunLength(f, i, u);
+                    i += n;
+                    AppendRun(u, n, f, i, lastWasHour, depth);
+                    lastWasHour = u == L'H';
+                    break;
+                }
+                case L'C':
+                    ++i;
+                    AppendDateAndTime(depth);
+                    lastWasHour = false;
+                    break;
+                case L'A':
+                    i += AppendAmPm(f, i);
+                    break;
+                case L'/':
+                    AppendSeparator(fs_.DateSeparator);
+                    ++i;
+                    break;
+                case L':':
+                    AppendSeparator(fs_.TimeSeparator);
+                    ++i;
+                    break;
+                default:
+                    out_ += c;
+                    ++i;
+                    break;
+            }
+        }
+    }
+
+  private:
+    // How many letters from i on are `upper` in either case.
+    static size_t RunLength(const std::wstring& f, size_t i, wchar_t upper) {
         size_t n = 0;
-        while (i + n < f.size() && AsciiUpper(f[i + n]) == c)
+        while (i + n < f.size() && AsciiUpper(f[i + n]) == upper)
             ++n;
         return n;
-    };
-    while (i < f.size()) {
-        wchar_t c = f[i];
-        wchar_t u = AsciiUpper(c);
-        if (c == L'"' || c == L'\'') {
-            size_t close = f.find(c, i + 1);
-            if (close == std::wstring::npos)
-                close = f.size();
-            out.append(f, i + 1, close - i - 1);
-            i = close + 1;
-            continue;
-        }
-        switch (u) {
-            case L'Y': {
-                size_t n = count(L'Y');
-                i += n;
-                if (n <= 2)
-                    out += Pad2(year % 100);
-                else {
-                    wchar_t b[16];
-                    std::swprintf(b, 16, L"%04d", year);
-                    out += b;
-                }
-                lastWasHour = false;
+    }
+
+    // The quoted text from the quote at i to its closing one (or the end); where the format goes on.
+    size_t AppendQuoted(const std::wstring& f, size_t i) {
+        size_t close = f.find(f[i], i + 1);
+        if (close == std::wstring::npos)
+            close = f.size();
+        out_.append(f, i + 1, close - i - 1);
+        return close + 1;
+    }
+
+    // A run of n letters of one directive, ending at `end` in f; afterHour when an hour precedes it (then "m" and
+    // "mm" are minutes).
+    void AppendRun(wchar_t letter, size_t n, const std::wstring& f, size_t end, bool afterHour, int depth) {
+        switch (letter) {
+            case L'Y':
+                AppendYear(n);
                 break;
-            }
-            case L'M': {
-                size_t n = count(L'M');
-                i += n;
-                if (lastWasHour && n <= 2) {
-                    out += n == 1 ? std::to_wstring(minute) : Pad2(minute);
-                } else if (n == 1) {
-                    out += std::to_wstring(month);
-                } else if (n == 2) {
-                    out += Pad2(month);
-                } else if (n == 3) {
-                    out += month >= 1 ? fs.ShortMonthNames[month - 1] : L"";
-                } else {
-                    out += month >= 1 ? fs.LongMonthNames[month - 1] : L"";
-                }
-                lastWasHour = false;
+            case L'M':
+                AppendMonth(n, afterHour);
                 break;
-            }
-            case L'D': {
-                size_t n = count(L'D');
-                i += n;
-                if (n == 1)
-                    out += std::to_wstring(day);
-                else if (n == 2)
-                    out += Pad2(day);
-                else if (n == 3)
-                    out += fs.ShortDayNames[dow];
-                else if (n == 4)
-                    out += fs.LongDayNames[dow];
-                else if (n == 5)
-                    AppendFormatted(out, fs.ShortDateFormat, dt, fs, depth + 1);
-                else
-                    AppendFormatted(out, fs.LongDateFormat, dt, fs, depth + 1);
-                lastWasHour = false;
+            case L'D':
+                AppendDay(n, depth);
                 break;
-            }
-            case L'H': {
-                size_t n = count(L'H');
-                i += n;
-                int h = hour;
-                if (HasAmPmAfter(f, i)) {
-                    h = hour % 12;
-                    if (h == 0)
-                        h = 12;
-                }
-                out += n == 1 ? std::to_wstring(h) : Pad2(h);
-                lastWasHour = true;
+            case L'H':
+                AppendHour(n, HasAmPmAfter(f, end));
                 break;
-            }
-            case L'N': {
-                size_t n = count(L'N');
-                i += n;
-                out += n == 1 ? std::to_wstring(minute) : Pad2(minute);
-                lastWasHour = false;
+            case L'N':
+                AppendNumber(minute_, n);
                 break;
-            }
-            case L'S': {
-                size_t n = count(L'S');
-                i += n;
-                out += n == 1 ? std::to_wstring(sec) : Pad2(sec);
-                lastWasHour = false;
+            case L'S':
+                AppendNumber(sec_, n);
                 break;
-            }
-            case L'Z': {
-                size_t n = count(L'Z');
-                i += n;
-                if (n == 1) {
-                    out += std::to_wstring(msec);
-                } else {
-                    wchar_t b[16];
-                    std::swprintf(b, 16, L"%03d", msec);
-                    out += b;
-                }
-                lastWasHour = false;
+            case L'Z':
+                AppendMilliseconds(n);
                 break;
-            }
-            case L'T': {
-                size_t n = count(L'T');
-                i += n;
-                AppendFormatted(out, n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, fs, depth + 1);
-                lastWasHour = false;
-                break;
-            }
-            case L'C': {
-                i += 1;
-                AppendFormatted(out, fs.ShortDateFormat, dt, fs, depth + 1);
-                if (hour != 0 || minute != 0 || sec != 0 || msec != 0) {
-                    out += L' ';
-                    AppendFormatted(out, fs.LongTimeFormat, dt, fs, depth + 1);
-                }
-                lastWasHour = false;
-                break;
-            }
-            case L'A': {
-                if (StartsWithNoCase(f, i, L"am/pm")) {
-                    std::wstring t = hour < 12 ? f.substr(i, 2) : f.substr(i + 3, 2);
-                    out += t;
-                    i += 5;
-                } else if (StartsWithNoCase(f, i, L"a/p")) {
-                    out += hour < 12 ? f[i] : f[i + 2];
-                    i += 3;
-                } else if (StartsWithNoCase(f, i, L"ampm")) {
-                    out += hour < 12 ? fs.TimeAMString : fs.TimePMString;
-                    i += 4;
-                } else {
-                    out += c;
-                    ++i;
-                }
-                break;
-            }
-            case L'/':
-                if (fs.DateSeparator)
-                    out += fs.DateSeparator;
-                ++i;
-                break;
-            case L':':
-                if (fs.TimeSeparator)
-                    out += fs.TimeSeparator;
-                ++i;
-                break;
-            default:
-                out += c;
-                ++i;
+            default:  // 'T'
+                Append(n == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat, depth + 1);
                 break;
         }
     }
-}
+
+    // One letter: without a leading zero; two or more: two digits.
+    void AppendNumber(int value, size_t n) { out_ += n == 1 ? std::to_wstring(value) : Pad2(value); }
+
+    void AppendYear(size_t n) {
+        if (n <= 2) {
+            out_ += Pad2(year_ % 100);
+            return;
+        }
+        wchar_t b[16];
+        std::swprintf(b, 16, L"%04d", year_);
+        out_ += b;
+    }
+
+    void AppendHour(size_t n, bool twelveHour) {
+        int h = hour_;
+        if (twelveHour) {
+            h = hour_ % 12;
+            if (h == 0)
+                h = 12;
+        }
+        AppendNumber(h, n);
+    }
+
+    void AppendMonth(size_t n, bool afterHour) {
+        if (n <= 2)
+            AppendNumber(afterHour ? minute_ : month_, n);
+        else if (month_ >= 1)
+            out_ += n == 3 ? fs_.ShortMonthNames[month_ - 1] : fs_.LongMonthNames[month_ - 1];
+    }
+
+    // "d", "dd", day names, then "ddddd" the short and "dddddd" the long date format.
+    void AppendDay(size_t n, int depth) {
+        if (n <= 2)
+            AppendNumber(day_, n);
+        else if (n == 3)
+            out_ += fs_.ShortDayNames[dow_];
+        else if (n == 4)
+            out_ += fs_.LongDayNames[dow_];
+        else
+            Append(n == 5 ? fs_.ShortDateFormat : fs_.LongDateFormat, depth + 1);
+    }
+
+    void AppendMilliseconds(size_t n) {
+        if (n == 1) {
+            out_ += std::to_wstring(msec_);
+            return;
+        }
+        wchar_t b[16];
+        std::swprintf(b, 16, L"%03d", msec_);
+        out_ += b;
+    }
+
+    // "c": the short date, and the long time unless it is midnight.
+    void AppendDateAndTime(int depth) {
+        Append(fs_.ShortDateFormat, depth + 1);
+        if (hour_ != 0 || minute_ != 0 || sec_ != 0 || msec_ != 0) {
+            out_ += L' ';
+            Append(fs_.LongTimeFormat, depth + 1);
+        }
+    }
+
+    // "am/pm" and "a/p" as the format spells them, "ampm" the settings' texts, another "a" itself; how many
+    // letters it took.
+    size_t AppendAmPm(const std::wstring& f, size_t i) {
+        if (StartsWithNoCase(f, i, L"am/pm")) {
+            out_ += hour_ < 12 ? f.substr(i, 2) : f.substr(i + 3, 2);
+            return 5;
+        }
+        if (StartsWithNoCase(f, i, L"a/p")) {
+            out_ += hour_ < 12 ? f[i] : f[i + 2];
+            return 3;
+        }
+        if (StartsWithNoCase(f, i, L"ampm")) {
+            out_ += hour_ < 12 ? fs_.TimeAMString : fs_.TimePMString;
+            return 4;
+        }
+        out_ += f[i];
+        return 1;
+    }
+
+    void AppendSeparator(wchar_t separator) {
+        if (separator)
+            out_ += separator;
+    }
+
+    std::wstring& out_;
+    const TFormatSettings& fs_;
+    int year_ = 0, month_ = 0, day_ = 0, hour_ = 0, minute_ = 0, sec_ = 0, msec_ = 0;
+    int dow_ = 0;  // 0 = Sunday
+};
 
 }  // namespace
 
 std::wstring FormatDateTime(const std::wstring& format, TDateTime dt, const TFormatSettings& fs) {
     std::wstring out;
-    AppendFormatted(out, format.empty() ? std::wstring(L"c") : format, dt, fs, 0);
+    TDateFormatter(out, dt, fs).Append(format.empty() ? std::wstring(L"c") : format, 0);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // Base object, exception hierarchy, string and number conversions, locale format settings and date/time maths.
 // Index: TObject, Exception (+ EConvertError, EListError, EStreamError family, EOutOfMemory, EOSError, ...),
 // TFormatSettings / FormatSettings, TDateTime routines.
-// Pure code: no windows.h here. The Win32 part (reading the user's locale, Now) lives in SysUtils.cpp.
+// Pure code: no windows.h here. The Win32 part (reading the user's locale, Now) lives in SysUtilsWin.cpp.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "app/Autostart.h"
 #include "app/WebLinks.h"
 #include "base/Handles.h"
+#include "base/PathRules.h"
 #include "setup/Leftovers.h"
 #include "setup/SetupSystem.h"
 
@@ -186,8 +187,10 @@ class TFileSwap {
     // when all are in place.
     std::wstring PutInPlace() {
         for (TFile& f : files_) {
-            if (Exists(f.Final)) {
-                if (!MoveFileExW(f.Final.c_str(), f.Old.c_str(), 0))
+            if (const TPathKind kind = PathKindOf(f.Final); kind != TPathKind::None) {
+                // Only an earlier installation's file is set aside; anything else that came there since the check
+                // stays where it is.
+                if (kind != TPathKind::File || !MoveFileExW(f.Final.c_str(), f.Old.c_str(), 0))
                     return f.Final;
                 f.OldMoved = true;
             }
@@ -250,18 +253,41 @@ std::wstring SlotName(const TPayloadSlot& slot) {
     return slot.Name.substr(1);
 }
 
-std::wstring LinkRefusedWarning(const std::wstring& path) {
-    return L"Вместо файла или каталога здесь ссылка на другое место: " + path +
-           L"\rУстановка не заменяет ссылки. Ничего не установлено.";
+std::wstring RefusedWarning(const std::wstring& path, TPathKind kind) {
+    switch (kind) {
+        case TPathKind::Folder:
+            return L"Вместо файла здесь каталог: " + path + L"\rУстановка не заменяет каталоги. Ничего не установлено.";
+        case TPathKind::Device:
+            return L"Вместо файла здесь устройство: " + path +
+                   L"\rУстановка не заменяет устройства. Ничего не установлено.";
+        default:
+            return L"Вместо файла или каталога здесь ссылка на другое место: " + path +
+                   L"\rУстановка не заменяет ссылки. Ничего не установлено.";
+    }
 }
 
-// The first of the folder and Setup's own files in it that is a link; empty when none is.
-std::wstring FirstLink(const std::wstring& dir) {
+// What the Start-menu shortcuts lead to, in their order: the program, its uninstaller, its help file.
+std::array<std::wstring, 3> ShortcutTargets(const std::wstring& dir) {
+    return {dir + kProgramName, dir + kUninstallerName, dir + L"\\TrelmMail_help.chm"};
+}
+
+// The warning for the folder when it is a link, or for the first of Setup's own names in it (the payload's and the
+// language file) or of the shortcuts' targets inside it at which stands anything but a plain file: a folder, a link or
+// a device of the user's would be set aside under a name of Setup's and lost to its owner. Empty when all is well.
+std::wstring RefusedInFolder(const std::wstring& dir) {
     if (IsLink(dir))
-        return dir;
+        return RefusedWarning(dir, TPathKind::Link);
+    std::vector<std::wstring> paths;
     for (const std::wstring& name : OwnFileNames())
-        if (IsLink(dir + L"\\" + name))
-            return dir + L"\\" + name;
+        paths.push_back(dir + L"\\" + name);
+    for (const std::wstring& target : ShortcutTargets(dir))
+        if (IsInside(target, dir))
+            paths.push_back(target);
+    for (const std::wstring& path : paths) {
+        const TPathKind kind = PathKindOf(path);
+        if (kind != TPathKind::None && kind != TPathKind::File)
+            return RefusedWarning(path, kind);
+    }
     return std::wstring();
 }
 
@@ -354,8 +380,8 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         return out;
     }
 
-    if (const std::wstring link = FirstLink(Choice.InstallDir); !link.empty()) {
-        out.Warning = LinkRefusedWarning(link);
+    if (const std::wstring refused = RefusedInFolder(Choice.InstallDir); !refused.empty()) {
+        out.Warning = refused;
         return out;
     }
 
@@ -429,14 +455,13 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
         const std::wstring folder = Kosaya(programs) + Choice.FolderName;
         CreateDirectoryW(folder.c_str(), nullptr);
-        const std::array<std::pair<std::wstring, std::wstring>, 3> links{{
-            {folder + L"\\" + Choice.FolderName + L".lnk", ProgPath},
-            {folder + L"\\Uninstall Trelm Mail.lnk", Choice.InstallDir + kUninstallerName},
-            {folder + L"\\Help Trelm Mail.lnk", Choice.InstallDir + L"\\TrelmMail_help.chm"},
-        }};
-        for (const auto& [link, target] : links)
-            if (programs.empty() || !CreateLink(workDir, target, kLinkDescription, link))
-                out.Warning = Joined(out.Warning, LinkWarning(link));
+        const std::array<std::wstring, 3> targets = ShortcutTargets(Choice.InstallDir);
+        const std::array<std::wstring, 3> links{folder + L"\\" + Choice.FolderName + L".lnk",
+                                                folder + L"\\Uninstall Trelm Mail.lnk",
+                                                folder + L"\\Help Trelm Mail.lnk"};
+        for (size_t i = 0; i < links.size(); ++i)
+            if (programs.empty() || !CreateLink(workDir, targets[i], kLinkDescription, links[i]))
+                out.Warning = Joined(out.Warning, LinkWarning(links[i]));
     }
     if (Choice.DesktopFlag) {
         const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);

@@ -8,8 +8,9 @@
 // before the shortcuts undoes what was done: the folder holds what it held (no temporary, empty or partial file), an
 // earlier installation's files and entry are as they were, a folder made for the installation is removed again.
 // Every read and write is checked; a failure names the file in the warning the wizard shows. What an earlier Setup or
-// uninstaller that ended half-way left in the folder is swept before anything is written (Leftovers.h), and a folder
-// or one of Setup's own files there that is a link of the file system is refused: replacing it could reach a file
+// uninstaller that ended half-way left in the folder is swept before anything is written (Leftovers.h). A folder that
+// is a link of the file system, or one of Setup's own names there at which stands anything but a plain file (a
+// folder, a link, a device), is refused before anything is written: replacing it could reach or set aside something
 // Setup did not write. "yazik.txt" goes in like the other files: a temporary file, then a rename. GUI thread.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "setup/Leftovers.h"
 
+#include "base/PathRules.h"
 #include "setup/Payload.h"
 
 namespace {
@@ -14,18 +15,6 @@ constexpr TSuffix kSuffixes[] = {
     {TTempKind::SetupOld, L".setup", L".old"},
     {TTempKind::UninstallAside, L".uninstall", L""},
 };
-
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const wchar_t x = a[i] >= L'a' && a[i] <= L'z' ? static_cast<wchar_t>(a[i] - 32) : a[i];
-        const wchar_t y = b[i] >= L'a' && b[i] <= L'z' ? static_cast<wchar_t>(b[i] - 32) : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // The process id written as TempNameOf writes it: decimal digits without a leading zero, within 32 bits.
 std::optional<std::uint32_t> ParsePid(const std::wstring& digits) {
@@ -53,13 +42,13 @@ std::wstring TempNameOf(const std::wstring& File, TTempKind Kind, std::uint32_t 
 
 std::optional<TTempName> ParseTempName(const std::wstring& Name) {
     for (const std::wstring& own : OwnFileNames()) {
-        if (Name.size() <= own.size() || !EqualNoCase(Name.substr(0, own.size()), own))
+        if (Name.size() <= own.size() || !SameFileName(Name.substr(0, own.size()), own))
             continue;
         const std::wstring suffix = Name.substr(own.size());
         for (const TSuffix& s : kSuffixes) {
             const std::wstring head = s.Head, tail = s.Tail;
-            if (suffix.size() <= head.size() + tail.size() || !EqualNoCase(suffix.substr(0, head.size()), head) ||
-                !EqualNoCase(suffix.substr(suffix.size() - tail.size()), tail))
+            if (suffix.size() <= head.size() + tail.size() || !SameFileName(suffix.substr(0, head.size()), head) ||
+                !SameFileName(suffix.substr(suffix.size() - tail.size()), tail))
                 continue;
             const std::optional<std::uint32_t> pid =
                 ParsePid(suffix.substr(head.size(), suffix.size() - head.size() - tail.size()));

@@ -3,8 +3,8 @@
 // and keeps the file it replaces as "<file>.setup<pid>.old" until the installation is whole; the uninstaller moves
 // "<file>" to "<file>.uninstall<pid>" before it deletes it. A process killed meanwhile leaves them for good unless
 // the next Setup (before it writes) or the uninstaller sweeps them: a new file is deleted, a file set aside goes back
-// to its name when that name is free and is deleted otherwise. Only names of Setup's own files are looked at.
-// Pure logic, no windows.h.
+// to its name when that name is free and is deleted otherwise. Only names of Setup's own files are looked at, compared
+// as the file system compares names (base/PathRules.h). No windows.h.
 #pragma once
 
 #include <cstdint>

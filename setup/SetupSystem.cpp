@@ -6,8 +6,8 @@
 
 #include "base/ComPtr.h"
 #include "base/Handles.h"
+#include "base/PathRules.h"
 #include "setup/Leftovers.h"
-#include "setup/PathKey.h"
 #include "setup/Uninstall.h"
 #include "setup/WizardLogic.h"
 
@@ -84,18 +84,6 @@ struct TFindClose {
     ~TFindClose() { FindClose(h); }
 };
 
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    full.resize(got < n ? got : 0);
-    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
-        full.pop_back();
-    return full.empty() ? path : full;
-}
-
 // The file's identity: its volume and its index there; false when it cannot be opened.
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
     TFileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -111,25 +99,7 @@ bool SamePath(const std::wstring& A, const std::wstring& B) {
     if (hasA && hasB)
         return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
                a.nFileIndexLow == b.nFileIndexLow;
-    if (hasA != hasB)
-        return false;
-    const std::wstring fa = FullPath(A), fb = FullPath(B);
-    return CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(), static_cast<int>(fb.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
-std::wstring LongPathOf(const std::wstring& Path) {
-    // No "insert a disk" box for a path on an empty drive.
-    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
-    const DWORD n = GetLongPathNameW(Path.c_str(), nullptr, 0);
-    std::wstring spelled;
-    if (n > 0) {
-        spelled.assign(n, L'\0');
-        const DWORD got = GetLongPathNameW(Path.c_str(), spelled.data(), n);
-        spelled.resize(got < n ? got : 0);
-    }
-    SetErrorMode(old);
-    return spelled;
+    return hasA == hasB && SameFolder(A, B);
 }
 
 bool SameFolder(const std::wstring& A, const std::wstring& B) {
@@ -139,6 +109,34 @@ bool SameFolder(const std::wstring& A, const std::wstring& B) {
 bool IsLink(const std::wstring& Path) {
     const DWORD a = GetFileAttributesW(Path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+TPathKind PathKindOf(const std::wstring& Path) {
+    DWORD a = GetFileAttributesW(Path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        // Wine gives a pipe in a folder no attributes while a listing shows it.
+        if (Path.find_first_of(L"*?") != std::wstring::npos)
+            return TPathKind::None;
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = FindFirstFileW(Path.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return TPathKind::None;
+        FindClose(find);
+        a = data.dwFileAttributes;
+    }
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT)
+        return TPathKind::Link;
+    if (a & FILE_ATTRIBUTE_DIRECTORY)
+        return TPathKind::Folder;
+    if (a & FILE_ATTRIBUTE_DEVICE)
+        return TPathKind::Device;
+    // A device or pipe can show the attributes of a file: what it is when opened tells. Opening without access
+    // neither reads it nor meets another program's sharing.
+    TFileHandle file(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return TPathKind::Device;
+    return TPathKind::File;
 }
 
 bool ProcessGone(std::uint32_t Pid) {

@@ -1,8 +1,8 @@
 // What the installer and its uninstaller ask the system: the Windows version, registry strings, free disk space,
 // whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
-// file or one place, whether a file is a link, whether a program or process runs, where a shortcut leads, and the sweep
-// of the temporary files ended runs left. Thin Win32 glue under the pure rules of WizardLogic.h, PathKey.h,
-// Leftovers.h and Uninstall.h.
+// file or one place, what stands at a name (a file, a folder, a link), whether a program or process runs, where a
+// shortcut leads, and the sweep of the temporary files ended runs left. Thin Win32 glue under the pure rules of
+// WizardLogic.h, Leftovers.h, Uninstall.h and the path rules (base/PathRules.h).
 #pragma once
 
 #include <windows.h>
@@ -27,16 +27,19 @@ bool CanWriteFolder(const std::wstring& Folder);
 // The user's own programs folder, "%LOCALAPPDATA%\Programs" (made when missing); empty when there is none.
 std::wstring UserProgramsFolder();
 // Whether A and B name the same file or folder: the same file of the same volume when both exist (whatever the
-// spelling, case or drive mapping), else the same full path without regard to case.
+// spelling, case or drive mapping), else the same place by their paths (SameFolder); a path of a file that exists
+// and one of a file that does not are never the same.
 bool SamePath(const std::wstring& A, const std::wstring& B);
-// The long form of an existing path (GetLongPathNameW); empty when the path is not there.
-std::wstring LongPathOf(const std::wstring& Path);
 // Whether A and B name one place by their paths (SamePlace with the system's long names), whatever the files there
 // are: a hard link in another folder is another place.
 bool SameFolder(const std::wstring& A, const std::wstring& B);
 // Whether Path is a link of the file system (a reparse point: symbolic link, junction, mount point). Setup and its
 // uninstaller neither replace nor delete such a file; on Windows a link would lead them to a file they did not write.
 bool IsLink(const std::wstring& Path);
+// What stands at Path: nothing, a plain file, a folder, a link (IsLink), or another thing a program can open there (a
+// device, a pipe). Only a plain file is one Setup may set aside and replace.
+enum class TPathKind { None, File, Folder, Link, Device };
+TPathKind PathKindOf(const std::wstring& Path);
 // Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
 bool ProcessGone(std::uint32_t Pid);
 // Removes from Dir what Setup or the uninstaller left there when they ended between writing a temporary file and

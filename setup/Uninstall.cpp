@@ -1,6 +1,6 @@
 #include "setup/Uninstall.h"
 
-#include <cwctype>
+#include "base/PathRules.h"
 
 namespace {
 
@@ -16,13 +16,8 @@ bool AllDigits(const std::wstring& s) {
     return true;
 }
 
-bool EndsWithNoCase(const std::wstring& s, const std::wstring& tail) {
-    if (s.size() < tail.size())
-        return false;
-    for (size_t i = 0; i < tail.size(); ++i)
-        if (std::towlower(s[s.size() - tail.size() + i]) != std::towlower(tail[i]))
-            return false;
-    return true;
+bool EndsWithName(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && SameFileName(s.substr(s.size() - tail.size()), tail);
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ std::wstring UninstallCopyName(std::uint32_t ProcessId) {
 bool IsUninstallCopyName(const std::wstring& Name) {
     const std::wstring head = kCopyHead, tail = kCopyTail;
     if (Name.size() <= head.size() + tail.size() || Name.compare(0, head.size(), head) != 0 ||
-        !EndsWithNoCase(Name, tail))
+        !EndsWithName(Name, tail))
         return false;
     return AllDigits(Name.substr(head.size(), Name.size() - head.size() - tail.size()));
 }
@@ -81,5 +76,5 @@ bool ParseFinishArgs(const std::vector<std::wstring>& Args, TFinishArgs& Out) {
 }
 
 bool IsUninstallerFile(const std::wstring& Path) {
-    return EndsWithNoCase(Path, L"\\Uninstall_Trelm Mail.exe");
+    return SameFileName(LastName(NormalPath(Path)), L"Uninstall_Trelm Mail.exe");
 }

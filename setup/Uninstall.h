@@ -4,8 +4,8 @@
 // the entry names, on the desktop, and the notifier's autostart shortcut), the Start-menu folder and the program
 // folder only when that leaves them empty, and the entry itself only when every file went. Its own file goes last,
 // from a copy in the temporary folder that removes itself when it ends. The entry's folder name is not trusted: only
-// a single path component leads to any shortcut being looked at. Pure rules and texts here; UninstallMain.cpp does
-// the work.
+// a single path component leads to any shortcut being looked at. Pure rules and texts here (names compared as the
+// file system compares them, base/PathRules.h); UninstallMain.cpp does the work.
 #pragma once
 
 #include <cstdint>
@@ -39,5 +39,6 @@ struct TFinishArgs {
     std::wstring Original;
 };
 bool ParseFinishArgs(const std::vector<std::wstring>& Args, TFinishArgs& Out);
-// Whether Path names a file called as the uninstaller is ("...\Uninstall_Trelm Mail.exe", any case).
+// Whether Path names a file called as the uninstaller is ("X:\...\Uninstall_Trelm Mail.exe" as the system reads it,
+// any case); a relative path names none.
 bool IsUninstallerFile(const std::wstring& Path);

@@ -62,6 +62,173 @@ bool CanInstallInto(const std::wstring& Chosen, const std::wstring& ProgName) {
     return CanWriteFolder(FolderExists(target) ? target : Chosen);
 }
 
+// ---- One maker for each kind of the table's controls ----
+
+// What the table's controls are made with: the form that owns them, its font, the skin, the language pictures and
+// the page control that the pages join.
+struct TWizardMaker {
+    TComponent* Owner;
+    TFont* FormFont;
+    TbsSkinData* SkinData;
+    TbsPngImageList* LangPictures;
+    TbsSkinPageControl* Pages;
+};
+
+template <typename T>
+void SetSkinEntry(T* control, const TWizardLayoutRow& s, TbsSkinData* data) {
+    control->SetSkinDataName(s.Entry);
+    control->SetSkinData(data);
+}
+
+TControl* NewPanel(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* panel = new TbsSkinPanel(m.Owner);
+    panel->SetBorderStyle(std::wstring(s.Text) == L"frame" ? TbsPanelBorderStyle::bvFrame
+                                                           : TbsPanelBorderStyle::bvNone);
+    SetSkinEntry(panel, s, m.SkinData);
+    return panel;
+}
+
+TControl* NewImage(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* image = new TImage(m.Owner);
+    image->SetPicture(LoadPng(s.Text));
+    return image;
+}
+
+TbsSkinLabel* NewTitleLabel(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* label = new TbsSkinLabel(m.Owner);
+    TFont title;
+    title.SetName(L"Tahoma");
+    title.SetHeight(18);
+    title.SetStyle({fsBold});
+    label->SetDefaultFont(&title);
+    label->SetUseSkinFont(false);
+    label->SetAlignment(taCenter);
+    label->SetAutoSize(false);
+    label->SetBorderStyle(TbsPanelBorderStyle::bvNone);
+    SetSkinEntry(label, s, m.SkinData);
+    label->SetCaption(s.Text);
+    return label;
+}
+
+TControl* NewButton(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* button = new TbsSkinButton(m.Owner);
+    button->SetDefaultFont(m.FormFont);
+    button->SetUseSkinFont(false);
+    SetSkinEntry(button, s, m.SkinData);
+    button->SetCaption(s.Text);
+    return button;
+}
+
+TbsSkinPageControl* NewPageControl(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* pages = new TbsSkinPageControl(m.Owner);
+    pages->SetSkinDataName(s.Entry);
+    pages->ButtonTabSkinDataName = L"resizetoolbutton";
+    pages->DefaultFont()->SetName(L"Tahoma");
+    pages->DefaultFont()->SetHeight(13);
+    pages->SetSkinData(m.SkinData);
+    return pages;
+}
+
+TControl* NewPage(const TWizardMaker& m) {
+    auto* page = new TbsSkinTabSheet(m.Owner);
+    page->SetPageControl(m.Pages);
+    return page;
+}
+
+TControl* NewPageText(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* label = new TbsSkinStdLabel(m.Owner);
+    if (s.Kind == TWizardKind::PathLabel) {
+        // A folder of any length stays within the page: "..." takes the place of its middle, the last folder stays
+        // whole; an "&" in it is a letter, not a shortcut mark.
+        label->SetAutoSize(false);
+        label->SetWordWrap(false);
+        label->SetShowAccelChar(false);
+        label->SetEllipsType(bsetPathEllips);
+    } else {
+        label->SetAutoSize(true);
+    }
+    SetSkinEntry(label, s, m.SkinData);
+    label->SetCaption(s.Text);
+    return label;
+}
+
+TControl* NewMemo(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* memo = new TbsSkinMemo2(m.Owner);
+    memo->DefaultFont()->SetName(L"Tahoma");
+    memo->DefaultFont()->SetHeight(13);
+    memo->DefaultFont()->SetColor(clBlack);
+    SetSkinEntry(memo, s, m.SkinData);
+    memo->SetScrollBars(ssVertical);
+    memo->SetWordWrap(true);
+    return memo;
+}
+
+TControl* NewVScrollBar(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* bar = new TbsSkinScrollBar(m.Owner);
+    bar->SetKind(sbVertical);
+    SetSkinEntry(bar, s, m.SkinData);
+    return bar;
+}
+
+TControl* NewCheckOrRadio(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    TbsSkinCheckRadioBox* box = nullptr;
+    if (s.Kind == TWizardKind::RadioButton) {
+        auto* radio = new TbsSkinRadioButton(m.Owner);
+        radio->SetGroupIndex(6);
+        radio->SetImages(m.LangPictures);
+        radio->SetImageIndex(s.A);
+        box = radio;
+    } else {
+        box = new TbsSkinCheckBox(m.Owner);
+    }
+    box->SetDefaultFont(m.FormFont);
+    box->SetUseSkinFont(false);
+    SetSkinEntry(box, s, m.SkinData);
+    box->SetCaption(s.Text);
+    // Reached by Tab and toggled by Space: Setup can be finished without a mouse.
+    box->SetTabStop(true);
+    return box;
+}
+
+TControl* NewEdit(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* edit = new TbsSkinEdit(m.Owner);
+    edit->SetReadOnly(s.Kind == TWizardKind::ReadOnlyEdit);
+    SetSkinEntry(edit, s, m.SkinData);
+    return edit;
+}
+
+TControl* NewProgramsList(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* view = new TbsSkinListView(m.Owner);
+    view->SetViewStyle(vsReport);
+    view->SetShowColumnHeaders(false);
+    view->SetReadOnly(true);
+    view->SetRowSelect(true);
+    view->Columns()->Add()->SetWidth(385);
+    view->SetDefaultFont(m.FormFont);
+    view->SetUseSkinFont(false);
+    SetSkinEntry(view, s, m.SkinData);
+    return view;
+}
+
+TControl* NewFolderList(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* list = new TbsSkinDirectoryListBox(m.Owner);
+    SetSkinEntry(list, s, m.SkinData);
+    return list;
+}
+
+TControl* NewDriveBox(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* box = new TbsSkinDriveComboBox(m.Owner);
+    box->SetStyle(bscbFixedStyle);
+    SetSkinEntry(box, s, m.SkinData);
+    return box;
+}
+
+TControl* NewGauge(const TWizardMaker& m, const TWizardLayoutRow& s) {
+    auto* gauge = new TbsSkinGauge(m.Owner);
+    SetSkinEntry(gauge, s, m.SkinData);
+    return gauge;
+}
+
 }  // namespace
 
 TAForm1::TAForm1(TComponent* AOwner) : TForm(AOwner) {
@@ -123,193 +290,82 @@ void TAForm1::BuildImages() {
 }
 
 void TAForm1::BuildControls() {
-    for (const TWizardLayoutRow& s : kWizardLayout) {
-        TWinControl* parent = this;
-        if (s.Parent && *s.Parent)
-            parent = dynamic_cast<TWinControl*>(FindCtl(s.Parent));
-        TControl* c = nullptr;
-        switch (s.Kind) {
-            case TWizardKind::Panel: {
-                auto* panel = new TbsSkinPanel(this);
-                panel->SetBorderStyle(std::wstring(s.Text) == L"frame" ? TbsPanelBorderStyle::bvFrame
-                                                                       : TbsPanelBorderStyle::bvNone);
-                panel->SetSkinDataName(s.Entry);
-                panel->SetSkinData(Skin->SkinData);
-                c = panel;
-                break;
-            }
-            case TWizardKind::Image: {
-                auto* image = new TImage(this);
-                image->SetPicture(LoadPng(s.Text));
-                c = image;
-                break;
-            }
-            case TWizardKind::EffectLabel: {
-                auto* label = new TbsSkinLabel(this);
-                TFont title;
-                title.SetName(L"Tahoma");
-                title.SetHeight(18);
-                title.SetStyle({fsBold});
-                label->SetDefaultFont(&title);
-                label->SetUseSkinFont(false);
-                label->SetAlignment(taCenter);
-                label->SetAutoSize(false);
-                label->SetBorderStyle(TbsPanelBorderStyle::bvNone);
-                label->SetSkinDataName(s.Entry);
-                label->SetSkinData(Skin->SkinData);
-                label->SetCaption(s.Text);
-                Label_verh = label;
-                c = label;
-                break;
-            }
-            case TWizardKind::Button: {
-                auto* button = new TbsSkinButton(this);
-                button->SetDefaultFont(Font());
-                button->SetUseSkinFont(false);
-                button->SetSkinDataName(s.Entry);
-                button->SetSkinData(Skin->SkinData);
-                button->SetCaption(s.Text);
-                c = button;
-                break;
-            }
-            case TWizardKind::Pages: {
-                PageControl1 = new TbsSkinPageControl(this);
-                PageControl1->SetSkinDataName(s.Entry);
-                PageControl1->ButtonTabSkinDataName = L"resizetoolbutton";
-                PageControl1->DefaultFont()->SetName(L"Tahoma");
-                PageControl1->DefaultFont()->SetHeight(13);
-                PageControl1->SetSkinData(Skin->SkinData);
-                c = PageControl1;
-                break;
-            }
-            case TWizardKind::Page: {
-                auto* page = new TbsSkinTabSheet(this);
-                page->SetPageControl(PageControl1);
-                c = page;
-                break;
-            }
-            case TWizardKind::StdLabel:
-            case TWizardKind::PathLabel: {
-                auto* label = new TbsSkinStdLabel(this);
-                if (s.Kind == TWizardKind::PathLabel) {
-                    // A folder of any length stays within the page: "..." takes the place of its middle, the last
-                    // folder stays whole; an "&" in it is a letter, not a shortcut mark.
-                    label->SetAutoSize(false);
-                    label->SetWordWrap(false);
-                    label->SetShowAccelChar(false);
-                    label->SetEllipsType(bsetPathEllips);
-                } else {
-                    label->SetAutoSize(true);
-                }
-                label->SetSkinDataName(s.Entry);
-                label->SetSkinData(Skin->SkinData);
-                label->SetCaption(s.Text);
-                c = label;
-                break;
-            }
-            case TWizardKind::Memo: {
-                auto* memo = new TbsSkinMemo2(this);
-                memo->DefaultFont()->SetName(L"Tahoma");
-                memo->DefaultFont()->SetHeight(13);
-                memo->DefaultFont()->SetColor(clBlack);
-                memo->SetSkinDataName(s.Entry);
-                memo->SetSkinData(Skin->SkinData);
-                memo->SetScrollBars(ssVertical);
-                memo->SetWordWrap(true);
-                c = memo;
-                break;
-            }
-            case TWizardKind::VScrollBar: {
-                auto* bar = new TbsSkinScrollBar(this);
-                bar->SetKind(sbVertical);
-                bar->SetSkinDataName(s.Entry);
-                bar->SetSkinData(Skin->SkinData);
-                c = bar;
-                break;
-            }
-            case TWizardKind::CheckBox:
-            case TWizardKind::RadioButton: {
-                TbsSkinCheckRadioBox* box = nullptr;
-                if (s.Kind == TWizardKind::RadioButton) {
-                    auto* radio = new TbsSkinRadioButton(this);
-                    radio->SetGroupIndex(6);
-                    radio->SetImages(PngImageList_lang);
-                    radio->SetImageIndex(s.A);
-                    box = radio;
-                } else {
-                    box = new TbsSkinCheckBox(this);
-                }
-                box->SetDefaultFont(Font());
-                box->SetUseSkinFont(false);
-                box->SetSkinDataName(s.Entry);
-                box->SetSkinData(Skin->SkinData);
-                box->SetCaption(s.Text);
-                // Reached by Tab and toggled by Space: Setup can be finished without a mouse.
-                box->SetTabStop(true);
-                c = box;
-                break;
-            }
-            case TWizardKind::Edit:
-            case TWizardKind::ReadOnlyEdit: {
-                auto* edit = new TbsSkinEdit(this);
-                edit->SetReadOnly(s.Kind == TWizardKind::ReadOnlyEdit);
-                edit->SetSkinDataName(s.Entry);
-                edit->SetSkinData(Skin->SkinData);
-                c = edit;
-                break;
-            }
-            case TWizardKind::ListView: {
-                auto* view = new TbsSkinListView(this);
-                view->SetViewStyle(vsReport);
-                view->SetShowColumnHeaders(false);
-                view->SetReadOnly(true);
-                view->SetRowSelect(true);
-                view->Columns()->Add()->SetWidth(385);
-                view->SetDefaultFont(Font());
-                view->SetUseSkinFont(false);
-                view->SetSkinDataName(s.Entry);
-                view->SetSkinData(Skin->SkinData);
-                c = view;
-                break;
-            }
-            case TWizardKind::FolderList: {
-                auto* list = new TbsSkinDirectoryListBox(this);
-                list->SetSkinDataName(s.Entry);
-                list->SetSkinData(Skin->SkinData);
-                c = list;
-                break;
-            }
-            case TWizardKind::DriveBox: {
-                auto* box = new TbsSkinDriveComboBox(this);
-                box->SetStyle(bscbFixedStyle);
-                box->SetSkinDataName(s.Entry);
-                box->SetSkinData(Skin->SkinData);
-                c = box;
-                break;
-            }
-            case TWizardKind::Gauge: {
-                auto* gauge = new TbsSkinGauge(this);
-                gauge->SetSkinDataName(s.Entry);
-                gauge->SetSkinData(Skin->SkinData);
-                c = gauge;
-                break;
-            }
-        }
-        c->SetName(s.Name);
-        if (s.Kind != TWizardKind::Page) {
-            c->SetParent(parent);
-            c->SetBounds(s.Left, s.Top, s.Width, s.Height);
-            if (s.Align != alNone)
-                c->SetAlign(s.Align);
-        }
-        controls_[s.Name] = c;
+    // Made in the table's order: the order of their windows and of their Tab stops.
+    for (const TWizardLayoutRow& s : kWizardLayout)
+        AddControl(NewControl(s), s);
+    LinkScrollBars();
+    FindControls();
+    WireFolderPickers();
+    WireButtons();
+    PrepareGauge();
+    SetStartChoices();
+    SetTabStops();
+}
+
+TControl* TAForm1::NewControl(const TWizardLayoutRow& s) {
+    const TWizardMaker m{this, Font(), Skin->SkinData, PngImageList_lang, PageControl1};
+    switch (s.Kind) {
+        case TWizardKind::Panel:
+            return NewPanel(m, s);
+        case TWizardKind::Image:
+            return NewImage(m, s);
+        case TWizardKind::EffectLabel:
+            return Label_verh = NewTitleLabel(m, s);
+        case TWizardKind::Button:
+            return NewButton(m, s);
+        case TWizardKind::Pages:
+            return PageControl1 = NewPageControl(m, s);
+        case TWizardKind::Page:
+            return NewPage(m);
+        case TWizardKind::StdLabel:
+        case TWizardKind::PathLabel:
+            return NewPageText(m, s);
+        case TWizardKind::Memo:
+            return NewMemo(m, s);
+        case TWizardKind::VScrollBar:
+            return NewVScrollBar(m, s);
+        case TWizardKind::CheckBox:
+        case TWizardKind::RadioButton:
+            return NewCheckOrRadio(m, s);
+        case TWizardKind::Edit:
+        case TWizardKind::ReadOnlyEdit:
+            return NewEdit(m, s);
+        case TWizardKind::ListView:
+            return NewProgramsList(m, s);
+        case TWizardKind::FolderList:
+            return NewFolderList(m, s);
+        case TWizardKind::DriveBox:
+            return NewDriveBox(m, s);
+        case TWizardKind::Gauge:
+            return NewGauge(m, s);
     }
+    return nullptr;
+}
+
+void TAForm1::AddControl(TControl* c, const TWizardLayoutRow& s) {
+    TWinControl* parent = this;
+    if (s.Parent && *s.Parent)
+        parent = dynamic_cast<TWinControl*>(FindCtl(s.Parent));
+    c->SetName(s.Name);
+    // A page's place is its page control's.
+    if (s.Kind != TWizardKind::Page) {
+        c->SetParent(parent);
+        c->SetBounds(s.Left, s.Top, s.Width, s.Height);
+        if (s.Align != alNone)
+            c->SetAlign(s.Align);
+    }
+    controls_[s.Name] = c;
+}
+
+void TAForm1::LinkScrollBars() {
     // The memos scroll by their skinned bars; the Programs list's bar stays hidden.
     Ctl<TbsSkinMemo2>(L"Memo1")->SetVScrollBar(Ctl<TbsSkinScrollBar>(L"ScrollBarV1"));
     Ctl<TbsSkinMemo2>(L"Memo2")->SetVScrollBar(Ctl<TbsSkinScrollBar>(L"ScrollBarV2"));
     auto* bar4 = Ctl<TbsSkinScrollBar>(L"ScrollBarV4");
     bar4->SetVisible(false);
+}
 
+void TAForm1::FindControls() {
     Button_Back = Ctl<TbsSkinButton>(L"Button_Back");
     Button_Next = Ctl<TbsSkinButton>(L"Button_Next");
     Button_Cancel = Ctl<TbsSkinButton>(L"Button_Cancel");
@@ -327,17 +383,25 @@ void TAForm1::BuildControls() {
     Label_Main3 = Ctl<TbsSkinStdLabel>(L"Label_Main3");
     DirectoryListBox = Ctl<TbsSkinDirectoryListBox>(L"DirectoryListBox");
     DriveComboBox = Ctl<TbsSkinDriveComboBox>(L"DriveComboBox");
+}
+
+void TAForm1::WireFolderPickers() {
     // The drive box's handler replaces its own reaction: Catal moves the folder list to the chosen drive.
     DriveComboBox->SetDirList(DirectoryListBox);
     DriveComboBox->OnChange = [this](TObject*) { DriveComboBoxChange(); };
     DirectoryListBox->OnListBoxMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
         DirectoryListBoxListBoxMouseUp();
     };
+}
 
+void TAForm1::WireButtons() {
     Button_Back->SetVisible(false);
     Button_Back->OnClick = [this](TObject*) { Button_BackClick(); };
     Button_Next->OnClick = [this](TObject*) { Button_NextClick(); };
     Button_Cancel->OnClick = [this](TObject*) { Button_CancelClick(); };
+}
+
+void TAForm1::PrepareGauge() {
     Gauge5->SetVisible(false);
     Gauge5->SetMinValue(0);
     Gauge5->SetMaxValue(100);
@@ -345,12 +409,18 @@ void TAForm1::BuildControls() {
     Gauge5->SetShowPercent(true);
     Gauge5->SetShowProgressText(false);
     Gauge5->SetUseSkinSize(true);
+}
+
+void TAForm1::SetStartChoices() {
     Check5->SetChecked(true);
     Check6->SetChecked(true);
     Ctl<TbsSkinCheckRadioBox>(L"Vbir_lang_rus")->SetChecked(true);
     // The handlers are bound once the stored states are in.
     Check2->OnClick = [this](TObject*) { Check2Click(); };
     Check4->OnClick = [this](TObject*) { Check4Click(); };
+}
+
+void TAForm1::SetTabStops() {
     // Tab walks the page's controls first, then Back, Next and Cancel; the page control itself, whose tabs are
     // hidden, is no stop of its own (nor can Ctrl+Tab turn its pages past the step machine).
     PageControl1->SetTabOrder(Ctl<TbsSkinPanel>(L"Panel_niz")->TabOrder());

@@ -112,7 +112,18 @@ class TAForm1 : public TForm {
 
   private:
     void BuildImages();
+    // The table's controls, then their links, handlers, first states and Tab order.
     void BuildControls();
+    TControl* NewControl(const TWizardLayoutRow& s);
+    // Names the control, puts it into its parent at the table's place and files it under its name.
+    void AddControl(TControl* c, const TWizardLayoutRow& s);
+    void LinkScrollBars();
+    void FindControls();
+    void WireFolderPickers();
+    void WireButtons();
+    void PrepareGauge();
+    void SetStartChoices();
+    void SetTabStops();
     // Puts the table's controls back at their places and sizes.
     void PlaceControls();
     void FillMemos();

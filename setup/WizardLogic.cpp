@@ -76,9 +76,8 @@ std::wstring ProposeTargetFolder(const TProposalInputs& In, const std::wstring& 
     if (dir.empty())
         dir = L"C:\\";
     // The earlier installation's own folder gives way to the folder it was made in; a name inside the path stays.
-    const int p = PosR2L(FolderName, dir);
-    if (p > 0 && static_cast<size_t>(p) + FolderName.size() - 1 == dir.size())
-        dir.resize(dir.size() - FolderName.size());
+    if (const std::wstring normal = NormalPath(dir); SameFileName(LastName(normal), FolderName))
+        dir = Kosaya(ParentFolder(normal));
     if (dir.size() < 3)
         dir = L"C:\\";
     return dir;
@@ -97,16 +96,8 @@ std::wstring FormatMegabytes(std::int64_t Mb, wchar_t Separator) {
 }
 
 std::wstring DriveOf(const std::wstring& Path) {
-    if (Path.size() >= 2 && Path[1] == L':')
-        return Path.substr(0, 2);
-    if (Path.size() > 2 && Path[0] == L'\\' && Path[1] == L'\\') {
-        const size_t server = Path.find(L'\\', 2);
-        if (server == std::wstring::npos || server == 2)
-            return std::wstring();
-        const size_t share = Path.find(L'\\', server + 1);
-        return share == server + 1 ? std::wstring() : Path.substr(0, share);
-    }
-    return std::wstring();
+    const std::wstring root = RootOfPath(NormalPath(Path));
+    return IsDrivePath(root) ? root.substr(0, 2) : root;
 }
 
 std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free) {

@@ -10,7 +10,7 @@
 
 // Kosaya: the notifier's own, shared with its autostart shortcut.
 #include "app/Autostart.h"
-#include "setup/PathKey.h"
+#include "base/PathRules.h"
 
 // The program's name and its Start-menu folder name.
 inline constexpr const wchar_t* kProgName = L"Trelm Mail";
@@ -34,18 +34,20 @@ struct TProposalInputs {
     int WinVer = 9999;             // WinVerCode of the running system
     std::wstring ProgramFilesDir;  // "ProgramFilesDir" of the machine's CurrentVersion key
     std::function<bool(const std::wstring&)> FolderExists;  // a folder (or a drive's root, "X:\") exists
-    TLongNameFn LongName;                                   // the system's long names (PathKey.h)
+    TLongNameFn LongName;                                   // the system's long names (base/PathRules.h)
 };
 // The folder the folder page opens at: the earlier installation's folder without its trailing "Trelm Mail"
 // (stepped up to its nearest existing parent when it has gone), else D:\ on a system after XP with more than 10 MB
 // free there, else the Program Files folder, else D:\ with room, else C:\. The recorded folder and the Program
 // Files folder are read as NormalPath spells them out (a \\?\ path is the folder it names); one that names no
-// folder on a drive letter is passed over, as a missing one is.
+// folder on a drive letter is passed over, as a missing one is. A last folder named FolderName (as the file system
+// compares names) gives way to the folder it lies in.
 std::wstring ProposeTargetFolder(const TProposalInputs& In, const std::wstring& FolderName = kFolderName);
 
 // Mb as "#,###" writes it: the digits grouped by three with Separator (none when 0), then " Mb".
 std::wstring FormatMegabytes(std::int64_t Mb, wchar_t Separator);
-// The drive of a path: "X:" for a path on a drive letter, "\\server\share" for a network path, else empty.
+// The drive of a path as the system reads it (NormalPath): "X:" (upper case) for a path on a drive letter,
+// "\\server\share" for a network path, else empty.
 std::wstring DriveOf(const std::wstring& Path);
 // "Программе необходимо 7 Mb. На диске  X:  <free> свободно." (Drive as DriveOf gives it)
 std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free);

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+#include <vector>
+
 namespace trelm_test {
 
 inline DWORD& InputClockSkip() {
@@ -22,6 +25,26 @@ inline DWORD InputTime() {
 // The next press stamped here comes a double-click time after every press stamped so far.
 inline void SkipDoubleClickTime() {
     InputClockSkip() += GetDoubleClickTime() + 1;
+}
+
+// Real keys to the foreground window: each pressed in turn, then released in the opposite order ({VK_CONTROL,
+// VK_TAB} is Ctrl+Tab). What a key handler reads of the keyboard's state (GetKeyState) follows real input only.
+inline void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> in;
+    for (WORD vk : keys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        in.push_back(i);
+    }
+    for (auto it = keys.end(); it != keys.begin();) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = *--it;
+        i.ki.dwFlags = KEYEVENTF_KEYUP;
+        in.push_back(i);
+    }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 }  // namespace trelm_test

@@ -631,7 +631,7 @@ void TbsFormLayerBorder::InitFrameImages(int AWidth, int AHeight) {
 void TbsFormLayerBorder::CalcObjectRects() {
     layerObjects_ = SKF ? SKF->objects_ : std::vector<TbsFrameObject>{};
     const int iw = GetSystemMetrics(SM_CXSMICON), ih = GetSystemMetrics(SM_CYSMICON);
-    LayLayerObjects(geom_, TopImage->Width(), FSD ? FSD->ButtonsOffset : 0, layerObjects_, SKF && SKF->ShowIcon, iw,
+    LayLayerObjects(geom_, TopImage->Width(), FSD ? FSD->ButtonsOffset : 0, layerObjects_, SKF && SKF->ShowIcon(), iw,
                     ih);
 }
 

@@ -212,6 +212,28 @@ void TbsSkinForm::SetBorderIcons(TbsBorderIcons Value) {
     UpDateFormNC();
 }
 
+void TbsSkinForm::SetShowIcon(bool Value) {
+    FShowIcon = Value;
+    if (!ComponentState().Contains(csLoading))
+        UpDateFormNC();
+}
+
+void TbsSkinForm::SetDefCaptionFont(TFont* Value) {
+    FDefCaptionFont->Assign(Value);
+    DefaultFrameChanged();
+}
+
+void TbsSkinForm::SetDefInActiveCaptionFont(TFont* Value) {
+    FDefInActiveCaptionFont->Assign(Value);
+    DefaultFrameChanged();
+}
+
+void TbsSkinForm::DefaultFrameChanged() {
+    if (ComponentState().Contains(csLoading) || FSkinSupport || !FForm->HandleAllocated())
+        return;
+    SendMessageW(FForm->Handle(), WM_NCPAINT, 1, 0);
+}
+
 // ---- The form's state ---------------------------------------------------------------------------------------------
 
 bool TbsSkinForm::HasBorder() const {
@@ -371,9 +393,9 @@ void TbsSkinForm::CalcLayout(int W, int H) {
             if (objects_[i].SkinRectInAPicture)
                 objects_[i].ObjectRect = objects_[i].SkinRect;
         }
-        CalcAllRealObjectRect(s, rects_, objects_, ShowIcon, iw, ih);
+        CalcAllRealObjectRect(s, rects_, objects_, FShowIcon, iw, ih);
     } else {
-        NewDefCaptionRect = CalcDefRects(objects_, W, IsToolWindow(), ShowIcon, iw, ih);
+        NewDefCaptionRect = CalcDefRects(objects_, W, IsToolWindow(), FShowIcon, iw, ih);
     }
     for (std::size_t i = 0; i < objects_.size() && i < ObjectList.size(); ++i)
         ObjectList[i]->ObjectRect = objects_[i].ObjectRect;
@@ -1098,11 +1120,11 @@ void TbsSkinForm::PaintNCDefault(HDC DC) {
     const std::wstring text = FrameCaption();
     RECT capArea{NewDefCaptionRect.Left, kDefBorder, NewDefCaptionRect.Right, kDefBorder + ch};
     if (!text.empty() && capArea.right > capArea.left) {
+        // Through the canvas, which selects the caption font (name, size and style, not only its colour).
         c->Font()->Assign(GetFormActive() ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
-        SetBkMode(fdc, TRANSPARENT);
-        SetTextColor(fdc, ColorToRGB(c->Font()->Color()));
-        DrawTextW(fdc, text.c_str(), static_cast<int>(text.size()), &capArea,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        c->Brush()->SetStyle(bsClear);
+        TRect r = ToTRect(capArea);
+        c->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     DrawObjects(c);
     // Three rings inwards from the window edge.

@@ -31,8 +31,9 @@
 //   SkinFormStates.cpp  window states (WindowState, DoMinimize, DoMaximize, DoNormalize, the parked minimised frame),
 //                       roll-up, the tray (TrayIcon, MinimizeToTray, RestoreFromTray, SysTrayMenu), the caption
 //                       buttons' hints (CheckObjectsHint, ObjectHint).
-//   SkinFormShow.cpp    showing: the alpha fade (AlphaBlend*, FadeClock), placement (PositionInMonitor, Magnetic, Move,
-//                       SetBounds), shadow, form and border style, SetSkinnableForm, the inactive client cover.
+//   SkinFormShow.cpp    showing: the alpha fade (AlphaBlend*, FadeClock), the window's DWM transitions, placement
+//                       (PositionInMonitor, Magnetic, Move, SetBounds), shadow, form and border style,
+//                       SetSkinnableForm, the inactive client cover.
 //   SkinFormRibbon.cpp  the ribbon on the form (SkinRibbon): the short-cut chain, Alt and F10, the Office caption and
 //                       the application menu's caption.
 //   SkinFormMDI.cpp     MDI: main form and children (Tile, Cascade, the *All commands), the client window's hook and
@@ -197,10 +198,16 @@ class TbsSkinForm : public TComponent {
     void SetMaxClientHeight(int Value) { SetSizeLimit(&TbsSizeLimits::MaxClientHeight, Value); }
     // The component's version text.
     static std::wstring GetProductVersion() { return L"11.10"; }
-    bool ShowIcon = false;
+    // The system-menu button shows the form's icon; a change redraws the frame (not while loading).
+    bool ShowIcon() const { return FShowIcon; }
+    void SetShowIcon(bool Value);
     bool AlwaysResize = false;
+    // The caption's fonts of the built-in frame (active and inactive); the setters copy the font and repaint the
+    // built-in frame (not while loading, nor while a skin draws the frame).
     TFont* DefCaptionFont() { return FDefCaptionFont.get(); }
+    void SetDefCaptionFont(TFont* Value);
     TFont* DefInActiveCaptionFont() { return FDefInActiveCaptionFont.get(); }
+    void SetDefInActiveCaptionFont(TFont* Value);
     TNotifyEvent OnChangeSkinData, OnBeforeChangeSkinData, OnAfterChangeSkinData;
 
     // The layered border (owned as a component); its windows drive a resize while FBorderLayerChangeSize is set.
@@ -557,6 +564,12 @@ class TbsSkinForm : public TComponent {
     bool IsMainForm() const;
     TRect MaximizedRect();
     // Showing (SkinFormShow.cpp).
+    // The window's DWM transitions (Vista and later) go off once for a form that shows with a fade or a layered
+    // border, and come back when the border can no longer be shown; DisableDWMAnimation records that this component
+    // switched them off on the present window.
+    bool DisableDWMAnimation = false;
+    void SwitchDWMAnimationOff();
+    void SwitchDWMAnimationBackOn();
     bool ShowFirst(TMessage& Message);
     void ShowAfter(TMessage& Message);
     void StartAlphaShow();
@@ -691,6 +704,9 @@ class TbsSkinForm : public TComponent {
     std::vector<TbsFrameObject> objects_;
     std::unique_ptr<TBitmap> RMTop, RMBottom, RMLeft, RMRight;
     std::unique_ptr<TFont> FDefCaptionFont, FDefInActiveCaptionFont;
+    bool FShowIcon = false;
+    // The built-in frame is repainted for a change of what it shows (not while loading, nor under a skin).
+    void DefaultFrameChanged();
 
     std::unique_ptr<TbsSkinMenu> FSkinMenu;
     std::unique_ptr<TPopupMenu> FSysMenu;  // the system menu's items, rebuilt at each opening

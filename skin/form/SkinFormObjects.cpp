@@ -511,7 +511,7 @@ bool TbsSkinStdButtonObject::RestoreState(bool AMainFormRule) {
 }
 
 bool TbsSkinStdButtonObject::IconCase(bool ASkinRule) const {
-    return Command == cmSysMenu && Parent->ShowIcon && SkinRectInAPicture && (!ASkinRule || FSkinSupport);
+    return Command == cmSysMenu && Parent->ShowIcon() && SkinRectInAPicture && (!ASkinRule || FSkinSupport);
 }
 
 bool TbsSkinStdButtonObject::InActiveMask(int X, int Y) {
@@ -578,7 +578,7 @@ void TbsSkinStdButtonObject::Draw(TCanvas* Cnvs, bool UpDate) {
 }
 
 void TbsSkinStdButtonObject::DrawAlpha(TCanvas* Cnvs, TbsBitmap*) {
-    if (Command == cmSysMenu && Parent->ShowIcon) {
+    if (Command == cmSysMenu && Parent->ShowIcon()) {
         Parent->DrawFormIconAlpha(Cnvs, ObjectRect.Left, ObjectRect.Top);
         return;
     }
@@ -607,7 +607,7 @@ void TbsSkinStdButtonObject::DrawAlpha(TCanvas* Cnvs, TbsBitmap*) {
 }
 
 void TbsSkinStdButtonObject::DefaultDraw(TCanvas* Cnvs) {
-    if (Command == cmSysMenu && Parent->ShowIcon) {
+    if (Command == cmSysMenu && Parent->ShowIcon()) {
         Parent->DrawFormIcon(Cnvs, ObjectRect.Left, ObjectRect.Top);
         return;
     }

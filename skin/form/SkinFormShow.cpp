@@ -89,10 +89,26 @@ void TbsSkinForm::StartAlphaShow() {
     const bool borderOnly = !fade && IsVistaOS() && CanShowBorderLayer();
     if (!LayeredAvailable() || (!fade && !borderOnly))
         return;
+    SwitchDWMAnimationOff();
     SetLayered(h, true);
     SetAlphaBlendTransparent(h, 0);
     FAlphaShowPending = true;
     SetTimer(h, kAlphaShowTimer, 1, nullptr);
+}
+
+void TbsSkinForm::SwitchDWMAnimationOff() {
+    if (DisableDWMAnimation || !IsVistaOS() || !FForm->HandleAllocated())
+        return;
+    SetDWMAnimation(FForm->Handle(), false);
+    DisableDWMAnimation = true;
+}
+
+void TbsSkinForm::SwitchDWMAnimationBackOn() {
+    if (!DisableDWMAnimation)
+        return;
+    DisableDWMAnimation = false;
+    if (FForm->HandleAllocated())
+        SetDWMAnimation(FForm->Handle(), true);
 }
 
 void TbsSkinForm::AlphaShowTimer() {
@@ -354,6 +370,10 @@ bool TbsSkinForm::ShowFirst(TMessage& m) {
         case WM_CREATE:
             // The frame is known now, before the form places itself for its first show.
             ApplyClientSize();
+            return false;
+        case WM_NCDESTROY:
+            // A window made again starts with its transitions on.
+            DisableDWMAnimation = false;
             return false;
         case WM_SHOWWINDOW:
             if (!m.WParam)

@@ -396,12 +396,14 @@ bool TbsSkinForm::StatesFirst(TMessage& m) {
             const bool visible = FForm->HandleAllocated() && IsWindowVisible(FForm->Handle());
             const bool wasFull = FBorderLayer->FullBorder();
             if (CanShowBorderLayer() && visible && !FBorderLayer->Visible()) {
+                SwitchDWMAnimationOff();
                 FBorderLayer->SetActive(FFormActive, false);
                 FBorderLayer->ShowWithForm();
                 CorrectFormBounds();
             } else if (!CanShowBorderLayer() && FBorderLayer->Visible()) {
                 FBorderLayer->Hide();
                 CorrectFormBounds();
+                SwitchDWMAnimationBackOn();
             }
             // A full border changes what the form's own window is: the frame is built again.
             if (wasFull || FBorderLayer->FullBorder())

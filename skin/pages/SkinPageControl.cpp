@@ -589,6 +589,10 @@ void TbsSkinPageControl::ScrollerChanged() {
 }
 
 // ---- Hiding ---------------------------------------------------------------------------------------------------------
+bool TbsSkinPageControl::CanSelectPageByKeys() {
+    return !FTabsHidden && TPageControl::CanSelectPageByKeys();
+}
+
 void TbsSkinPageControl::HideTabs() {
     if (FTabsHidden || VisibleTabCount() == 0)
         return;

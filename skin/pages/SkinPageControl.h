@@ -171,6 +171,8 @@ class TbsSkinPageControl : public TPageControl, public IbsSkinnedControl {
     void CreateWnd() override;
     void AdjustClientRect(TRect& Rect) override;
     void Change() override;
+    // Not while its tabs are hidden: a bare page host (a wizard's) turns its pages itself.
+    bool CanSelectPageByKeys() override;
 
   private:
     int Lookup();

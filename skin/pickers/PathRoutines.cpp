@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "base/PathRules.h"
 #include "classlib/SysUtils.h"
 #include "skin/pickers/DriveInfo.h"
 
@@ -67,6 +68,10 @@ std::wstring FileDrive(const std::wstring& Path) {
         return Path.substr(0, share == std::wstring::npos ? Path.size() : share);
     }
     return {};
+}
+
+bool SameAsFileName(const std::wstring& A, const std::wstring& B, bool CaseSensitive) {
+    return CaseSensitive ? A == B : SameFileName(A, B);
 }
 
 std::wstring MinimizeName(const std::wstring& FileName, const std::function<int(const std::wstring&)>& TextWidth,

@@ -1,6 +1,7 @@
 // The pickers' path routines. The text rules (SlashSep, CutFirstDirectory, MinimizeName, DirLevel, FileDrive) are
-// pure; the others read drives and move the process's current folder through the drive seam (DriveInfo.h), so
-// they work on any drive a test describes. Text is UTF-16; a surrogate pair is one character and is never split.
+// pure, and names are compared by the path rules Setup shares (base/PathRules.h); the others read drives and move the
+// process's current folder through the drive seam (DriveInfo.h), so they work on any drive a test describes. Text is
+// UTF-16; a surrogate pair is one character and is never split.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ std::wstring MinimizeName(const std::wstring& FileName, TCanvas* Canvas, int Max
 int DirLevel(const std::wstring& Path);
 // "X:" or "\\server\share" at the start of Path, else empty.
 std::wstring FileDrive(const std::wstring& Path);
+// Whether A and B are one name (or one path spelled alike) to a volume: exactly alike on a case-sensitive one, else
+// as the file system compares names (SameFileName), never by a language's rules that take "ß" for "SS".
+bool SameAsFileName(const std::wstring& A, const std::wstring& B, bool CaseSensitive);
 
 // DirectoryExists is the class library's. These two ask the drive seam: Name is a folder; Name is a file.
 bool SeamFolderExists(const std::wstring& Name);

@@ -156,7 +156,7 @@ void TbsSkinDirectoryListBox::SetDirLabel(TbsSkinStdLabel* Value) {
 }
 
 bool TbsSkinDirectoryListBox::SameDirectory(const std::wstring& A, const std::wstring& B) const {
-    return FCaseSensitive ? A == B : AnsiCompareText(A, B) == 0;
+    return SameAsFileName(A, B, FCaseSensitive);
 }
 
 void TbsSkinDirectoryListBox::SetDirectory(const std::wstring& Value) {

@@ -155,7 +155,7 @@ std::wstring TbsSkinFileListBox::GetFilePath() {
 }
 
 void TbsSkinFileListBox::SetDirectory(const std::wstring& Value) {
-    if (AnsiCompareText(Value, FDirectory) == 0)
+    if (SameAsFileName(Value, FDirectory, false))
         return;
     if (SeamFolderExists(FDirectory))
         DriveInfo().SetCurrentDir(FDirectory);
@@ -185,7 +185,7 @@ void TbsSkinFileListBox::SetFileType(TbsFileType Value) {
 }
 
 void TbsSkinFileListBox::ApplyFilePath(const std::wstring& EditText) {
-    if (EditText.empty() || AnsiCompareText(EditText, FileName()) == 0)
+    if (EditText.empty() || SameAsFileName(EditText, FileName(), false))
         return;
     wchar_t drive = L'\0';
     std::wstring dirPart, filePart;

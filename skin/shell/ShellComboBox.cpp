@@ -19,7 +19,89 @@ struct TItemsUpdate {
 
 }  // namespace
 
-TbsCustomShellComboBox::TbsCustomShellComboBox(TComponent* AOwner) : TbsSkinCustomComboBox(AOwner) {
+// ---- TbsItemsEx -----------------------------------------------------------------------------------------------------
+TbsItemEx* TbsItemsEx::Add() {
+    return Insert(Count());
+}
+
+TbsItemEx* TbsItemsEx::Insert(int Index) {
+    if (Index < 0 || Index > Count())
+        RaiseListIndexError(Index);
+    auto it = FItems.insert(FItems.begin() + Index, std::make_unique<TbsItemEx>());
+    TbsItemEx* item = it->get();
+    Changed();
+    return item;
+}
+
+TbsItemEx* TbsItemsEx::AddItem(const std::wstring& Caption,
+                               int ImageIndex,
+                               std::unique_ptr<TbsShellFolder> Folder,
+                               int Indent,
+                               int SelectedImageIndex) {
+    auto item = std::make_unique<TbsItemEx>();
+    item->Caption = Caption;
+    item->ImageIndex = ImageIndex;
+    item->Data = std::move(Folder);
+    item->Indent = Indent;
+    item->SelectedImageIndex = SelectedImageIndex;
+    FItems.push_back(std::move(item));
+    TbsItemEx* added = FItems.back().get();
+    Changed();
+    return added;
+}
+
+TbsItemEx* TbsItemsEx::Items(int Index) const {
+    if (Index < 0 || Index >= Count())
+        RaiseListIndexError(Index);
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+void TbsItemsEx::SetItems(int Index, TbsItemEx Value) {
+    *Items(Index) = std::move(Value);
+    Changed();
+}
+
+void TbsItemsEx::Delete(int Index) {
+    Items(Index);  // the index is checked
+    FItems.erase(FItems.begin() + Index);
+    Changed();
+}
+
+void TbsItemsEx::Clear() {
+    FItems.clear();
+    Changed();
+}
+
+void TbsItemsEx::Assign(std::vector<TbsItemEx> Value) {
+    FItems.clear();
+    for (TbsItemEx& e : Value)
+        FItems.push_back(std::make_unique<TbsItemEx>(std::move(e)));
+    Changed();
+}
+
+void TbsItemsEx::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedInUpdate) {
+        FChangedInUpdate = false;
+        Changed();
+    }
+}
+
+void TbsItemsEx::Changed() {
+    if (FUpdateCount > 0) {
+        FChangedInUpdate = true;
+        return;
+    }
+    if (FOnChange)
+        FOnChange();
+}
+
+// ---- TbsCustomShellComboBox -----------------------------------------------------------------------------------------
+TbsCustomShellComboBox::TbsCustomShellComboBox(TComponent* AOwner)
+    : TbsSkinCustomComboBox(AOwner), FItemsEx([this] {
+          // The box's own rebuilds take the captions over themselves, once, where they are complete.
+          if (FItemsUpdate == 0)
+              CheckItems();
+      }) {
     SHFILEINFOW info{};
     FImages = reinterpret_cast<HIMAGELIST>(
         ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
@@ -36,14 +118,17 @@ TbsCustomShellComboBox::TbsCustomShellComboBox(TComponent* AOwner) : TbsSkinCust
 TbsCustomShellComboBox::~TbsCustomShellComboBox() {
     if (FListView && FListView->ShellComboBox() == this)
         FListView->SetComboBox(nullptr);
-    FItemsEx.clear();
+    {
+        TItemsUpdate guard(FItemsUpdate);
+        FItemsEx.Clear();
+    }
     FRootFolder.reset();
 }
 
 TbsShellFolder* TbsCustomShellComboBox::Folders(int Index) const {
-    if (FItemsEx.empty() || Index < 0)
+    if (FItemsEx.Count() == 0 || Index < 0)
         return nullptr;
-    return FItemsEx[std::min<size_t>(static_cast<size_t>(Index), FItemsEx.size() - 1)].Data.get();
+    return FItemsEx[std::min(Index, FItemsEx.Count() - 1)].Data.get();
 }
 
 std::wstring TbsCustomShellComboBox::Path() {
@@ -116,14 +201,14 @@ int TbsCustomShellComboBox::GetShellImageIndex(TbsShellFolder* Folder) const {
 
 void TbsCustomShellComboBox::ClearItemsEx() {
     TItemsUpdate guard(FItemsUpdate);
-    FItemsEx.clear();
+    FItemsEx.Clear();
     FRootEntriesOnly = false;
     CheckItems();
 }
 
 void TbsCustomShellComboBox::SetItemsEx(std::vector<TbsItemEx> Value) {
     TItemsUpdate guard(FItemsUpdate);
-    FItemsEx = std::move(Value);
+    FItemsEx.Assign(std::move(Value));
     FRootEntriesOnly = false;
     CheckItems();
 }
@@ -132,8 +217,8 @@ void TbsCustomShellComboBox::CheckItems() {
     TItemsUpdate guard(FItemsUpdate);
     Items()->BeginUpdate();
     Items()->Clear();
-    for (const TbsItemEx& e : FItemsEx)
-        Items()->Add(e.Caption);
+    for (int i = 0; i < FItemsEx.Count(); ++i)
+        Items()->Add(FItemsEx[i].Caption);
     Items()->EndUpdate();
 }
 
@@ -144,7 +229,7 @@ void TbsCustomShellComboBox::InsertFolder(int Position, std::unique_ptr<TbsShell
     e.ImageIndex = e.SelectedImageIndex = GetShellImageIndex(Folder.get());
     e.Data = std::move(Folder);
     Position = std::clamp(Position, 0, ItemExCount());
-    FItemsEx.insert(FItemsEx.begin() + Position, std::move(e));
+    *FItemsEx.Insert(Position) = std::move(e);
 }
 
 void TbsCustomShellComboBox::CreateRoot() {
@@ -155,12 +240,9 @@ void TbsCustomShellComboBox::CreateRoot() {
     FRootFolder = ResolveRootFolder(FOldRoot, FRoot);
     TbsPidl full(CopyPIDL(FRootFolder->AbsoluteID()));
     auto entry = std::make_unique<TbsShellFolder>(nullptr, FRootFolder->ShellFolder(), full.get());
-    TbsItemEx e;
-    e.Caption = entry->DisplayName();
-    e.Indent = 0;
-    e.ImageIndex = e.SelectedImageIndex = GetShellImageIndex(entry.get());
-    e.Data = std::move(entry);
-    FItemsEx.push_back(std::move(e));
+    const int image = GetShellImageIndex(entry.get());
+    const std::wstring caption = entry->DisplayName();
+    FItemsEx.AddItem(caption, image, std::move(entry), 0, image);
     Init();
     CheckItems();
     SetItemIndex(0);
@@ -181,7 +263,7 @@ void TbsCustomShellComboBox::Init() {
     TbsPidl owner(drives);
     const int at = IndexFromID(owner.get());
     if (at >= 0)
-        AddItemsEx(at, FItemsEx[static_cast<size_t>(at)].Data.get());
+        AddItemsEx(at, FItemsEx[at].Data.get());
 }
 
 void TbsCustomShellComboBox::AddItemsEx(int Position, TbsShellFolder* Parent) {
@@ -213,7 +295,7 @@ void TbsCustomShellComboBox::AddItemsEx(int Position, TbsShellFolder* Parent) {
 
 int TbsCustomShellComboBox::IndexFromID(LPCITEMIDLIST FullPidl) const {
     for (int i = ItemExCount() - 1; i >= 0; --i)
-        if (TbsShellFolder* f = FItemsEx[static_cast<size_t>(i)].Data.get(); f && PIDLsEqual(f->AbsoluteID(), FullPidl))
+        if (TbsShellFolder* f = FItemsEx[i].Data.get(); f && PIDLsEqual(f->AbsoluteID(), FullPidl))
             return i;
     return -1;
 }
@@ -222,7 +304,7 @@ void TbsCustomShellComboBox::SetPathFromID(LPCITEMIDLIST FullPidl) {
     TItemsUpdate guard(FItemsUpdate);
     // The root's own entries are read again only once a path was laid into them: a box just filled (its window
     // made, a root set) keeps them, so opening on a folder reads the desktop and the drives once.
-    if (!FRootEntriesOnly || FItemsEx.empty())
+    if (!FRootEntriesOnly || FItemsEx.Count() == 0)
         CreateRoot();
     FRootEntriesOnly = false;
     TbsPidlList prefixes = CreatePIDLPrefixList(FullPidl);
@@ -235,7 +317,7 @@ void TbsCustomShellComboBox::SetPathFromID(LPCITEMIDLIST FullPidl) {
     if (found < 0)
         return;
     auto insertChild = [&](LPCITEMIDLIST full) {
-        TbsShellFolder* parent = FItemsEx[static_cast<size_t>(current)].Data.get();
+        TbsShellFolder* parent = FItemsEx[current].Data.get();
         TbsPidl last(LastItemIDCopy(full));
         TComPtr<IShellFolder> child = GetItemShellFolder(parent->ShellFolder(), last.get(), nullptr);
         InsertFolder(current + 1, std::make_unique<TbsShellFolder>(parent, child.Get(), last.get()));
@@ -310,7 +392,7 @@ void TbsCustomShellComboBox::RootChanged() {
 void TbsCustomShellComboBox::DrawEntry(TCanvas* Cnvs, int Index, const TRect& R, bool Indented) {
     if (Index < 0 || Index >= ItemExCount())
         return;
-    const TbsItemEx& e = FItemsEx[static_cast<size_t>(Index)];
+    const TbsItemEx& e = FItemsEx[Index];
     int x = R.Left;
     if (Indented)
         x += e.Indent * FImageWidth / 2;
@@ -332,7 +414,7 @@ void TbsCustomShellComboBox::DrawEntry(TCanvas* Cnvs, int Index, const TRect& R,
 void TbsCustomShellComboBox::CreateWnd() {
     TbsSkinCustomComboBox::CreateWnd();
     SetUseShellImages(FUseShellImages);
-    if (FItemsEx.empty())
+    if (FItemsEx.Count() == 0)
         CreateRoot();
     CheckItems();
 }

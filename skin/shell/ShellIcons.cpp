@@ -19,6 +19,8 @@ constexpr auto kBatchWait = std::chrono::milliseconds(40);
 TbsIconShare::TbsIconShare() : Wake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 void TbsIconShare::Ask(const void* Key, int Row, LPCITEMIDLIST Pidl) {
+    if (!Usable())
+        return;
     TbsIconQuestion q;
     q.Key = Key;
     q.Row = Row;
@@ -40,7 +42,8 @@ void TbsIconShare::Ask(const void* Key, int Row, LPCITEMIDLIST Pidl) {
 void TbsIconShare::Cancel() {
     Cancelled.store(true);
     Receiver = nullptr;
-    ::SetEvent(Wake.Get());
+    if (Usable())
+        ::SetEvent(Wake.Get());
 }
 
 TbsShellIconThread::TbsShellIconThread(std::shared_ptr<TbsIconShare> Share, LPCITEMIDLIST FolderPidl)
@@ -51,6 +54,9 @@ TbsShellIconThread::TbsShellIconThread(std::shared_ptr<TbsIconShare> Share, LPCI
 TComPtr<IShellFolder> TbsShellIconThread::BindFolder(LPCITEMIDLIST FullPidl) { return BindFolderHere(FullPidl); }
 
 void TbsShellIconThread::Execute() {
+    // Without its event the worker could only spin: it answers nothing and the rows keep the generic icons.
+    if (!FShare->Usable())
+        return;
     // The thread's own apartment: the folder is bound and used here only, and released before it closes.
     const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     try {
@@ -80,7 +86,8 @@ void TbsShellIconThread::Answer(IShellFolder* Folder) {
         }
         if (!have) {
             HandOver(batch);
-            ::WaitForSingleObject(FShare->Wake.Get(), INFINITE);
+            if (!WaitForQuestions())
+                return;
             last = TClock::now();
             continue;
         }
@@ -101,6 +108,26 @@ void TbsShellIconThread::Answer(IShellFolder* Folder) {
             HandOver(batch);
             last = now;
         }
+    }
+}
+
+bool TbsShellIconThread::WaitForQuestions() {
+    // An apartment-threaded thread must keep its messages flowing while it waits: a shell extension's call into this
+    // apartment, or a message sent to one of its windows, would otherwise wait as long as the worker does.
+    HANDLE wake = FShare->Wake.Get();
+    for (;;) {
+        const DWORD r = ::MsgWaitForMultipleObjectsEx(1, &wake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (r == WAIT_OBJECT_0)
+            return true;
+        if (r != WAIT_OBJECT_0 + 1)
+            return false;
+        MSG m;
+        while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageW(&m);
+        }
+        if (FShare->Cancelled.load())
+            return true;
     }
 }
 

@@ -6,8 +6,11 @@
 //
 // Ownership: as the listing's (ShellListing.h). The view and the worker share one TbsIconShare; the view lets the
 // worker go by setting Cancelled, clearing Receiver and signalling Wake, and never waits for it (it may sit in a slow
-// shell call); the worker ends at its next look and frees itself. Hand-overs run on the GUI thread through
-// TThread::Queue and call Receiver there. A question's Key and Row are the view's, the worker only returns them.
+// shell call); the worker ends at its next look and frees itself. Waiting for questions, the worker keeps its
+// apartment's messages flowing (a shell extension may send to it meanwhile). A share without its event (the system
+// gave none) is not Usable: no worker runs on it and the rows keep the generic icons. Hand-overs run on the GUI
+// thread through TThread::Queue and call Receiver there. A question's Key and Row are the view's, the worker only
+// returns them.
 // Index: TbsIconQuestion, TbsIconAnswer, TbsIconShare, TbsShellIconThread, GenericShellIcon.
 #pragma once
 
@@ -39,6 +42,11 @@ struct TbsIconAnswer {
 
 struct TbsIconShare {
     TbsIconShare();
+    // With the wake event given (tests: none at all).
+    explicit TbsIconShare(TKernelHandle AWake) : Wake(std::move(AWake)) {}
+
+    // The share has its event: a worker can wait on it.
+    bool Usable() const { return Wake.Get() != nullptr; }
 
     // Worker and GUI thread, under Lock.
     std::mutex Lock;
@@ -52,7 +60,7 @@ struct TbsIconShare {
     // GUI thread only: what a hand-over calls (cleared when the view lets the worker go).
     std::function<void()> Receiver;
 
-    // GUI thread: a question for the worker.
+    // GUI thread: a question for the worker (none on a share that is not Usable).
     void Ask(const void* Key, int Row, LPCITEMIDLIST Pidl);
     // GUI thread: the worker ends at its next look; nothing more reaches Receiver.
     void Cancel();
@@ -71,6 +79,9 @@ class TbsShellIconThread : public TThread {
 
   private:
     void Answer(IShellFolder* Folder);
+    // Waits for Wake while handling the messages sent or posted to this thread's apartment; false when the wait
+    // failed.
+    bool WaitForQuestions();
     void HandOver(std::vector<TbsIconAnswer>& Batch);
 
     std::shared_ptr<TbsIconShare> FShare;

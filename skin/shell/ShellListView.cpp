@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "base/Report.h"
 #include "skin/core/SkinData.h"
@@ -14,13 +15,10 @@
 #include "skin/shell/ShellListRules.h"
 #include "skin/system/ControlSeam.h"
 #include "skin/system/WindowsVersion.h"
+#include "skin/views/ViewBars.h"
 
 namespace {
 
-// Posted to the view itself: take the next portion of what the listing handed over.
-constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
-// Posted to the view itself: the row count and the skinned scroll bars follow the rows the listing added.
-constexpr UINT CM_LISTEDCOUNT = WM_APP + 0x2A1;
 // The rows a new list gives the control first, before its first paint measures them.
 constexpr int kFirstRows = 64;
 // The list style's one column: the widest name, its small icon and the control's paddings around both (icon to
@@ -195,11 +193,76 @@ void TbsCustomShellListView::SetAutoRefresh(bool Value) {
 }
 
 void TbsCustomShellListView::SetViewStyle(TViewStyle Value) {
-    TbsSkinCustomListView::SetViewStyle(Value);
+    if (!ChangeStyleMeasuringWidest(Value))
+        TbsSkinCustomListView::SetViewStyle(Value);
     if (!Listing())
         ApplyListColumnWidth();
     if (Value == vsReport)
         EnumColumns();
+}
+
+bool TbsCustomShellListView::ChangeStyleMeasuringWidest(TViewStyle Value) {
+    if (Value == ViewStyle() || (Value != vsList && Value != vsSmallIcon))
+        return false;
+    return MeasuringWidest([this, Value] { TbsSkinCustomListView::SetViewStyle(Value); });
+}
+
+bool TbsCustomShellListView::MeasuringWidest(const std::function<void()>& Change) {
+    // The control measures every row's label when it turns to the list or small-icon style, or gets an image list in
+    // them (a second for twenty thousand rows), for one number, the rows' width: that of the widest label. It is
+    // given one row then, whose label is the widest name listed, and its rows back afterwards; what the user sees is
+    // the same.
+    const int rows = Items()->Count();
+    if (!HandleAllocated() || rows <= kFirstRows || rows > FolderCount())
+        return false;
+    const int widest = WidestShownRow(rows);
+    if (widest < 0)
+        return false;
+    // What cutting the rows loses: the selection, the focus and the scroll positions.
+    std::vector<int> selected;
+    for (int i = -1;
+         (i = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        selected.push_back(i);
+    const int focused =
+        static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    SCROLLINFO horz{}, vert{};
+    horz.cbSize = vert.cbSize = sizeof(SCROLLINFO);
+    horz.fMask = vert.fMask = SIF_POS;
+    const bool hasHorz = ::GetScrollInfo(Handle(), SB_HORZ, &horz) != FALSE;
+    const bool hasVert = ::GetScrollInfo(Handle(), SB_VERT, &vert) != FALSE;
+    {
+        const TQuietLayout quiet(this);
+        FMeasureStandIn = widest;
+        try {
+            Items()->SetCountAtEnd(1);
+            Change();
+        } catch (...) {
+            FMeasureStandIn = -1;
+            Items()->SetCountAtEnd(rows);
+            throw;
+        }
+        FMeasureStandIn = -1;
+        Items()->SetCountAtEnd(rows);
+        ArrangeIcons();
+        TbsFlagScope restoring(FRestoringState);
+        for (int i : selected) {
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_SELECTED;
+            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+        }
+        if (focused >= 0) {
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_FOCUSED;
+            SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&state));
+        }
+        if (hasHorz)
+            ::SetScrollInfo(Handle(), SB_HORZ, &horz, FALSE);
+        if (hasVert)
+            ::SetScrollInfo(Handle(), SB_VERT, &vert, FALSE);
+    }
+    RepaintAll();
+    UpDateScrollBars();
+    return true;
 }
 
 void TbsCustomShellListView::SetComboBox(TbsCustomShellComboBox* Value) {
@@ -360,6 +423,7 @@ void TbsCustomShellListView::CancelListing() {
 }
 
 void TbsCustomShellListView::ClearItems() {
+    FWidestNode = nullptr;
     CancelIcons();
     FMeasurePending = false;
     if (!ComponentState().Contains(csDestroying))
@@ -377,7 +441,9 @@ int TbsCustomShellListView::RowIcon(TbsShellFolder* Node, int Row) {
             auto share = std::make_shared<TbsIconShare>();
             share->Receiver = [this] { TakeIcons(); };
             FIcons = share;
-            (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
+            // Without the worker's event the rows keep the generic icons.
+            if (share->Usable())
+                (new TbsShellIconThread(share, FRootFolder->AbsoluteID()))->Start();
         }
         FIcons->Ask(Node, Row, Node->RelativeID());
     }
@@ -555,8 +621,11 @@ void TbsCustomShellListView::TakeListed() {
             if (dc) {
                 const std::wstring& name = node->DisplayName();
                 SIZE size{};
-                if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
-                    FWidestName = std::max(FWidestName, static_cast<int>(size.cx));
+                if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size) &&
+                    (size.cx > FWidestName || !FWidestNode)) {
+                    FWidestName = static_cast<int>(size.cx);
+                    FWidestNode = node.get();
+                }
             }
             FFolders.push_back(std::move(node));
             FListedSerials.push_back(item.Serial);
@@ -589,8 +658,12 @@ void TbsCustomShellListView::PostTakeListed() {
         TakeListed();  // no window, no message: at once
         return;
     }
-    if (!FTakePosted && ::PostMessageW(Handle(), CM_TAKELISTED, 0, 0))
-        FTakePosted = true;
+    FTakePost.Post(Handle());
+}
+
+void TbsCustomShellListView::TPostedToSelf::Post(HWND Window) {
+    if (!Queued && ::PostMessageW(Window, Msg, 0, 0))
+        Queued = true;
 }
 
 void TbsCustomShellListView::FinishListing(std::vector<int> Order) {
@@ -690,7 +763,7 @@ void TbsCustomShellListView::SetRowCount(int Count) {
     // One count for the control (each costs it its scroll bars) and the class library's cached row, without a jump
     // back to the focused row; the rows moved, so all repaint.
     if (Items()->Count() == 0 && Count > kFirstRows) {
-        Items()->SetCountAtEnd(kFirstRows);
+        ShowRowCount(kFirstRows);
         FMeasurePending = true;
     }
     // A measure still waiting for its message is done first, while the control holds only the first rows.
@@ -698,9 +771,18 @@ void TbsCustomShellListView::SetRowCount(int Count) {
         FMeasurePending = false;
         MeasureFirstRows();
     }
-    Items()->SetCountAtEnd(Count);
+    ShowRowCount(Count);
     if (HandleAllocated())
         Invalidate();
+}
+
+void TbsCustomShellListView::ShowRowCount(int Count) {
+    const int before = Items()->Count();
+    Items()->SetCountAtEnd(Count);
+    // The icon styles keep a place for every row and give rows added at the end none (they would all lie on the
+    // first one, and every paint would draw them all): they are placed at once.
+    if (Count > before && (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon))
+        RelayoutItems();
 }
 
 void TbsCustomShellListView::MeasureFirstRows() {
@@ -718,11 +800,10 @@ void TbsCustomShellListView::MeasureFirstRows() {
 
 void TbsCustomShellListView::PostFollowCount() {
     if (!HandleAllocated()) {
-        Items()->SetCountAtEnd(static_cast<int>(FFolders.size()));
+        ShowRowCount(static_cast<int>(FFolders.size()));
         return;
     }
-    if (!FCountPosted && ::PostMessageW(Handle(), CM_LISTEDCOUNT, 0, 0))
-        FCountPosted = true;
+    FCountPost.Post(Handle());
 }
 
 void TbsCustomShellListView::FollowListedCount() {
@@ -733,11 +814,11 @@ void TbsCustomShellListView::FollowListedCount() {
         FMeasurePending = false;
         MeasureFirstRows();
     } else if (Listing() && Items()->Count() == 0 && listed > 0) {
-        Items()->SetCountAtEnd(std::min(listed, kFirstRows));
+        ShowRowCount(std::min(listed, kFirstRows));
         FMeasurePending = true;
     } else if (Listing() && Items()->Count() < listed) {
         // The rows before keep their content: only new rows on screen repaint.
-        Items()->SetCountAtEnd(listed);
+        ShowRowCount(listed);
     } else {
         UpDateScrollBars();
         return;
@@ -816,6 +897,8 @@ void TbsCustomShellListView::EnumColumns() {
         }
     }
     const TAlignment aligns[] = {taLeftJustify, taRightJustify, taCenter, taLeftJustify};
+    // Each column added or sized would have the control draw the whole list again.
+    const TQuietLayout quiet(this);
     if (Columns()->Count() != static_cast<int>(captions.size()))
         Columns()->Clear();
     for (size_t i = 0; i < captions.size(); ++i) {
@@ -866,6 +949,9 @@ bool TbsCustomShellListView::OwnerDataFetch(TListItem* Item) {
     if (!node || Item->Index() >= Items()->Count())
         return false;
     const UINT fields = OwnerDataFields();
+    // The one row the control measures for the rows' width stands for the widest name.
+    if (FMeasureStandIn >= 0 && Item->Index() == 0 && fields == LVIF_TEXT)
+        node = Folders(FMeasureStandIn);
     Item->SetCaption(node->DisplayName());
     // The system icon may take the shell long to find (it can read the item): only for rows the system draws, and
     // found by the icon worker.
@@ -912,13 +998,45 @@ bool TbsCustomShellListView::IsThumbnailView() const {
     return FIsVistaOrLater && ViewStyle() == vsIcon && FThumbnailOptions->Enabled();
 }
 
+int TbsCustomShellListView::WidestShownRow(int Rows) {
+    for (int i = 0; i < Rows; ++i)
+        if (FFolders[static_cast<size_t>(i)].get() == FWidestNode)
+            return i;
+    // While a folder fills the widest name listed may not be shown yet: the widest of the rows shown, measured as
+    // the control measures them.
+    const TClientDC dc(Handle());
+    if (!dc.Get())
+        return -1;
+    const TSelectObjectGuard font(dc, Font()->Handle());
+    int widest = -1, width = -1;
+    for (int i = 0; i < Rows; ++i) {
+        const std::wstring& name = FFolders[static_cast<size_t>(i)]->DisplayName();
+        SIZE size{};
+        if (::GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size) && size.cx > width) {
+            width = size.cx;
+            widest = i;
+        }
+    }
+    return widest;
+}
+
+bool TbsCustomShellListView::ImagesDifferFromSystem() {
+    if (SmallImages() || LargeImages())
+        return true;
+    for (const auto& [kind, list] : {std::pair{LVSIL_SMALL, FSmallImages}, std::pair{LVSIL_NORMAL, FLargeImages}})
+        if (list && reinterpret_cast<HIMAGELIST>(SendMessageW(Handle(), LVM_GETIMAGELIST, kind, 0)) != list)
+            return true;
+    return false;
+}
+
 void TbsCustomShellListView::ApplySystemImages() {
     if (!HandleAllocated())
         return;
-    if (FSmallImages)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages));
-    if (FLargeImages)
-        SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(FLargeImages));
+    // A list given again costs the control a measure of every row's label (list and small-icon styles): only one it
+    // does not hold yet is given.
+    for (const auto& [kind, list] : {std::pair{LVSIL_SMALL, FSmallImages}, std::pair{LVSIL_NORMAL, FLargeImages}})
+        if (list && reinterpret_cast<HIMAGELIST>(SendMessageW(Handle(), LVM_GETIMAGELIST, kind, 0)) != list)
+            SendMessageW(Handle(), LVM_SETIMAGELIST, kind, reinterpret_cast<LPARAM>(list));
 }
 
 void TbsCustomShellListView::UpdateThumbnails() {
@@ -936,10 +1054,18 @@ void TbsCustomShellListView::UpdateThumbnails() {
     }
     FIsThumbnailView = false;
     OnDrawItemImage = nullptr;
-    SetSmallImages(nullptr);
-    SetLargeImages(nullptr);
-    FTempThumbnailImages.reset();
-    ApplySystemImages();
+    auto images = [this] {
+        if (SmallImages())
+            SetSmallImages(nullptr);
+        if (LargeImages())
+            SetLargeImages(nullptr);
+        FTempThumbnailImages.reset();
+        ApplySystemImages();
+    };
+    // Image lists given in the list and small-icon styles cost the control a measure of every row's label.
+    const bool measures = ViewStyle() == vsList || ViewStyle() == vsSmallIcon;
+    if (!measures || !HandleAllocated() || !ImagesDifferFromSystem() || !MeasuringWidest(images))
+        images();
     RelayoutItems();
 }
 
@@ -1173,15 +1299,20 @@ void TbsCustomShellListView::WndProc(TMessage& Message) {
     PassContextMenuMessage(Message.Msg, Message.WParam, Message.LParam);
     switch (Message.Msg) {
         case CM_TAKELISTED:
-            FTakePosted = false;
+            FTakePost.Queued = false;
             TakeListed();
             Message.Result = 0;
             return;
         case CM_LISTEDCOUNT:
-            FCountPosted = false;
+            FCountPost.Queued = false;
             FollowListedCount();
             Message.Result = 0;
             return;
+        case WM_NCDESTROY:
+            // What was posted to the window dies with it: the next post must go out.
+            FTakePost.Queued = false;
+            FCountPost.Queued = false;
+            break;
         case CN_NOTIFY: {
             auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
             if (hdr->code == LVN_ODFINDITEMW) {
@@ -1189,6 +1320,10 @@ void TbsCustomShellListView::WndProc(TMessage& Message) {
                 Message.Result = -1;
                 if ((f->lvfi.flags & (LVFI_PARTIAL | LVFI_STRING)) && f->lvfi.psz)
                     Message.Result = OwnerDataFind(f->lvfi.psz, f->iStart, (f->lvfi.flags & LVFI_WRAP) != 0);
+                return;
+            }
+            if (hdr->code == LVN_ITEMCHANGED && FRestoringState) {
+                Message.Result = 0;  // the states the rows had before a style change, given back: no change
                 return;
             }
             if (hdr->code == LVN_BEGINLABELEDITW) {

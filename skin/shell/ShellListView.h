@@ -74,6 +74,11 @@ using TAddFolderEvent = std::function<void(TObject* Sender, TbsShellFolder* Fold
 
 class TbsCustomShellListView : public TbsSkinCustomListView, public IShellCommandVerb, public IbsThumbnailHost {
   public:
+    // Posted to the view itself: take the next portion of what the listing handed over.
+    static constexpr UINT CM_TAKELISTED = WM_APP + 0x2A0;
+    // Posted to the view itself: the row count and the skinned scroll bars follow the rows the listing added.
+    static constexpr UINT CM_LISTEDCOUNT = WM_APP + 0x2A1;
+
     explicit TbsCustomShellListView(TComponent* AOwner);
     ~TbsCustomShellListView() override;
 
@@ -182,6 +187,18 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     void CancelIcons();
     // The row count for the control and the class library (which then drops its cached row); the rows repaint.
     void SetRowCount(int Count);
+    // A complete list turned to the list or small-icon style with the control measuring one row, the widest
+    // (false: not done, the plain style change is to be made).
+    bool ChangeStyleMeasuringWidest(TViewStyle Value);
+    // Change, which has the control measure every row's label, made while it holds one row standing for the widest
+    // name; its rows, selection, focus and scroll positions back afterwards (false: not done, nothing changed).
+    bool MeasuringWidest(const std::function<void()>& Change);
+    // The row of the widest name among the first Rows (-1: none).
+    int WidestShownRow(int Rows);
+    // The control holds other image lists than the system's.
+    bool ImagesDifferFromSystem();
+    // The control's row count grown or cut at the end (rows added in the icon styles placed at once).
+    void ShowRowCount(int Count);
     // While a listing grows: the control's row count follows the nodes from posted messages, one step each
     // (FollowListedCount): the first rows, their measure, the rest, the skinned bars.
     void PostFollowCount();
@@ -237,11 +254,23 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
     bool FListingEnded = false;
     std::vector<int> FListingOrder;
     std::vector<int> FListedSerials;  // the serial of each node of FFolders while a listing runs
-    bool FTakePosted = false;
-    bool FCountPosted = false;
+    // A message the view posts to its own window, at most one at a time: the flag says one is queued. It is cleared
+    // when the message arrives and when the window dies, whose queued messages die with it (a window made again,
+    // as the setters of MultiSelect, ShowColumnHeaders, HideSelection and ReadOnly do, gets none of them).
+    struct TPostedToSelf {
+        UINT Msg;
+        bool Queued = false;
+        // Posts the message unless one is queued already.
+        void Post(HWND Window);
+    };
+    TPostedToSelf FTakePost{CM_TAKELISTED};
+    TPostedToSelf FCountPost{CM_LISTEDCOUNT};
     bool FMeasurePending = false;
     std::uint32_t FCountShownAt = 0;  // when the listing last gave the control its row count (the seam's clock)
     int FWidestName = 0;              // list style: the widest name listed so far, in pixels
+    TbsShellFolder* FWidestNode = nullptr;  // its node
+    int FMeasureStandIn = -1;               // while the control measures its one row: the node that row stands for
+    bool FRestoringState = false;           // the rows' states given back after a style change (no change to tell)
     int FRestoreIndex = -1;           // Refresh: the item to select again once the list is complete
     bool FColumnSortPending = false;                      // a column was clicked while the list was not complete
     // The icon worker of the nodes listed now (nullptr until a row needs an icon), and the nodes it was asked about.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "classlib/Forms.h"
+#include "classlib/SysUtils.h"
 
 namespace {
 
@@ -596,6 +597,24 @@ void TbsTrayIcon::HideMainForm() {
     main->SetVisible(false);
     ShowWindow(Application->Handle(), SW_HIDE);
     main->SetTag(kTrayFormTag);
+}
+
+bool TbsTrayIcon::BitmapToIcon(TBitmap* Bitmap, TIcon* Icon, TColor MaskColor) {
+    if (!Bitmap || Bitmap->Empty() || !Icon)
+        return false;
+    TImageList list(nullptr, 16, 16);
+    TIcon made;
+    try {
+        if (list.AddMasked(Bitmap, MaskColor) < 0)
+            return false;
+        list.GetIcon(0, &made);
+    } catch (const EOutOfResources&) {  // the system list could not be made
+        return false;
+    }
+    if (!made.Handle())
+        return false;
+    Icon->SetHandle(made.ReleaseHandle());
+    return true;
 }
 
 void TbsTrayIcon::ShowMainForm() {

@@ -83,6 +83,10 @@ class TbsTrayIcon : public TComponent {
     void ShowMainForm();
     void HideMainForm();
 
+    // Icon := the first 16 x 16 image of Bitmap, the pixels of MaskColor transparent (through a temporary image
+    // list). False, and Icon unchanged, when no bitmap is given or the list or the icon cannot be made.
+    static bool BitmapToIcon(TBitmap* Bitmap, TIcon* Icon, TColor MaskColor);
+
     // The hidden window the shell calls back (made on first need, as this asks), and the record last passed to the
     // shell (for tests and tools).
     HWND WindowHandle();

@@ -172,20 +172,45 @@ void TbsSkinCustomListView::SetDrawSkin(bool Value) {
 void TbsSkinCustomListView::SetViewStyle(TViewStyle Value) {
     if (Value == ViewStyle())
         return;
-    TCustomListView::SetViewStyle(Value);
-    RelayoutItems();
+    {
+        const TQuietLayout quiet(this);
+        TCustomListView::SetViewStyle(Value);
+        ArrangeIcons();
+    }
+    RepaintAll();
 }
 
 void TbsSkinCustomListView::RelayoutItems() {
     if (!HandleAllocated())
         return;
-    if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)
-        SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    {
+        const TQuietLayout quiet(this);
+        ArrangeIcons();
+    }
+    RepaintAll();
 }
 
-bool TbsSkinCustomListView::WrapsLabels() {
-    return ViewStyle() == vsIcon && (!HandleAllocated() || !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_NOLABELWRAP));
+void TbsSkinCustomListView::ArrangeIcons() {
+    if (!HandleAllocated() || (ViewStyle() != vsIcon && ViewStyle() != vsSmallIcon))
+        return;
+    // The control's table of places grows ten rows at a time as rows are placed, copied at each step (twenty thousand
+    // rows: a third of a second): the last row placed first makes it as long as the rows at once. (A row with no
+    // place yet lies at the origin: it is moved off it, the arrangement then puts it where it belongs.)
+    if (const int rows = Items()->Count(); rows > 1) {
+        POINT offOrigin{1, 1};
+        SendMessageW(Handle(), LVM_SETITEMPOSITION32, static_cast<WPARAM>(rows - 1),
+                     reinterpret_cast<LPARAM>(&offOrigin));
+    }
+    SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
+}
+
+void TbsSkinCustomListView::RepaintAll() {
+    if (HandleAllocated())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+bool TbsSkinCustomListView::WrapsLabels() const {
+    return ViewStyle() == vsIcon && IconOptions()->WrapText();
 }
 
 void TbsSkinCustomListView::Loaded() {

@@ -118,8 +118,38 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     // After the items' size or style changed: the icon styles' items placed again for the new cell size (the control
     // keeps their old places), and the whole list repainted from its background.
     void RelayoutItems();
-    // Icon style wraps a long caption over lines centred under the icon (the control's own label wrapping is on).
-    bool WrapsLabels();
+    // The icon styles' rows placed anew (the control keeps a place for each); nothing in the other styles.
+    void ArrangeIcons();
+    // The whole list invalidated with its background.
+    void RepaintAll();
+    // The control not drawing for as long as this lives (only a window with the visible style is switched: switching
+    // redraw back on sets that style; nested ones leave it to the outermost). The control then places its rows
+    // without invalidating each one: in the icon styles it keeps a place for every row, and each row moved was two
+    // trips to the window server.
+    class TQuietLayout {
+      public:
+        explicit TQuietLayout(TbsSkinCustomListView* View) : FView(View) {
+            if (FView->FQuietDepth++ == 0 && View->HandleAllocated() &&
+                (GetWindowLongPtrW(View->Handle(), GWL_STYLE) & WS_VISIBLE)) {
+                FWindow = View->Handle();
+                SendMessageW(FWindow, WM_SETREDRAW, FALSE, 0);
+            }
+        }
+        ~TQuietLayout() {
+            --FView->FQuietDepth;
+            if (FWindow)
+                SendMessageW(FWindow, WM_SETREDRAW, TRUE, 0);
+        }
+        TQuietLayout(const TQuietLayout&) = delete;
+        TQuietLayout& operator=(const TQuietLayout&) = delete;
+
+      private:
+        TbsSkinCustomListView* FView;
+        HWND FWindow = nullptr;
+    };
+    // Icon style with IconOptions' WrapText wraps a long caption over lines centred under the icon; otherwise the
+    // caption is one line, cut to the label with "...".
+    bool WrapsLabels() const;
 
   private:
     struct TItemGeometry;
@@ -181,6 +211,7 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     int FHIndex = -1;
     bool FAlternateRow = false;
     bool FHeaderPainting = false;
+    int FQuietDepth = 0;  // TQuietLayouts alive
 
     // The header entry's copies, refreshed by HGetSkinData.
     TNinePart HParts;

@@ -186,6 +186,76 @@ TEST_F(AlertComponent, AutoSizeDoesNotWrapWithoutMaxWidth) {
     EXPECT_EQ(w->Width(), 250);
 }
 
+// With FitText the popup keeps PopupHeight while every message fits, grows (from the work area's bottom) until the
+// tallest one fills its text area exactly, stops at MaxHeight, and shrinks back when that message goes; a word wider
+// than the text area breaks onto further lines instead of running out of it.
+TEST_F(AlertComponent, FitTextGrowsToTheTallestMessageWithinMaxHeight) {
+    alert->FitText = true;
+    alert->SetAutoHide(false);
+    alert->AlphaStart = alert->AlphaEnd = 200;
+    alert->PopupWidth = 400;
+    alert->PopupHeight = 120;
+    alert->WorkAreaQuery = [](HWND) { return TRect{0, 0, 1024, 738}; };
+    Add(L"<p align=\"center\"><b>Short</b></p>");
+    alert->Show();
+    TAlertWindow* w = alert->AlertWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Height(), 120);
+    const int oneLine = w->MessageHeight(0);
+    std::wstring tall = L"<b>ONE</b>";
+    for (int i = 2; i <= 9; ++i)
+        tall += L"<br>line " + std::to_wstring(i);
+    Add(tall);
+    alert->Show();  // as the notifier shows after adding
+    EXPECT_GT(w->Height(), 120);
+    EXPECT_EQ(w->MessageHeight(1), w->MessageRect().Height());
+    EXPECT_EQ(w->MessageHeight(1), 9 * oneLine);
+    RECT r{};
+    GetWindowRect(w->Handle(), &r);
+    EXPECT_EQ(r.bottom, 738);
+    EXPECT_EQ(r.right, 1024 - 2);
+    EXPECT_EQ(r.right - r.left, 400);
+
+    const std::wstring word = L"Обновить_пароли_почтовых_ящиков_и_проверить_резервные_копии_сервера_до_пятницы";
+    Add(word);
+    alert->Show();
+    EXPECT_GE(w->MessageHeight(2), 2 * oneLine) << "the long word breaks";
+    EXPECT_LE(w->MessageHeight(2), w->MessageRect().Height());
+
+    alert->DeleteMessage(1);
+    Pump(20);
+    EXPECT_EQ(w->Height(), std::max(120, w->MessageHeight(1) + (120 - (w->MessageRect().Height()))));
+    GetWindowRect(w->Handle(), &r);
+    EXPECT_EQ(r.bottom, 738) << "shrunk from the top";
+
+    // At most MaxHeight (from the next show on), the text area then shorter than the text.
+    alert->MaxHeight = 150;
+    Add(tall);
+    alert->Hide();
+    ASSERT_TRUE(WaitFade());
+    alert->Show();
+    EXPECT_EQ(w->Height(), 150);
+    GetWindowRect(w->Handle(), &r);
+    EXPECT_EQ(r.bottom, 738);
+}
+
+// Without FitText a word wider than the text area stays on its line: the Part's popup, unchanged.
+TEST_F(AlertComponent, WithoutFitTextTheHeightIsPopupHeight) {
+    alert->SetAutoHide(false);
+    alert->PopupWidth = 400;
+    alert->PopupHeight = 120;
+    std::wstring tall = L"one";
+    for (int i = 2; i <= 9; ++i)
+        tall += L"<br>line " + std::to_wstring(i);
+    Add(tall);
+    Add(L"Обновить_пароли_почтовых_ящиков_и_проверить_резервные_копии_сервера_до_пятницы");
+    alert->Show();
+    TAlertWindow* w = alert->AlertWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Height(), 120);
+    EXPECT_EQ(w->MessageHeight(1), w->MessageHeight(1 - 1) / 9);
+}
+
 // The last glyph of a line keeps every pixel it inks: around the final period the popup shows the same ink as the
 // text drawn whole (unclipped) in the popup's font.
 TEST_F(AlertComponent, TheLineKeepsItsFinalPeriod) {

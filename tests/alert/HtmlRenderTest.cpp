@@ -88,6 +88,13 @@ const SizeCase kSizeCases[] = {
     {"font_style_points", L"<font style=\"font-size:20pt\">x</font>",
      [](RenderCanvas& rc) { return rc.Width(L"x", false, false, PointsToHeight(rc, 20)) + 2; },
      [](RenderCanvas& rc) { return std::max(Gh(rc), rc.Height(L"x", false, PointsToHeight(rc, 20))); }, L"x"},
+    // A closing P ends its line; a BR right after it ends that same line, not an empty one after it.
+    {"paragraph_end_then_break", L"<p align=\"center\">a</p><br>bb",
+     [](RenderCanvas& rc) { return rc.Width(L"bb") + 2; }, [](RenderCanvas& rc) { return 2 * Gh(rc); }, L"a\rbb"},
+    {"paragraph_end_then_two_breaks", L"<p>a</p></div><br><br>bb", [](RenderCanvas& rc) { return rc.Width(L"bb") + 2; },
+     [](RenderCanvas& rc) { return 3 * Gh(rc); }, L"a\r\rbb"},
+    {"text_after_paragraph_end_then_break", L"<p>a</p>bb<br>c", [](RenderCanvas& rc) { return rc.Width(L"bb") + 2; },
+     [](RenderCanvas& rc) { return 3 * Gh(rc); }, L"abb\rc"},
     {"stray_tag_at_end", L"ab <", [](RenderCanvas& rc) { return rc.Width(L"ab") + 2; }, Gh, L"ab "},
     {"unterminated_tag", L"ab<b", [](RenderCanvas& rc) { return rc.Width(L"ab") + 2; }, Gh, L"ab"},
 };
@@ -340,15 +347,19 @@ struct InkCase {
     std::wstring text;  // the words, blank-separated
     bool bold, italic;
     int fontHeight;
+    bool breakLongWords = false;
 };
 
 class HtmlRenderInk : public ::testing::TestWithParam<InkCase> {};
 
 // The greedy lines for area width avail: a word with its blank stays when the line without that blank still fits,
-// when the word alone is at least as wide as the area (it is cut either way), and every line takes a word.
+// when the word alone is at least as wide as the area (it is cut either way), and every line takes a word. With
+// breakLongWords a word that no line holds starts a line and breaks at the edge, each piece as long as fits (at
+// least one character); its last piece goes on as a word.
 std::vector<std::wstring> ExpectedLines(const std::wstring& text,
                                         int avail,
-                                        const std::function<int(const std::wstring&)>& width) {
+                                        const std::function<int(const std::wstring&)>& width,
+                                        bool breakLongWords = false) {
     std::vector<std::wstring> words;
     for (std::size_t p = 0; p < text.size();) {
         const std::size_t blank = text.find(L' ', p);
@@ -358,7 +369,19 @@ std::vector<std::wstring> ExpectedLines(const std::wstring& text,
     }
     std::vector<std::wstring> lines(1);
     int x = 0;
-    for (const std::wstring& w : words) {
+    for (std::wstring w : words) {
+        if (breakLongWords)
+            while (width(w) - (w.back() == L' ' ? width(L" ") : 0) > avail) {
+                if (!lines.back().empty())
+                    lines.emplace_back();
+                std::size_t n = 1;
+                while (n < w.size() && width(w.substr(0, n + 1)) <= avail)
+                    ++n;
+                lines.back() = w.substr(0, n);
+                lines.emplace_back();
+                w.erase(0, n);
+                x = 0;
+            }
         const int ww = width(w), blank = w.back() == L' ' ? width(L" ") : 0;
         if (!lines.back().empty() && x + ww - blank > avail && ww < avail) {
             lines.emplace_back();
@@ -403,6 +426,7 @@ TEST_P(HtmlRenderInk, EveryGlyphOfEveryLineIsPainted) {
     for (int avail = full + 6; avail >= full / 4; --avail) {
         RenderCanvas painted(kW, kH, c.fontHeight);
         THtmlParams p;
+        p.BreakLongWords = c.breakLongWords;
         THtmlResult res;
         DrawHtml(painted.Canvas(), html, {kLeft, 0, kLeft + avail, kH}, p, res);
         RenderCanvas expected(kW, kH, c.fontHeight);
@@ -410,7 +434,7 @@ TEST_P(HtmlRenderInk, EveryGlyphOfEveryLineIsPainted) {
         HGDIOBJ old = SelectObject(dc, font.Handle());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 0));
-        const std::vector<std::wstring> lines = ExpectedLines(c.text, avail, width);
+        const std::vector<std::wstring> lines = ExpectedLines(c.text, avail, width, c.breakLongWords);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::wstring buf = lines[i];
             RECT r{kLeft, static_cast<LONG>(i) * gh, kW, static_cast<LONG>(i + 1) * gh};
@@ -442,6 +466,8 @@ const InkCase kInkCases[] = {
     {"italic_overhang", L"Staff of the gulf", false, true, 24},
     {"large_italic_f", L"If a chief is stiff", false, true, 48},
     {"large_period", L"Room 4 and the usual link.", false, false, 27},
+    {"long_word_breaks", L"Send Обновить_пароли_почтовых_ящиков_и_копии to all", false, false, 13, true},
+    {"long_bold_word_breaks", L"Обновить_пароли_почтовых_ящиков_и_копии", true, false, 13, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderInk, ::testing::ValuesIn(kInkCases), [](const auto& info) {

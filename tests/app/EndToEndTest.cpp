@@ -86,7 +86,7 @@ class EndToEndTest : public ::testing::Test {
         SetEnvironmentVariableW(L"TRELM_SOUND_LOG", soundLog_.c_str());
         const bool started = app_->Start();
         SetEnvironmentVariableW(L"TRELM_SOUND_LOG", nullptr);
-        EXPECT_TRUE(started);
+        EXPECT_TRUE(started) << app_->LastError();
         HWND main = nullptr;
         WaitUntil(
             [&] {
@@ -580,7 +580,7 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     const std::wstring makerHost = L"127.0.0.1:" + std::to_wstring(maker.Port());
     app_->WriteFile(L"yazik.txt", std::string("\x02\x00\x00\x00", 4));
     auto startShown = [&] {
-        EXPECT_TRUE(app_->Start(makerHost));
+        EXPECT_TRUE(app_->Start(makerHost)) << app_->LastError();
         HWND main = nullptr;
         WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart);
         return main;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "app/LangTable.h"
@@ -139,6 +141,80 @@ TEST(LangTable, DamagedSettingsNoticeNamesTheKeptCopy) {
         const std::wstring text = DamagedSettingsKeptText(c.lang, L"Posl.vkz.bad2");
         EXPECT_EQ(text.substr(text.find(L'\r')), L"\r" + std::wstring(15, L' ') + c.second) << int{c.lang};
         EXPECT_NE(text.find(L"Posl.vkz "), std::wstring::npos) << int{c.lang};
+    }
+}
+
+// Lines of a box text: split at the breaks, each later one past its 15 blanks (a line without them comes back as
+// "no padding").
+std::vector<std::wstring> BoxLinesOf(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find(L'\r', at)) != std::wstring::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    lines.push_back(text.substr(at));
+    for (size_t i = 1; i < lines.size(); ++i)
+        lines[i] = lines[i].rfind(std::wstring(15, L' '), 0) == 0 ? lines[i].substr(15) : L"no padding";
+    return lines;
+}
+
+// A save that failed says that the settings are in use but not saved, why, and until when, in each built-in language
+// (Russian for any other); only a cause without words of its own carries the system's.
+TEST(LangTable, SettingsNotSavedNamesTheCause) {
+    const struct {
+        uint8_t lang;
+        TSettingsFault fault;
+        const wchar_t* cause;
+    } cases[] = {
+        {0, TSettingsFault::ReadOnly, L"файл только для чтения."},
+        {0, TSettingsFault::InUse, L"файл занят другой программой."},
+        {0, TSettingsFault::Folder, L"на месте файла находится папка с тем же именем."},
+        {0, TSettingsFault::AccessDenied, L"нет доступа на запись."},
+        {0, TSettingsFault::DiskFull, L"на диске нет свободного места."},
+        {0, TSettingsFault::Other, L"ошибка записи (The request is not supported.)"},
+        {1, TSettingsFault::ReadOnly, L"файл толькі для чытання."},
+        {1, TSettingsFault::InUse, L"файл заняты іншай праграмай."},
+        {2, TSettingsFault::ReadOnly, L"файл лише для читання."},
+        {2, TSettingsFault::InUse, L"файл зайнятий іншою програмою."},
+        {2, TSettingsFault::Folder, L"на місці файлу є папка з такою ж назвою."},
+        {9, TSettingsFault::DiskFull, L"на диске нет свободного места."},
+    };
+    const wchar_t* const kLead[] = {L"Настройки применены, но не сохранены в файл Posl.vkz:",
+                                    L"Налады прыменены, але не захаваны ў файл Posl.vkz:",
+                                    L"Налаштування застосовано, але не збережено у файл Posl.vkz:"};
+    const wchar_t* const kAfter[] = {L"Они действуют до закрытия программы.", L"Яны дзейнічаюць да закрыцця праграмы.",
+                                     L"Вони діють до закриття програми."};
+    for (const auto& c : cases) {
+        const size_t lang = c.lang <= 2 ? c.lang : 0;
+        EXPECT_EQ(BoxLinesOf(SettingsNotSavedText(c.lang, c.fault, L"The request is not supported.")),
+                  (std::vector<std::wstring>{kLead[lang], c.cause, kAfter[lang]}))
+            << int{c.lang} << " " << static_cast<int>(c.fault);
+    }
+    EXPECT_EQ(BoxLinesOf(SettingsNotSavedText(1, TSettingsFault::Other, L""))[1], L"памылка запісу.");
+}
+
+// A file held at start is told as held, not as damaged: at start, and when its copy is kept.
+TEST(LangTable, AHeldSettingsFileIsToldAsHeld) {
+    const struct {
+        uint8_t lang;
+        const wchar_t* atStart;
+        const wchar_t* kept;
+    } cases[] = {
+        {0, L"Файл настроек Posl.vkz занят другой программой, и прочитать его не удалось.",
+         L"Файл настроек Posl.vkz был занят при запуске и не был прочитан."},
+        {1, L"Файл налад Posl.vkz заняты іншай праграмай, і прачытаць яго не ўдалося.",
+         L"Файл налад Posl.vkz быў заняты пры запуску і не быў прачытаны."},
+        {2, L"Файл налаштувань Posl.vkz зайнятий іншою програмою, і прочитати його не вдалося.",
+         L"Файл налаштувань Posl.vkz був зайнятий під час запуску і не був прочитаний."},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::wstring> start = BoxLinesOf(SettingsInUseText(c.lang));
+        ASSERT_EQ(start.size(), 3u) << int{c.lang};
+        EXPECT_EQ(start[0], c.atStart);
+        EXPECT_NE(start[2].find(L"Trelm Mail"), std::wstring::npos) << int{c.lang};
+        const std::vector<std::wstring> kept = BoxLinesOf(DamagedSettingsKeptText(c.lang, L"Posl.vkz.bad", true));
+        ASSERT_EQ(kept.size(), 2u) << int{c.lang};
+        EXPECT_EQ(kept[0], c.kept);
+        EXPECT_EQ(kept[1], BoxLinesOf(DamagedSettingsKeptText(c.lang, L"Posl.vkz.bad"))[1]) << int{c.lang};
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "AnswerProbe.h"
 #include "DripHandler.h"
@@ -129,7 +130,7 @@ class MainWindowTest : public ::testing::Test {
         return lists;
     }
     HWND StartAndWaitMain(const std::wstring& host = L"127.0.0.1:9") {
-        EXPECT_TRUE(app_->Start(host));
+        EXPECT_TRUE(app_->Start(host)) << app_->LastError();
         HWND main = nullptr;
         WaitUntil(
             [&] {
@@ -218,19 +219,11 @@ class MainWindowTest : public ::testing::Test {
         TSettings s;
         s.LangFile = name;
         WriteSettings(s, OneServer());
-        EXPECT_TRUE(app_->Start());
+        EXPECT_TRUE(app_->Start()) << app_->LastError();
         return WaitBox(L"Внимание", kStart);
     }
     // The visible top-level window of the program with that window class, nullptr when none.
-    HWND VisibleTopOfClass(const wchar_t* className) const {
-        for (HWND wnd : app_->TopWindows()) {
-            wchar_t cls[64] = {};
-            GetClassNameW(wnd, cls, 64);
-            if (std::wstring(cls) == className && IsWindowVisible(wnd))
-                return wnd;
-        }
-        return nullptr;
-    }
+    HWND VisibleTopOfClass(const wchar_t* className) const { return app_->VisibleTopOfClass(className); }
     // The open skinned menu level of the program, nullptr when none is open.
     HWND MenuLevel() const { return VisibleTopOfClass(L"TbsSkinPopupWindow"); }
     // The program's visible top-level windows other than the main window and the layered borders around it.
@@ -358,38 +351,66 @@ class MainWindowTest : public ::testing::Test {
     }
 
     // Each product's link (a windowless label its page publishes) is inked along its whole text (underlined: the
-    // ink spans the text's width) and ends inside the page.
+    // ink spans the text's width) and ends inside the page. A page just shown on a loaded machine may not have
+    // painted its rows yet: the page is read again until every link is whole or 5 s have passed.
     void CheckProductLinks(const std::function<int(const std::wstring&)>& width, const wchar_t* language) {
         HWND page = app_->Ctl(L"TabSheet_NNP");
-        int w = 0, h = 0;
-        const std::vector<std::uint32_t> px = ScreenPixels(page, w, h);
         RECT inside{};
         GetClientRect(page, &inside);
         RECT pageRect{};
         GetWindowRect(page, &pageRect);
         const auto& products = OtherProducts();
-        for (size_t i = 0; i < products.size(); ++i) {
-            TWindowlessControl link;
-            ASSERT_TRUE(app_->Windowless(L"LinkLabel_NP" + std::to_wstring(209 + i), link));
-            const int left = link.Screen.left - pageRect.left, top = link.Screen.top - pageRect.top;
-            const int bottom = link.Screen.bottom - pageRect.top;
-            // Ink: pixels darker or more coloured than the page behind the link (its first column).
-            auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
+        struct TLinkInk {
+            std::wstring text, url;
             int first = -1, last = -1;
-            for (int y = std::max(top, 0); y < bottom && y < h; ++y) {
-                const std::uint32_t back = px[static_cast<size_t>(y) * w + std::max(left - 2, 0)];
-                for (int x = std::max(left, 0); x < w; ++x) {
-                    const std::uint32_t p = px[static_cast<size_t>(y) * w + x];
-                    if (std::abs(static_cast<int>(luma(p)) - static_cast<int>(luma(back))) > 400) {
-                        first = first < 0 ? x : std::min(first, x);
-                        last = std::max(last, x);
+        };
+        // The ink of every link in what the page shows now.
+        auto measure = [&] {
+            int w = 0, h = 0;
+            const std::vector<std::uint32_t> px = SettledPixels(page, w, h);
+            std::vector<TLinkInk> links;
+            for (size_t i = 0; i < products.size(); ++i) {
+                TLinkInk ink;
+                ink.url = std::wstring(L"http://") + kMakerHost + products[i].page;
+                TWindowlessControl link;
+                if (!app_->Windowless(L"LinkLabel_NP" + std::to_wstring(209 + i), link)) {
+                    links.push_back(ink);
+                    continue;
+                }
+                ink.text = link.Text;
+                const int left = link.Screen.left - pageRect.left, top = link.Screen.top - pageRect.top;
+                const int bottom = link.Screen.bottom - pageRect.top;
+                // Ink: pixels darker or more coloured than the page behind the link (its first column).
+                auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
+                for (int y = std::max(top, 0); y < bottom && y < h; ++y) {
+                    const std::uint32_t back = px[static_cast<size_t>(y) * w + std::max(left - 2, 0)];
+                    for (int x = std::max(left, 0); x < w; ++x) {
+                        const std::uint32_t p = px[static_cast<size_t>(y) * w + x];
+                        if (std::abs(static_cast<int>(luma(p)) - static_cast<int>(luma(back))) > 400) {
+                            ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+                            ink.last = std::max(ink.last, x);
+                        }
                     }
                 }
+                links.push_back(ink);
             }
-            const std::wstring url = std::wstring(L"http://") + kMakerHost + products[i].page;
-            EXPECT_EQ(link.Text, url);
-            EXPECT_GE(last - first + 1, width(url) - 1) << Narrow(url) << " is cut in " << Narrow(language);
-            EXPECT_LT(last, inside.right - 2) << Narrow(url) << " leaves the page in " << Narrow(language);
+            return links;
+        };
+        auto whole = [&](const TLinkInk& ink) {
+            return ink.last - ink.first + 1 >= width(ink.url) - 1 && ink.last < inside.right - 2;
+        };
+        std::vector<TLinkInk> links;
+        WaitUntil(
+            [&] {
+                links = measure();
+                return std::all_of(links.begin(), links.end(), whole);
+            },
+            5000);
+        for (const TLinkInk& ink : links) {
+            EXPECT_EQ(ink.text, ink.url);
+            EXPECT_GE(ink.last - ink.first + 1, width(ink.url) - 1)
+                << Narrow(ink.url) << " is cut in " << Narrow(language);
+            EXPECT_LT(ink.last, inside.right - 2) << Narrow(ink.url) << " leaves the page in " << Narrow(language);
         }
     }
 
@@ -527,7 +548,7 @@ TEST_F(MainWindowTest, WindowlessLabelsAreFoundFromOutside) {
 
 TEST_F(MainWindowTest, ForeignSettingsAskTheStartPasswordAndTheRightOneWithABlankOpens) {
     WriteLockedSettings();
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -548,7 +569,7 @@ TEST_F(MainWindowTest, AWrongStartPasswordEndsTheProgramAndLeavesTheFileAsItWas)
     WriteLockedSettings();
     const std::string before = ReadBytes(app_->File(L"Posl.vkz"));
     const FILETIME time = WriteTime(app_->File(L"Posl.vkz"));
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (dialog = app_->VisibleTopByText(L"Введите пароль")) != nullptr; }, kStart));
     SendMessageW(TNotifierProcess::Child(dialog, L"PasswordEdit"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"guess"));
@@ -585,7 +606,7 @@ TEST_F(MainWindowTest, StartingInTheTrayNeverShowsTheWindowAndTheIconIsThere) {
     TSettings s;
     s.VTray = true;
     WriteSettings(s, OneServer());
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     bool everVisible = false;
     WaitUntil(
         [&] {
@@ -602,7 +623,7 @@ TEST_F(MainWindowTest, TrayMessagesShowTheMenuRestoreTheWindowAndTaskbarCreatedA
     TSettings s;
     s.VTray = true;
     WriteSettings(s, OneServer());
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(app_->Start()) << app_->LastError();
     ASSERT_TRUE(WaitUntil([&] { return TrayIconShown(); }, kStart));
     HWND tray = app_->TrayWindow();
     // The right button opens the skinned menu at the cursor: a level window listing the five entries, and no
@@ -905,14 +926,14 @@ TEST_F(MainWindowTest, ASlowOrSilentServerListHostNeitherFreezesTheWindowNorHold
         // after that.
         const bool started = app_->Start(host, false);
         SetEnvironmentVariableW(L"TRELM_LOG", nullptr);
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(started) << app_->LastError();
         HWND main = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
         DWORD_PTR result = 0;
         ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kStart, &result));
-        // A second is far below the host's two-second drip and the connect time-out, far above what a loaded
-        // machine adds to an answer.
-        TAnswerProbe probe(main, 20, 1000);
+        // A second and a half is below the host's two-second drip and far below the connect time-out, and above
+        // what a machine with every core busy adds to an answer (a second, seen once).
+        TAnswerProbe probe(main, 20, 1500);
         *reached = WaitUntil(done, untilMs);
         probe.Stop();
         EXPECT_EQ(probe.Failures(), 0) << "longest answer " << probe.LongestMs() << " ms";
@@ -984,6 +1005,246 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptBesideItAtTheFirstApply) {
     EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), "an older copy");
     EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad2")), damaged);
     EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad3").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// An Apply whose save fails puts what was applied into use all the same: the checks run on the applied interval
+// (from once an hour to every 30 s, the editor's least; every check of the account is a connection to a loopback
+// server that closes it at once). The skinned box says, in the window's language, that the settings are in use but
+// not saved and why (the file read-only, held by another program, a folder in its place); the file stays as it was,
+// and the next Apply saves.
+TEST_F(MainWindowTest, AnApplyThatCannotSaveTakesEffectAndSaysWhyInTheWindowsLanguage) {
+    ScriptServer imap([](ScriptConnection&) {}, nullptr);
+    TSettings settings;
+    settings.ProvEmSek = 3600;
+    TNotifierLists lists = OneServer();
+    lists.Accounts.push_back(std::make_unique<AListEm>());
+    lists.Accounts[0]->Login = L"user";
+    lists.Accounts[0]->Domain = L"mail.test";
+    lists.Accounts[0]->Parol = L"p";
+    lists.Accounts[0]->HostIMAP = L"127.0.0.1";
+    lists.Accounts[0]->PortIMAP = imap.Port();
+    WriteSettings(settings, std::move(lists));
+    const std::wstring file = app_->File(L"Posl.vkz"), aside = app_->File(L"Posl.vkz.aside");
+    DeleteFileW(aside.c_str());  // an earlier run's, stopped half-way
+    const std::string before = ReadBytes(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    HWND main = StartAndWaitMain();
+    ASSERT_NE(main, nullptr);
+    // The first tick checks the account; by the file the next round would come in an hour.
+    ASSERT_TRUE(WaitUntil([&] { return imap.Connections() > 0; }, kStart));
+    WaitUntil([] { return false; }, 2000);
+    const int firstRound = imap.Connections();
+
+    // Presses Apply; the text of the box that follows (empty when none came), captured when shot names it.
+    auto applyForBox = [&](const wchar_t* caption, const std::wstring& shot) {
+        Click(L"Button_Prim");
+        HWND box = WaitBox(caption);
+        if (!box)
+            return std::wstring();
+        const std::wstring text = BoxText(box);
+        if (!shot.empty())
+            Shot(box, shot);
+        CloseBox(box);
+        return text;
+    };
+
+    SetText(L"Spin_ProvEmSek", L"30");
+    const ULONGLONG applied = GetTickCount64();
+    std::wstring text = applyForBox(L"Внимание", L"settings-not-saved-ru");
+    EXPECT_NE(text.find(L"Настройки применены, но не сохранены в файл Posl.vkz:"), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"файл только для чтения."), std::wstring::npos) << Narrow(text);
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_TRUE(WaitUntil([&] { return imap.Connections() > firstRound; }, 60000)) << "no check after the Apply";
+    EXPECT_GE(GetTickCount64() - applied, 25000u) << "a check before the applied interval had passed";
+
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* what;
+        std::function<void()> make, undo;
+        const wchar_t* cause;
+    } faults[] = {
+        {"held without sharing",
+         [&] { held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
+         [&] { CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE)); }, L"файл занят другой программой."},
+        {"a folder in its place",
+         [&] {
+             ASSERT_TRUE(MoveFileW(file.c_str(), aside.c_str()));
+             ASSERT_TRUE(CreateDirectoryW(file.c_str(), nullptr));
+         },
+         [&] {
+             ASSERT_TRUE(RemoveDirectoryW(file.c_str()));
+             ASSERT_TRUE(MoveFileW(aside.c_str(), file.c_str()));
+         },
+         L"на месте файла находится папка с тем же именем."},
+    };
+    for (const auto& f : faults) {
+        f.make();
+        text = applyForBox(L"Внимание", L"");
+        f.undo();
+        EXPECT_NE(text.find(f.cause), std::wstring::npos) << f.what << ": " << Narrow(text);
+        EXPECT_EQ(ReadBytes(file), before) << f.what;
+    }
+
+    // In Ukrainian, chosen in this Apply: the box speaks it.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    SendMessageW(app_->Ctl(L"OfficeComboBox_lang"), CB_SETCURSEL, 2, 0);
+    text = applyForBox(L"Увага", L"settings-not-saved-uk");
+    EXPECT_NE(text.find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(L"файл лише для читання."), std::wstring::npos) << Narrow(text);
+
+    // Writable again: the next Apply saves what is in use, without a box.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    Click(L"Button_Prim");
+    TSettings read;
+    TNotifierLists saved;
+    std::wstring id;
+    ASSERT_TRUE(WaitSaved(read, saved, id, [&] { return read.ProvEmSek == 30; }));
+    EXPECT_EQ(read.LangIndex, 2);
+    ASSERT_EQ(saved.Accounts.size(), 1u);
+    EXPECT_EQ(WaitBox(L"Увага", 2000), nullptr);
+}
+
+// A past reminder is deleted by the reminder timer and saved away; with the file read-only the deletion stays in use
+// and the skinned box says the settings are not saved and why, in the window's language, as an Apply's does.
+TEST_F(MainWindowTest, AReminderDeletedWhileTheFileIsReadOnlyIsToldInTheSkinnedBox) {
+    TSettings settings;
+    settings.LangIndex = 2;
+    settings.UdalProshSob = true;
+    TNotifierLists lists = OneServer();
+    lists.Events.push_back(std::make_unique<AListSob>());
+    lists.Events[0]->Name = L"Past";
+    lists.Events[0]->Date = 45000;  // 15 March 2023
+    lists.Events[0]->Time = 0.5;
+    WriteSettings(settings, std::move(lists));
+    const std::wstring file = app_->File(L"Posl.vkz");
+    const std::string before = ReadBytes(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    HWND main = StartAndWaitMain();
+    ASSERT_NE(main, nullptr);
+    HWND box = WaitBox(L"Увага");
+    ASSERT_NE(box, nullptr) << "no box for the failed save";
+    const std::wstring text = BoxText(box);
+    EXPECT_NE(text.find(L"Налаштування застосовано, але не збережено у файл Posl.vkz:"), std::wstring::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(L"файл лише для читання."), std::wstring::npos) << Narrow(text);
+    CloseBox(box);
+    HWND reminders = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (reminders = app_->Ctl(L"ListView_Sob")) && ListCount(reminders) == 0; }, 5000));
+    EXPECT_EQ(ReadBytes(file), before);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A settings file another program holds at start is waited for: let go a second after the program found it held,
+// everything loads. Held throughout, the program says it is in use (not that it is damaged) and starts with the
+// defaults; an Apply while it is still held saves nothing and says why, and the first one after it is let go keeps it
+// beside, byte for byte, saying it was held at start. In Russian and Ukrainian.
+TEST_F(MainWindowTest, ASettingsFileHeldAtStartIsWaitedForAndNotTakenForADamagedOne) {
+    auto writeSettings = [&](uint8_t lang) {
+        TSettings settings;
+        settings.LangIndex = lang;
+        TNotifierLists lists = OneServer();
+        lists.Accounts.push_back(std::make_unique<AListEm>());
+        lists.Accounts[0]->Login = L"ivan";
+        lists.Accounts[0]->Domain = L"mail.test";
+        lists.Accounts[0]->HostIMAP = L"127.0.0.1";
+        lists.Accounts[0]->PortIMAP = ClosedLoopbackPort();
+        lists.Events.push_back(std::make_unique<AListSob>());
+        lists.Events[0]->Name = L"Meeting";
+        lists.Events[0]->Time = 0.5;
+        lists.Events[0]->DnNedel.fill(true);
+        WriteSettings(settings, std::move(lists));
+        return ReadBytes(app_->File(L"Posl.vkz"));
+    };
+    auto holdSettings = [&] {
+        HANDLE held = CreateFileW(app_->File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        return held;
+    };
+
+    {
+        SCOPED_TRACE("let go after a second");
+        const std::string bytes = writeSettings(0);
+        const std::wstring log = app_->File(L"trelm.log");
+        DeleteFileW(log.c_str());
+        HANDLE held = holdSettings();
+        SetEnvironmentVariableW(L"TRELM_LOG", log.c_str());
+        const bool started = app_->Start(L"127.0.0.1:9", false);
+        SetEnvironmentVariableW(L"TRELM_LOG", nullptr);
+        const bool found =
+            started &&
+            WaitUntil([&] { return ReadBytes(log).find("in use by another program: waiting") != std::string::npos; },
+                      kStart);
+        WaitUntil([] { return false; }, 1000);
+        CloseHandle(held);
+        ASSERT_TRUE(started) << app_->LastError();
+        EXPECT_TRUE(found) << "the program did not wait for the held file: " << ReadBytes(log);
+        HWND main = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (main = app_->MainWindow()) && IsWindowVisible(main); }, kStart));
+        ASSERT_TRUE(WaitFirstPaint(main));
+        // The reminders page's list is made at the end of the first paint's work, after the tray icon's window.
+        for (const wchar_t* view : {L"ListView_Em", L"ListView_Sob"})
+            EXPECT_TRUE(WaitUntil([&] { return ListCount(app_->Ctl(view)) == 1; }, 5000))
+                << Narrow(view) << ": " << ListCount(app_->Ctl(view));
+        EXPECT_EQ(WaitBox(L"Внимание", 2000), nullptr);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz")), bytes);
+        app_->Kill();
+    }
+
+    const struct {
+        uint8_t lang;
+        const wchar_t* name;
+        const wchar_t* caption;
+        const wchar_t* inUse;
+        const wchar_t* notSaved;
+        const wchar_t* kept;
+    } cases[] = {
+        {0, L"ru", L"Внимание", L"Файл настроек Posl.vkz занят другой программой, и прочитать его не удалось.",
+         L"файл занят другой программой.", L"Файл настроек Posl.vkz был занят при запуске и не был прочитан."},
+        {2, L"uk", L"Увага", L"Файл налаштувань Posl.vkz зайнятий іншою програмою, і прочитати його не вдалося.",
+         L"файл зайнятий іншою програмою.",
+         L"Файл налаштувань Posl.vkz був зайнятий під час запуску і не був прочитаний."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        app_ = std::make_unique<TNotifierProcess>(std::wstring(L"SettingsHeldThroughout-") + c.name);
+        app_->WriteFile(L"yazik.txt", std::string(1, static_cast<char>(c.lang)));
+        const std::string bytes = writeSettings(c.lang);
+        HANDLE held = holdSettings();
+        HWND main = StartAndWaitMain();
+        ASSERT_NE(main, nullptr);
+        HWND box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.inUse), std::wstring::npos) << Narrow(BoxText(box));
+        Shot(box, std::wstring(L"settings-in-use-") + c.name);
+        CloseBox(box);
+        EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Em")), 0);
+
+        Click(L"Button_Prim");
+        box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.notSaved), std::wstring::npos) << Narrow(BoxText(box));
+        CloseBox(box);
+        CloseHandle(held);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz")), bytes);
+        EXPECT_EQ(GetFileAttributesW(app_->File(L"Posl.vkz.bad").c_str()), INVALID_FILE_ATTRIBUTES);
+
+        Click(L"Button_Prim");
+        box = WaitBox(c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText(box).find(c.kept), std::wstring::npos) << Narrow(BoxText(box));
+        EXPECT_NE(BoxText(box).find(L"Posl.vkz.bad"), std::wstring::npos) << Narrow(BoxText(box));
+        Shot(box, std::wstring(L"settings-in-use-kept-") + c.name);
+        CloseBox(box);
+        EXPECT_EQ(ReadBytes(app_->File(L"Posl.vkz.bad")), bytes);
+        TSettings read;
+        TNotifierLists lists;
+        std::wstring id;
+        EXPECT_TRUE(LoadSettings(app_->Folder(), read, lists, id));
+        EXPECT_TRUE(lists.Accounts.empty());
+        app_->Kill();
+    }
 }
 
 // A language file over the read cap gets the line warning a small bad one gets; the warning's caption is never the
@@ -1277,6 +1538,71 @@ TEST_F(MainWindowSharedTest, TabFollowsTheReadingOrderOfEachPage) {
                     Narrow(i < expected.size() ? expected[i] : L"-");
         EXPECT_EQ(seen, expected) << "page " << page << ", seen / expected:" << walk;
     }
+}
+
+// Ctrl+Tab turns the settings pages as a click on the next tab does (the window takes the page's size), from the
+// last round to the first, and Ctrl+Shift+Tab back; from a field the focus goes to the first field of the page
+// turned to. From the letters list beside the pages they turn as well.
+TEST_F(MainWindowSharedTest, CtrlTabTurnsThePagesRoundAndBack) {
+    HWND main = main_;
+    HWND tabs = app_->Ctl(L"PageControl");
+    const wchar_t* const sheets[] = {L"TabSheet_NOsn", L"TabSheet_Budilnik", L"TabSheet_NNP"};
+    // The window's size on each page as a click on its tab leaves it, and the fields of the first two.
+    SIZE clicked[3] = {};
+    std::vector<std::vector<std::wstring>> stops(3);
+    for (int page : {1, 2, 0}) {
+        ASSERT_TRUE(app_->ShowPage(page));
+        clicked[page] = WindowSize(main);
+        TabStops(*app_, sheets[page], stops[static_cast<size_t>(page)]);
+    }
+    ASSERT_FALSE(stops[0].empty());
+    ASSERT_FALSE(stops[1].empty());
+    RECT r{};
+    GetWindowRect(app_->Ctl(stops[0][0]), &r);
+    ClickAt(r.left + 6, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == stops[0][0]; }, 3000)) << Narrow(FocusedName(main));
+    struct Step {
+        bool shift;
+        int page;
+        const wchar_t* focus;  // the control holding the focus after the turn, empty: not checked
+    } steps[] = {
+        {false, 1, stops[1][0].c_str()},  // from the first field of the mail page to the reminders page's first
+        {false, 2, nullptr},              // the products page has no field: the focus stays in the window
+        {false, 0, nullptr},
+        {true, 2, nullptr},
+        {true, 1, nullptr},
+        {true, 0, nullptr},
+    };
+    for (const Step& step : steps) {
+        trelm_test::PressKeys(step.shift ? std::initializer_list<WORD>{VK_CONTROL, VK_SHIFT, VK_TAB}
+                                         : std::initializer_list<WORD>{VK_CONTROL, VK_TAB});
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == step.page &&
+                       IsWindowVisible(app_->Ctl(sheets[step.page])) && Served(main);
+            },
+            5000))
+            << (step.shift ? "Ctrl+Shift+Tab" : "Ctrl+Tab") << " to page " << step.page << ", at "
+            << SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        const SIZE size = WindowSize(main);
+        EXPECT_EQ(size.cx, clicked[step.page].cx) << "page " << step.page;
+        EXPECT_EQ(size.cy, clicked[step.page].cy) << "page " << step.page;
+        if (step.focus) {
+            EXPECT_EQ(FocusedName(main), step.focus) << "page " << step.page;
+        }
+    }
+    // The letters list lies beside the pages (shown with the products page while no letter came): Ctrl+Tab there
+    // turns the window's only page control.
+    ASSERT_TRUE(app_->ShowPage(2));
+    HWND letters = app_->Ctl(L"ListView_Pism");
+    ASSERT_TRUE(IsWindowVisible(letters));
+    GetWindowRect(letters, &r);
+    ClickAt((r.left + r.right) / 2, r.bottom - 30);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == L"ListView_Pism"; }, 3000)) << Narrow(FocusedName(main));
+    trelm_test::PressKeys({VK_CONTROL, VK_TAB});
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0 && Served(main); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(app_->Ctl(sheets[0])));
+    SetCursorPos(5, 5);
 }
 
 // The mail page's options are tab stops in the page's reading order, and Space toggles the option that has the
@@ -2247,7 +2573,7 @@ TEST_F(MainWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         app_->WriteFile(L"yazik.txt", std::string(1, static_cast<char>(c.lang)));
 
         // The start password dialog: the table's (or the file's) caption and label, the buttons in the language.
-        ASSERT_TRUE(app_->Start());
+        ASSERT_TRUE(app_->Start()) << app_->LastError();
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (dialog = app_->VisibleTopByText(line(87))) != nullptr; }, kStart));
         TWindowlessControl label;
@@ -2355,7 +2681,7 @@ TEST_F(MainWindowTest, ContactSheetsOfEveryFamilyAndLanguage) {
             s.SkinIndex = static_cast<uint8_t>(skin);
             s.LangIndex = static_cast<uint8_t>(lang);
             WriteLockedSettings(s);
-            ASSERT_TRUE(app_->Start());
+            ASSERT_TRUE(app_->Start()) << app_->LastError();
             HWND dialog = nullptr;
             ASSERT_TRUE(WaitUntil(
                 [&] {

@@ -2,6 +2,7 @@
 #include "NotifierDriver.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 
 #include "base/Files.h"
+#include "base/Utf.h"
 #include "classlib/OutsideControls.h"
+#include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
 #include "tests/TestInput.h"
 #include "classlib/ScreenGrab.h"
@@ -57,11 +60,63 @@ std::wstring WindowText(HWND wnd) {
     return std::wstring(text, static_cast<size_t>(n));
 }
 
+namespace {
+
+// "error n (the system's words)".
+std::string ErrorText(DWORD error) {
+    return "error " + std::to_string(error) + " (" + WideToUtf8(SysErrorMessage(error)) + ")";
+}
+
+// The processes whose program is the file exe (compared without regard to case).
+std::vector<DWORD> ProcessesOf(const std::wstring& exe) {
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId() || _wcsicmp(entry.szExeFile, L"TrelmMail.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t image[MAX_PATH * 2] = {};
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) && _wcsicmp(image, exe.c_str()) == 0)
+            found.push_back(entry.th32ProcessID);
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+}  // namespace
+
 TNotifierProcess::TNotifierProcess(const std::wstring& testName) {
     folder_ = ProgramFolder() + L"..\\test-data\\mainwindow\\" + testName;
     SHCreateDirectoryExW(nullptr, folder_.c_str(), nullptr);
-    for (const wchar_t* stale : {L"Posl.vkz", L"yazik.txt", L"bad.lng"})
-        DeleteFileW(File(stale).c_str());
+    // Wine's full path of the folder, as a process's image name gives it.
+    wchar_t full[MAX_PATH * 2] = {};
+    if (GetFullPathNameW(folder_.c_str(), MAX_PATH * 2, full, nullptr))
+        folder_ = full;
+    // An instance an earlier test or run started here, killed or closed but not yet gone (a loaded machine takes its
+    // time): its program and libraries stay held until it has ended.
+    for (DWORD pid : ProcessesOf(File(L"TrelmMail.exe"))) {
+        HANDLE earlier = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        if (!earlier)
+            continue;
+        if (WaitForSingleObject(earlier, 30000) == WAIT_TIMEOUT)
+            lastError_ += "an earlier TrelmMail.exe (pid " + std::to_string(pid) + ") still runs from " +
+                          WideToUtf8(folder_) + "; ";
+        CloseHandle(earlier);
+    }
+    // What an earlier run left, also when it stopped half-way: a read-only file or a folder in the file's place.
+    for (const wchar_t* stale : {L"Posl.vkz", L"yazik.txt", L"bad.lng"}) {
+        SetFileAttributesW(File(stale).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(File(stale).c_str()))
+            RemoveDirectoryW(File(stale).c_str());
+    }
     // The copies an earlier run kept of damaged settings files (Posl.vkz.bad, Posl.vkz.bad2 ...).
     WIN32_FIND_DATAW found{};
     HANDLE kept = FindFirstFileW(File(L"Posl.vkz.bad*").c_str(), &found);
@@ -71,10 +126,29 @@ TNotifierProcess::TNotifierProcess(const std::wstring& testName) {
         while (FindNextFileW(kept, &found));
         FindClose(kept);
     }
+    copied_ = true;
     for (const wchar_t* file : {L"TrelmMail.exe", L"libcrypto-3-x64.dll", L"libssl-3-x64.dll", L"libcrypto-3.dll",
-                                L"libssl-3.dll", L"prishol_mail.wav", L"budilnik.wav"})
-        CopyFileW((ProgramFolder() + file).c_str(), File(file).c_str(), FALSE);
-    copied_ = CompareFiles(ProgramFolder() + L"TrelmMail.exe", File(L"TrelmMail.exe"));
+                                L"libssl-3.dll", L"prishol_mail.wav", L"budilnik.wav"}) {
+        const std::wstring from = ProgramFolder() + file;
+        if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;  // the other width's libraries
+        // A file held a moment longer (a scanner, the end of a process) is tried again for a while.
+        DWORD error = ERROR_SUCCESS;
+        bool same = false;
+        for (int attempt = 0; attempt < 50 && !same; ++attempt) {
+            if (attempt > 0)
+                Sleep(200);
+            if (!CopyFileW(from.c_str(), File(file).c_str(), FALSE))
+                error = GetLastError();
+            same = CompareFiles(from, File(file));
+        }
+        if (!same) {
+            copied_ = false;
+            lastError_ += "copying " + WideToUtf8(file) + " into " + WideToUtf8(folder_) +
+                          " failed: " + (error == ERROR_SUCCESS ? std::string("the copy differs") : ErrorText(error)) +
+                          "; ";
+        }
+    }
 }
 
 bool CompareFiles(const std::wstring& a, const std::wstring& b) {
@@ -98,7 +172,7 @@ void TNotifierProcess::WriteFile(const std::wstring& name, const std::string& by
 bool TNotifierProcess::Start(const std::wstring& makerHost, bool waitIdle) {
     // A copy left locked by a program that did not end would run an old build.
     if (!copied_)
-        return false;
+        return false;  // lastError_ says which file
     SetEnvironmentVariableW(L"TRELM_MAKER_HOST", makerHost.c_str());
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -106,9 +180,13 @@ bool TNotifierProcess::Start(const std::wstring& makerHost, bool waitIdle) {
     std::wstring command = L"\"" + File(L"TrelmMail.exe") + L"\"";
     const BOOL ok =
         CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi);
+    const DWORD error = GetLastError();
     SetEnvironmentVariableW(L"TRELM_MAKER_HOST", nullptr);
-    if (!ok)
+    if (!ok) {
+        lastError_ = "CreateProcessW of " + WideToUtf8(File(L"TrelmMail.exe")) + " failed: " + ErrorText(error);
         return false;
+    }
+    lastError_.clear();
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
@@ -137,7 +215,8 @@ void TNotifierProcess::Kill() {
         return;
     if (Running()) {
         TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 5000);
+        // Its files stay held until it has ended (a loaded machine takes its time).
+        WaitForSingleObject(process_, 30000);
     }
     CloseHandle(process_);
     process_ = nullptr;
@@ -192,6 +271,16 @@ HWND TNotifierProcess::TopByName(const std::wstring& name) const {
 HWND TNotifierProcess::VisibleTopByText(const std::wstring& text) const {
     for (HWND wnd : TopWindows()) {
         if (IsWindowVisible(wnd) && WindowText(wnd) == text)
+            return wnd;
+    }
+    return nullptr;
+}
+
+HWND TNotifierProcess::VisibleTopOfClass(const std::wstring& className) const {
+    for (HWND wnd : TopWindows()) {
+        wchar_t cls[64] = {};
+        GetClassNameW(wnd, cls, 64);
+        if (IsWindowVisible(wnd) && className == cls)
             return wnd;
     }
     return nullptr;
@@ -437,6 +526,8 @@ void PostClick(HWND button) {
 
 namespace {
 
+constexpr std::uint32_t kSheetBackground = 0xFFD8D8D8u;
+
 // The window's screen rectangle; its size into w and h.
 RECT SizedScreenRect(HWND wnd, int& w, int& h) {
     RECT r{};
@@ -484,8 +575,19 @@ void Shot(HWND wnd, const std::wstring& name) {
 TSheetTile SheetTile(HWND wnd, const std::wstring& label) {
     TSheetTile tile;
     tile.Label = label;
-    if (wnd)
-        tile.Pixels = SettledPixels(wnd, tile.Width, tile.Height);
+    if (!wnd)
+        return tile;
+    tile.Pixels = SettledPixels(wnd, tile.Width, tile.Height);
+    // Outside a shaped window's region the screen shows whatever lies under it at that moment: the sheet's own
+    // background there, so that two runs give the same sheet.
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(wnd, shape);
+    if (kind == SIMPLEREGION || kind == COMPLEXREGION)
+        for (int y = 0; y < tile.Height; ++y)
+            for (int x = 0; x < tile.Width; ++x)
+                if (!PtInRegion(shape, x, y))
+                    tile.Pixels[static_cast<size_t>(y) * tile.Width + x] = kSheetBackground;
+    DeleteObject(shape);
     return tile;
 }
 
@@ -528,7 +630,7 @@ void ShotSheet(const std::vector<TSheetTile>& tiles,
     }
     HGDIOBJ oldBitmap = SelectObject(dc, dib);
     auto* px = static_cast<std::uint32_t*>(bits);
-    std::fill(px, px + static_cast<size_t>(width) * height, 0xFFD8D8D8u);
+    std::fill(px, px + static_cast<size_t>(width) * height, kSheetBackground);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TSheetTile& t = tiles[i];
         for (int ty = 0; ty < t.Height; ++ty)

@@ -43,7 +43,8 @@ struct TWindowlessControl {
 class TNotifierProcess {
   public:
     // A fresh program folder named after the test under the build's test data, with the program, its libraries
-    // and sounds.
+    // and sounds. A program an earlier run started from that folder is waited for first: its files are held until
+    // it has ended, and a copy over them would fail.
     explicit TNotifierProcess(const std::wstring& testName);
     ~TNotifierProcess();
     const std::wstring& Folder() const { return folder_; }
@@ -51,8 +52,11 @@ class TNotifierProcess {
     void WriteFile(const std::wstring& name, const std::string& bytes) const;
 
     // Starts the program with the folder as working folder; makerHost (host:port) for the server list. Returns once
-    // the program waits for input the first time, or at once without waitIdle (to watch its start).
+    // the program waits for input the first time, or at once without waitIdle (to watch its start). False when the
+    // program could not be copied into the folder or started: LastError() then says which and why.
     bool Start(const std::wstring& makerHost = L"127.0.0.1:9", bool waitIdle = true);
+    // What went wrong in the folder's preparation or the last Start (UTF-8, for a test's failure message).
+    const std::string& LastError() const { return lastError_; }
     bool Running() const;
     // Waits for the process to end; true when it did.
     bool WaitExit(DWORD ms);
@@ -67,6 +71,8 @@ class TNotifierProcess {
     HWND TopByName(const std::wstring& name) const;
     // A visible top-level window of the process with this window text.
     HWND VisibleTopByText(const std::wstring& text) const;
+    // A visible top-level window of the process of that window class (nullptr when none).
+    HWND VisibleTopOfClass(const std::wstring& className) const;
     HWND MainWindow() const { return TopByName(L"AAForm1"); }
     // The child of top (any depth) with that TrelmName.
     static HWND Child(HWND top, const std::wstring& name);
@@ -108,6 +114,7 @@ class TNotifierProcess {
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
     bool copied_ = false;
+    std::string lastError_;
 };
 
 bool CompareFiles(const std::wstring& a, const std::wstring& b);

@@ -169,6 +169,18 @@ TEST(Reminders, DatedReminderFiresAndIsDeleted) {
     EXPECT_EQ(world.host.saves, 2);
 }
 
+// A name is shown as typed: angle brackets in it open no tag that would swallow the rest of it.
+TEST(Reminders, PopupShowsTheNameAsTyped) {
+    TNotifyWorld world;
+    world.settings.ZaSkolkPredupr = 0;
+    AddDated(world, L"Отчёт <b>срочно</b> <i", kMonday, 14, 30);
+    RunTicks(world, At(kMonday, 14, 30, 0), At(kMonday, 14, 30, 1));
+    ASSERT_EQ(world.host.alerts.size(), 1u);
+    EXPECT_EQ(world.host.alerts[0], HtmlCenter(HtmlBold(L"02.03.2026 14:30:00")) + L"<br><br>" +
+                                        HtmlCenter(HtmlBold(L"Отчёт &lt;b&gt;срочно&lt;/b&gt; &lt;i")));
+    EXPECT_EQ(world.lists.FiredEvents[0]->Name, L"Отчёт <b>срочно</b> <i");
+}
+
 TEST(Reminders, DatedReminderKeptFiresOnce) {
     TNotifyWorld world;
     world.settings.UdalProshSob = false;

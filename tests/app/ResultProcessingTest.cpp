@@ -342,16 +342,18 @@ TEST(ResultProcessing, PopupSize) {
     struct Case {
         int w, h;
         bool text;
-        int width, height;
+        int width, height, maxHeight;
     };
     const Case cases[] = {
-        {1920, 1080, true, 500, 154},  {1920, 1080, false, 400, 120}, {2560, 1440, true, 640, 205},
-        {3840, 2160, false, 768, 240}, {800, 600, true, 500, 150},
+        {1920, 1080, true, 500, 154, 540},  {1920, 1080, false, 400, 120, 540}, {2560, 1440, true, 640, 205, 720},
+        {3840, 2160, false, 768, 240, 1080}, {800, 600, true, 500, 150, 300},   {1024, 768, false, 400, 120, 384},
+        {200, 150, false, 400, 120, 120},
     };
     for (const Case& c : cases) {
         const TPopupSize size = PopupSizeFor(c.w, c.h, c.text);
         EXPECT_EQ(size.Width, c.width) << c.w << "x" << c.h;
         EXPECT_EQ(size.Height, c.height) << c.w << "x" << c.h;
+        EXPECT_EQ(size.MaxHeight, c.maxHeight) << c.w << "x" << c.h;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/SettingsRecord.h"
@@ -280,12 +282,13 @@ TEST(SettingsFile, ADamagedFileThatCannotBeKeptIsReported) {
     EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad")), (Bytes{'o', 'l', 'd'}));
 }
 
-// Each way a save can fail, with the previous file in place beforehand.
+// Each way a save can fail, with the previous file in place beforehand, and why it is told.
 TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndIsReported) {
     struct TCase {
         const char* Name;
         std::function<void(TTempDir& dir, HANDLE& held)> Arrange;
         bool CompressibleRecord;
+        TSettingsFault Fault;
     };
     const TCase cases[] = {
         {"file opened without sharing",
@@ -293,13 +296,20 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndIsReported) {
              held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
              ASSERT_NE(held, INVALID_HANDLE_VALUE);
          },
-         true},
+         true, TSettingsFault::InUse},
+        {"file opened sharing reads and writes but not its deletion",
+         [](TTempDir& dir, HANDLE& held) {
+             held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         true, TSettingsFault::InUse},
         {"read-only file",
          [](TTempDir& dir, HANDLE&) {
              ASSERT_TRUE(SetFileAttributesW(dir.File(L"Posl.vkz").c_str(), FILE_ATTRIBUTE_READONLY));
          },
-         true},
-        {"record the compressor cannot shrink", [](TTempDir&, HANDLE&) {}, false},
+         true, TSettingsFault::ReadOnly},
+        {"record the compressor cannot shrink", [](TTempDir&, HANDLE&) {}, false, TSettingsFault::Other},
     };
     for (const TCase& c : cases) {
         TTempDir dir;
@@ -329,6 +339,7 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndIsReported) {
             thrown = true;
             EXPECT_NE(e.Message().find(L"Posl.vkz"), std::wstring::npos) << c.Name;
             EXPECT_NE(std::string(e.what()).find("Posl.vkz"), std::string::npos) << c.Name;
+            EXPECT_EQ(e.Fault(), c.Fault) << c.Name << ": " << e.what();
         }
         if (held != INVALID_HANDLE_VALUE) {
             CloseHandle(held);
@@ -337,6 +348,102 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndIsReported) {
         EXPECT_TRUE(thrown) << c.Name;
         EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz")), before) << c.Name;
         EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"}) << c.Name;  // the temporary file is gone
+    }
+}
+
+// A folder in the file's place is told as such and stays; so is a file held while its damaged copy is to be kept.
+TEST(SettingsFile, AFolderInThePlaceOfTheFileAndAHeldFileToKeepAreToldAsSuch) {
+    TTempDir dir;
+    ASSERT_TRUE(CreateDirectoryW(dir.File(L"Posl.vkz").c_str(), nullptr));
+    TState s;
+    Fill(s);
+    try {
+        SaveSettings(dir.Path(), s.Settings, s.Lists, s.IdKomp);
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const TSettingsSaveError& e) {
+        EXPECT_EQ(e.Fault(), TSettingsFault::Folder) << e.what();
+    }
+    EXPECT_NE(GetFileAttributesW(dir.File(L"Posl.vkz").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"});
+
+    TTempDir other;
+    ASSERT_TRUE(WriteFileBytes(other.File(L"Posl.vkz"), Bytes{'o', 'l', 'd'}));
+    HANDLE held = CreateFileW(other.File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        KeepDamagedSettings(other.Path());
+        ADD_FAILURE() << "kept a copy of a file nobody could read";
+    } catch (const TSettingsSaveError& e) {
+        EXPECT_EQ(e.Fault(), TSettingsFault::InUse) << e.what();
+    }
+    CloseHandle(held);
+    EXPECT_EQ(other.Names(), std::vector<std::wstring>{L"Posl.vkz"});
+}
+
+// A load tells a file another program holds from a missing and a damaged one, waits for it a while, and takes it
+// when it is let go within the wait.
+TEST(SettingsFile, ALoadWaitsForAHeldFileAndTellsItFromAMissingOrDamagedOne) {
+    Bytes record, image;
+    FilledImage(&record, &image);
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::wstring& path)> Make;
+        DWORD HoldMs;     // the file is held for this long (INFINITE: throughout)
+        DWORD ShareMode;  // what the holder shares
+        TSettingsLoad Expected;
+    };
+    const auto holding = [](const Bytes& bytes) {
+        return [bytes](const std::wstring& p) { ASSERT_TRUE(WriteFileBytes(p, bytes)); };
+    };
+    const TCase cases[] = {
+        {"missing", [](const std::wstring&) {}, 0, 0, TSettingsLoad::Missing},
+        {"empty", holding({}), 0, 0, TSettingsLoad::Missing},
+        {"damaged", holding(Bytes(image.begin(), image.begin() + image.size() / 2)), 0, 0, TSettingsLoad::Refused},
+        {"whole", holding(image), 0, 0, TSettingsLoad::Loaded},
+        {"held throughout", holding(image), INFINITE, 0, TSettingsLoad::InUse},
+        {"read by another that shares reading", holding(image), INFINITE, FILE_SHARE_READ, TSettingsLoad::Loaded},
+        {"let go after 400 ms", holding(image), 400, 0, TSettingsLoad::Loaded},
+    };
+    constexpr unsigned kWaitMs = 3000;
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        c.Make(dir.File(L"Posl.vkz"));
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.HoldMs != 0) {
+            held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, c.ShareMode, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.Name;
+        }
+        std::thread release;
+        if (c.HoldMs != 0 && c.HoldMs != INFINITE)
+            release = std::thread([&] {
+                Sleep(c.HoldMs);
+                CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+            });
+        TSettings settings;
+        TNotifierLists lists;
+        std::wstring idKompFile;
+        MarkUntouched(settings, lists, idKompFile);
+        const ULONGLONG began = GetTickCount64();
+        const TSettingsLoad load = LoadSettingsFile(dir.Path(), settings, lists, idKompFile, kWaitMs);
+        const ULONGLONG took = GetTickCount64() - began;
+        if (release.joinable())
+            release.join();
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        EXPECT_EQ(load, c.Expected) << c.Name;
+        if (load == TSettingsLoad::Loaded) {
+            EXPECT_EQ(BuildSettingsRecord(settings, idKompFile, lists.ImapServers, lists.Accounts, lists.Events),
+                      record)
+                << c.Name;
+        } else {
+            EXPECT_TRUE(IsUntouched(settings, lists, idKompFile)) << c.Name;
+        }
+        if (c.Expected == TSettingsLoad::InUse) {
+            EXPECT_GE(took, kWaitMs) << c.Name << ": gave up before the wait was over";
+        } else if (c.HoldMs == 0 || c.ShareMode != 0) {
+            EXPECT_LT(took, kWaitMs) << c.Name << ": waited although nothing kept it from reading the file";
+        }
     }
 }
 

@@ -6,7 +6,7 @@ trelm_add_gtest(app_editors_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/EditorsTest.
 if(NOT TARGET app_mainform OR NOT TARGET netlib_testsupport)
     return()
 endif()
-trelm_add_gtest(app_mainwindow_tests DISPLAY SECONDS 130 TIMEOUT 900
+trelm_add_gtest(app_mainwindow_tests DISPLAY SECONDS 190 TIMEOUT 900
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp ${CMAKE_SOURCE_DIR}/app/MainFormLayout.cpp
     LIBS notifier_testsupport app_settingsfile app_lang app_autostart app_weblinks identity netlib_testsupport classlib)
 add_dependencies(app_mainwindow_tests TrelmMail app_files)
@@ -20,4 +20,18 @@ if(TARGET app_resources)
     if(TARGET skinset)
         add_dependencies(app_mainform_tests skinset)
     endif()
+endif()
+# Reminder popups and the fired list on screens of other sizes: each run has a display of its own (popup-screens.sh).
+if(TARGET app_notify)
+    add_executable(app_popup_tests ${CMAKE_CURRENT_LIST_DIR}/PopupScreenTest.cpp)
+    target_link_libraries(app_popup_tests PRIVATE notifier_testsupport app_settingsfile app_notify identity classlib
+        gtest_main gtest)
+    target_include_directories(app_popup_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/app)
+    target_compile_options(app_popup_tests PRIVATE ${TRELM_TEST_CODE_OPTIONS})
+    add_dependencies(app_popup_tests TrelmMail app_files)
+    add_test(NAME app_popup_screens COMMAND ${CMAKE_CURRENT_LIST_DIR}/popup-screens.sh ${CMAKE_BINARY_DIR}
+        $<TARGET_FILE:app_popup_tests> 1024x768 1920x1080 -- --gtest_color=no)
+    # On displays of its own, beside the lanes; started early, as the lanes' long tests are.
+    set_tests_properties(app_popup_screens PROPERTIES TIMEOUT 600 COST 1100
+        WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endif()

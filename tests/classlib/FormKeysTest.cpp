@@ -1,12 +1,14 @@
-// Keyboard routing of the message loop: dialog keys (Enter, Esc, Tab), short cuts and KeyPreview.
+// Keyboard routing of the message loop: dialog keys (Enter, Esc, Tab, Ctrl+Tab for pages), short cuts and KeyPreview.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "classlib/ComCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/Menus.h"
 #include "classlib/StdCtrls.h"
+#include "tests/TestInput.h"
 #include "tests/classlib/WindowTestUtil.h"
 
 namespace {
@@ -201,6 +203,148 @@ TEST(FormKeys, KeyPreviewLetsTheFormSeeKeysFirst) {
     KeyForm::Key('A');
     KeyForm::Key('Q');
     EXPECT_EQ(log, (std::vector<std::string>{"form", "box", "form"}));
+}
+
+// Ctrl+Tab (Ctrl+Shift+Tab with shift) as real keys: the pages read the keyboard's state.
+void CtrlTab(bool shift) {
+    if (shift)
+        trelm_test::PressKeys({VK_CONTROL, VK_SHIFT, VK_TAB});
+    else
+        trelm_test::PressKeys({VK_CONTROL, VK_TAB});
+    Pump(60);
+}
+
+// A page control of four pages beside a box of the form; the third page's tab is hidden, the last page holds
+// nothing that takes the focus.
+struct PagesForm {
+    std::unique_ptr<TForm> form{new TForm(nullptr)};
+    FocusBox* outside;
+    TPageControl* pages;
+    std::vector<TTabSheet*> sheets;
+    std::vector<FocusBox*> boxes;  // one on each of the first three pages
+    std::vector<std::string> log;
+
+    explicit PagesForm(TWinControl* parent = nullptr) {
+        PlaceForm(form.get(), 40, 300, 420, 260);
+        outside = new FocusBox(form.get());
+        outside->SetParent(form.get());
+        outside->SetBounds(5, 5, 40, 20);
+        pages = AddPages(parent ? parent : form.get(), L"");
+        form->Show();
+        PumpUntil([this] { return GetActiveWindow() == form->Handle(); });
+    }
+    TPageControl* AddPages(TWinControl* parent, const std::wstring& prefix) {
+        auto* pc = new TPageControl(form.get());
+        pc->SetParent(parent);
+        pc->SetBounds(5, 30, 400, 200);
+        for (int i = 0; i < 4; ++i) {
+            auto* sheet = new TTabSheet(form.get());
+            sheet->SetCaption(prefix + std::to_wstring(i));
+            sheet->SetPageControl(pc);
+            if (i < 3) {
+                auto* box = new FocusBox(form.get());
+                box->SetParent(sheet);
+                box->SetBounds(10, 10, 40, 20);
+                if (pc->PageCount() == 1 || prefix.empty())
+                    boxes.push_back(box);
+            }
+            if (prefix.empty())
+                sheets.push_back(sheet);
+        }
+        pc->Pages(2)->SetTabVisible(false);
+        pc->OnChanging = [this, pc](TObject*, bool& allow) {
+            log.push_back("changing " + Narrow(pc->ActivePage()->Caption()));
+            allow = allowChange;
+        };
+        pc->OnChange = [this, pc](TObject*) { log.push_back("change " + Narrow(pc->ActivePage()->Caption())); };
+        return pc;
+    }
+    static std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+    bool Focus(TWinControl* c) {
+        c->SetFocus();
+        return PumpUntil([c] { return GetFocus() == c->Handle(); });
+    }
+    bool allowChange = true;
+};
+
+// Ctrl+Tab turns to the next page whose tab is shown, round from the last to the first, Ctrl+Shift+Tab back, each
+// turn asked and told as a click on the tab is; a focus on the page left moves to the new page's first tab stop (to
+// the page control when it has none); a refused turn stays; Tab alone still walks the controls.
+TEST(FormKeys, CtrlTabTurnsThePagesSkippingHiddenTabsAndWrapping) {
+    PagesForm f;
+    ASSERT_TRUE(f.Focus(f.boxes[0]));
+    struct Step {
+        bool shift;
+        int page;               // the active page after the keys
+        const char* focus;      // "box" (that page's box), "pages"
+        std::vector<std::string> log;
+    } steps[] = {
+        {false, 1, "box", {"changing 0", "change 1"}},
+        {false, 3, "pages", {"changing 1", "change 3"}},  // the hidden third tab passed over
+        {false, 0, "pages", {"changing 3", "change 0"}},  // round to the first; the focus stays on the tabs
+        {true, 3, "pages", {"changing 0", "change 3"}},   // and back round to the last
+        {true, 1, "pages", {"changing 3", "change 1"}},
+    };
+    for (const Step& step : steps) {
+        f.log.clear();
+        CtrlTab(step.shift);
+        ASSERT_EQ(f.pages->ActivePageIndex(), step.page) << (step.shift ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
+        EXPECT_EQ(TabCtrl_GetCurSel(f.pages->Handle()), f.sheets[static_cast<size_t>(step.page)]->TabIndex());
+        EXPECT_TRUE(IsWindowVisible(f.sheets[static_cast<size_t>(step.page)]->Handle()));
+        const HWND focus = std::string(step.focus) == "box" ? f.boxes[static_cast<size_t>(step.page)]->Handle()
+                                                              : f.pages->Handle();
+        EXPECT_EQ(GetFocus(), focus) << "page " << step.page;
+        EXPECT_EQ(f.log, step.log) << "page " << step.page;
+    }
+    // From a box on page 1 backwards: page 0 and its box.
+    ASSERT_TRUE(f.Focus(f.boxes[1]));
+    CtrlTab(true);
+    EXPECT_EQ(f.pages->ActivePageIndex(), 0);
+    EXPECT_EQ(GetFocus(), f.boxes[0]->Handle());
+    // Refused: the page and the focus stay.
+    f.allowChange = false;
+    f.log.clear();
+    CtrlTab(false);
+    EXPECT_EQ(f.pages->ActivePageIndex(), 0);
+    EXPECT_EQ(GetFocus(), f.boxes[0]->Handle());
+    EXPECT_EQ(f.log, (std::vector<std::string>{"changing 0"}));
+    // Tab alone leaves the pages as they are.
+    f.allowChange = true;
+    KeyForm::Key(VK_TAB);
+    EXPECT_EQ(f.pages->ActivePageIndex(), 0);
+    EXPECT_NE(GetFocus(), f.boxes[0]->Handle());
+}
+
+// Where the focus is decides which page control turns: the one holding it (the innermost of nested ones), else the
+// form's only one; with the focus outside two page controls, neither.
+TEST(FormKeys, CtrlTabReachesThePageControlHoldingTheFocusOrTheOnlyOne) {
+    {
+        PagesForm f;
+        ASSERT_TRUE(f.Focus(f.outside));
+        CtrlTab(false);
+        EXPECT_EQ(f.pages->ActivePageIndex(), 1) << "the only page control";
+        EXPECT_EQ(GetFocus(), f.outside->Handle());
+    }
+    {
+        PagesForm f;
+        TPageControl* inner = f.AddPages(f.sheets[0], L"inner ");
+        inner->SetBounds(60, 5, 300, 150);
+        FocusBox* innerBox = f.boxes.back();
+        ASSERT_TRUE(f.Focus(f.outside));
+        CtrlTab(false);
+        EXPECT_EQ(f.pages->ActivePageIndex(), 0) << "two page controls: neither is the form's only one";
+        EXPECT_EQ(inner->ActivePageIndex(), 0);
+        ASSERT_TRUE(f.Focus(innerBox));
+        f.log.clear();
+        CtrlTab(false);
+        EXPECT_EQ(inner->ActivePageIndex(), 1) << "the innermost page control holding the focus";
+        EXPECT_EQ(f.pages->ActivePageIndex(), 0);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"changing inner 0", "change inner 1"}));
+        ASSERT_TRUE(f.Focus(f.boxes[0]));
+        CtrlTab(false);
+        EXPECT_EQ(f.pages->ActivePageIndex(), 1) << "the outer one, its own box focused";
+        EXPECT_EQ(inner->ActivePageIndex(), 1);
+    }
 }
 
 }  // namespace

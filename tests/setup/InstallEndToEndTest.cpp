@@ -13,7 +13,7 @@
 //  - nine damaged copies of Setup.exe (a byte flipped in three slots and in the slot table, five cut lengths) each
 //    warn and write nothing; a program file locked mid-install, a full disk and a folder that cannot be written
 //    leave every file and the entry as they were; a Setup ended during the copy leaves its partial files only until
-//    the next Setup;
+//    the next Setup; a folder of the user's at the name of one of Setup's files is refused and kept as it is;
 //  - the uninstaller: while Trelm Mail runs it waits and, cancelled, keeps all; with a file in use it removes
 //    nothing; copied into another program's folder, run from an older installation or through a hard link in a
 //    folder of files named like Setup's it deletes nothing; answered Yes after a Setup ended during the copy it
@@ -194,8 +194,8 @@ std::vector<TSlot> Slots() {
         const size_t a = line.find('\t'), b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos)
             continue;
-        slots.push_back({Utf8ToWide(line.substr(0, a)), std::stoul(line.substr(a + 1, b - a - 1)),
-                         WinePathOf(line.substr(b + 1))});
+        slots.push_back(
+            {Utf8ToWide(line.substr(0, a)), std::stoul(line.substr(a + 1, b - a - 1)), WinePathOf(line.substr(b + 1))});
     }
     return slots;
 }
@@ -673,8 +673,8 @@ TEST_F(SetupInstall, TheRealPayloadInstallsRegistersLinksAndStartsTrelmMailInBel
         [&] {
             TWindowlessControl w;
             HWND c = TNotifierProcess::Child(mains[0], L"GroupBox_NastrEm");
-            group = c ? WindowText(c)
-                      : (TNotifierProcess::FindWindowless(mains[0], L"GroupBox_NastrEm", w) ? w.Text : L"");
+            group =
+                c ? WindowText(c) : (TNotifierProcess::FindWindowless(mains[0], L"GroupBox_NastrEm", w) ? w.Text : L"");
             return group == bel[15];
         },
         10000);
@@ -1058,6 +1058,54 @@ TEST_F(SetupInstall, AFolderThatCannotBeWrittenIsNeitherProposedNorTaken) {
     EXPECT_EQ(setup.Title(), L"Выбор каталога для  Trelm Mail") << "the folder page stays";
     EXPECT_EQ(Entry(), moved);
     setup.Kill();
+}
+
+// A first installation into a folder where a folder of the user's stands at the name of one of Setup's files (the
+// TLS library, then the uninstaller the shortcuts lead to), holding a file of the user's: Setup refuses before it
+// writes anything and names that folder; the folder keeps its name and its file, and there is no entry, no shortcut
+// and no temporary file.
+TEST_F(SetupInstall, AUsersFolderAtTheNameOfOneOfSetupsFilesIsRefusedAndKeptAsItIs) {
+    const std::wstring apps = L"C:\\Мои программы";
+    const std::wstring target = apps + L"\\Trelm Mail";
+    CreateDirectoryW(apps.c_str(), nullptr);
+    CreateDirectoryW(target.c_str(), nullptr);
+    ASSERT_TRUE(Exists(target));
+    const TEntryGuard entry;
+    RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+    const TProgramFilesGuard programFiles(apps);
+    const std::wstring menu = SpecialFolder(CSIDL_PROGRAMS);
+    const std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
+    const auto menuBefore = FolderState(menu), menuFolderBefore = FolderState(menu + L"\\Trelm Mail");
+    const auto desktopBefore = FolderState(desktop);
+    const std::vector<TSlot> slots = Slots();
+    ASSERT_EQ(slots.size(), 8u);
+    int n = 0;
+    for (const std::wstring& name : {slots[6].Name, slots[1].Name}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        const std::wstring folder = target + name;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << "error " << GetLastError();
+        WriteBytes(folder + L"\\inner.txt", "the user's own notes");
+        const auto before = FolderState(target);
+        TSetupProcess setup;
+        ASSERT_TRUE(setup.Start());
+        ASSERT_TRUE(KeyWalkToCopyEnd(setup, target));
+        const std::wstring text =
+            ExpectWarningNaming(setup, folder, L"setup-e2e-folder-at-file-name-" + std::to_wstring(++n));
+        EXPECT_NE(text.find(L"каталог"), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_NE(text.find(L"Ничего не установлено."), std::wstring::npos) << WideToUtf8(text);
+        ExpectConfirmationAgain(setup);
+        EXPECT_EQ(setup.Top(L"Внимание"), nullptr) << "one warning";
+        setup.Kill();
+        EXPECT_TRUE(FolderState(target) == before) << "the folder keeps its name: " << Names(FolderState(target));
+        EXPECT_EQ(FolderState(folder), (std::map<std::wstring, std::string>{{L"inner.txt", "the user's own notes"}}));
+        EXPECT_EQ(RegString(L"UninstallString"), L"<none>") << "no entry";
+        EXPECT_TRUE(FolderState(menu) == menuBefore) << Names(FolderState(menu));
+        EXPECT_TRUE(FolderState(menu + L"\\Trelm Mail") == menuFolderBefore);
+        EXPECT_TRUE(FolderState(desktop) == desktopBefore) << Names(FolderState(desktop));
+        DeleteFileW((folder + L"\\inner.txt").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    EXPECT_TRUE(FolderState(target).empty()) << Names(FolderState(target));
 }
 
 TEST_F(SetupInstall, TheUninstallerWaitsWhileTrelmMailRunsAndCancelledKeepsEverything) {

@@ -155,7 +155,7 @@ TEST(WizardLogic, FreeSpaceLine) {
 
 TEST(WizardLogic, DriveOfAPath) {
     EXPECT_EQ(DriveOf(L"C:\\Program Files"), L"C:");
-    EXPECT_EQ(DriveOf(L"z:\\"), L"z:");
+    EXPECT_EQ(DriveOf(L"z:\\"), L"Z:") << "as the system names drives";
     EXPECT_EQ(DriveOf(L"\\\\server\\share\\apps"), L"\\\\server\\share");
     EXPECT_EQ(DriveOf(L"\\\\server\\share"), L"\\\\server\\share");
     for (const wchar_t* none : {L"", L"relative", L"\\\\", L"\\\\server", L"\\\\\\share", L"\\\\server\\\\x"})

@@ -287,18 +287,36 @@ int DialogGallery(const std::wstring& file) {
 
 namespace {
 
+// Every name of the page carries the same time (10:30 on 14 May 2024), so that two runs show the same dates.
+void SetSampleTime(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    SYSTEMTIME local{2024, 5, 2, 14, 10, 30, 0, 0};
+    SYSTEMTIME utc{};
+    FILETIME t{};
+    if (TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) && SystemTimeToFileTime(&utc, &t))
+        SetFileTime(h, &t, &t, &t);
+    CloseHandle(h);
+}
+
 // A folder of long Cyrillic names for the open dialogs' page (made again on every run).
 std::wstring OpenGalleryFolder() {
     wchar_t base[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, base);
     const std::wstring dir = std::wstring(base) + L"trelm-gallery-views";
     CreateDirectoryW(dir.c_str(), nullptr);
-    for (const wchar_t* d : {L"Мелодии для будильника и напоминаний", L"Языки"})
+    for (const wchar_t* d : {L"Мелодии для будильника и напоминаний", L"Языки"}) {
         CreateDirectoryW((dir + L"\\" + d).c_str(), nullptr);
+        SetSampleTime(dir + L"\\" + d);
+    }
     for (const wchar_t* f : {L"Звонок.wav", L"Будильник и напоминание о встрече.wav",
                              L"Очень длинное имя файла со звуком нового письма.wav", L"Новое письмо.wav",
-                             L"Русский.lng", L"Беларуская мова.lng", L"Заметки о настройке программы.txt"})
+                             L"Русский.lng", L"Беларуская мова.lng", L"Заметки о настройке программы.txt"}) {
         std::ofstream((dir + L"\\" + f).c_str(), std::ios::binary) << "RIFF";
+        SetSampleTime(dir + L"\\" + f);
+    }
     return dir;
 }
 

@@ -1357,6 +1357,15 @@ std::wstring ShellGalleryFolder() {
     return dir;
 }
 
+// A view lists its folder in portions from the message loop and its rows' icons follow from a worker: the page is
+// drawn once the list is complete and nothing is left in the queue, so that two runs draw the same page.
+void WaitListed(TbsCustomShellListView* View) {
+    const DWORD start = GetTickCount();
+    while (View->Listing() && GetTickCount() - start < 10000)
+        PumpFor(10);
+    PumpFor(100);
+}
+
 // The height a list of the folder needs in a style at a width (at least MinH): a view cut inside a row of items
 // hides what that row holds.
 int FittedListHeight(TWinControl* Host, const std::wstring& Folder, TViewStyle Style, int W, int MinH) {
@@ -1366,6 +1375,7 @@ int FittedListHeight(TWinControl* Host, const std::wstring& Folder, TViewStyle S
     v->SetViewStyle(Style);
     v->HandleNeeded();
     v->SetPath(Folder);
+    WaitListed(v.get());
     const DWORD size = ListView_ApproximateViewRect(v->Handle(), W, MinH, -1);
     return std::max(MinH, static_cast<int>(HIWORD(size)));
 }
@@ -1407,6 +1417,7 @@ std::vector<TGalleryItem> ShellFamily(TWinControl* Host) {
             v->HandleNeeded();
             v->SetComboBox(combo);
             v->SetPath(folder);
+            WaitListed(v);
             v->SetItemIndex(1);
             if (style == vsReport) {
                 // Room for the name and the size in the narrow cell.
@@ -1472,6 +1483,7 @@ std::vector<TGalleryItem> ShellFamily(TWinControl* Host) {
         t->SetComboBox(combo);
         t->SetPath(folder + L"\\Папка с письмами\\Входящие");
         t->SetPath(folder);
+        WaitListed(v);
         v->SetItemIndex(1);
         return t;
     };

@@ -10,6 +10,12 @@
 // while after its list was complete (when the rows on screen have their icons), and for the folder list of Setup's
 // folder page on the sub-folders, beside the sound picker on a small folder. Goal: every answer within 100 ms with
 // four other busy processes, within 50 ms on an idle machine.
+//
+// Then the same answers while the sound picker's view changes, as a user chooses from its view menu: on the folder of
+// FILES files and on the one of FILES sub-folders, small icons chosen while the list fills, then, once it is complete,
+// each view in turn (small icons, list, large icons, details, thumbnails, list), each given a while before the next.
+// Every figure stands beside its baseline: the longest answer of the main form over as long a time with no dialog at
+// work. Goal: every answer under 100 ms.
 #include "OpenDialogBench.h"
 
 #include <windows.h>
@@ -19,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,6 +34,9 @@
 #include "Gallery.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
+#include "classlib/Menus.h"
+#include "classlib/ScreenGrab.h"
+#include "classlib/WicCodec.h"
 #include "skin/dialogs/OpenDialog.h"
 #include "skin/dialogs/OpenSoundDialog.h"
 #include "skin/pickers/SkinDirectoryListBox.h"
@@ -241,16 +251,79 @@ struct TRun {
     // Performance-counter ms; Complete -1: never. Settled: the end of the look after the list was complete.
     double Start = 0, Shown = 0, Complete = -1, Settled = -1;
     std::vector<TAnswerProbe::TAnswer> Answers;
+    // The views chosen: what, and from when to the next choice (or the end of the run).
+    struct TSwitch {
+        std::string What;
+        double From = 0, To = 0;
+        double Took = 0;  // the choice itself, on the GUI thread
+    };
+    std::vector<TSwitch> Switches;
 };
 
 // How long a picker stays open once its list is complete: the rows on screen find their icons meanwhile.
 constexpr double kSettleMs = 1500;
+// How long a view chosen after the list was complete is looked at before the next one is chosen.
+constexpr double kViewLookMs = 1500;
+
+// A view of the picker's view menu.
+struct TViewChoice {
+    const char* What;
+    TMenuItem* TbsOpenDlgForm::*Item;
+};
+// Chosen while the list fills (once it holds this many rows), and the views chosen one after another once it is
+// complete.
+constexpr int kRowsBeforeSwitch = 500;
+const TViewChoice kWhileFilling = {"small icons while filling", &TbsOpenDlgForm::SmallIconMenuItem};
+const TViewChoice kAfterFilling[] = {
+    {"small icons", &TbsOpenDlgForm::SmallIconMenuItem}, {"list", &TbsOpenDlgForm::ListMenuItem},
+    {"large icons", &TbsOpenDlgForm::IconMenuItem},      {"details", &TbsOpenDlgForm::ReportMenuItem},
+    {"thumbnails", &TbsOpenDlgForm::ThumbnailsItem},     {"list again", &TbsOpenDlgForm::ListMenuItem},
+};
+
+// With TRELM_SHOTS naming a folder: the dialog window as the screen shows it, as NAME.png there (a look at each view).
+void ShotWindow(HWND Window, const std::string& Name) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir || !Window)
+        return;
+    RECT r{};
+    GetWindowRect(Window, &r);
+    const std::vector<std::uint32_t> px = GrabScreen(r);
+    std::string file = std::string(dir) + "\\" + Name + ".png";
+    for (char& c : file)
+        if (c == ' ' || c == ',')
+            c = '-';
+    std::ofstream(file.c_str(), std::ios::binary) << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
+}
 
 // One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then open a
-// while longer, then closed.
-TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstring& Folder, int Expected) {
+// while longer, then closed. With SwitchViews: a view chosen while the list fills, and each view of kAfterFilling in
+// turn once it is complete (the first kSettleMs after the list was complete stay as they are).
+TRun PickerRun(TAnswerProbe& Probe,
+               TbsSkinOpenDialog& Dialog,
+               const std::wstring& Folder,
+               int Expected,
+               bool SwitchViews = false,
+               const std::string& ShotName = std::string()) {
     Dialog.InitialDir = Folder;
+    Dialog.ListViewStyle = bsvsList;
     TRun run;
+    size_t next = 0;     // the next view of kAfterFilling
+    double nextAt = -1;  // when it is chosen (or, after the last, when the run is settled)
+    auto choose = [&](TbsOpenDlgForm* form, const TViewChoice& v) {
+        // The view looked at until now, as the user saw it.
+        if (!run.Switches.empty() && !ShotName.empty())
+            ShotWindow(form->Handle(), ShotName + "-" + run.Switches.back().What);
+        TMenuItem* item = form->*(v.Item);
+        const double now = TAnswerProbe::Now();
+        if (!run.Switches.empty())
+            run.Switches.back().To = now;
+        run.Switches.push_back({v.What, now, now});
+        if (item)
+            item->Click();
+        run.Switches.back().Took = TAnswerProbe::Now() - now;
+        // Each view is looked at for a while from when it was shown, however long the choice took.
+        nextAt = TAnswerProbe::Now() + kViewLookMs;
+    };
     TTimer poll(nullptr);
     poll.SetInterval(10);
     poll.OnTimer = [&](TObject*) {
@@ -262,13 +335,25 @@ TRun PickerRun(TAnswerProbe& Probe, TbsSkinOpenDialog& Dialog, const std::wstrin
             run.Shown = TAnswerProbe::Now();
         TbsSkinFileListView* list = form->FileListView;
         if (run.Complete < 0) {
+            if (SwitchViews && run.Switches.empty() && run.Shown > 0 && list->Listing() &&
+                list->FolderCount() >= kRowsBeforeSwitch)
+                choose(form, kWhileFilling);
             if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
                 return;
             run.Complete = TAnswerProbe::Now();
+            nextAt = run.Complete + kSettleMs;
         }
-        if (TAnswerProbe::Now() - run.Complete < kSettleMs)
+        if (TAnswerProbe::Now() < nextAt)
             return;
+        if (SwitchViews && next < std::size(kAfterFilling)) {
+            choose(form, kAfterFilling[next++]);
+            return;
+        }
+        if (!run.Switches.empty() && !ShotName.empty())
+            ShotWindow(w, ShotName + "-" + run.Switches.back().What);
         run.Settled = TAnswerProbe::Now();
+        if (!run.Switches.empty())
+            run.Switches.back().To = run.Settled;
         run.Answers = Probe.Answers();
         PostMessageW(w, WM_CLOSE, 0, 0);
     };
@@ -311,7 +396,69 @@ TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder,
     return run;
 }
 
-int AnswerBench(int Files) {
+// The longest answer of the main form over Ms with no dialog at work: what every other figure stands beside.
+double Baseline(TAnswerProbe& Probe, double Ms) {
+    const double from = TAnswerProbe::Now();
+    while (TAnswerProbe::Now() - from < Ms) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return TAnswerProbe::Longest(Probe.Answers(), from, TAnswerProbe::Now());
+}
+
+// The sound picker on a folder of Files files and one of Files sub-folders, its view changed while the list fills and
+// after it: each figure beside the baseline.
+void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std::wstring& Folders) {
+    struct TViewRun {
+        std::string What;
+        TRun Run;
+    };
+    std::vector<TViewRun> runs;
+    for (const auto& [folder, what] :
+         {std::pair{Big, std::to_string(Files) + " files"}, std::pair{Folders, std::to_string(Files) + " folders"}}) {
+        TbsSkinOpenSoundDialog dlg(nullptr);
+        dlg.Title = L"Open sound (bench)";
+        dlg.Filter = L"WAV|*.wav|All files|*.*";
+        runs.push_back({what, PickerRun(Probe, dlg, folder, Files, true, "soundpicker-" + what)});
+    }
+    // As long as the longest run, with no dialog at work.
+    double span = 0;
+    for (const TViewRun& r : runs)
+        span = std::max(span, r.Run.Settled - r.Run.Start);
+    const double base = Baseline(Probe, std::max(span, 5000.0));
+    std::printf(
+        "the main window's longest answer (ms) while the sound picker's view changes (from its view menu), beside the "
+        "baseline: the longest over %.1f s with no dialog at work: %.1f ms\n",
+        std::max(span, 5000.0) / 1000, base);
+    double worst = 0;
+    for (const TViewRun& r : runs) {
+        const TRun& x = r.Run;
+        std::printf("  sound picker, %s:\n", r.What.c_str());
+        if (x.Complete < 0 || x.Settled < 0) {
+            std::printf("    never complete\n");
+            worst = 1e9;
+            continue;
+        }
+        auto line = [&](const std::string& what, double from, double to) {
+            const double longest = TAnswerProbe::Longest(x.Answers, from, to);
+            worst = std::max(worst, longest);
+            std::printf("    %-44s %8.1f ms   (baseline %6.1f ms, ratio %5.1f)\n", what.c_str(), longest, base,
+                        longest / std::max(base, 0.001));
+        };
+        line("the dialog made (the call to the window shown)", x.Start, x.Shown);
+        line("filling (the window shown to a complete list)", x.Shown, x.Complete);
+        for (const TRun::TSwitch& v : x.Switches) {
+            line("view: " + v.What, v.From, v.To);
+            std::printf("      (the choice itself took %.1f ms)\n", v.Took);
+        }
+        line("the whole run", x.Start, x.Settled);
+        std::printf("    (complete after %.1f ms)\n", x.Complete - x.Start);
+    }
+    std::printf("  the longest answer of all: %.1f ms (baseline %.1f ms); goal: every answer under 100 ms\n", worst,
+                base);
+}
+
+int AnswerBench(int Files, bool ViewsOnly) {
     const std::wstring big = BenchFolder(Files), small = BenchFolder(10), folders = BenchSubFolders(Files);
     TForm main(nullptr);
     main.SetCaption(L"Trelm Mail (bench)");
@@ -319,6 +466,10 @@ int AnswerBench(int Files) {
     main.Show();
     PumpFor(200);
     TAnswerProbe probe(main.Handle());
+    if (ViewsOnly) {
+        ViewRows(probe, Files, big, folders);
+        return 0;
+    }
     struct TRow {
         std::string What;
         TRun Run;
@@ -362,6 +513,7 @@ int AnswerBench(int Files) {
                     TAnswerProbe::Longest(x.Answers, x.Complete, x.Settled), x.Complete - x.Start);
     }
     std::printf("  goal: every answer within 100 ms with four other busy processes, within 50 ms on an idle machine\n");
+    ViewRows(probe, Files, big, folders);
     return 0;
 }
 
@@ -391,10 +543,10 @@ int AnswerProbe(HWND Target, const std::wstring& File, const std::wstring& StopN
     return 0;
 }
 
-int OpenDialogBench(int Files, bool AnswersOnly) {
-    if (AnswersOnly) {
+int OpenDialogBench(int Files, const std::wstring& Part) {
+    if (Part == L"answers" || Part == L"views") {
         TbsShellUnit shellUnit;
-        return AnswerBench(Files);
+        return AnswerBench(Files, Part == L"views");
     }
     TbsShellUnit shellUnit;
     const std::wstring folder = BenchFolder(Files);
@@ -465,5 +617,5 @@ int OpenDialogBench(int Files, bool AnswersOnly) {
     std::printf("  dialog to its complete list:      %8.1f ms (ratio %.2f)\n", Median(full),
                 Median(full) / std::max(s, 0.001));
     std::printf("  the dialog's list read the folder %.1f times\n", reads);
-    return AnswerBench(Files);
+    return AnswerBench(Files, false);
 }

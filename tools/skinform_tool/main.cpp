@@ -12,9 +12,11 @@
 //   skinform_tool menubarhost INDEX [--quit-after MS]  a host form with a main menu bar over nested menus
 //   skinform_tool imagesmenuhost INDEX [--quit-after MS]  a host form with its images menu open
 //   skinform_tool listbench                       a long list paged through its external bar (ListBench.cpp)
-//   skinform_tool opendlgbench [FILES] [answers]  the open dialog's first list against the shell, the windows' longest
+//   skinform_tool opendlgbench [FILES] [answers|views]
+//                                                 the open dialog's first list against the shell, the windows' longest
 //                                                 answer while the pickers list FILES files and FILES folders
-//                                                 (20,000 by default; OpenDialogBench.cpp); its probe process is
+//                                                 (20,000 by default) and while the sound picker's view changes
+//                                                 (OpenDialogBench.cpp); its probe process is
 //                                                 "skinform_tool answerprobe HWND FILE EVENT"
 //   skinform_tool mdi [SKIN] [--children N] [--quit-after MS]
 //                                                 a skinned MDI host (tab bar, window menu, children) until closed
@@ -629,7 +631,7 @@ int Usage() {
                  "usage: skinform_tool show INDEX [--quit-after MS] | switch | sheet OUT.png | states OUT.png [INDEX] "
                  "| bench [ROUNDS] | loads [ROUNDS] | gallery FAMILY OUT.png | quickhost INDEX [--quit-after MS] "
                  "| menubarhost INDEX [--quit-after MS] | imagesmenuhost INDEX [--quit-after MS] | listbench "
-                 "| opendlgbench [FILES] [answers] | mdi [SKIN] [--children N] [--quit-after MS]\n");
+                 "| opendlgbench [FILES] [answers|views] | mdi [SKIN] [--children N] [--quit-after MS]\n");
     return 2;
 }
 
@@ -678,6 +680,9 @@ int Run(int argc, wchar_t** argv) {
             return States(argv[2], index);
         }
         if (cmd == L"gallery" && argc >= 4) {
+            // Pages read back from the screen show a part under the pointer hot: it rests in the screen's corner,
+            // away from every window the page shows, so that two runs draw the same page.
+            SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
             const int rc = FormGallery(argv[2], argv[3]);
             return rc != 2 ? rc : Gallery(argv[2], argv[3]);
         }
@@ -718,7 +723,7 @@ int Run(int argc, wchar_t** argv) {
             return ListBench();
         if (cmd == L"opendlgbench")
             return OpenDialogBench(argc >= 3 ? std::max(1, _wtoi(argv[2])) : 20000,
-                                   argc >= 4 && std::wstring(argv[3]) == L"answers");
+                                   argc >= 4 ? std::wstring(argv[3]) : std::wstring());
         if (cmd == L"answerprobe" && argc >= 5)
             return AnswerProbe(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2]))), argv[3],
                                argv[4]);

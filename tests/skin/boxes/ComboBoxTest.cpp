@@ -410,6 +410,108 @@ TEST_F(ComboBoxTest, FixtureSkinPicturesAndTheListsEntry) {
     EXPECT_EQ(Px(hot.get(), 110, 10), RGB(10, 200, 60));
 }
 
+// The popup list's caption and extent set through the combo box show in the dropped-down list: its caption bar writes
+// the caption in ListBoxDefaultCaptionFont (its colour and its size in the pixels) at the left, the centre or the
+// right of the bar as ListBoxCaptionAlignment says; with HorizontalExtent an item wider than the list gives the list a
+// horizontal range as wide as that item, and without it there is none.
+TEST_F(ComboBoxTest, CaptionFontAlignmentAndExtentShowInTheDroppedDownList) {
+    const std::wstring longest = L"imap.почтовый-сервер-с-длинным-именем.example.com";
+    TbsSkinComboBox* c = Make(false, {L"mail.ru", longest, L"ya.ru"});
+    constexpr int kWidth = 200, kBar = 20;  // the list's width; its caption bar's height (the default)
+    constexpr COLORREF kInk = RGB(0, 0, 220);
+    c->SetListBoxWidth(kWidth);
+    c->SetListBoxCaptionMode(true);
+    c->SetListBoxCaption(L"Домены");
+    TFont font;
+    font.SetName(L"Arial");
+    font.SetHeight(16);
+    font.SetStyle(TFontStyles{fsBold});
+    font.SetColor(static_cast<TColor>(kInk));
+    c->SetListBoxDefaultCaptionFont(&font);
+    const int textWidth = [&] {
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(&font);
+        return measure.Canvas()->TextWidth(L"Домены");
+    }();
+    // The caption bar's blue ink as a column span, with the pixels it covers.
+    struct Ink {
+        int left = kWidth, right = -1, count = 0;
+    };
+    auto caption = [&](const wchar_t* shot) {
+        c->DropDown();
+        EXPECT_TRUE(c->IsPopupVisible());
+        RECT r{};
+        GetWindowRect(c->ListBox()->Handle(), &r);
+        EXPECT_EQ(r.right - r.left, kWidth);
+        r.bottom = r.top + kBar;
+        const std::vector<std::uint32_t> px = PumpUntilSettled(r);
+        Ink ink;
+        for (size_t i = 0; i < px.size(); ++i) {
+            const int red = (px[i] >> 16) & 0xFF, green = (px[i] >> 8) & 0xFF, blue = px[i] & 0xFF;
+            if (red < 60 && green < 60 && blue > 150) {
+                const int x = static_cast<int>(i) % kWidth;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ++ink.count;
+            }
+        }
+        const RECT whole = [&] {
+            RECT w{};
+            GetWindowRect(c->ListBox()->Handle(), &w);
+            return w;
+        }();
+        ShotOfScreen(shot, whole);
+        c->CloseUp(false);
+        return ink;
+    };
+    c->SetListBoxCaptionAlignment(taLeftJustify);
+    const Ink left = caption(L"combo_list_caption_left");
+    c->SetListBoxCaptionAlignment(taCenter);
+    EXPECT_EQ(c->ListBoxCaptionAlignment(), taCenter);
+    const Ink centre = caption(L"combo_list_caption_centre");
+    c->SetListBoxCaptionAlignment(taRightJustify);
+    const Ink right = caption(L"combo_list_caption_right");
+    for (const Ink& i : {left, centre, right}) {
+        EXPECT_GT(i.count, 40) << "the caption in the font's colour";
+        EXPECT_NEAR(i.right - i.left + 1, textWidth, 3) << "in the font's size";
+    }
+    // The bar's text area runs from 3 to the three caption buttons (17 pixels each) less 3.
+    constexpr int kAreaLeft = 3, kAreaRight = kWidth - 3 * 17 - 3;
+    EXPECT_LE(left.left, kAreaLeft + 2);
+    EXPECT_NEAR((centre.left + centre.right) / 2, (kAreaLeft + kAreaRight) / 2, 3);
+    EXPECT_GE(right.right, kAreaRight - 3);
+    EXPECT_LT(left.left, centre.left);
+    EXPECT_LT(centre.left, right.left);
+
+    const int itemWidth = [&] {
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(c->ListBox()->ListBox->Font());
+        return measure.Canvas()->TextWidth(longest);
+    }();
+    ASSERT_GT(itemWidth, kWidth);
+    c->SetHorizontalExtent(true);
+    EXPECT_TRUE(c->HorizontalExtent());
+    c->DropDown();
+    ASSERT_TRUE(c->IsPopupVisible());
+    TbsSkinScrollBar* bar = c->ListBox()->HScrollBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_EQ(bar->Min(), 0);
+    EXPECT_EQ(bar->Max(), itemWidth) << "the range is the widest item";
+    EXPECT_EQ(bar->PageSize(), c->ListBox()->ListBox->Width() - 4) << "a page is the list's width";
+    ShotOfScreen(L"combo_list_extent", [&] {
+        RECT w{};
+        GetWindowRect(c->ListBox()->Handle(), &w);
+        return w;
+    }());
+    c->CloseUp(false);
+    c->SetHorizontalExtent(false);
+    c->DropDown();
+    ASSERT_TRUE(c->IsPopupVisible());
+    EXPECT_TRUE(!c->ListBox()->HScrollBar || !c->ListBox()->HScrollBar->Visible()) << "no range without the extent";
+    c->CloseUp(false);
+}
+
 // Both combo kinds behind one face, so that one table of gestures runs over each: the real window, its list's
 // state, the selection, the button's place, and the list's highlight moved without a commit.
 struct ComboUnderTest {

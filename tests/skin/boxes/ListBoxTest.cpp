@@ -225,6 +225,27 @@ TEST_F(SkinListBoxTest, ForwardedEventsComeFirstWithTheFrameAsSender) {
     EXPECT_EQ(std::find(log.begin(), log.end(), "wrong sender"), log.end());
 }
 
+// The inner list's place in its frame's tab order is set through the frame: moved behind the vertical scroll bar, the
+// frame's tab order (the class library's, which Tab follows) lists the bar first, and back in front the list again.
+TEST_F(SkinListBoxTest, ListBoxTabOrderMovesTheInnerListAmongItsSiblings) {
+    TbsSkinListBox* b = Make(false, 20);
+    ASSERT_NE(b->ScrollBar, nullptr);
+    auto order = [&] {
+        std::vector<TWinControl*> list;
+        b->GetTabOrderList(list);
+        return list;
+    };
+    ASSERT_EQ(order(), (std::vector<TWinControl*>{b->ListBox, b->ScrollBar}));
+    EXPECT_EQ(b->ListBoxTabOrder(), 0);
+    b->SetListBoxTabOrder(1);
+    EXPECT_EQ(order(), (std::vector<TWinControl*>{b->ScrollBar, b->ListBox}));
+    EXPECT_EQ(b->ListBoxTabOrder(), 1);
+    EXPECT_EQ(b->ScrollBar->TabOrder(), 0);
+    b->SetListBoxTabOrder(0);
+    EXPECT_EQ(order(), (std::vector<TWinControl*>{b->ListBox, b->ScrollBar}));
+    EXPECT_EQ(b->ListBoxTabOrder(), 0);
+}
+
 // The inner list's tab place, context menu and drag settings are set through the frame; a press on an item of a list
 // in automatic drag mode drags it to another list with real mouse input: the target's inner window is asked and
 // takes the drop, the source's inner window hears of the start and of the end on that target, and the cursor over
@@ -236,10 +257,8 @@ TEST_F(SkinListBoxTest, ForwardedDragSettingsDragAnItemToAnotherList) {
     TPopupMenu menu(nullptr);
     from->SetListBoxPopupMenu(&menu);
     from->SetListBoxTabStop(false);
-    from->SetListBoxTabOrder(0);
     EXPECT_EQ(from->ListBox->PopupMenu(), &menu);
     EXPECT_FALSE(from->ListBox->TabStop());
-    EXPECT_EQ(from->ListBoxTabOrder(), from->ListBox->TabOrder());
     from->SetListBoxPopupMenu(nullptr);
     struct Case {
         const char* name;

@@ -18,6 +18,7 @@
 #include "SkinTestPaths.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/WicCodec.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
@@ -148,6 +149,16 @@ inline void Shot(TBitmap* b, const std::wstring& name) {
         }
     std::ofstream((Widen(dir) + L"\\" + name + L".png").c_str(), std::ios::binary)
         << EncodePng(px.data(), b->Width(), b->Height());
+}
+
+// The screen rectangle r as name.png in the folder TRELM_SHOTS names (nothing when it is not set).
+inline void ShotOfScreen(const std::wstring& name, const RECT& r) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir)
+        return;
+    const std::vector<std::uint32_t> px = GrabScreen(r);
+    std::ofstream((Widen(dir) + L"\\" + name + L".png").c_str(), std::ios::binary)
+        << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
 }
 
 inline COLORREF Px(TBitmap* b, int x, int y) {

@@ -392,6 +392,74 @@ std::unique_ptr<TImageList> ThreeImages() {
     return list;
 }
 
+// A label, a link label and a button label shown on the form and set right to left at run time show it at once, with
+// no other call: the caption goes to the right and reads from the right ("Входящие: 12!" shows its "!" first), pixel
+// for pixel as the same control made right to left before it was shown, and unlike its left-to-right look.
+TEST_F(Labels, RightToLeftSetOnAShownLabelShowsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<TControl*(const std::wstring& Text)> make;
+        bool placed;  // a left-aligned caption moves to the right
+    };
+    constexpr int kX = 20, kY = 150, kW = 240, kH = 34;
+    auto fixed = [this](auto* l) {
+        l->SetAutoSize(false);
+        l->SetBounds(kX, kY, kW, kH);
+        return l;
+    };
+    const Case cases[] = {
+        {"label", [&](const std::wstring& t) { return fixed(Make<TbsSkinStdLabel>(t, kX, kY, kW, kH)); }, true},
+        {"link-label", [&](const std::wstring& t) { return fixed(Make<TbsSkinLinkLabel>(t, kX, kY, kW, kH)); }, true},
+        {"button-label", [&](const std::wstring& t) { return Make<TbsSkinButtonLabel>(t, kX, kY, kW, kH); }, false},
+    };
+    const std::wstring text = L"Входящие: 12!";
+    const POINT at = [&] {
+        POINT p{kX, kY};
+        ClientToScreen(host_->form->Handle(), &p);
+        return p;
+    }();
+    const RECT area{at.x, at.y, at.x + kW, at.y + kH};
+    // What the screen shows there once drawing has settled; the ink's columns against the background.
+    auto screen = [&] {
+        Pump(30);
+        return PumpUntilSettled(area);
+    };
+    auto inkColumns = [&](const std::vector<std::uint32_t>& px, const std::vector<std::uint32_t>& empty) {
+        std::pair<int, int> span{kW, -1};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[static_cast<size_t>(y) * kW + x] != empty[static_cast<size_t>(y) * kW + x])
+                    span = {std::min(span.first, x), std::max(span.second, x)};
+        return span;
+    };
+    const std::vector<std::uint32_t> empty = screen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TControl* shown = c.make(text);
+        const std::vector<std::uint32_t> ltr = screen();
+        shown->SetBiDiMode(bdRightToLeft);
+        const std::vector<std::uint32_t> rtl = screen();
+        ShotOfScreen(L"rtl-" + Widen(c.name), area);
+        delete shown;
+        owned_.pop_back();
+        TControl* made = c.make(text);
+        made->SetBiDiMode(bdRightToLeft);
+        const std::vector<std::uint32_t> reference = screen();
+        delete made;
+        owned_.pop_back();
+        EXPECT_NE(rtl, ltr) << "the mode change is not shown";
+        EXPECT_EQ(rtl, reference) << "not as the same control made right to left";
+        const auto before = inkColumns(ltr, empty), after = inkColumns(rtl, empty);
+        ASSERT_GE(before.second, 0);
+        if (c.placed) {
+            EXPECT_LT(before.first, 8) << "left to right: at the left";
+            EXPECT_GT(after.second, kW - 8) << "right to left: at the right";
+        } else {
+            EXPECT_EQ(after.second - after.first, before.second - before.first) << "centred: the same width";
+        }
+    }
+}
+
 TEST_F(Labels, ButtonLabelShowsItsActiveImageWhileHot) {
     auto images = ThreeImages();
     auto* bl = Make<TbsSkinButtonLabel>(L"Почта", 10, 10, 120, 30);

@@ -1,8 +1,9 @@
 // The skinned form's window states and showing on real windows under Wine: maximise to the work area, the parked
 // caption-only minimised frame, roll-up, minimising to the tray icon and back, the system menu following the state,
-// the container's notices (resource strings, skinnable frame, layered borders, aero blur), the fade-in read back
-// from the window, first-show centring, snapping and maximise / restore by dragging with real mouse input, and the
-// inactive cover of the client area.
+// the container's notices (resource strings, skinnable frame, layered borders, aero blur), the window's DWM
+// transitions switched off and on through the system table, the fade-in read back from the window, first-show
+// centring, snapping and maximise / restore by dragging with real mouse input, and the inactive cover of the client
+// area.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,8 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinFormPanels.h"
 #include "skin/form/SkinPopupMenu.h"
+#include "skin/system/ControlSeam.h"
+#include "skin/system/SystemFunctions.h"
 #include "skin/system/WindowsVersion.h"
 #include "skin/tray/TrayIcon.h"
 
@@ -419,6 +422,86 @@ TEST_F(SkinFormStatesTest, LayeredBorderNoticesHideAndShowTheBorder) {
     skinForm_->SetWindowState(wsNormal);
     Pump(80);
     EXPECT_TRUE(border->Visible());
+}
+
+// The window's DWM transitions as the system table's DwmSetWindowAttribute sees them (attribute 3, forced off when
+// the value is not 0).
+struct DwmCall {
+    HWND wnd;
+    DWORD attribute;
+    bool off;
+};
+std::vector<DwmCall> gDwmCalls;
+HRESULT WINAPI RecordDwm(HWND wnd, DWORD attribute, LPCVOID value, DWORD size) {
+    gDwmCalls.push_back({wnd, attribute, size == sizeof(BOOL) && *static_cast<const BOOL*>(value) != 0});
+    return S_OK;
+}
+
+// On Vista and later a form that shows with a layered border switches its window's transitions off once, however
+// often it shows again; the border switched off by the container switches them back on, and switched on again
+// (1427) off again; a window made again is switched off at its first show. An older system makes no call.
+TEST_F(SkinFormStatesTest, DwmTransitionsGoOffOnceAndComeBackWithoutTheBorder) {
+    data_->LoadFromFile(SetSkin(L"23_Trelm_Graphite"));
+    ASSERT_FALSE(data_->Empty);
+    struct Case {
+        const char* name;
+        int major, minor;
+        std::vector<bool> offs;  // the calls for the form's window after each step: show, show again, border off, on
+    };
+    const Case cases[] = {{"Windows 7", 6, 1, {true}}, {"Windows XP", 5, 1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TbsControlSeam older;
+        older.Version = [&c](int& Major, int& Minor) {
+            Major = c.major;
+            Minor = c.minor;
+        };
+        TbsSeamOverride version(older);
+        TSystemBindings recording = SystemBindings();
+        recording.DwmSetWindowAttribute = RecordDwm;
+        TSystemBindingsOverride dwm(recording);
+        gDwmCalls.clear();
+        TForm* f = MakeForm(L"Transitions", 160, 140);
+        others_.push_back(f);
+        GetSkinFormComponent(f)->SetSkinData(data_);
+        TbsFormLayerBorder* border = GetSkinFormComponent(f)->BorderLayer();
+        auto calls = [&] {
+            std::vector<bool> offs;
+            for (const DwmCall& d : gDwmCalls)
+                if (d.wnd == f->Handle()) {
+                    EXPECT_EQ(d.attribute, 3u);
+                    offs.push_back(d.off);
+                }
+            return offs;
+        };
+        std::vector<bool> expected = c.offs;
+        ShowForm(f);
+        ASSERT_TRUE(PumpUntil([&] { return border->Visible(); }));
+        EXPECT_EQ(calls(), expected) << "the first show";
+        f->Hide();
+        Pump(50);
+        ShowForm(f);
+        ASSERT_TRUE(PumpUntil([&] { return border->Visible(); }));
+        EXPECT_EQ(calls(), expected) << "a second show switches nothing off again";
+        data_->SetShowLayeredBorders(false);
+        Pump(80);
+        EXPECT_FALSE(border->Visible());
+        if (!expected.empty())
+            expected.push_back(false);
+        EXPECT_EQ(calls(), expected) << "without the border the transitions come back";
+        data_->SetShowLayeredBorders(true);
+        Pump(80);
+        EXPECT_TRUE(border->Visible());
+        if (!expected.empty())
+            expected.push_back(true);
+        EXPECT_EQ(calls(), expected) << "the border back: off once more";
+        // A window made again starts with its transitions on: its first show switches them off.
+        f->Hide();
+        f->RecreateWnd();
+        ShowForm(f);
+        ASSERT_TRUE(PumpUntil([&] { return border->Visible(); }));
+        EXPECT_EQ(calls(), c.offs) << "the new window";
+    }
 }
 
 TEST_F(SkinFormStatesTest, FadeInEndsAtTheAlphaOfTheForm) {

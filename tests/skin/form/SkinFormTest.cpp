@@ -4,8 +4,11 @@
 // skin change walk over the form's controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "WindowTestUtil.h"
 #include "classlib/WicCodec.h"
@@ -273,6 +276,107 @@ TEST_F(SkinFormTest, BuiltInFrameWithoutSkinData) {
     EXPECT_EQ(FramePixel(1, 100), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(FramePixel(2, 100), GetSysColor(COLOR_BTNFACE));
     Shot(L"skinform_builtin");
+}
+
+// The built-in frame follows its caption fonts and the icon switch at once, with no other call: each setter on a
+// visible form repaints the frame once and its pixels show the new look (the active font while active, the inactive
+// one while inactive, the form's icon in the system-menu button). While the component loads the setters only store,
+// and under a skin (which draws its own caption) the fonts repaint nothing.
+TEST_F(SkinFormTest, CaptionFontsAndTheIconRepaintTheBuiltInFrame) {
+    form_->SetCaption(L"Трелм Почта");
+    ShowForm();
+    ASSERT_FALSE(skinForm_->SkinSupport());
+    const RECT caption{3, 3, 297, 22};
+    // The caption band on the screen once the window's drawing has reached it.
+    auto band = [&] {
+        Pump(30);
+        const RECT w = WindowRect();
+        const RECT r{w.left + caption.left, w.top + caption.top, w.left + caption.right, w.top + caption.bottom};
+        std::vector<COLORREF> px;
+        for (std::uint32_t p : GrabScreen(r))
+            px.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        return px;
+    };
+    // Pixels of the caption band near colour c (antialiased text has few of the exact colour).
+    auto closeTo = [&](COLORREF c) {
+        auto close = [](int a, int b) { return std::abs(a - b) < 45; };
+        int n = 0;
+        for (COLORREF p : band())
+            n += close(GetRValue(p), GetRValue(c)) && close(GetGValue(p), GetGValue(c)) &&
+                 close(GetBValue(p), GetBValue(c));
+        return n;
+    };
+    // The width of the caption's ink in colour c.
+    auto inkWidth = [&](COLORREF c) {
+        const std::vector<COLORREF> px = band();
+        const int w = caption.right - caption.left;
+        int left = w, right = -1;
+        for (size_t i = 0; i < px.size(); ++i)
+            if (std::abs(GetRValue(px[i]) - GetRValue(c)) < 45 && std::abs(GetBValue(px[i]) - GetBValue(c)) < 45 &&
+                std::abs(GetGValue(px[i]) - GetGValue(c)) < 45) {
+                left = std::min(left, static_cast<int>(i) % w);
+                right = std::max(right, static_cast<int>(i) % w);
+            }
+        return right - left;
+    };
+    auto font = [&](COLORREF c, int height = 14) {
+        auto f = std::make_unique<TFont>();
+        f->SetName(L"Arial");
+        f->SetHeight(height);
+        f->SetStyle(TFontStyles{fsBold});
+        f->SetColor(static_cast<TColor>(c));
+        return f;
+    };
+    constexpr COLORREF kRed = RGB(220, 0, 0), kBlue = RGB(0, 0, 220), kGreen = RGB(0, 170, 0);
+    ASSERT_EQ(closeTo(kRed), 0);
+    std::uint64_t paints = skinForm_->FramePaintCount();
+    skinForm_->SetDefCaptionFont(font(kRed).get());
+    EXPECT_EQ(skinForm_->FramePaintCount(), paints + 1);
+    EXPECT_GT(closeTo(kRed), 20) << "the active caption in the new font";
+    // Its name and size too, not only its colour.
+    const int narrow = inkWidth(kRed);
+    skinForm_->SetDefCaptionFont(font(kRed, 18).get());
+    EXPECT_GT(inkWidth(kRed), narrow + 10);
+    Shot(L"skinform_captionfont_active");
+
+    EXPECT_EQ(SendMessageW(h(), WM_NCACTIVATE, FALSE, 0), 1);
+    Pump(50);
+    EXPECT_EQ(closeTo(kRed), 0);
+    paints = skinForm_->FramePaintCount();
+    skinForm_->SetDefInActiveCaptionFont(font(kBlue).get());
+    EXPECT_EQ(skinForm_->FramePaintCount(), paints + 1);
+    EXPECT_GT(closeTo(kBlue), 20) << "the inactive caption in the new font";
+    Shot(L"skinform_captionfont_inactive");
+    EXPECT_EQ(SendMessageW(h(), WM_NCACTIVATE, TRUE, 0), 1);
+    Pump(50);
+
+    const std::vector<COLORREF> plain = band();
+    paints = skinForm_->FramePaintCount();
+    skinForm_->SetShowIcon(true);
+    EXPECT_TRUE(skinForm_->ShowIcon());
+    EXPECT_EQ(skinForm_->FramePaintCount(), paints + 1);
+    EXPECT_NE(band(), plain) << "the system-menu button shows the icon";
+    Shot(L"skinform_showicon");
+    skinForm_->SetShowIcon(false);
+    EXPECT_EQ(band(), plain);
+
+    skinForm_->BeginLoading();
+    paints = skinForm_->FramePaintCount();
+    skinForm_->SetDefCaptionFont(font(kGreen).get());
+    skinForm_->SetShowIcon(true);
+    EXPECT_EQ(skinForm_->FramePaintCount(), paints);
+    EXPECT_EQ(band(), plain) << "nothing drawn while loading";
+    EXPECT_EQ(skinForm_->DefCaptionFont()->Color(), static_cast<TColor>(kGreen)) << "but stored";
+    EXPECT_TRUE(skinForm_->ShowIcon());
+    skinForm_->EndLoading();
+    skinForm_->SetShowIcon(false);
+
+    Load(FixtureSkin());
+    Pump(50);
+    paints = skinForm_->FramePaintCount();
+    skinForm_->SetDefCaptionFont(font(kRed).get());
+    skinForm_->SetDefInActiveCaptionFont(font(kBlue).get());
+    EXPECT_EQ(skinForm_->FramePaintCount(), paints);
 }
 
 TEST_F(SkinFormTest, ChangeWalkReachesBoundControlsOnly) {

@@ -1,7 +1,7 @@
 // The tray icon in Wine's notification area: the shell record, tip and balloon cuts, image indexes, and mouse
 // messages posted to the icon's window in Wine's tray, which the shell hands back to the component's hidden
 // window (click versus double click, the menu at the cursor, Enabled off); "TaskbarCreated" re-adding the icon;
-// cycling; minimising the application into the tray and back.
+// cycling; minimising the application into the tray and back; a bitmap with a mask colour made into an icon.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -413,6 +413,56 @@ TEST_F(TrayIconTest, MinimiseToTrayAndBack) {
     EXPECT_TRUE(IsWindowVisible(form_->Handle()));
     EXPECT_FALSE(IsIconic(form_->Handle()));
     Application->SetMainForm(nullptr);
+}
+
+// A bitmap made into an icon through a 16 x 16 image list: the pixels of the mask colour let the background through
+// (drawn and read back, and in the icon's own mask), the others keep their colour; a wider strip gives its first
+// image. Nothing to make an icon of answers false and leaves the icon as it was.
+TEST(TrayBitmapToIcon, TheMaskColourBecomesTransparent) {
+    auto fill = [](TBitmap& b, int x0, int x1, COLORREF c) {
+        HBRUSH brush = CreateSolidBrush(c);
+        RECT r{x0, 0, x1, b.Height()};
+        FillRect(b.Canvas()->Handle(), &r, brush);
+        DeleteObject(brush);
+    };
+    // Left 6 columns the mask colour, then red; a second image (blue) beyond the first 16 columns.
+    TBitmap strip(32, 16);
+    fill(strip, 0, 6, RGB(255, 0, 255));
+    fill(strip, 6, 16, RGB(200, 0, 0));
+    fill(strip, 16, 32, RGB(0, 0, 200));
+    TIcon icon;
+    ASSERT_TRUE(TbsTrayIcon::BitmapToIcon(&strip, &icon, clFuchsia));
+    ASSERT_NE(icon.Handle(), nullptr);
+    EXPECT_EQ(icon.Width(), 16);
+    EXPECT_EQ(icon.Height(), 16);
+    TBitmap over(16, 16);
+    fill(over, 0, 16, RGB(0, 160, 0));
+    DrawIconEx(over.Canvas()->Handle(), 0, 0, icon.Handle(), 16, 16, 0, nullptr, DI_NORMAL);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon.Handle(), &info));
+    HDC maskDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(maskDC, info.hbmMask);
+    for (int y : {0, 7, 15})
+        for (int x : {0, 5, 6, 15}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const bool masked = x < 6;
+            EXPECT_EQ(GetPixel(over.Canvas()->Handle(), x, y) & 0xFFFFFF, masked ? RGB(0, 160, 0) : RGB(200, 0, 0));
+            EXPECT_EQ((GetPixel(maskDC, x, y) & 0xFFFFFF) != 0, masked) << "the mask's white is transparent";
+        }
+    SelectObject(maskDC, old);
+    DeleteDC(maskDC);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+
+    TIcon kept;
+    kept.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+    const HICON before = kept.Handle();
+    TBitmap empty;
+    EXPECT_FALSE(TbsTrayIcon::BitmapToIcon(&empty, &kept, clFuchsia));
+    EXPECT_FALSE(TbsTrayIcon::BitmapToIcon(nullptr, &kept, clFuchsia));
+    EXPECT_EQ(kept.Handle(), before);
+    EXPECT_FALSE(TbsTrayIcon::BitmapToIcon(&strip, nullptr, clFuchsia));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "classlib/StdCtrls.h"
 #include "skin/boxes/SkinUpDown.h"
 #include "skin/pages/SkinPageControl.h"
+#include "tests/TestInput.h"
 
 namespace {
 
@@ -135,6 +136,27 @@ TEST_F(SkinPageControlTest, HiddenModeIsABarePageHost) {
     Pump(10);
     EXPECT_FALSE(pc->TabsHidden());
     EXPECT_GT(SheetBounds(pc->ActivePage()).Top, 0);
+}
+
+// Ctrl+Tab turns the pages of a page control that shows its tabs; a bare page host (a wizard's, its tabs and
+// frame hidden) keeps its page: its own buttons turn it.
+TEST_F(SkinPageControlTest, CtrlTabTurnsShownTabsButNotABarePageHost) {
+    TbsSkinPageControl* pc = Make(true, 3);
+    int changes = 0;
+    pc->OnChange = [&](TObject*) { ++changes; };
+    SetForegroundWindow(host_->form->Handle());
+    pc->SetFocus();
+    ASSERT_TRUE(PumpUntil([pc] { return GetFocus() == pc->Handle(); }, 3000));
+    trelm_test::PressKeys({VK_CONTROL, VK_TAB});
+    EXPECT_TRUE(PumpUntil([pc] { return pc->ActivePageIndex() == 1; }, 3000));
+    EXPECT_EQ(changes, 1);
+    pc->HideBorderAndTabs();
+    Pump(10);
+    ASSERT_EQ(GetFocus(), pc->Handle());
+    trelm_test::PressKeys({VK_CONTROL, VK_TAB});
+    Pump(100);
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(SkinPageControlTest, HidingTabsNeedsAVisibleTabAndShowingNeedsAHide) {

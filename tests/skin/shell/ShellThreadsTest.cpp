@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "WindowTestUtil.h"
 #include "skin/shell/ShellChange.h"
 #include "skin/shell/ShellFolder.h"
+#include "skin/shell/ShellIcons.h"
 #include "skin/shell/ShellThumbnails.h"
 
 namespace {
@@ -536,6 +538,76 @@ TEST(ShellThumbnails, PicturesComeFromAFolderEachWorkerBindsInItsOwnApartment) {
         EXPECT_EQ(bm.bmHeight, expected.cy) << i;
         EXPECT_TRUE(fixture.view->redrawn.count(static_cast<int>(i))) << i;
     }
+}
+
+// ---- The icon worker ----------------------------------------------------------------------------------------------
+
+// An icon worker that makes a window of its own apartment where it binds its folder (a shell extension's window would
+// live there), and hands its thread's handle out.
+class TWindowIconThread : public TbsShellIconThread {
+  public:
+    TWindowIconThread(std::shared_ptr<TbsIconShare> share, LPCITEMIDLIST folder, std::atomic<HWND>* window)
+        : TbsShellIconThread(std::move(share), folder), window_(window) {}
+
+  protected:
+    TComPtr<IShellFolder> BindFolder(LPCITEMIDLIST FullPidl) override {
+        window_->store(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+        return TbsShellIconThread::BindFolder(FullPidl);
+    }
+
+  private:
+    std::atomic<HWND>* window_;
+};
+
+// The worker's thread, as a handle of the test's own (the worker frees itself when it ends).
+HANDLE StartWorker(TbsShellIconThread* worker) {
+    worker->Start();
+    HANDLE copy = nullptr;
+    DuplicateHandle(GetCurrentProcess(), worker->Handle(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+    return copy;
+}
+
+// Waiting for questions, the worker answers a message sent to its apartment (a shell extension's call would wait for
+// it as long as the worker waits), and it ends as soon as the view lets it go.
+TEST(ShellIcons, AWaitingWorkerAnswersItsApartmentAndEndsWhenLetGo) {
+    trelm_test::TTempDir dir;
+    PutFile(dir.File(L"a.wav"));
+    std::wstring root = dir.Path();
+    std::unique_ptr<TbsShellFolder> folder = ResolveRootFolder(L"", root);
+    auto share = std::make_shared<TbsIconShare>();
+    std::atomic<HWND> window{nullptr};
+    HANDLE thread = StartWorker(new TWindowIconThread(share, folder->AbsoluteID(), &window));
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return window.load() != nullptr; }, 10000));
+    Pump(100);  // nothing asked: the worker waits
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(window.load(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &result), 0)
+        << "the waiting worker answered";
+    EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "still waiting for questions";
+    share->Cancel();
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0) << "the worker ended when let go";
+    CloseHandle(thread);
+}
+
+// A share whose event the system did not give: nothing is asked of it and a worker started on it ends at once (it
+// would have spun on the failed wait); the rows keep the generic icons.
+TEST(ShellIcons, AShareWithoutItsEventRunsNoWorker) {
+    trelm_test::TTempDir dir;
+    std::wstring root = dir.Path();
+    std::unique_ptr<TbsShellFolder> folder = ResolveRootFolder(L"", root);
+    auto share = std::make_shared<TbsIconShare>(TKernelHandle());
+    EXPECT_FALSE(share->Usable());
+    share->Ask(folder.get(), 0, folder->RelativeID());
+    EXPECT_TRUE(share->Asked.empty());
+    HANDLE thread = StartWorker(new TbsShellIconThread(share, folder->AbsoluteID()));
+    ASSERT_NE(thread, nullptr);
+    const DWORD ended = WaitForSingleObject(thread, 5000);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the worker ended by itself";
+    if (ended != WAIT_OBJECT_0) {
+        share->Cancel();
+        WaitForSingleObject(thread, 5000);
+    }
+    CloseHandle(thread);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,10 +306,71 @@ TEST_F(ShellViewTest, TheComboBoxShowsTheChainAndMovesTheListOnce) {
     entries[1].Caption = L"Входящие";
     entries[1].Indent = 1;
     combo->SetItemsEx(std::move(entries));
-    ASSERT_EQ(combo->ItemsEx().size(), 2u);
+    ASSERT_EQ(combo->ItemsEx().Count(), 2);
     ASSERT_EQ(combo->Items()->Count(), 2);
     EXPECT_EQ(combo->Items()->Strings(1), L"Входящие");
     EXPECT_EQ(combo->ItemsEx()[1].Indent, 1);
+}
+
+// Entries added, inserted and replaced through the entry collection show in the box's window at once (as other
+// programs read it, and in the dropped list); changes made between BeginUpdate and EndUpdate show at EndUpdate.
+TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
+    auto* combo = new TbsSkinShellComboBox(form_.get());
+    combo->SetParent(form_.get());
+    combo->SetBounds(0, 0, 300, 22);
+    combo->HandleNeeded();
+    form_->Show();
+    const HWND box = combo->Handle();
+    auto count = [box] { return static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0)); };
+    auto text = [box](int i) {
+        wchar_t buf[128] = {};
+        if (SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf)) == CB_ERR)
+            return std::wstring(L"<none>");
+        return std::wstring(buf);
+    };
+    const int n = count();
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(combo->ItemsEx().Count(), n);
+
+    TbsItemsEx& items = combo->ItemsEx();
+    TbsItemEx* added = items.AddItem(L"Письма", 3, nullptr, 1, 4);
+    EXPECT_EQ(count(), n + 1);
+    EXPECT_EQ(text(n), L"Письма");
+    EXPECT_EQ(added->Indent, 1);
+    EXPECT_EQ(added->ImageIndex, 3);
+    EXPECT_EQ(added->SelectedImageIndex, 4);
+    EXPECT_EQ(items.Items(n), added);
+
+    items.BeginUpdate();
+    TbsItemEx* inserted = items.Insert(1);
+    inserted->Caption = L"Входящие";
+    inserted->Indent = 2;
+    TbsItemEx* last = items.Add();
+    last->Caption = L"Отправленные";
+    EXPECT_EQ(count(), n + 1) << "not before EndUpdate";
+    items.EndUpdate();
+    EXPECT_EQ(count(), n + 3);
+    EXPECT_EQ(text(1), L"Входящие");
+    EXPECT_EQ(text(n + 2), L"Отправленные");
+    EXPECT_EQ(combo->ItemEx(1).Indent, 2);
+
+    TbsItemEx replaced;
+    replaced.Caption = L"Черновики";
+    items.SetItems(0, std::move(replaced));
+    EXPECT_EQ(text(0), L"Черновики");
+    EXPECT_THROW(items.Insert(n + 4), EListError);
+    EXPECT_THROW(items.Items(n + 3), EListError);
+
+    // The dropped list holds the same entries.
+    combo->DropDown();
+    Pump();
+    ASSERT_TRUE(combo->IsPopupVisible());
+    TbsPopupListBox* list = combo->ListBox();
+    ASSERT_EQ(list->Items()->Count(), n + 3);
+    EXPECT_EQ(list->Items()->Strings(1), L"Входящие");
+    EXPECT_EQ(list->Items()->Strings(n + 1), L"Письма");
+    combo->CloseUp(false);
+    Pump();
 }
 
 }  // namespace
@@ -442,6 +504,56 @@ TEST_F(ShellViewTest, ALargeFolderIsListedWhileTheWindowAnswers) {
     view_->OnListed = nullptr;
 }
 
+// A window made again while the view fills (a setter that re-creates it) loses the messages the view posted to
+// itself: the filling starts again in the new window and every row still arrives. Each setter is called right when
+// the view's next portion waits in the queue.
+TEST_F(ShellViewTest, EveryRowArrivesWhenTheWindowIsMadeAgainWhileFilling) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    struct TSetter {
+        const char* Name;
+        std::function<void(TbsSkinFileListView*)> Flip;
+    };
+    const TSetter setters[] = {
+        {"MultiSelect", [](TbsSkinFileListView* v) { v->SetMultiSelect(!v->MultiSelect()); }},
+        {"ShowColumnHeaders", [](TbsSkinFileListView* v) { v->SetShowColumnHeaders(!v->ShowColumnHeaders()); }},
+        {"HideSelection", [](TbsSkinFileListView* v) { v->SetHideSelection(!v->HideSelection()); }},
+        {"ReadOnly", [](TbsSkinFileListView* v) { v->SetReadOnly(!v->ReadOnly()); }},
+        {"IconOptions",
+         [](TbsSkinFileListView* v) { v->IconOptions()->SetAutoArrange(!v->IconOptions()->AutoArrange()); }},
+    };
+    for (const TSetter& setter : setters) {
+        SCOPED_TRACE(setter.Name);
+        view_->SetPath(dir_.Path());
+        Listed();
+        view_->SetPath(large.Path());
+        ASSERT_TRUE(view_->Listing()) << "three thousand items take a while";
+        // Until the view's next portion waits in the queue: messages are handled one at a time, and the setter is
+        // called before that one is.
+        MSG m;
+        const HWND before = view_->Handle();
+        const DWORD start = GetTickCount();
+        while (!PeekMessageW(&m, before, TbsCustomShellListView::CM_TAKELISTED, TbsCustomShellListView::CM_TAKELISTED,
+                             PM_NOREMOVE) &&
+               view_->Listing() && GetTickCount() - start < 10000) {
+            if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            } else {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            }
+        }
+        ASSERT_TRUE(view_->Listing()) << "the listing ended before a portion waited";
+        setter.Flip(view_);
+        ASSERT_NE(view_->Handle(), before) << "the window was made again";
+        ASSERT_TRUE(PumpUntil([&] { return !view_->Listing(); }, 30000)) << "the filling stalled";
+        EXPECT_EQ(view_->FolderCount(), kFiles);
+        EXPECT_EQ(view_->Items()->Count(), kFiles);
+    }
+}
+
 // The picture the view's client draws (WM_PRINTCLIENT, at once and without a message in between) in rectangle r.
 std::vector<COLORREF> PrintedPixels(HWND view, const RECT& r) {
     RECT client{};
@@ -566,6 +678,132 @@ TEST_F(ShellViewTest, AViewShownAfterALargeListingMeasuresOnlyItsFirstRows) {
     PumpUntilSettled(view->Handle());
     EXPECT_LT(view->LabelsOnly, 500) << "labels measured at the first paint";
     EXPECT_EQ(ListView_GetTopIndex(view->Handle()), 0);
+    form_->Hide();
+    delete view;
+}
+
+// A view change on a large folder costs the control no measure of every row's label (a second for twenty thousand),
+// and the user sees what the full measure gives: the rows as wide as the widest name (far down the list),
+// shell's order puts names in Latin letters before Cyrillic ones), the
+// selection and focus where they were, every row placed. Rows added while a folder fills in small icons are placed as
+// they come, not piled on the first.
+TEST_F(ShellViewTest, AViewChangeOnALargeFolderMeasuresOneRowAndShowsTheSame) {
+    trelm_test::TTempDir large;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles - 1; ++i)
+        PutFile(large.File(L"звук " + std::to_wstring(10000 + i) + L".wav"));
+    const std::wstring longest = L"звук 99999, самый длинный в этой папке и последний по порядку.wav";
+    PutFile(large.File(longest));
+    auto* view = new TMeasuredView(form_.get());
+    view->SetParent(form_.get());
+    view->SetBounds(0, 40, 480, 300);
+    view->SetViewStyle(vsReport);
+    view->SetDrawSkin(true);
+    view->HandleNeeded();
+    form_->Show();
+    view->SetPath(large.Path());
+    ASSERT_TRUE(ListedBy(view));
+    ASSERT_EQ(view->Items()->Count(), kFiles);
+    int longRow = -1;
+    for (int i = 0; i < kFiles; ++i)
+        if (view->Folders(i)->DisplayName() == longest)
+            longRow = i;
+    ASSERT_GE(longRow, 64) << "the widest name lies beyond the rows a first paint measures";
+    view->SetItemIndex(5);
+    const HWND h = view->Handle();
+    auto bounds = [h](int row) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(h, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    auto position = [h](int row) {
+        POINT p{};
+        SendMessageW(h, LVM_GETITEMPOSITION, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&p));
+        return p;
+    };
+    const int longWidth =
+        static_cast<int>(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longest.c_str())));
+    for (TViewStyle style : {vsSmallIcon, vsList}) {
+        SCOPED_TRACE(style == vsSmallIcon ? "small icons" : "list");
+        // What the control shows after measuring every row: the plain style change of the list view.
+        view->TbsSkinCustomListView::SetViewStyle(style);
+        PumpUntilSettled(h);
+        const RECT full = bounds(0);
+        const POINT fullLast = position(kFiles - 1);
+        view->SetViewStyle(vsReport);
+        PumpUntilSettled(h);
+
+        view->LabelsOnly = 0;
+        view->SetViewStyle(style);
+        EXPECT_LT(view->LabelsOnly, 100) << "labels measured at the change";
+        PumpUntilSettled(h);
+        const RECT quick = bounds(0);
+        // (The list style's column is the view's own width, from the widest name.)
+        if (style == vsSmallIcon) {
+            EXPECT_EQ(quick.right - quick.left, full.right - full.left) << "as wide as the full measure";
+        }
+        EXPECT_GE(quick.right - quick.left, longWidth + GetSystemMetrics(SM_CXSMICON)) << "as wide as the widest name";
+        if (style == vsSmallIcon) {
+            EXPECT_EQ(position(kFiles - 1).x, fullLast.x);
+            EXPECT_EQ(position(kFiles - 1).y, fullLast.y);
+        }
+        EXPECT_EQ(view->ItemIndex(), 5);
+        EXPECT_EQ(ListView_GetNextItem(h, -1, LVNI_FOCUSED), 5);
+        EXPECT_EQ(view->SelCount(), 1);
+        view->SetViewStyle(vsReport);
+        PumpUntilSettled(h);
+    }
+
+    // Back from thumbnails (a list of their size in the icon style) to the list style: the system's image lists given
+    // again, without a measure of every row's label.
+    TImageList thumbs(nullptr, 96, 96);
+    view->SetViewStyle(vsIcon);
+    view->SetLargeImages(&thumbs);
+    view->SetViewStyle(vsList);
+    view->LabelsOnly = 0;
+    view->UpdateThumbnails();
+    EXPECT_LT(view->LabelsOnly, 100) << "labels measured for the image lists";
+    EXPECT_EQ(view->LargeImages(), nullptr);
+    SHFILEINFOW info{};
+    const auto system = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX));
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(h, LVM_GETIMAGELIST, LVSIL_NORMAL, 0)), system);
+    EXPECT_EQ(view->ItemIndex(), 5);
+
+    // Filling in small icons: every row the control holds has a place of its own as the rows come.
+    view->SetViewStyle(vsSmallIcon);
+    view->SetPath(dir_.Path());
+    ASSERT_TRUE(ListedBy(view));
+    view->SetPath(large.Path());
+    int piled = 0, looked = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int rows = view->Items()->Count();
+            if (view->Listing() && rows > 1) {
+                ++looked;
+                const POINT last = position(rows - 1);
+                piled += last.x == 0 && last.y == 0;
+            }
+            return !view->Listing();
+        },
+        30000));
+    EXPECT_EQ(piled, 0) << "of " << looked << " looks while filling";
+
+    // A view chosen while the folder fills: the rows shown so far are measured through one row too.
+    view->SetViewStyle(vsReport);
+    view->SetPath(dir_.Path());
+    ASSERT_TRUE(ListedBy(view));
+    view->SetPath(large.Path());
+    ASSERT_TRUE(PumpUntil([&] { return view->Items()->Count() > 200 || !view->Listing(); }, 30000));
+    if (view->Listing()) {
+        view->LabelsOnly = 0;
+        view->SetViewStyle(vsList);
+        EXPECT_LT(view->LabelsOnly, 100) << "labels measured at a change while filling";
+    }
+    ASSERT_TRUE(ListedBy(view));
+    EXPECT_EQ(view->Items()->Count(), kFiles);
+    const POINT last = position(kFiles - 1);
+    EXPECT_TRUE(last.x != 0 || last.y != 0);
     form_->Hide();
     delete view;
 }

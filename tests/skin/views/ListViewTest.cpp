@@ -32,6 +32,35 @@ COLORREF Rgb(TColor c) {
     return ColorToRGB(c) & 0xFFFFFF;
 }
 
+// The rows of a label (and 4 below it) that hold ink, in bands of adjacent rows, with each band's leftmost and
+// rightmost ink (searched 8 pixels beyond the label's sides).
+struct TInkBand {
+    int Top, Bottom, Left, Right;
+};
+std::vector<TInkBand> InkBands(TBitmap* Img, const RECT& Label, COLORREF Back) {
+    std::vector<TInkBand> bands;
+    for (int y = Label.top; y < Label.bottom + 4; ++y) {
+        int left = -1, right = -1;
+        for (int x = Label.left - 8; x < Label.right + 8; ++x)
+            if (Px(Img, x, y) != Back) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left < 0)
+            continue;
+        if (!bands.empty() && bands.back().Bottom == y) {
+            TInkBand& b = bands.back();
+            b.Bottom = y + 1;
+            b.Left = std::min(b.Left, left);
+            b.Right = std::max(b.Right, right);
+        } else {
+            bands.push_back({y, y + 1, left, right});
+        }
+    }
+    return bands;
+}
+
 class SkinListViewTest : public HostedControls {
   protected:
     // An owner-data report view of Rows rows and three columns on the host form, with both external bars.
@@ -78,6 +107,26 @@ class SkinListViewTest : public HostedControls {
         }
         b->SetSkinData(host_->data);
         return b;
+    }
+    // 32 x 32 icons of one colour: they give the icon style's cells their usual width.
+    static void FillIcons(TImageList& icons) {
+        TBitmap pic(32, 32, pf24bit);
+        pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
+        pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
+        icons.Add(&pic, nullptr);
+    }
+    // Three rows in icon style drawn by the view, the middle one with a long caption.
+    TbsSkinListView* IconView(TImageList& icons, bool skinned) {
+        TbsSkinListView* v = View(3, skinned);
+        v->OnData = [](TObject*, TListItem* item) {
+            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
+            item->SetImageIndex(0);
+        };
+        v->SetLargeImages(&icons);
+        v->SetItemSkinDataName(L"viewitem");
+        v->SetDrawSkin(true);
+        v->SetViewStyle(vsIcon);
+        return v;
     }
     static int RowHeight(TbsSkinListView* v) {
         RECT r{};
@@ -411,22 +460,11 @@ TEST_F(SkinListViewTest, DrawSkinDrawsSubItemImages) {
 // Icon style: a long caption wraps over the two lines of its label, each line centred under the icon, and ends in
 // "..." where the label has no room for the rest; in the skinned and in the built-in look.
 TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
-    TImageList icons(nullptr, 32, 32);  // the icons give the cells their usual width
-    TBitmap pic(32, 32, pf24bit);
-    pic.Canvas()->Brush()->SetColor(RGB(20, 150, 90));
-    pic.Canvas()->FillRect(TRect{0, 0, 32, 32});
-    icons.Add(&pic, nullptr);
+    TImageList icons(nullptr, 32, 32);
+    FillIcons(icons);
     for (bool skinned : {true, false}) {
         SCOPED_TRACE(skinned ? "skinned" : "built-in");
-        TbsSkinListView* v = View(3, skinned);
-        v->OnData = [](TObject*, TListItem* item) {
-            item->SetCaption(item->Index() == 1 ? L"Будильник и напоминание о встрече.wav" : L"a.wav");
-            item->SetImageIndex(0);
-        };
-        v->SetLargeImages(&icons);
-        v->SetItemSkinDataName(L"viewitem");
-        v->SetDrawSkin(true);
-        v->SetViewStyle(vsIcon);
+        TbsSkinListView* v = IconView(icons, skinned);
         Pump(30);
         RECT label{};
         label.left = LVIR_LABEL;
@@ -434,41 +472,18 @@ TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
         auto img = Client(v);
         Shot(img.get(), skinned ? L"listview_icon_wrap_skinned" : L"listview_icon_wrap_builtin");
         const COLORREF back = Rgb(v->Color());
-        // The rows of the label that hold ink, in bands of adjacent rows, with each band's leftmost and rightmost ink.
-        struct TBand {
-            int Top, Bottom, Left, Right;
-        };
-        std::vector<TBand> bands;
-        for (int y = label.top; y < label.bottom + 4; ++y) {
-            int left = -1, right = -1;
-            for (int x = label.left - 8; x < label.right + 8; ++x)
-                if (Px(img.get(), x, y) != back) {
-                    if (left < 0)
-                        left = x;
-                    right = x;
-                }
-            if (left < 0)
-                continue;
-            if (!bands.empty() && bands.back().Bottom == y) {
-                TBand& b = bands.back();
-                b.Bottom = y + 1;
-                b.Left = std::min(b.Left, left);
-                b.Right = std::max(b.Right, right);
-            } else {
-                bands.push_back({y, y + 1, left, right});
-            }
-        }
+        const std::vector<TInkBand> bands = InkBands(img.get(), label, back);
         ASSERT_EQ(bands.size(), 2u) << "two lines of text under the icon, label " << label.left << "," << label.top
                                     << "-" << label.right << "," << label.bottom;
         const int centre2 = label.left + label.right;  // twice the label's centre
-        for (const TBand& b : bands) {
+        for (const TInkBand& b : bands) {
             EXPECT_GE(b.Left, label.left);
             EXPECT_LT(b.Right, label.right);
             EXPECT_NEAR(b.Left + b.Right + 1, centre2, 4) << "centred: ink " << b.Left << ".." << b.Right;
         }
         // The second line ends in the three dots of the ellipsis: right to left, three runs of columns with ink on the
         // line's lowest rows only, before the first column with ink higher up.
-        const TBand& last = bands[1];
+        const TInkBand& last = bands[1];
         int specks = 0;
         bool inSpeck = false;
         for (int x = last.Right; x >= last.Left; --x) {
@@ -483,6 +498,50 @@ TEST_F(SkinListViewTest, IconStyleWrapsALongCaptionOverTwoCentredLines) {
             inSpeck = low;
         }
         EXPECT_EQ(specks, 3);
+        v->SetLargeImages(nullptr);  // the list goes before the view
+        owned_.erase(std::find(owned_.begin(), owned_.end(), v));
+        delete v;
+    }
+}
+
+// Icon style with IconOptions' WrapText off: the control gets LVS_NOLABELWRAP and the view draws the caption on one
+// line (Wine's label keeps the height of two lines all the same); WrapText on again wraps it over two lines. In the
+// skinned and in the built-in look.
+TEST_F(SkinListViewTest, IconStyleWithoutWrapTextKeepsALongCaptionOnOneLine) {
+    TImageList icons(nullptr, 32, 32);
+    FillIcons(icons);
+    for (bool skinned : {true, false}) {
+        SCOPED_TRACE(skinned ? "skinned" : "built-in");
+        TbsSkinListView* v = IconView(icons, skinned);
+        EXPECT_TRUE(v->IconOptions()->WrapText());
+        const HWND before = v->Handle();
+        v->IconOptions()->SetWrapText(false);
+        EXPECT_NE(v->Handle(), before) << "the window is made again with the new style";
+        EXPECT_TRUE(GetWindowLongPtrW(v->Handle(), GWL_STYLE) & LVS_NOLABELWRAP);
+        Pump(30);
+        RECT label{};
+        label.left = LVIR_LABEL;
+        ASSERT_TRUE(SendMessageW(v->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label)));
+        TBitmap measure(1, 1);
+        measure.Canvas()->SetFont(v->Font());
+        const int line = measure.Canvas()->TextHeight(L"Wg");
+        auto img = Client(v);
+        Shot(img.get(), skinned ? L"listview_icon_nowrap_skinned" : L"listview_icon_nowrap_builtin");
+        const COLORREF back = Rgb(v->Color());
+        const std::vector<TInkBand> bands = InkBands(img.get(), label, back);
+        ASSERT_EQ(bands.size(), 1u) << "one line of text under the icon, label " << label.left << "," << label.top
+                                    << "-" << label.right << "," << label.bottom;
+        EXPECT_GE(bands[0].Left, label.left);
+        EXPECT_LE(bands[0].Right, label.right + 2);
+        EXPECT_LE(bands[0].Bottom - bands[0].Top, line);
+
+        v->IconOptions()->SetWrapText(true);
+        EXPECT_FALSE(GetWindowLongPtrW(v->Handle(), GWL_STYLE) & LVS_NOLABELWRAP);
+        Pump(30);
+        label = RECT{LVIR_LABEL, 0, 0, 0};
+        ASSERT_TRUE(SendMessageW(v->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label)));
+        img = Client(v);
+        EXPECT_EQ(InkBands(img.get(), label, back).size(), 2u) << "wrapped again";
         v->SetLargeImages(nullptr);  // the list goes before the view
         owned_.erase(std::find(owned_.begin(), owned_.end(), v));
         delete v;

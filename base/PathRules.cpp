@@ -1,4 +1,5 @@
-#include "setup/PathKey.h"
+// The spelling-out of paths and what follows from it; names are compared by SameFileName alone.
+#include "base/PathRules.h"
 
 #include <vector>
 
@@ -8,12 +9,8 @@ bool IsLetter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
 
-bool StartsWithNoCase(const std::wstring& s, const wchar_t* head) {
-    size_t i = 0;
-    for (; head[i]; ++i)
-        if (i >= s.size() || FoldPathChar(s[i]) != FoldPathChar(head[i]))
-            return false;
-    return true;
+wchar_t UpperLetter(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c;
 }
 
 // A path cut into its root ("C:\" or "\\server\share") and its components.
@@ -32,7 +29,7 @@ std::wstring Joined(const TSplitPath& p) {
     return out;
 }
 
-// Components of rest after the root, resolved; Literal keeps trailing blanks and dots (behind \\?\).
+// Components of rest after the root, resolved; literal keeps trailing blanks and dots (behind \\?\).
 std::vector<std::wstring> Components(const std::wstring& rest, bool literal) {
     std::vector<std::wstring> parts;
     size_t at = 0;
@@ -65,7 +62,7 @@ bool Split(std::wstring p, TSplitPath& out) {
     if (p.compare(0, 4, L"\\\\?\\") == 0) {
         literal = true;
         p.erase(0, 4);
-        if (StartsWithNoCase(p, L"UNC\\"))
+        if (SameFileName(p.substr(0, 4), L"UNC\\"))
             p = L"\\\\" + p.substr(4);
         else if (!(p.size() >= 2 && IsLetter(p[0]) && p[1] == L':'))
             return false;  // a volume or device name: no folder a user chose
@@ -73,7 +70,7 @@ bool Split(std::wstring p, TSplitPath& out) {
     if (p.size() >= 2 && IsLetter(p[0]) && p[1] == L':') {
         if (p.size() > 2 && p[2] != L'\\')
             return false;  // "X:name" is relative to the drive's current folder
-        out.Root = {FoldPathChar(p[0]), L':', L'\\'};
+        out.Root = {UpperLetter(p[0]), L':', L'\\'};
         out.Parts = Components(p.size() > 3 ? p.substr(3) : std::wstring(), literal);
         return true;
     }
@@ -96,40 +93,16 @@ bool Split(std::wstring p, TSplitPath& out) {
     return false;
 }
 
-}  // namespace
-
-wchar_t FoldPathChar(wchar_t c) {
-    const unsigned u = c;
-    if (u >= L'a' && u <= L'z')
-        return static_cast<wchar_t>(u - 32);
-    if (u < 0x80)
-        return c;
-    // Latin-1: à..þ but not ÷; ÿ to Ÿ.
-    if (u >= 0xE0 && u <= 0xFE && u != 0xF7)
-        return static_cast<wchar_t>(u - 32);
-    if (u == 0xFF)
-        return static_cast<wchar_t>(0x178);
-    // Latin Extended-A: pairs upper/lower (İ and ı are no pair).
-    if ((u >= 0x100 && u <= 0x12F) || (u >= 0x132 && u <= 0x137) || (u >= 0x14A && u <= 0x177))
-        return static_cast<wchar_t>(u & ~1u);
-    if ((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E))
-        return static_cast<wchar_t>(u % 2 == 0 ? u - 1 : u);
-    // Greek: α..ρ, σ..ϋ (not the final sigma).
-    if ((u >= 0x3B1 && u <= 0x3C1) || (u >= 0x3C3 && u <= 0x3CB))
-        return static_cast<wchar_t>(u - 32);
-    // Cyrillic: а..я, ѐ..џ, then the pairs of the extended letters.
-    if (u >= 0x430 && u <= 0x44F)
-        return static_cast<wchar_t>(u - 32);
-    if (u >= 0x450 && u <= 0x45F)
-        return static_cast<wchar_t>(u - 80);
-    if ((u >= 0x460 && u <= 0x481) || (u >= 0x48A && u <= 0x4BF) || (u >= 0x4D0 && u <= 0x52F))
-        return static_cast<wchar_t>(u & ~1u);
-    if (u >= 0x4C1 && u <= 0x4CE)
-        return static_cast<wchar_t>(u % 2 == 0 ? u - 1 : u);
-    if (u == 0x4CF)
-        return static_cast<wchar_t>(0x4C0);
-    return c;
+// Where the last name of a NormalPath starts; npos for a root.
+size_t NameStart(const std::wstring& normal) {
+    const size_t root = RootOfPath(normal).size();
+    if (normal.size() <= root)
+        return std::wstring::npos;
+    const size_t slash = normal.rfind(L'\\');
+    return slash == std::wstring::npos || slash < root ? root : slash + 1;
 }
+
+}  // namespace
 
 std::wstring NormalPath(const std::wstring& Path, const TLongNameFn& LongName) {
     TSplitPath p;
@@ -145,7 +118,7 @@ std::wstring NormalPath(const std::wstring& Path, const TLongNameFn& LongName) {
         if (longName.empty() || !Split(longName, spelled))
             continue;
         // The system's answer for the same place only: it cannot move the path to another root.
-        if (PathKey(spelled.Root) != PathKey(p.Root))
+        if (!SameFileName(spelled.Root, p.Root))
             break;
         spelled.Parts.insert(spelled.Parts.end(), p.Parts.begin() + n, p.Parts.end());
         return Joined(spelled);
@@ -153,18 +126,45 @@ std::wstring NormalPath(const std::wstring& Path, const TLongNameFn& LongName) {
     return Joined(p);
 }
 
-std::wstring PathKey(const std::wstring& Path, const TLongNameFn& LongName) {
-    std::wstring key = NormalPath(Path, LongName);
-    for (wchar_t& c : key)
-        c = FoldPathChar(c);
-    return key;
+bool SamePlace(const std::wstring& A, const std::wstring& B, const TLongNameFn& LongName) {
+    const std::wstring a = NormalPath(A, LongName);
+    return !a.empty() && SameFileName(a, NormalPath(B, LongName));
 }
 
-bool SamePlace(const std::wstring& A, const std::wstring& B, const TLongNameFn& LongName) {
-    const std::wstring a = PathKey(A, LongName);
-    return !a.empty() && a == PathKey(B, LongName);
+bool IsInside(const std::wstring& Path, const std::wstring& Folder, const TLongNameFn& LongName) {
+    const std::wstring path = NormalPath(Path, LongName), folder = NormalPath(Folder, LongName);
+    if (folder.empty() || path.size() <= folder.size())
+        return false;
+    // A root ends with its separator; any other folder is followed by one in a path inside it. The system's case
+    // mapping keeps every character in its place, so the folder's length marks the same spot in the path.
+    const bool boundary = folder.back() == L'\\' || path[folder.size()] == L'\\';
+    return boundary && SameFileName(path.substr(0, folder.size()), folder);
 }
 
 bool IsDrivePath(const std::wstring& Normal) {
     return Normal.size() >= 3 && IsLetter(Normal[0]) && Normal[1] == L':' && Normal[2] == L'\\';
+}
+
+std::wstring RootOfPath(const std::wstring& Normal) {
+    if (IsDrivePath(Normal))
+        return Normal.substr(0, 3);
+    if (Normal.size() < 2 || Normal[0] != L'\\' || Normal[1] != L'\\')
+        return std::wstring();
+    const size_t server = Normal.find(L'\\', 2);
+    if (server == std::wstring::npos)
+        return std::wstring();
+    return Normal.substr(0, Normal.find(L'\\', server + 1));
+}
+
+std::wstring LastName(const std::wstring& Normal) {
+    const size_t at = NameStart(Normal);
+    return at == std::wstring::npos ? std::wstring() : Normal.substr(at);
+}
+
+std::wstring ParentFolder(const std::wstring& Normal) {
+    const size_t at = NameStart(Normal);
+    if (at == std::wstring::npos)
+        return std::wstring();
+    // A drive's root keeps its separator ("C:\"); elsewhere the separator before the name goes.
+    return at == 3 && IsDrivePath(Normal) ? Normal.substr(0, 3) : Normal.substr(0, at - 1);
 }
