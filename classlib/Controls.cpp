@@ -855,10 +855,6 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
     if (!IsVisible || !parent_ || !parent_->HandleAllocated() || parent_->ComponentState().Contains(csDestroying))
         return;
-    // The system drops an invalidation of a window that is not drawn (hidden, or a parent's drawing held), whose
-    // showing paints it whole: asking costs a round trip for nothing.
-    if (!IsWindowVisible(parent_->handle_))
-        return;
     RECT r = ToRECT(BoundsRect());
     ::InvalidateRect(parent_->handle_, &r, IsOpaque ? FALSE : TRUE);
 }
@@ -1084,7 +1080,6 @@ void TWinControl::DetachHandle(bool destroyed) {
         WindowMap().Remove(handle_, this);
     }
     handle_ = nullptr;
-    fontGiven_ = nullptr;
     trackingLeave_ = false;
 }
 
@@ -1192,10 +1187,8 @@ void TWinControl::CreateHandle() {
     if (handle_)  // the parent's creation created ours
         return;
     CreateWnd();
-    if (IsNativeProc(defWndProc_)) {
-        fontGiven_ = Font()->Handle();
-        Perform(WM_SETFONT, reinterpret_cast<WPARAM>(fontGiven_), 0);
-    }
+    if (IsNativeProc(defWndProc_))
+        Perform(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
     // The system puts a new child window below its siblings; ours goes to its place in the parent's list: below
     // the nearest sibling above it that has a window, else on top.
     if (Parent()) {
@@ -1653,8 +1646,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::Invalidate() {
-    // As in InvalidateControl: a window that is not drawn takes no invalidation.
-    if (handle_ && IsWindowVisible(handle_))
+    if (handle_)
         InvalidateRect(handle_, nullptr, ControlStyle().Contains(csOpaque) ? FALSE : TRUE);
 }
 
@@ -2317,11 +2309,8 @@ void TWinControl::WndProc(TMessage& Message) {
             }
             return;
         case CM_FONTCHANGED:
-            // A change of colour leaves the font's handle as it was: the window keeps the font it has (given again,
-            // it would measure and lay out its text anew).
-            if (handle_ && Font()->Handle() != fontGiven_) {
-                fontGiven_ = Font()->Handle();
-                TMessage setFont{WM_SETFONT, reinterpret_cast<WPARAM>(fontGiven_), TRUE, 0};
+            if (handle_) {
+                TMessage setFont{WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE, 0};
                 DefaultHandler(setFont);
             }
             NotifyControls(CM_PARENTFONTCHANGED);

@@ -573,7 +573,6 @@ class TWinControl : public TControl {
     HWND handle_ = nullptr;
     HWND parentWindow_ = nullptr;
     WNDPROC defWndProc_ = nullptr;
-    HFONT fontGiven_ = nullptr;  // the font the window was last given (WM_SETFONT); alive while it is the font's
     std::vector<TControl*> controls_;        // non-windowed children (borrowed), bottom first
     std::vector<TWinControl*> winControls_;  // windowed children (borrowed), bottom first
     std::vector<TWinControl*> tabList_;      // windowed children in tab order

@@ -231,24 +231,23 @@ TColor TbsSkinCustomComboBox::GetDisabledFontColor() {
 void TbsSkinCustomComboBox::ApplyEditFont() {
     if (!FEdit)
         return;
-    ChangeFont(FEdit->Font(), [this](TFont& f) {
-        if (HasSkin() && FUseSkinFont) {
-            f.SetStyle(FontStyle);
-            f.SetHeight(FontHeight);
-            f.SetName(FontName);
-            f.SetColor(FontColor);
-        } else {
-            f.Assign(DefaultFont());
-            if (HasSkin())
-                f.SetColor(FontColor);
-        }
-        if (HasSkin() && !ActiveSkinRect.IsEmpty() && (FEdit->Focused() || FMouseIn))
-            f.SetColor(ActiveFontColor);
-        f.SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
-        if (!Enabled())
-            f.SetColor(GetDisabledFontColor());
-    });
+    TFont* f = FEdit->Font();
+    if (HasSkin() && FUseSkinFont) {
+        f->SetStyle(FontStyle);
+        f->SetHeight(FontHeight);
+        f->SetName(FontName);
+        f->SetColor(FontColor);
+    } else {
+        f->Assign(DefaultFont());
+        if (HasSkin())
+            f->SetColor(FontColor);
+    }
+    if (HasSkin() && !ActiveSkinRect.IsEmpty() && (FEdit->Focused() || FMouseIn))
+        f->SetColor(ActiveFontColor);
+    f->SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
     FEdit->SetEditTransparent(HasSkin());
+    if (!Enabled())
+        f->SetColor(GetDisabledFontColor());
 }
 
 void TbsSkinCustomComboBox::ChangeSkinData() {

@@ -346,20 +346,19 @@ void TbsSkinSpinEdit::SetControlRegion() {
 }
 
 void TbsSkinSpinEdit::ApplyEditFont() {
-    ChangeFont(FEdit->Font(), [this](TFont& f) {
-        if (!SkinLookAvailable()) {
-            f.Assign(FDefaultFont.get());
-        } else if (FUseSkinFont) {
-            f.SetName(FontName);
-            f.SetHeight(FontHeight);
-            f.SetStyle(FontStyle);
-            f.SetColor(FontColor);
-        } else {
-            f.Assign(FDefaultFont.get());
-            f.SetColor(FontColor);
-        }
-        f.SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
-    });
+    TFont* f = FEdit->Font();
+    if (!SkinLookAvailable()) {
+        f->Assign(FDefaultFont.get());
+    } else if (FUseSkinFont) {
+        f->SetName(FontName);
+        f->SetHeight(FontHeight);
+        f->SetStyle(FontStyle);
+        f->SetColor(FontColor);
+    } else {
+        f->Assign(FDefaultFont.get());
+        f->SetColor(FontColor);
+    }
+    f->SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
 }
 
 void TbsSkinSpinEdit::ChangeSkinData() {

@@ -89,34 +89,6 @@ class Watcher : public TComponent {
     TComponent* target = nullptr;
 };
 
-// A control on a window class of the test's own, whose procedure counts the fonts the window is given.
-int gFontsGiven = 0;
-
-LRESULT CALLBACK CountFontsGiven(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_SETFONT)
-        ++gFontsGiven;
-    return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-class FontCountingControl : public TWinControl {
-  public:
-    using TWinControl::TWinControl;
-
-  protected:
-    void CreateParams(TCreateParams& Params) override {
-        TWinControl::CreateParams(Params);
-        static const bool registered = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = CountFontsGiven;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"TrelmFontCounter";
-            return RegisterClassW(&wc) != 0;
-        }();
-        (void)registered;
-        CreateSubClass(Params, L"TrelmFontCounter");
-    }
-};
-
 class WindowControls : public ::testing::Test {
   protected:
     void SetUp() override { gLog = &log; }
@@ -566,33 +538,6 @@ TEST_F(WindowControls, ChangeNotificationsReachTheControl) {
     form.Font()->SetHeight(31);
     EXPECT_EQ(follower->Font()->Height(), 31);
     EXPECT_TRUE(follower->ParentFont());
-}
-
-// A new colour keeps the font's handle: the window is not given its font again (a native window measures and lays
-// out its text for it); a new face is given, also when it comes from the parent.
-TEST_F(WindowControls, AWindowIsGivenItsFontAgainOnlyForANewFace) {
-    TForm form(nullptr);
-    auto* own = new FontCountingControl(&form);
-    own->SetParent(&form);
-    auto* follower = new FontCountingControl(&form);
-    follower->SetParent(&form);
-    own->HandleNeeded();
-    follower->HandleNeeded();
-    gFontsGiven = 0;
-    own->Font()->SetColor(clRed);
-    EXPECT_EQ(gFontsGiven, 0);
-    own->Font()->SetHeight(own->Font()->Height() - 3);
-    EXPECT_EQ(gFontsGiven, 1);
-    form.Font()->SetColor(clBlue);  // reaches the follower only
-    EXPECT_EQ(gFontsGiven, 1);
-    EXPECT_EQ(follower->Font()->Color(), clBlue);
-    form.Font()->SetName(form.Font()->Name() == L"Arial" ? L"Tahoma" : L"Arial");
-    EXPECT_EQ(gFontsGiven, 2);
-    // A window of its own class made anew has not been given the font yet: the next change gives it.
-    own->RecreateWnd();
-    own->HandleNeeded();
-    own->Font()->SetColor(clGreen);
-    EXPECT_EQ(gFontsGiven, 3);
 }
 
 }  // namespace
