@@ -120,8 +120,6 @@ TAAForm1::TAAForm1(TComponent* AOwner) : TForm(AOwner) {
     // The date editor's mask has two-digit day and month fields: the short date follows it.
     Fs.ShortDateFormat = std::wstring(L"dd") + Fs.DateSeparator + L"MM" + Fs.DateSeparator + L"yyyy";
     Fs.TimeSeparator = L':';
-    // The machine identity takes its queries' time on a worker while the window is built; the first paint takes it.
-    machineId_ = std::async(std::launch::async, [] { return GetMachineId(); });
     BeginLoading();
     SetName(L"AAForm1");
     SetCaption(L"Trelm Mail");
@@ -243,6 +241,7 @@ TAAForm1::~TAAForm1() = default;
 
 void TAAForm1::Shutdown() {
     destroying_ = true;
+    UnhookIdle();
     imapDownload_.Cancel();
     Engine_.reset();
     if (TrayIcon)
@@ -251,6 +250,7 @@ void TAAForm1::Shutdown() {
 
 void TAAForm1::BeforeDestruction() {
     destroying_ = true;
+    UnhookIdle();
     // The download hands nothing more to a window that is going. The engine stops while the window and the
     // controls it reports to still exist; the rest goes with the form.
     imapDownload_.Cancel();
@@ -934,6 +934,11 @@ void TAAForm1::FormCreate() {
         ReportCaught("TAAForm1::FormCreate: settings");
     }
     PervPaint = true;
+    // The machine identity takes its queries' time on a worker. Only a start password needs it at the first paint:
+    // without one it waits until the window is idle (its queries load libraries, which holds the loader's lock that
+    // window code also takes).
+    if (!Settings.PassZapusk.empty())
+        StartMachineId();
     try {
         // The list comes after the index: only the chosen skin is ever unpacked.
         SkinData->SetSkinIndex(Settings.SkinIndex < SkinList2->Skins()->Count() ? Settings.SkinIndex : 0);
@@ -967,7 +972,19 @@ void TAAForm1::FormPaint() {
         PostMessageW(Handle(), WM_FIRSTPAINT, 0, 0);
 }
 
+void TAAForm1::StartMachineId() {
+    if (machineIdStarted_)
+        return;
+    machineIdStarted_ = true;
+    try {
+        machineId_ = std::async(std::launch::async, [] { return GetMachineId(); });
+    } catch (...) {
+        ReportCaught("TAAForm1: machine identity worker");
+    }
+}
+
 void TAAForm1::TakeMachineId() {
+    StartMachineId();
     if (!machineId_.valid())
         return;
     try {
@@ -983,7 +1000,9 @@ void TAAForm1::FirstPaint() {
     if (!PervPaint)
         return;
     PervPaint = false;
-    TakeMachineId();
+    // Without a start password the identity decides nothing here (nothing is asked, whatever it is).
+    if (!Settings.PassZapusk.empty())
+        TakeMachineId();
     const bool locked = State.IdKompFile != State.IdKomp || Settings.ZapuskPass;
     if (locked && !Settings.PassZapusk.empty()) {
         InfoBeep();
@@ -1018,6 +1037,31 @@ void TAAForm1::FirstPaint() {
     Engine_->FirstPaint();
     if (settingsInUse_)
         PostMessageW(Handle(), WM_SETTINGSINUSE, 0, 0);
+    // The work the first paint does not need starts once the window has nothing else to do.
+    previousOnIdle_ = Application->OnIdle;
+    idleHooked_ = true;
+    Application->OnIdle = [this](TObject* sender, bool& done) {
+        if (previousOnIdle_)
+            previousOnIdle_(sender, done);
+        StartIdleWork();
+    };
+}
+
+void TAAForm1::UnhookIdle() {
+    if (!idleHooked_)
+        return;
+    idleHooked_ = false;
+    Application->OnIdle = previousOnIdle_;
+}
+
+void TAAForm1::StartIdleWork() {
+    if (idleWorkStarted_ || destroying_ || exiting_)
+        return;
+    idleWorkStarted_ = true;
+    // The handler stays until the form goes: it is running now, and replacing it would destroy it mid-call.
+    StartMachineId();
+    if (Engine_)
+        Engine_->WarmUpTrustStore();
 }
 
 void TAAForm1::SettingsToControls() {

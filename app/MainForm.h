@@ -194,10 +194,16 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void PlaceProducts();
     void PlaceBottomGroups();
     void FirstPaint();
+    // The machine identity's worker, started once.
+    void StartMachineId();
     // The machine identity from its worker into State.IdKomp (once; later calls do nothing).
     void TakeMachineId();
     // SaveSettings that throws TSettingsSaveError when the file cannot be written (the Apply tells it itself).
     void WriteSettings();
+    // What the start leaves for the first idle moment: the machine identity's worker and the trust store's.
+    void StartIdleWork();
+    // Gives the application back the idle handler it had before the first paint.
+    void UnhookIdle();
     void SetFormWidth(int width);
     // Gives the window the client area that the system's single frame leaves inside width x height.
     void SetFormSize(int width, int height);
@@ -254,6 +260,10 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     TImageList* ImageList_KolEm = nullptr;
     TImageList* ImageList64 = nullptr;
     std::future<std::wstring> machineId_;
+    bool machineIdStarted_ = false;
+    bool idleWorkStarted_ = false;
+    bool idleHooked_ = false;
+    TApplication::TIdleEvent previousOnIdle_;
     TImageList* ImageList_Flags = nullptr;
     TImageList* ImageList_Menu = nullptr;
     // The square picture buttons' pictures.

@@ -311,15 +311,18 @@ void TNotifierEngine::ApplyDisplayTime() {
     alert_->SetDisplayTime(static_cast<int>(std::clamp<int64_t>(ms, 1000, INT32_MAX)));
 }
 
-void TNotifierEngine::FirstPaint() {
-    if (!rootStore_ && !stopping_) {
-        try {
-            rootStore_ = std::make_unique<netlib::RootStoreWarmUp>(options_.Tls.libraryFolder);
-        } catch (...) {
-            // The first check builds the store itself.
-            ReportCaught("TNotifierEngine::FirstPaint: warming the trust store");
-        }
+void TNotifierEngine::WarmUpTrustStore() {
+    if (rootStore_ || stopping_)
+        return;
+    try {
+        rootStore_ = std::make_unique<netlib::RootStoreWarmUp>(options_.Tls.libraryFolder);
+    } catch (...) {
+        // The first check builds the store itself.
+        ReportCaught("TNotifierEngine::WarmUpTrustStore");
     }
+}
+
+void TNotifierEngine::FirstPaint() {
     ApplyDisplayTime();
     watch_.Take(lists_);
     host_->Scheduler().FirstPaint();

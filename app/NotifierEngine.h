@@ -78,6 +78,9 @@ class TNotifierEngine : public TComponent {
     // End of the first paint: the watchdog limit, the mail-check timer armed with FirstTickMs, TimerSobtiy on; the
     // accounts as loaded are the applied ones.
     void FirstPaint();
+    // Builds the trust store on a worker, so that the first check finds it ready. The main window starts it once it
+    // is idle: the worker loads the TLS library, which holds the loader's lock that window code also takes.
+    void WarmUpTrustStore();
     // Start of the apply button: the mail-check timer stops while the settings change.
     void ApplyStarting();
     // End of the apply button: the mail-check timer with ProvEmSek, on; the accounts added or changed since the last

@@ -1,7 +1,7 @@
 // mainform_bench: the notifier's main window, made in this process as the program makes it, switched through every
 // stored skin (load from the stored list, the frame rebuild, the walk over every control, the repaint of frame and
 // client) beside a plain repaint of the same window in the same run. Prints the median and the worst of each and the
-// ratio of the medians (goal: at most 2.5). The bare skinned form's figure comes from `skinform_tool bench`
+// ratio of the medians (goal: at most 2), with the messages a switch sends beside those of the plain repaint. The bare skinned form's figure comes from `skinform_tool bench`
 // (tools/mainform_bench/run.sh prints both).
 //   mainform_bench [ROUNDS]
 #include <windows.h>
@@ -36,9 +36,10 @@ double Worst(const std::vector<double>& v) {
 struct TSwitchProbe {
     HWND form = nullptr;
     LARGE_INTEGER changeAt{};
-    std::map<UINT, long> sent, whileHeld;
+    std::map<UINT, long> sent, whileHeld, sentByRepaint;
     std::map<std::wstring, long> movedByClass;
-    long total = 0;
+    long total = 0, totalByRepaint = 0;
+    bool countingRepaint = false;  // the plain repaint's messages, counted apart
     // The switch cut into segments at the form's change message and at each hold and release of its drawing
     // (WM_SETREDRAW): messages and time per segment, segment 0 being the load.
     static constexpr int kSegments = 8;
@@ -53,7 +54,10 @@ struct TSwitchProbe {
 TSwitchProbe g_probe;
 
 LRESULT CALLBACK CountSent(int code, WPARAM wp, LPARAM lp) {
-    if (code == HC_ACTION && g_probe.counting) {
+    if (code == HC_ACTION && g_probe.countingRepaint) {
+        ++g_probe.sentByRepaint[reinterpret_cast<const CWPSTRUCT*>(lp)->message];
+        ++g_probe.totalByRepaint;
+    } else if (code == HC_ACTION && g_probe.counting) {
         const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
         ++g_probe.sent[m->message];
         ++g_probe.total;
@@ -152,10 +156,12 @@ int wmain(int argc, wchar_t** argv) {
         QueryPerformanceCounter(&t1);
         g_probe.counting = false;
         // The baseline: the same repaint without a switch.
+        g_probe.countingRepaint = !timed;
         QueryPerformanceCounter(&t2);
         RedrawWindow(h, nullptr, nullptr, repaint);
         GdiFlush();
         QueryPerformanceCounter(&t3);
+        g_probe.countingRepaint = false;
         if (timed) {
             switches.push_back(Ms(t0, t1, freq));
             walks.push_back(Ms(t0, tw, freq));
@@ -213,6 +219,21 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("  WM_WINDOWPOSCHANGED while held, by window class:\n");
     for (const auto& [cls, c] : g_probe.movedByClass)
         std::printf("    %-28ls %8.1f\n", cls.c_str(), c / n);
-    std::printf("ratio of medians switch / repaint: %.2f (goal <= 2.5: %s)\n", ratio, ratio <= 2.5 ? "met" : "missed");
+    const long slow = static_cast<long>(std::count_if(switches.begin(), switches.end(), [](double ms) { return ms > 100; }));
+    std::printf("switches over 100 ms: %ld of %zu\n", slow, switches.size());
+    auto counts = [n](const std::map<UINT, long>& sent, long total) {
+        auto of = [&sent](UINT m) {
+            const auto it = sent.find(m);
+            return it == sent.end() ? 0L : it->second;
+        };
+        std::printf("%.1f (WM_NCPAINT %.1f, WM_ERASEBKGND %.1f, WM_PAINT %.1f, WM_CTLCOLOREDIT %.1f, WM_WINDOWPOSCHANGED %.1f)",
+                    total / n, of(WM_NCPAINT) / n, of(WM_ERASEBKGND) / n, of(WM_PAINT) / n, of(WM_CTLCOLOREDIT) / n,
+                    of(WM_WINDOWPOSCHANGED) / n);
+    };
+    std::printf("messages sent per switch, its repaint included: ");
+    counts(g_probe.sent, g_probe.total);
+    std::printf("\nmessages sent per plain repaint:                ");
+    counts(g_probe.sentByRepaint, g_probe.totalByRepaint);
+    std::printf("\nratio of medians switch / repaint: %.2f (goal <= 2: %s)\n", ratio, ratio <= 2 ? "met" : "missed");
     return 0;
 }

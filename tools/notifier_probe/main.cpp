@@ -9,8 +9,10 @@
 //      watchdog ends the check after its second tick), next to the same figure with no round as the baseline.
 // With "start", the start-up of TrelmMail.exe beside probe_window.exe (a one-window program built with the tools),
 // started in turn in the same session: the time from CreateProcess to the first paint of the main window (its
-// pixels on the screen changed), to the first answer of its GUI thread after that (input idle), and the anonymous
-// memory of the Wine process a few seconds after start (RssAnon of /proc/<pid>/status); medians and ratios.
+// pixels on the screen changed), to the first answer of its GUI thread after that (an answering window), the slowest
+// answer of the window asked every 20 ms from the moment it is visible, and the anonymous memory of the Wine process
+// a few seconds after start (RssAnon of /proc/<pid>/status); medians and ratios; then one start of each more with
+// probe_hook.dll's hooks on the GUI thread, for the windows it made and the messages it handled to the first paint.
 // Usage: notifier_probe.exe [idle seconds, default 60]
 //        notifier_probe.exe exe [idle seconds]     (environment NETLIB_DOVECOT_DIR and NETLIB_DOVECOT_CTL set)
 //        notifier_probe.exe start [runs, default 5]
@@ -31,16 +33,19 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "NotifierDriver.h"
+#include "ProbeHook.h"
 #include "ProbeSupport.h"
 #include "TestSupport.h"
 #include "alert/MsgAlertWindow.h"
@@ -651,8 +656,109 @@ double StatusKb(const std::wstring& procFolder, const std::string& field) {
 }
 
 struct TStartFigures {
-    double paintMs = -1, idleMs = -1, anonKb = -1;
+    double visibleMs = -1, paintMs = -1, idleMs = -1, anonKb = -1;
     double longestMs = -1;  // the longest answer of the window while it was watched after input idle
+    // The window asked every 20 ms from the moment it is visible: its slowest answer, and when that question was
+    // asked (from the moment the window was visible).
+    double slowestMs = -1, slowestAtMs = -1;
+    int asked = 0, over50 = 0;
+    // In a counted start (probe_hook.dll on the GUI thread): windows made and messages sent and taken from the
+    // queue up to the first paint and up to the first answer after it.
+    bool counted = false;
+    TProbeCounts atPaint{}, atAnswer{};
+};
+
+// From the moment the window is visible, asks it every 20 ms and keeps the slowest answer and when it was asked.
+class TVisibleWatch {
+  public:
+    TVisibleWatch(HWND wnd, Clock::time_point visible) : wnd_(wnd), visible_(visible), thread_([this] { Run(); }) {}
+    ~TVisibleWatch() { Stop(); }
+    TVisibleWatch(const TVisibleWatch&) = delete;
+    TVisibleWatch& operator=(const TVisibleWatch&) = delete;
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // After Stop.
+    void Into(TStartFigures& f) const {
+        f.slowestMs = slowest_;
+        f.slowestAtMs = slowestAt_;
+        f.asked = asked_;
+        f.over50 = over50_;
+    }
+
+  private:
+    void Run() {
+        while (!stop_) {
+            const Clock::time_point asked = Clock::now();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(wnd_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            const double took = MsBetween(asked, Clock::now());
+            ++asked_;
+            if (took > 50)
+                ++over50_;
+            if (took > slowest_) {
+                slowest_ = took;
+                slowestAt_ = MsBetween(visible_, asked);
+            }
+            Sleep(20);
+        }
+    }
+    HWND wnd_;
+    Clock::time_point visible_;
+    double slowest_ = 0, slowestAt_ = 0;
+    int asked_ = 0, over50_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: starts once everything above is set
+};
+
+// probe_hook.dll's hooks on the GUI thread of a started (suspended) process, and the mapping they count into.
+class THookedCounts {
+  public:
+    explicit THookedCounts(DWORD threadId) {
+        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TProbeCounts),
+                                      kProbeCountsName);
+        if (mapping_)
+            counts_ = static_cast<TProbeCounts*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(TProbeCounts)));
+        if (counts_)
+            ZeroMemory(counts_, sizeof(TProbeCounts));
+        module_ = LoadLibraryW((ProgramFolder() + L"probe_hook.dll").c_str());
+        if (!module_ || !counts_)
+            return;
+        const std::pair<int, const char*> hooks[] = {
+            {WH_CBT, "ProbeCbt"}, {WH_CALLWNDPROC, "ProbeCallWnd"}, {WH_GETMESSAGE, "ProbeGetMsg"}};
+        for (const auto& [kind, name] : hooks) {
+            auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+            if (HHOOK h = proc ? SetWindowsHookExW(kind, proc, module_, threadId) : nullptr)
+                hooks_.push_back(h);
+        }
+    }
+    ~THookedCounts() {
+        for (HHOOK h : hooks_)
+            UnhookWindowsHookEx(h);
+        if (counts_)
+            UnmapViewOfFile(counts_);
+        if (mapping_)
+            CloseHandle(mapping_);
+        if (module_)
+            FreeLibrary(module_);
+    }
+    THookedCounts(const THookedCounts&) = delete;
+    THookedCounts& operator=(const THookedCounts&) = delete;
+    bool Hooked() const { return hooks_.size() == 3; }
+    TProbeCounts Now() const {
+        TProbeCounts c{};
+        if (counts_)
+            c = {counts_->topWindows, counts_->childWindows, counts_->sent, counts_->taken};
+        return c;
+    }
+
+  private:
+    HANDLE mapping_ = nullptr;
+    TProbeCounts* counts_ = nullptr;
+    HMODULE module_ = nullptr;
+    std::vector<HHOOK> hooks_;
 };
 
 struct TWindowSearch {
@@ -673,8 +779,11 @@ BOOL CALLBACK FindShownWindow(HWND wnd, LPARAM p) {
 
 // Starts exe in folder and times it: the first paint is the moment most of a grid of points inside the shown window
 // differ on the screen from the screen before the start; input idle is the first answer of the window after that.
-// With watchMs, the window is then asked every 10 ms for that long and its longest answer kept.
-TStartFigures MeasureStart(const std::wstring& exe, const std::wstring& folder, bool named, DWORD watchMs = 0) {
+// From the moment the window is visible it is asked every 20 ms for visibleWatchMs. With watchMs, the window is
+// then asked every 10 ms for that long and its longest answer kept. A counted start runs the program with
+// probe_hook.dll's hooks on its GUI thread (its times then include the hooks' cost).
+TStartFigures MeasureStart(const std::wstring& exe, const std::wstring& folder, bool named, DWORD watchMs = 0,
+                           bool counted = false, DWORD visibleWatchMs = 2000) {
     TStartFigures f;
     const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const std::vector<std::uint32_t> before = GrabScreen(screenRect);
@@ -684,16 +793,30 @@ TStartFigures MeasureStart(const std::wstring& exe, const std::wstring& folder, 
     PROCESS_INFORMATION pi{};
     std::wstring command = L"\"" + exe + L"\"";
     const Clock::time_point t0 = Clock::now();
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, counted ? CREATE_SUSPENDED : 0, nullptr,
+                        folder.c_str(), &si, &pi))
         return f;
     TKernelHandle process(pi.hProcess), thread(pi.hThread);
+    std::unique_ptr<THookedCounts> hooks;
+    if (counted) {
+        hooks = std::make_unique<THookedCounts>(pi.dwThreadId);
+        f.counted = hooks->Hooked();
+        ResumeThread(pi.hThread);
+    }
     HWND wnd = nullptr;
+    std::unique_ptr<TVisibleWatch> watch;
+    Clock::time_point visible{};
     HDC screen = GetDC(nullptr);
     while (MsBetween(t0, Clock::now()) < 30000 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
         if (!wnd) {
             TWindowSearch search{pi.dwProcessId, named, nullptr};
             EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
             wnd = search.found;
+            if (wnd) {
+                visible = Clock::now();
+                f.visibleMs = MsBetween(t0, visible);
+                watch = std::make_unique<TVisibleWatch>(wnd, visible);
+            }
         }
         if (wnd) {
             RECT r{};
@@ -713,9 +836,18 @@ TStartFigures MeasureStart(const std::wstring& exe, const std::wstring& folder, 
             }
             if (points > 0 && changed * 2 > points) {
                 f.paintMs = MsBetween(t0, Clock::now());
+                if (hooks)
+                    f.atPaint = hooks->Now();
                 DWORD_PTR result = 0;
                 if (SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result))
                     f.idleMs = MsBetween(t0, Clock::now());
+                if (hooks)
+                    f.atAnswer = hooks->Now();
+                const double watched = MsBetween(visible, Clock::now());
+                if (watched < visibleWatchMs)
+                    Sleep(static_cast<DWORD>(visibleWatchMs - watched));
+                watch->Stop();
+                watch->Into(f);
                 if (watchMs > 0) {
                     TAnswerProbe probe(wnd, 10, 30000);
                     Sleep(watchMs);
@@ -727,6 +859,8 @@ TStartFigures MeasureStart(const std::wstring& exe, const std::wstring& folder, 
         }
         Sleep(1);
     }
+    watch.reset();
+    hooks.reset();
     ReleaseDC(nullptr, screen);
     Sleep(3000);
     f.anonKb = StatusKb(UnixProcFolder(exe), "RssAnon");
@@ -764,6 +898,18 @@ double MedianOf(const std::vector<TStartFigures>& runs, double TStartFigures::*f
     return Median(v);
 }
 
+void PrintCounts(const char* what, const TStartFigures& f) {
+    if (!f.counted) {
+        std::printf("  %s: not counted (probe_hook.dll's hooks could not be set)\n", what);
+        return;
+    }
+    std::printf(
+        "  %s: at the first paint %ld top-level and %ld child windows made, %ld messages sent, %ld taken from the "
+        "queue; at the first answer %ld, %ld, %ld, %ld\n",
+        what, f.atPaint.topWindows, f.atPaint.childWindows, f.atPaint.sent, f.atPaint.taken, f.atAnswer.topWindows,
+        f.atAnswer.childWindows, f.atAnswer.sent, f.atAnswer.taken);
+}
+
 int ProbeStart(int runs) {
     trelm_test::TNotifierProcess app(L"notifier_probe_start");
     // One server known (no server-list download at start) and no account (no check): the start alone.
@@ -780,18 +926,35 @@ int ProbeStart(int runs) {
         [&] { return MeasureStart(app.File(L"TrelmMail.exe"), app.Folder(), true); }, base, ours,
         [](int run, const TStartFigures& b, const TStartFigures& t) {
             std::printf(
-                "run %d: TrelmMail.exe paint %.0f ms, idle %.0f ms, anonymous %.1f MB; probe_window.exe paint %.0f "
-                "ms, idle %.0f ms, anonymous %.1f MB\n",
-                run, t.paintMs, t.idleMs, t.anonKb / 1024, b.paintMs, b.idleMs, b.anonKb / 1024);
+                "run %d: TrelmMail.exe visible %.0f ms, paint %.0f ms, idle %.0f ms, slowest answer %.0f ms (asked "
+                "%.0f ms after visible; %d of %d over 50 ms), anonymous %.1f MB; probe_window.exe paint %.0f ms, "
+                "idle %.0f ms, slowest answer %.0f ms, anonymous %.1f MB\n",
+                run, t.visibleMs, t.paintMs, t.idleMs, t.slowestMs, t.slowestAtMs, t.over50, t.asked, t.anonKb / 1024,
+                b.paintMs, b.idleMs, b.slowestMs, b.anonKb / 1024);
         });
     if (!measured)
         return 1;
+    // One start more of each with the hooks, for the counts.
+    const TStartFigures baseCounted = MeasureStart(baselineExe, ProgramFolder(), false, 0, true);
+    const TStartFigures oursCounted = MeasureStart(app.File(L"TrelmMail.exe"), app.Folder(), true, 0, true);
     const double paint = MedianOf(ours, &TStartFigures::paintMs), basePaint = MedianOf(base, &TStartFigures::paintMs);
     const double idle = MedianOf(ours, &TStartFigures::idleMs), baseIdle = MedianOf(base, &TStartFigures::idleMs);
-    std::printf("start to the first paint: %.0f ms, one-window program %.0f ms, ratio %.2f (goal <= 2)\n", paint,
-                basePaint, paint / basePaint);
-    std::printf("start to input idle:      %.0f ms, one-window program %.0f ms, ratio %.2f\n", idle, baseIdle,
-                idle / baseIdle);
+    double slowest = 0;
+    int startsOver50 = 0;
+    for (const TStartFigures& f : ours) {
+        slowest = std::max(slowest, f.slowestMs);
+        startsOver50 += f.slowestMs > 50 ? 1 : 0;
+    }
+    std::printf("start to the first paint: %.0f ms, one-window program %.0f ms, ratio %.2f\n", paint, basePaint,
+                paint / basePaint);
+    std::printf("start to an answering window: %.0f ms, one-window program %.0f ms, ratio %.2f (goal <= 2.5)\n", idle,
+                baseIdle, idle / baseIdle);
+    PrintCounts("TrelmMail.exe", oursCounted);
+    PrintCounts("probe_window.exe", baseCounted);
+    std::printf(
+        "answers from the moment the window is visible (asked every 20 ms for 2 s): slowest %.0f ms over %zu starts, "
+        "%d starts with one over 50 ms (goal: none)\n",
+        slowest, ours.size(), startsOver50);
     if (MedianOf(ours, &TStartFigures::anonKb) >= 0)
         std::printf("anonymous memory 3 s after the first paint: %.1f MB, one-window program %.1f MB (goal <= 30 MB)\n",
                     MedianOf(ours, &TStartFigures::anonKb) / 1024, MedianOf(base, &TStartFigures::anonKb) / 1024);
