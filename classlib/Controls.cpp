@@ -2144,21 +2144,20 @@ void TWinControl::WndProc(TMessage& Message) {
         Message.Result = static_cast<LRESULT>(AnswerWindowless(this));
         return;
     }
-    const bool ours = !IsNativeProc(defWndProc_);
-    switch (Message.Msg) {
-        case WM_SETFOCUS: {
-            TCustomForm* form = GetParentForm(this);
-            if (form && form != this && !form->SetFocusedControl(this))
-                return;
-            break;
-        }
+    if (HandleWindowMessage(Message) || HandleControlMessage(Message))
+        return;
+    TControl::WndProc(Message);
+}
+
+bool TWinControl::HandleWindowMessage(TMessage& m) {
+    switch (m.Msg) {
+        case WM_SETFOCUS:
+            return FormRefusesFocus();
         case WM_MOUSEMOVE:
             TrackMouse();
             if (TApplication* app = FindApplication())
                 app->DoMouseIdle();
-            if (IsControlMouseMsg(Message))
-                return;
-            break;
+            return IsControlMouseMsg(m);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
@@ -2169,71 +2168,41 @@ void TWinControl::WndProc(TMessage& Message) {
             // find the control entered: controls click only when the pointer is in them.
             if (TApplication* app = FindApplication())
                 app->DoMouseIdle();
-            if (IsControlMouseMsg(Message))
-                return;
-            break;
+            return IsControlMouseMsg(m);
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
-            if (IsControlMouseMsg(Message))
-                return;
-            break;
+            return IsControlMouseMsg(m);
         case WM_MOUSELEAVE:
             trackingLeave_ = false;
             if (TApplication* app = FindApplication())
                 app->DoMouseIdle();
-            break;
+            return false;
         case WM_CAPTURECHANGED:
-            if (gCaptureControl && !dynamic_cast<TWinControl*>(gCaptureControl) && gCaptureControl->parent_ == this &&
-                reinterpret_cast<HWND>(Message.LParam) != handle_)
-                gCaptureControl = nullptr;
-            else if (gCaptureControl == this && reinterpret_cast<HWND>(Message.LParam) != handle_)
-                gCaptureControl = nullptr;
-            break;
+            ReleaseLostCapture(reinterpret_cast<HWND>(m.LParam));
+            return false;
         case WM_CONTEXTMENU:
-            if (Message.LParam != -1) {
-                TPoint local = ScreenToClient(MessagePoint(Message.LParam));
-                if (TControl* c = ControlAtPos(local, false)) {
-                    Message.Result = c->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
-                    if (Message.Result)
-                        return;
-                }
-            }
-            break;
+            return PassContextMenu(m);
         case WM_PAINT:
-            if (ours || !controls_.empty()) {
-                if (ours || Message.WParam) {
-                    WMPaint(Message);
-                    return;
-                }
-            }
-            break;
+            // A window of a system class paints itself; one with non-windowed children paints them too when it is
+            // asked to paint into a DC.
+            if (!OwnsPainting() && (controls_.empty() || !m.WParam))
+                return false;
+            WMPaint(m);
+            return true;
         case WM_PRINTCLIENT:
-            if (ours) {
-                Perform(WM_ERASEBKGND, Message.WParam, static_cast<LPARAM>(Message.WParam));
-                PaintHandler(reinterpret_cast<HDC>(Message.WParam));
-                return;
-            }
-            break;
+            if (!OwnsPainting())
+                return false;
+            Perform(WM_ERASEBKGND, m.WParam, static_cast<LPARAM>(m.WParam));
+            PaintHandler(reinterpret_cast<HDC>(m.WParam));
+            return true;
         case WM_ERASEBKGND:
-            if (ours) {
-                if (doubleBuffered_ && Message.LParam != static_cast<LPARAM>(Message.WParam)) {
-                    Message.Result = 1;  // the buffered paint erases
-                    return;
-                }
-                if (brush_->Style() != bsClear) {
-                    RECT r;
-                    GetClientRect(handle_, &r);
-                    FillRect(reinterpret_cast<HDC>(Message.WParam), &r, brush_->Handle());
-                }
-                Message.Result = 1;
-                return;
-            }
-            break;
+            if (!OwnsPainting())
+                return false;
+            EraseBackground(m);
+            return true;
         case WM_SETCURSOR:
-            if (WMSetCursor(Message))
-                return;
-            break;
+            return WMSetCursor(m);
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_CTLCOLORMSGBOX:
@@ -2251,86 +2220,133 @@ void TWinControl::WndProc(TMessage& Message) {
         case WM_VSCROLL:
         case WM_CHARTOITEM:
         case WM_VKEYTOITEM:
-            if (ReflectToChild(Message))
-                return;
-            break;
+            return ReflectToChild(m);
         case WM_WINDOWPOSCHANGED:
-            DefaultHandler(Message);
+            DefaultHandler(m);
             UpdateBounds();
-            return;
+            return true;
         case WM_DESTROY:
             text_ = Text();
             TControlCanvas::FreeDeviceContexts();
             if (gCaptureControl && (gCaptureControl == this || gCaptureControl->parent_ == this))
                 gCaptureControl = nullptr;
-            break;
+            return false;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (DoKeyDown(Message))
-                return;
-            break;
+            return DoKeyDown(m);
         case WM_KEYUP:
         case WM_SYSKEYUP:
-            if (DoKeyUp(Message))
-                return;
-            break;
+            return DoKeyUp(m);
         case WM_CHAR:
-            if (DoKeyPress(Message))
-                return;
-            break;
+            return DoKeyPress(m);
+        default:
+            return false;
+    }
+}
+
+bool TWinControl::HandleControlMessage(TMessage& m) {
+    switch (m.Msg) {
         case CN_KEYDOWN:
         case CN_SYSKEYDOWN:
         case CN_CHAR:
         case CN_SYSCHAR:
-            HandleKeyNotify(Message);
-            return;
+            HandleKeyNotify(m);
+            return true;
         case CM_DIALOGKEY:
         case CM_DIALOGCHAR:
         case CM_FOCUSCHANGED:
-            Broadcast(Message);
-            return;
+            Broadcast(m);
+            return true;
         case CM_ENTER:
             DoEnter();
-            return;
+            return true;
         case CM_EXIT:
             DoExit();
-            return;
+            return true;
         case CM_ENABLEDCHANGED:
             if (handle_)
                 EnableWindow(handle_, Enabled() ? TRUE : FALSE);
-            return;
+            return true;
         case CM_VISIBLECHANGED:
-            if (handle_) {
-                SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
-                                 (Message.WParam ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-            } else if (Message.WParam && Parent() && Parent()->HandleAllocated()) {
-                CreateHandle();
-            }
-            return;
+            ApplyVisible(m.WParam != 0);
+            return true;
         case CM_FONTCHANGED:
-            if (handle_) {
-                TMessage setFont{WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE, 0};
-                DefaultHandler(setFont);
-            }
-            NotifyControls(CM_PARENTFONTCHANGED);
-            Invalidate();
-            return;
+            ApplyFont();
+            return true;
         case CM_COLORCHANGED:
             brush_->SetColor(Color());
             NotifyControls(CM_PARENTCOLORCHANGED);
             Invalidate();
-            return;
+            return true;
         case CM_BIDIMODECHANGED:
             NotifyControls(CM_PARENTBIDIMODECHANGED);
             Invalidate();
-            return;
+            return true;
         case CM_TEXTCHANGED:
-            return;  // the window repaints its own text
+            return true;  // the window repaints its own text
         default:
-            break;
+            return false;
     }
-    TControl::WndProc(Message);
+}
+
+bool TWinControl::OwnsPainting() const {
+    return !IsNativeProc(defWndProc_);
+}
+
+bool TWinControl::FormRefusesFocus() {
+    TCustomForm* form = GetParentForm(this);
+    return form && form != this && !form->SetFocusedControl(this);
+}
+
+void TWinControl::ReleaseLostCapture(HWND NewCapture) {
+    if (gCaptureControl && !dynamic_cast<TWinControl*>(gCaptureControl) && gCaptureControl->parent_ == this &&
+        NewCapture != handle_)
+        gCaptureControl = nullptr;
+    else if (gCaptureControl == this && NewCapture != handle_)
+        gCaptureControl = nullptr;
+}
+
+bool TWinControl::PassContextMenu(TMessage& m) {
+    if (m.LParam == -1)
+        return false;
+    TPoint local = ScreenToClient(MessagePoint(m.LParam));
+    TControl* c = ControlAtPos(local, false);
+    if (!c)
+        return false;
+    m.Result = c->Perform(WM_CONTEXTMENU, m.WParam, m.LParam);
+    return m.Result != 0;
+}
+
+void TWinControl::EraseBackground(TMessage& m) {
+    if (doubleBuffered_ && m.LParam != static_cast<LPARAM>(m.WParam)) {
+        m.Result = 1;  // the buffered paint erases
+        return;
+    }
+    if (brush_->Style() != bsClear) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush_->Handle());
+    }
+    m.Result = 1;
+}
+
+void TWinControl::ApplyVisible(bool Show) {
+    if (handle_) {
+        SetWindowPos(
+            handle_, nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (Show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    } else if (Show && Parent() && Parent()->HandleAllocated()) {
+        CreateHandle();
+    }
+}
+
+void TWinControl::ApplyFont() {
+    if (handle_) {
+        TMessage setFont{WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE, 0};
+        DefaultHandler(setFont);
+    }
+    NotifyControls(CM_PARENTFONTCHANGED);
+    Invalidate();
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {

@@ -554,6 +554,21 @@ class TWinControl : public TControl {
     void AttachHandle(HWND wnd);
     // fresh: the window was just made and has no name property yet.
     void UpdateNameProp(bool fresh);
+    // WndProc's two halves: the window's messages and the class library's own (CM_*, CN_*); true when m is
+    // answered, false when it goes on to TControl::WndProc.
+    bool HandleWindowMessage(TMessage& m);
+    bool HandleControlMessage(TMessage& m);
+    // The window's procedure is ours, not a system class's: it paints and erases through the class library.
+    bool OwnsPainting() const;
+    // WM_SETFOCUS: the parent form did not take this control as its focused one.
+    bool FormRefusesFocus();
+    // WM_CAPTURECHANGED: forgets a capture held by this control or one of its non-windowed children.
+    void ReleaseLostCapture(HWND NewCapture);
+    // WM_CONTEXTMENU: offered to the non-windowed child under the point; true when it answered.
+    bool PassContextMenu(TMessage& m);
+    void EraseBackground(TMessage& m);
+    void ApplyVisible(bool Show);
+    void ApplyFont();
     bool IsControlMouseMsg(TMessage& m);
     bool ReflectToChild(TMessage& m);
     void UpdateBounds();

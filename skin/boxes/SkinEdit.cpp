@@ -870,31 +870,12 @@ void TbsSkinCustomEdit::SetButtonImageIndex(int Value) {
 
 void TbsSkinCustomEdit::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_NCCALCSIZE: {
-            GetSkinData();
-            RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
-                                     : reinterpret_cast<RECT*>(Message.LParam);
-            const TRect c = NCClientRect(Frame(), TRect{r->left, r->top, r->right, r->bottom}, FButtonMode);
-            *r = RECT{c.Left, c.Top, std::max(c.Left, c.Right), std::max(c.Top, c.Bottom)};
-            Message.Result = 0;
+        case WM_NCCALCSIZE:
+            WMNCCalcSize(Message);
             return;
-        }
-        case WM_NCPAINT: {
-            // A frame change while the window or a parent is hidden (its creation, a held skin change) asks for a
-            // paint nobody would see; showing the window paints its frame and text again.
-            if (!IsWindowVisible(Handle())) {
-                Message.Result = 0;
-                return;
-            }
-            {
-                const TWindowDC dc(Handle());
-                PaintNC(dc, true);
-            }
-            if (!ClientPaintPending())
-                DoPaint();
-            Message.Result = 0;
+        case WM_NCPAINT:
+            WMNCPaint(Message);
             return;
-        }
         case CM_SENCPAINT:
             if (!Message.WParam)
                 break;
@@ -907,95 +888,22 @@ void TbsSkinCustomEdit::WndProc(TMessage& Message) {
             PaintNC(reinterpret_cast<HDC>(Message.WParam), true);
             Message.Result = kBENCPaintKey;
             return;
-        case WM_NCHITTEST: {
-            if (!FMouseIn)
-                MouseEnter();
-            POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-            ::ScreenToClient(Handle(), &p);
-            if (FImages) {
-                AdjustTextRect(false);
-                const TPoint pt{p.x, p.y};
-                const bool inLeft = FLeftImageIndex >= 0 && FLeftButton.R.Contains(pt);
-                const bool inRight = FRightImageIndex >= 0 && FRightButton.R.Contains(pt);
-                if (inLeft != FLeftButton.MouseIn || inRight != FRightButton.MouseIn) {
-                    FLeftButton.MouseIn = inLeft;
-                    FRightButton.MouseIn = inRight;
-                    Invalidate();
-                }
-                if (inLeft || inRight) {
-                    Message.Result = inLeft ? kHitLeftImage : kHitRightImage;
-                    return;
-                }
-            }
-            if (FButtonMode) {
-                GetSkinData();
-                CalcRects();
-                const TPoint w = HasEntry() ? TPoint{p.x + ClRect.Left, p.y + ClRect.Top} : TPoint{p.x + 2, p.y + 2};
-                if (FButtonRect.Contains(w)) {
-                    Message.Result = HTHSCROLL;
-                    return;
-                }
-                if (!FEditRect.Contains(w)) {
-                    Message.Result = HTVSCROLL;
-                    return;
-                }
-            }
+        case WM_NCHITTEST:
+            if (WMNCHitTest(Message))
+                return;
             break;
-        }
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
-            if (Message.WParam == kHitLeftImage || Message.WParam == kHitRightImage) {
-                (Message.WParam == kHitLeftImage ? FLeftButton : FRightButton).Down = true;
-                if (!Focused())
-                    SetFocus();
-                Invalidate();
-                return;
-            }
-            if (Message.WParam == HTHSCROLL) {
-                FButtonDown = true;
-                InvalidateNC();
-                return;
-            }
-            // The frame around the text answers as a scroll bar; it has none to track.
-            if (Message.WParam == HTVSCROLL)
+            if (WMNCLButtonDown(Message.WParam))
                 return;
             break;
         case WM_NCLBUTTONUP:
-            if (Message.WParam == kHitLeftImage || Message.WParam == kHitRightImage) {
-                const bool left = Message.WParam == kHitLeftImage;
-                TbsCBButtonX& b = left ? FLeftButton : FRightButton;
-                if (b.Down) {
-                    b.Down = false;
-                    Invalidate();
-                    const TNotifyEvent& ev = left ? OnLeftButtonClick : OnRightButtonClick;
-                    if (ev)
-                        ev(this);
-                }
-                return;
-            }
-            if (Message.WParam == HTHSCROLL) {
-                FButtonDown = false;
-                InvalidateNC();
-                if (!Focused())
-                    SetFocus();
-                if (OnButtonClick)
-                    OnButtonClick(this);
-                return;
-            }
-            if (Message.WParam == HTVSCROLL)
+            if (WMNCLButtonUp(Message.WParam))
                 return;
             break;
         case WM_NCMOUSEMOVE:
-            if (FButtonMode) {
-                const bool active = Message.WParam == HTHSCROLL;
-                if (active != FButtonActive) {
-                    FButtonActive = active;
-                    InvalidateNC();
-                    Invalidate();
-                }
-                if (active)
-                    return;
-            }
+            if (WMNCMouseMove(Message.WParam))
+                return;
             break;
         case WM_MOUSEMOVE:
             if (FButtonActive) {
@@ -1005,14 +913,7 @@ void TbsSkinCustomEdit::WndProc(TMessage& Message) {
             break;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            TbsCustomEdit::WndProc(Message);
-            GetSkinData();
-            InvalidateNC();
-            if (!FMouseIn)
-                ApplyFontColor();
-            if (FImages)
-                AdjustTextRect(true);
-            Invalidate();
+            WMFocusChange(Message);
             return;
         case WM_SIZE:
             TbsCustomEdit::WndProc(Message);
@@ -1039,4 +940,132 @@ void TbsSkinCustomEdit::WndProc(TMessage& Message) {
             break;
     }
     TbsCustomEdit::WndProc(Message);
+}
+
+void TbsSkinCustomEdit::WMNCCalcSize(TMessage& Message) {
+    GetSkinData();
+    RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(Message.LParam);
+    const TRect c = NCClientRect(Frame(), TRect{r->left, r->top, r->right, r->bottom}, FButtonMode);
+    *r = RECT{c.Left, c.Top, std::max(c.Left, c.Right), std::max(c.Top, c.Bottom)};
+    Message.Result = 0;
+}
+
+void TbsSkinCustomEdit::WMNCPaint(TMessage& Message) {
+    Message.Result = 0;
+    // A frame change while the window or a parent is hidden (its creation, a held skin change) asks for a
+    // paint nobody would see; showing the window paints its frame and text again.
+    if (!IsWindowVisible(Handle()))
+        return;
+    {
+        const TWindowDC dc(Handle());
+        PaintNC(dc, true);
+    }
+    if (!ClientPaintPending())
+        DoPaint();
+}
+
+bool TbsSkinCustomEdit::WMNCHitTest(TMessage& Message) {
+    if (!FMouseIn)
+        MouseEnter();
+    POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    ::ScreenToClient(Handle(), &p);
+    const TPoint pt{p.x, p.y};
+    LRESULT hit = FImages ? ImageButtonHit(pt) : 0;
+    if (!hit && FButtonMode)
+        hit = ButtonModeHit(pt);
+    if (!hit)
+        return false;
+    Message.Result = hit;
+    return true;
+}
+
+LRESULT TbsSkinCustomEdit::ImageButtonHit(const TPoint& P) {
+    AdjustTextRect(false);
+    const bool inLeft = FLeftImageIndex >= 0 && FLeftButton.R.Contains(P);
+    const bool inRight = FRightImageIndex >= 0 && FRightButton.R.Contains(P);
+    if (inLeft != FLeftButton.MouseIn || inRight != FRightButton.MouseIn) {
+        FLeftButton.MouseIn = inLeft;
+        FRightButton.MouseIn = inRight;
+        Invalidate();
+    }
+    if (inLeft || inRight)
+        return inLeft ? kHitLeftImage : kHitRightImage;
+    return 0;
+}
+
+LRESULT TbsSkinCustomEdit::ButtonModeHit(const TPoint& P) {
+    GetSkinData();
+    CalcRects();
+    const TPoint w = HasEntry() ? TPoint{P.X + ClRect.Left, P.Y + ClRect.Top} : TPoint{P.X + 2, P.Y + 2};
+    if (FButtonRect.Contains(w))
+        return HTHSCROLL;
+    if (!FEditRect.Contains(w))
+        return HTVSCROLL;
+    return 0;
+}
+
+bool TbsSkinCustomEdit::WMNCLButtonDown(WPARAM Hit) {
+    if (Hit == kHitLeftImage || Hit == kHitRightImage) {
+        (Hit == kHitLeftImage ? FLeftButton : FRightButton).Down = true;
+        if (!Focused())
+            SetFocus();
+        Invalidate();
+        return true;
+    }
+    if (Hit == HTHSCROLL) {
+        FButtonDown = true;
+        InvalidateNC();
+        return true;
+    }
+    // The frame around the text answers as a scroll bar; it has none to track.
+    return Hit == HTVSCROLL;
+}
+
+bool TbsSkinCustomEdit::WMNCLButtonUp(WPARAM Hit) {
+    if (Hit == kHitLeftImage || Hit == kHitRightImage) {
+        const bool left = Hit == kHitLeftImage;
+        TbsCBButtonX& b = left ? FLeftButton : FRightButton;
+        if (b.Down) {
+            b.Down = false;
+            Invalidate();
+            const TNotifyEvent& ev = left ? OnLeftButtonClick : OnRightButtonClick;
+            if (ev)
+                ev(this);
+        }
+        return true;
+    }
+    if (Hit == HTHSCROLL) {
+        FButtonDown = false;
+        InvalidateNC();
+        if (!Focused())
+            SetFocus();
+        if (OnButtonClick)
+            OnButtonClick(this);
+        return true;
+    }
+    return Hit == HTVSCROLL;
+}
+
+bool TbsSkinCustomEdit::WMNCMouseMove(WPARAM Hit) {
+    if (!FButtonMode)
+        return false;
+    const bool active = Hit == HTHSCROLL;
+    if (active != FButtonActive) {
+        FButtonActive = active;
+        InvalidateNC();
+        Invalidate();
+    }
+    return active;
+}
+
+void TbsSkinCustomEdit::WMFocusChange(TMessage& Message) {
+    TbsCustomEdit::WndProc(Message);
+    GetSkinData();
+    InvalidateNC();
+    if (!FMouseIn)
+        ApplyFontColor();
+    if (FImages)
+        AdjustTextRect(true);
+    Invalidate();
 }

@@ -203,6 +203,19 @@ class TbsSkinCustomEdit : public TbsCustomEdit, public IbsSkinnedControl {
     void DrawTextAreaBackground(HDC DC, int W, int H, bool Hot);
     void DrawResizeButton(TCanvas* C, const TRect& R);
     void PaintNC(HDC DC, bool ExcludeEdit);
+    // WndProc's handlers; those that return bool: true when the message is answered, false when the edit's own
+    // processing follows.
+    void WMNCCalcSize(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    bool WMNCHitTest(TMessage& Message);
+    bool WMNCLButtonDown(WPARAM Hit);
+    bool WMNCLButtonUp(WPARAM Hit);
+    bool WMNCMouseMove(WPARAM Hit);
+    void WMFocusChange(TMessage& Message);
+    // The hit code of the image buttons at P (client coordinates), 0 for none; their hot state follows P.
+    LRESULT ImageButtonHit(const TPoint& P);
+    // In button mode: the button (HTHSCROLL), the frame around the text (HTVSCROLL) or 0 for the text.
+    LRESULT ButtonModeHit(const TPoint& P);
     void ApplyFontColor();
     void MouseEnter();
     void MouseLeave();

@@ -1272,48 +1272,9 @@ void TbsSkinForm::NewWndProc(TMessage& Message) {
 }
 
 bool TbsSkinForm::FirstDispatch(TMessage& m) {
-    const bool skinnable = FSkinnableForm;
     switch (m.Msg) {
         case WM_SIZE:
-            CallOld(m);
-            // The logo stays centred.
-            if (HasLogo() && !IsMDIMainForm() && FForm->HandleAllocated())
-                InvalidateRect(FForm->Handle(), nullptr, TRUE);
-            if (skinnable) {
-                if (Skinned()) {
-                    int W = 0, H = 0;
-                    WindowSize(W, H);
-                    // A skin change lays out and shapes the frame itself once its size changes are done.
-                    if (W >= GetMinWidth() && H >= GetMinHeight() && !FInChangeSkinData)
-                        CreateNewForm(true);
-                } else {
-                    CreateNewRegion(true);
-                    UpDateFormNC();
-                }
-            }
-            return false;
-        case WM_ACTIVATE:
-            if (!skinnable)
-                return true;
-            CallOld(m);
-            // A window activated again after a modal window closed may get no frame activation message of its own.
-            if ((LOWORD(m.WParam) != WA_INACTIVE) != FFormActive) {
-                FFormActive = LOWORD(m.WParam) != WA_INACTIVE;
-                FormChangeActive(true);
-                // A layered border shows the same state as the frame.
-                if (FBorderLayer && FBorderLayer->Visible() && IsWindowVisible(FForm->Handle()))
-                    FBorderLayer->SetActive(FFormActive, true);
-            }
-            UpDateFormNC();
-            return false;
-        case WM_SETTEXT:
-        case WM_SETICON:
-            // The system paints its own caption while processing these: the frame goes back on top afterwards.
-            if (!skinnable)
-                return true;
-            CallOld(m);
-            if (HasBorder())
-                UpDateFormNC();
+            WMSize(m);
             return false;
         case WM_ERASEBKGND:
             if (Skinned())
@@ -1322,123 +1283,12 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
                 PaintBGDefault(reinterpret_cast<HDC>(m.WParam));
             m.Result = 0;
             return false;
-        case WM_SETCURSOR:
-            // The form's cursor over the caption; the sizing edges keep their own.
-            if (skinnable && UseFormCursorInNCArea) {
-                const WORD hit = LOWORD(m.LParam);
-                if (hit != HTCLIENT && !(hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
-                    m.LParam = MAKELPARAM(HTCLIENT, HIWORD(m.LParam));
-            }
-            return true;
-        case WM_GETMINMAXINFO:
-            if (skinnable) {
-                auto* mmi = reinterpret_cast<MINMAXINFO*>(m.LParam);
-                mmi->ptMinTrackSize = POINT{GetMinWidth(), GetMinHeight()};
-                mmi->ptMaxTrackSize = POINT{GetMaxWidth(), GetMaxHeight()};
-                if (FForm->HandleAllocated()) {
-                    // A maximised frame fills the work area of its monitor.
-                    const TRect area = GetMonitorWorkArea(FForm->Handle(), true);
-                    MONITORINFO mi{};
-                    mi.cbSize = sizeof mi;
-                    GetMonitorInfoW(MonitorFromWindow(FForm->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
-                    mmi->ptMaxPosition = POINT{area.Left - mi.rcMonitor.left, area.Top - mi.rcMonitor.top};
-                    mmi->ptMaxSize = POINT{area.Width(), area.Height()};
-                }
-            }
-            return true;
-        case WM_NCCALCSIZE: {
-            if (!skinnable)
-                return true;
-            RECT* r =
-                m.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(m.LParam)->rgrc[0] : reinterpret_cast<RECT*>(m.LParam);
-            if (HasBorder())
-                *r = ToRECT(ClientRectFor(ToTRect(*r)));
-            m.Result = 0;
-            return false;
-        }
-        case WM_NCHITTEST:
-            if (!skinnable)
-                return true;
-            {
-                const TPoint p = PointToNCPoint(TPoint{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
-                m.Result = HitTest(p);
-                if (m.Result == kHitObject) {
-                    if (!MouseTimer->Enabled())
-                        TestActive(p.X, p.Y, true);
-                    MouseTimer->SetEnabled(true);
-                }
-                return false;
-            }
-        case WM_NCPAINT:
-            if (!skinnable)
-                return true;
-            if (HasBorder())
-                PaintNC(nullptr);
-            m.Result = 0;
-            return false;
-        case WM_NCACTIVATE:
-            if (!skinnable)
-                return true;
-            {
-                // An MDI child's activation belongs to its client window: its own processing runs.
-                if (IsMDIChildForm())
-                    CallOld(m);
-                const bool was = FFormActive;
-                FFormActive = m.WParam != 0;
-                m.Result = 1;
-                if (!FFormActive)
-                    TestActive(-1, -1, false);
-                // The caption's change of look may already have painted the new frame: once is enough.
-                const std::uint64_t painted = FFramePaints;
-                if (was != FFormActive)
-                    FormChangeActive(true);
-                if (HasBorder() && FFramePaints == painted)
-                    PaintNC(nullptr);
-            }
-            return false;
-        case WM_ENTERSIZEMOVE:
-            if (skinnable) {
-                ActiveObject = -1;
-                MouseCaptureObject = -1;
-                MouseTimer->SetEnabled(false);
-                FSizeMove = true;
-            }
-            return true;
-        case WM_EXITSIZEMOVE:
-            if (skinnable) {
-                CreateNewForm(true);
-                FSizeMove = false;
-                ActiveObject = -1;
-                UpDateFormNC();
-            }
-            return true;
         case WM_BEFORECHANGESKINDATA:
-            if (reinterpret_cast<TbsSkinData*>(m.WParam) == FSD && FSD) {
-                // The outer bounds, so that a change to or from a full layered border keeps the window's place.
-                SaveBoundsForBorder();
-                FStopPainting = true;
-                FSkinSupport = false;
-                ClearObjects();
-            }
-            BeforeUpDateSkinControls(reinterpret_cast<TbsSkinData*>(m.WParam), FForm);
-            if (OnBeforeChangeSkinData)
-                OnBeforeChangeSkinData(this);
+            WMBeforeChangeSkinData(reinterpret_cast<TbsSkinData*>(m.WParam));
             return true;
-        case WM_CHANGESKINDATA: {
-            FStopPainting = false;
-            // The new frame's size and frame changes re-align the controls, then every control resizes and
-            // reshapes itself: the window is painted once, when all of it is done.
-            // A layered border follows the form's window as it changes: that window is not held then.
-            const bool layered = FBorderLayer && (FBorderLayer->Visible() || CanShowBorderLayer());
-            TRedrawHold hold(FForm->HandleAllocated() && !FDrawingHeld && !layered ? FForm->Handle() : nullptr);
-            const bool wasHeld = FDrawingHeld;
-            FDrawingHeld = FDrawingHeld || hold.Held();
-            if (reinterpret_cast<TbsSkinData*>(m.WParam) == FSD && FSD)
-                ChangeSkinData();
-            UpDateShownSkinControls(reinterpret_cast<TbsSkinData*>(m.WParam));
-            FDrawingHeld = wasHeld;
+        case WM_CHANGESKINDATA:
+            WMChangeSkinData(reinterpret_cast<TbsSkinData*>(m.WParam));
             return true;
-        }
         case CM_CONTROLSHOWN:
             CallOld(m);
             ChangePendingSkinControls();
@@ -1448,7 +1298,7 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
                 OnAfterChangeSkinData(this);
             return true;
         case WM_QUERYSKINNEDFRAME:
-            m.Result = (skinnable || !IsVistaOS()) ? 12853 : 12852;
+            m.Result = (FSkinnableForm || !IsVistaOS()) ? 12853 : 12852;
             return false;
         case WM_BEGINSMARTEFFECTS:
             FSmartEffectsShow = true;
@@ -1456,16 +1306,74 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
         case WM_ENDSMARTEFFECTS:
             FSmartEffectsShow = false;
             return true;
+        default:
+            // A form that is not skinnable leaves its frame to its own processing.
+            return !FSkinnableForm || FrameMessage(m);
+    }
+}
+
+bool TbsSkinForm::FrameMessage(TMessage& m) {
+    switch (m.Msg) {
+        case WM_ACTIVATE:
+            WMActivate(m);
+            return false;
+        case WM_SETTEXT:
+        case WM_SETICON:
+            // The system paints its own caption while processing these: the frame goes back on top afterwards.
+            CallOld(m);
+            if (HasBorder())
+                UpDateFormNC();
+            return false;
+        case WM_SETCURSOR:
+            // The form's cursor over the caption; the sizing edges keep their own.
+            if (UseFormCursorInNCArea) {
+                const WORD hit = LOWORD(m.LParam);
+                if (hit != HTCLIENT && !(hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
+                    m.LParam = MAKELPARAM(HTCLIENT, HIWORD(m.LParam));
+            }
+            return true;
+        case WM_GETMINMAXINFO:
+            WMGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(m.LParam));
+            return true;
+        case WM_NCCALCSIZE: {
+            RECT* r =
+                m.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(m.LParam)->rgrc[0] : reinterpret_cast<RECT*>(m.LParam);
+            if (HasBorder())
+                *r = ToRECT(ClientRectFor(ToTRect(*r)));
+            m.Result = 0;
+            return false;
+        }
+        case WM_NCHITTEST:
+            WMNCHitTest(m);
+            return false;
+        case WM_NCPAINT:
+            if (HasBorder())
+                PaintNC(nullptr);
+            m.Result = 0;
+            return false;
+        case WM_NCACTIVATE:
+            WMNCActivate(m);
+            return false;
+        case WM_ENTERSIZEMOVE:
+            ActiveObject = -1;
+            MouseCaptureObject = -1;
+            MouseTimer->SetEnabled(false);
+            FSizeMove = true;
+            return true;
+        case WM_EXITSIZEMOVE:
+            CreateNewForm(true);
+            FSizeMove = false;
+            ActiveObject = -1;
+            UpDateFormNC();
+            return true;
         case CM_SENCPAINT:
-            if (!skinnable)
-                return true;
             if (IsDC(m.WParam) && HasBorder()) {
                 PaintNC(reinterpret_cast<HDC>(m.WParam));
                 m.Result = 12851;
             }
             return false;
         case CM_BENCPAINT:
-            if (!skinnable || m.LParam != kBENCPaintKey)
+            if (m.LParam != kBENCPaintKey)
                 return true;
             if (IsDC(m.WParam) && HasBorder())
                 PaintNC(reinterpret_cast<HDC>(m.WParam));
@@ -1474,6 +1382,108 @@ bool TbsSkinForm::FirstDispatch(TMessage& m) {
         default:
             return true;
     }
+}
+
+void TbsSkinForm::WMSize(TMessage& m) {
+    const bool skinnable = FSkinnableForm;
+    CallOld(m);
+    // The logo stays centred.
+    if (HasLogo() && !IsMDIMainForm() && FForm->HandleAllocated())
+        InvalidateRect(FForm->Handle(), nullptr, TRUE);
+    if (!skinnable)
+        return;
+    if (Skinned()) {
+        int W = 0, H = 0;
+        WindowSize(W, H);
+        // A skin change lays out and shapes the frame itself once its size changes are done.
+        if (W >= GetMinWidth() && H >= GetMinHeight() && !FInChangeSkinData)
+            CreateNewForm(true);
+    } else {
+        CreateNewRegion(true);
+        UpDateFormNC();
+    }
+}
+
+void TbsSkinForm::WMActivate(TMessage& m) {
+    CallOld(m);
+    // A window activated again after a modal window closed may get no frame activation message of its own.
+    if ((LOWORD(m.WParam) != WA_INACTIVE) != FFormActive) {
+        FFormActive = LOWORD(m.WParam) != WA_INACTIVE;
+        FormChangeActive(true);
+        // A layered border shows the same state as the frame.
+        if (FBorderLayer && FBorderLayer->Visible() && IsWindowVisible(FForm->Handle()))
+            FBorderLayer->SetActive(FFormActive, true);
+    }
+    UpDateFormNC();
+}
+
+void TbsSkinForm::WMGetMinMaxInfo(MINMAXINFO& mmi) {
+    mmi.ptMinTrackSize = POINT{GetMinWidth(), GetMinHeight()};
+    mmi.ptMaxTrackSize = POINT{GetMaxWidth(), GetMaxHeight()};
+    if (!FForm->HandleAllocated())
+        return;
+    // A maximised frame fills the work area of its monitor.
+    const TRect area = GetMonitorWorkArea(FForm->Handle(), true);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(FForm->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
+    mmi.ptMaxPosition = POINT{area.Left - mi.rcMonitor.left, area.Top - mi.rcMonitor.top};
+    mmi.ptMaxSize = POINT{area.Width(), area.Height()};
+}
+
+void TbsSkinForm::WMNCHitTest(TMessage& m) {
+    const TPoint p = PointToNCPoint(TPoint{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+    m.Result = HitTest(p);
+    if (m.Result == kHitObject) {
+        if (!MouseTimer->Enabled())
+            TestActive(p.X, p.Y, true);
+        MouseTimer->SetEnabled(true);
+    }
+}
+
+void TbsSkinForm::WMNCActivate(TMessage& m) {
+    // An MDI child's activation belongs to its client window: its own processing runs.
+    if (IsMDIChildForm())
+        CallOld(m);
+    const bool was = FFormActive;
+    FFormActive = m.WParam != 0;
+    m.Result = 1;
+    if (!FFormActive)
+        TestActive(-1, -1, false);
+    // The caption's change of look may already have painted the new frame: once is enough.
+    const std::uint64_t painted = FFramePaints;
+    if (was != FFormActive)
+        FormChangeActive(true);
+    if (HasBorder() && FFramePaints == painted)
+        PaintNC(nullptr);
+}
+
+void TbsSkinForm::WMBeforeChangeSkinData(TbsSkinData* Data) {
+    if (Data == FSD && FSD) {
+        // The outer bounds, so that a change to or from a full layered border keeps the window's place.
+        SaveBoundsForBorder();
+        FStopPainting = true;
+        FSkinSupport = false;
+        ClearObjects();
+    }
+    BeforeUpDateSkinControls(Data, FForm);
+    if (OnBeforeChangeSkinData)
+        OnBeforeChangeSkinData(this);
+}
+
+void TbsSkinForm::WMChangeSkinData(TbsSkinData* Data) {
+    FStopPainting = false;
+    // The new frame's size and frame changes re-align the controls, then every control resizes and
+    // reshapes itself: the window is painted once, when all of it is done.
+    // A layered border follows the form's window as it changes: that window is not held then.
+    const bool layered = FBorderLayer && (FBorderLayer->Visible() || CanShowBorderLayer());
+    TRedrawHold hold(FForm->HandleAllocated() && !FDrawingHeld && !layered ? FForm->Handle() : nullptr);
+    const bool wasHeld = FDrawingHeld;
+    FDrawingHeld = FDrawingHeld || hold.Held();
+    if (Data == FSD && FSD)
+        ChangeSkinData();
+    UpDateShownSkinControls(Data);
+    FDrawingHeld = wasHeld;
 }
 
 void TbsSkinForm::SecondDispatch(TMessage& m) {

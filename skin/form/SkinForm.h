@@ -11,8 +11,8 @@
 // MDIFirst, LayerBorderFirst, StatesFirst and ShowFirst may answer it first; then FirstDispatch, the form's own
 // procedure and SecondDispatch; then MDIAfter, LayerBorderAfter, StatesAfter and ShowAfter.
 //   SkinForm.cpp        binding (SkinData, BorderIcons, QuickImageList, SkinHint, StatusBar, Notification); the window
-//                       procedure (NewWndProc, FirstDispatch, SecondDispatch, CallOld); the size limits
-//                       (MinWidth ... MaxClientHeight); the frame's geometry
+//                       procedure (NewWndProc, FirstDispatch with FrameMessage and the WM* handlers,
+//                       SecondDispatch, CallOld); the size limits (MinWidth ... MaxClientHeight); the frame's geometry
 //                       (CalcLayout, Get{Min,Max}{Width,Height}, HitTest, PointToNCPoint, PtInMask, InCaption,
 //                       ObjectRect) and region (CreateNewRegion, CreateNewForm); the caption object list (LoadObjects,
 //                       LoadDefObjects, CheckObjects, ClearObjects, FindObject, GetIndex, SetEnabled, UserObjectDraw,
@@ -592,6 +592,16 @@ class TbsSkinForm : public TComponent {
     void NewWndProc(TMessage& Message);
     // Returns true when the form's own processing is to follow.
     bool FirstDispatch(TMessage& Message);
+    // The frame's messages of a skinnable form; true as FirstDispatch.
+    bool FrameMessage(TMessage& Message);
+    void WMSize(TMessage& Message);
+    void WMActivate(TMessage& Message);
+    void WMGetMinMaxInfo(MINMAXINFO& Info);
+    void WMNCHitTest(TMessage& Message);
+    void WMNCActivate(TMessage& Message);
+    // The skin change of a container: Data is the container's skin (this form's own or another's).
+    void WMBeforeChangeSkinData(TbsSkinData* Data);
+    void WMChangeSkinData(TbsSkinData* Data);
     void SecondDispatch(TMessage& Message);
     void CallOld(TMessage& Message);
 

@@ -790,135 +790,178 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
         return;
     auto* skinPage = dynamic_cast<TbsSkinCustomTabSheet*>(page);
     const bool lying = FTabPosition == tpLeft || FTabPosition == tpRight;
-    int w = lying ? Rct.Height() : Rct.Width();
-    int h = lying ? Rct.Width() : Rct.Height();
     const bool focused = Focused();
     TbsDataSkinTabControl* e = TabEntry();
     TBitmap* pic = TabPicture();
     const bool skin = e && pic;
-    TBitmap B(w, h, pf32bit);
-    TCanvas* bc = B.Canvas();
-    TFont* font = bc->Font();
-    font->Assign(Font());
-    TRect content{0, 0, w, h};
-    if (!skin) {
-        // Only the active tab is framed: pressed while the control has the focus.
-        if (Active)
-            DrawBuiltInPart(bc, content, focused ? bisPressed : bisHot);
-        else
-            DrawBuiltInPart(bc, content, MouseIn ? bisHot : bisIdle, false);
-    } else if (FStyle != tsTabs) {
-        auto* be = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, ButtonTabSkinDataName)));
-        TBitmap* bp = be ? SkinPictureAt(FSD, be->PictureIndex) : nullptr;
-        if (be && bp) {
-            TRect sr = be->SkinRect;
-            int col = be->FontColor;
-            const TRect act = OrElse(be->ActiveSkinRect, be->SkinRect);
-            if (Active) {
-                sr = OrElse(be->DownSkinRect, act);
-                col = be->DownFontColor;
-            } else if (MouseIn) {
-                sr = act;
-                col = be->ActiveFontColor;
-            }
-            if (RectInPicture(sr, bp)) {
-                ComposeEntryNinePart(be, bp, sr, &B);
-            }
-            font->SetColor(static_cast<TColor>(col));
-        }
-    } else {
-        const TRect activeR = OrElse(e->ActiveTabRect, e->TabRect);
-        const TRect focusR = OrElse(e->FocusTabRect, activeR);
-        TRect sr;
-        int col;
-        if (MouseIn && !Active && !e->MouseInTabRect.IsEmpty()) {
-            sr = e->MouseInTabRect;
-            col = e->MouseInFontColor;
-        } else if (Active && focused) {
-            sr = focusR;
-            col = e->FocusFontColor;
-        } else if (!Active) {
-            sr = e->TabRect;
-            col = e->FontColor;
-        } else {
-            sr = activeR;
-            col = e->ActiveFontColor;
-        }
-        if (RectInPicture(sr, pic)) {
-            if (FTabHeight > 0) {
-                if (Active)
-                    h += std::max(0, (focused ? focusR : activeR).Height() - e->TabRect.Height());
-                B.SetSize(w, h);
-                const int q = e->TabRect.Height() / 4;
-                CreateStretchImage(&B, pic, sr, {e->TabLeftOffset, q, sr.Width() - e->TabRightOffset, sr.Height() - q},
-                                   true);
-            } else {
-                h = sr.Height();
-                B.SetSize(w, h);
-                CreateHSkinImage(e->TabLeftOffset, e->TabRightOffset, &B, pic, sr, w, h, e->TabStretchEffect);
-            }
-            content = {0, 0, w, h};
-            const TRect corner = focused ? OrElse(e->TabLeftBottomFocusRect, e->TabLeftBottomActiveRect)
-                                         : e->TabLeftBottomActiveRect;
-            if (Active && Rct.Left == 0 && !MultiLine() && (FTabPosition == tpTop || FTabPosition == tpBottom) &&
-                !corner.IsEmpty() && RectInPicture(corner, pic))
-                bc->CopyRect({0, h - corner.Height(), corner.Width(), h}, pic->Canvas(), corner);
-        }
-        if (FTabPosition == tpBottom)
-            DrawFlipVert(&B);
-        if (UseSkinFont) {
-            font->SetName(e->FontName);
-            font->SetHeight(e->FontHeight);
-            font->SetStyle(ToFontStyles(e->FontStyle));
-        }
-        font->SetCharset(SkinFontCharset(FSD, Font()->Charset()));
-        font->SetColor(static_cast<TColor>(col));
-    }
-    if (lying && FTextInHorizontal) {
-        if (FTabPosition == tpLeft)
-            DrawRotate90_1_H(&B);
-        else
-            DrawRotate90_2_H(&B);
-        w = B.Width();
-        h = B.Height();
-        content = {0, 0, w, h};
-    }
-    bc = B.Canvas();
+    // Drawn as if on top; a tab at a side is turned when copied out (at once, before its caption, when its text stays
+    // level).
+    TTabImage tab(lying ? Rct.Height() : Rct.Width(), lying ? Rct.Width() : Rct.Height());
+    tab.B.Canvas()->Font()->Assign(Font());
+    if (!skin)
+        DrawBuiltInTabFace(tab, Active, MouseIn, focused);
+    else if (FStyle != tsTabs)
+        DrawButtonTabFace(tab, Active, MouseIn);
+    else
+        DrawSkinTabFace(tab, e, pic, Rct, Active, MouseIn, focused);
+    if (lying && FTextInHorizontal)
+        TurnTabLevel(tab);
     if (skin && e->ShowFocus && focused && Active) {
-        TRect fr = content;
+        TRect fr = tab.Content;
         fr.Inflate(-e->FocusOffsetX, -e->FocusOffsetY);
-        bc->Brush()->SetColor(FSD->SkinColors()->cBtnFace);
-        DrawSkinFocusRect(bc, fr);
+        tab.B.Canvas()->Brush()->SetColor(FSD->SkinColors()->cBtnFace);
+        DrawSkinFocusRect(tab.B.Canvas(), fr);
     }
     if (skin && FStyle == tsTabs && !Active && e->TabRect.Height() != OrElse(e->ActiveTabRect, e->TabRect).Height())
-        content.Offset(0, (FTabPosition == tpTop || FTabPosition == tpLeft) ? 2 : -2);
+        tab.Content.Offset(0, (FTabPosition == tpTop || FTabPosition == tpLeft) ? 2 : -2);
     const int closeC = FShowCloseButtons ? CloseSize() + 2 : 0;
     const int closeCut = skin ? closeC + (closeC ? 3 : 0) : closeC;
+    DrawTabCaption(tab, page, TabIndex, Active, MouseIn, closeC, closeCut);
+    if (FShowCloseButtons && skinPage)
+        DrawTabCloseButton(tab, skinPage, MouseIn, lying, closeCut);
+    if (lying && !FTextInHorizontal) {
+        if (FTabPosition == tpLeft)
+            DrawRotate90_1(C, &tab.B, Rct.Left, Rct.Top);
+        else
+            DrawRotate90_2(C, &tab.B, Rct.Left, Rct.Top);
+    } else {
+        C->Draw(Rct.Left, Rct.Top, &tab.B);
+    }
+}
+
+void TbsSkinPageControl::DrawBuiltInTabFace(TTabImage& Tab, bool Active, bool MouseIn, bool HasFocus) {
+    // Only the active tab is framed: pressed while the control has the focus.
+    if (Active)
+        DrawBuiltInPart(Tab.B.Canvas(), Tab.Content, HasFocus ? bisPressed : bisHot);
+    else
+        DrawBuiltInPart(Tab.B.Canvas(), Tab.Content, MouseIn ? bisHot : bisIdle, false);
+}
+
+void TbsSkinPageControl::DrawButtonTabFace(TTabImage& Tab, bool Active, bool MouseIn) {
+    auto* be = dynamic_cast<TbsDataSkinButtonControl*>(SkinEntryAt(FSD, LookupSkinEntry(FSD, ButtonTabSkinDataName)));
+    TBitmap* bp = be ? SkinPictureAt(FSD, be->PictureIndex) : nullptr;
+    if (!be || !bp)
+        return;
+    TRect sr = be->SkinRect;
+    int col = be->FontColor;
+    const TRect act = OrElse(be->ActiveSkinRect, be->SkinRect);
+    if (Active) {
+        sr = OrElse(be->DownSkinRect, act);
+        col = be->DownFontColor;
+    } else if (MouseIn) {
+        sr = act;
+        col = be->ActiveFontColor;
+    }
+    if (RectInPicture(sr, bp)) {
+        ComposeEntryNinePart(be, bp, sr, &Tab.B);
+    }
+    Tab.B.Canvas()->Font()->SetColor(static_cast<TColor>(col));
+}
+
+void TbsSkinPageControl::DrawSkinTabFace(TTabImage& Tab,
+                                         TbsDataSkinTabControl* E,
+                                         TBitmap* Pic,
+                                         const TRect& Rct,
+                                         bool Active,
+                                         bool MouseIn,
+                                         bool HasFocus) {
+    TCanvas* bc = Tab.B.Canvas();
+    TFont* font = bc->Font();
+    const TRect activeR = OrElse(E->ActiveTabRect, E->TabRect);
+    const TRect focusR = OrElse(E->FocusTabRect, activeR);
+    TRect sr;
+    int col;
+    if (MouseIn && !Active && !E->MouseInTabRect.IsEmpty()) {
+        sr = E->MouseInTabRect;
+        col = E->MouseInFontColor;
+    } else if (Active && HasFocus) {
+        sr = focusR;
+        col = E->FocusFontColor;
+    } else if (!Active) {
+        sr = E->TabRect;
+        col = E->FontColor;
+    } else {
+        sr = activeR;
+        col = E->ActiveFontColor;
+    }
+    if (RectInPicture(sr, Pic)) {
+        int& w = Tab.W;
+        int& h = Tab.H;
+        if (FTabHeight > 0) {
+            if (Active)
+                h += std::max(0, (HasFocus ? focusR : activeR).Height() - E->TabRect.Height());
+            Tab.B.SetSize(w, h);
+            const int q = E->TabRect.Height() / 4;
+            CreateStretchImage(&Tab.B, Pic, sr, {E->TabLeftOffset, q, sr.Width() - E->TabRightOffset, sr.Height() - q},
+                               true);
+        } else {
+            h = sr.Height();
+            Tab.B.SetSize(w, h);
+            CreateHSkinImage(E->TabLeftOffset, E->TabRightOffset, &Tab.B, Pic, sr, w, h, E->TabStretchEffect);
+        }
+        Tab.Content = {0, 0, w, h};
+        const TRect corner =
+            HasFocus ? OrElse(E->TabLeftBottomFocusRect, E->TabLeftBottomActiveRect) : E->TabLeftBottomActiveRect;
+        if (Active && Rct.Left == 0 && !MultiLine() && (FTabPosition == tpTop || FTabPosition == tpBottom) &&
+            !corner.IsEmpty() && RectInPicture(corner, Pic))
+            bc->CopyRect({0, h - corner.Height(), corner.Width(), h}, Pic->Canvas(), corner);
+    }
+    if (FTabPosition == tpBottom)
+        DrawFlipVert(&Tab.B);
+    if (UseSkinFont) {
+        font->SetName(E->FontName);
+        font->SetHeight(E->FontHeight);
+        font->SetStyle(ToFontStyles(E->FontStyle));
+    }
+    font->SetCharset(SkinFontCharset(FSD, Font()->Charset()));
+    font->SetColor(static_cast<TColor>(col));
+}
+
+void TbsSkinPageControl::TurnTabLevel(TTabImage& Tab) {
+    if (FTabPosition == tpLeft)
+        DrawRotate90_1_H(&Tab.B);
+    else
+        DrawRotate90_2_H(&Tab.B);
+    Tab.W = Tab.B.Width();
+    Tab.H = Tab.B.Height();
+    Tab.Content = {0, 0, Tab.W, Tab.H};
+}
+
+void TbsSkinPageControl::DrawTabCaption(TTabImage& Tab,
+                                        TTabSheet* Page,
+                                        int TabIndex,
+                                        bool Active,
+                                        bool MouseIn,
+                                        int CloseC,
+                                        int CloseCut) {
+    TCanvas* bc = Tab.B.Canvas();
     TCustomImageList* images = FImages;
-    const bool glyph = images && page->ImageIndex() >= 0 && page->ImageIndex() < images->Count();
+    const bool glyph = images && Page->ImageIndex() >= 0 && Page->ImageIndex() < images->Count();
     bc->Brush()->SetStyle(bsClear);
-    const std::wstring text = page->Caption();
+    const std::wstring text = Page->Caption();
     if (OnDrawSkinTab) {
-        OnDrawSkinTab(TabIndex, {0, 0, w, h}, Active, MouseIn, bc);
+        OnDrawSkinTab(TabIndex, {0, 0, Tab.W, Tab.H}, Active, MouseIn, bc);
     } else if (FTabExtededDraw) {
-        TRect cr = content;
-        cr.Right -= closeC;
-        DrawImageAndText(bc, cr, FTabMargin, FTabSpacing, FTabLayout, text, page->ImageIndex(), images, false,
-                         page->Enabled(), false, 0, false);
+        TRect cr = Tab.Content;
+        cr.Right -= CloseC;
+        DrawImageAndText(bc, cr, FTabMargin, FTabSpacing, FTabLayout, text, Page->ImageIndex(), images, false,
+                         Page->Enabled(), false, 0, false);
     } else if (glyph) {
+        const TRect& content = Tab.Content;
         const TSize ts = text.empty() ? TSize{0, 0} : bc->TextExtent(text);
         const int tw = text.empty() ? 0 : ts.cx + 2;
         const int block = tw + images->Width() + 2;
-        const int cw = w - closeC;
+        const int cw = Tab.W - CloseC;
         const int x = cw / 2 - block / 2;
-        images->Draw(bc, x, content.Top + content.Height() / 2 - images->Height() / 2, page->ImageIndex(),
-                     page->Enabled());
+        images->Draw(bc, x, content.Top + content.Height() / 2 - images->Height() / 2, Page->ImageIndex(),
+                     Page->Enabled());
         if (!text.empty())
             bc->TextOut(x + images->Width() + 2, content.Top + content.Height() / 2 - ts.cy / 2, text);
     } else {
-        TRect tr = content;
-        tr.Right -= closeCut;
+        TRect tr = Tab.Content;
+        tr.Right -= CloseCut;
         RECT wr{tr.Left, tr.Top, tr.Right, tr.Bottom};
+        TFont* font = bc->Font();
         SetBkMode(bc->Handle(), TRANSPARENT);
         SetTextColor(bc->Handle(), ColorToRGB(font->Color()));
         // Put back when done: the font may be made anew (and its handle deleted) before this canvas draws again.
@@ -926,25 +969,24 @@ void TbsSkinPageControl::DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, boo
         DrawTextW(bc->Handle(), text.c_str(), static_cast<int>(text.size()), &wr,
                   DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
-    if (FShowCloseButtons && skinPage) {
-        if (!MouseIn)
-            skinPage->CloseMouseIn = false;
-        TRect cr{content.Right - closeCut, 0, w, h};
-        DrawCloseButton(bc, skinPage, cr);
-        if (lying && !FTextInHorizontal && !skinPage->CloseRect.IsEmpty()) {
-            // Into the turned tab's coordinates, where the mouse finds it.
-            const TRect c = skinPage->CloseRect;
-            skinPage->CloseRect = FTabPosition == tpLeft ? TRect{c.Top, w - c.Right, c.Bottom, w - c.Left}
-                                                         : TRect{h - c.Bottom, c.Left, h - c.Top, c.Right};
-        }
-    }
-    if (lying && !FTextInHorizontal) {
-        if (FTabPosition == tpLeft)
-            DrawRotate90_1(C, &B, Rct.Left, Rct.Top);
-        else
-            DrawRotate90_2(C, &B, Rct.Left, Rct.Top);
-    } else {
-        C->Draw(Rct.Left, Rct.Top, &B);
+}
+
+void TbsSkinPageControl::DrawTabCloseButton(TTabImage& Tab,
+                                            TbsSkinCustomTabSheet* SkinPage,
+                                            bool MouseIn,
+                                            bool Lying,
+                                            int CloseCut) {
+    if (!MouseIn)
+        SkinPage->CloseMouseIn = false;
+    const int w = Tab.W;
+    const int h = Tab.H;
+    TRect cr{Tab.Content.Right - CloseCut, 0, w, h};
+    DrawCloseButton(Tab.B.Canvas(), SkinPage, cr);
+    if (Lying && !FTextInHorizontal && !SkinPage->CloseRect.IsEmpty()) {
+        // Into the turned tab's coordinates, where the mouse finds it.
+        const TRect c = SkinPage->CloseRect;
+        SkinPage->CloseRect = FTabPosition == tpLeft ? TRect{c.Top, w - c.Right, c.Bottom, w - c.Left}
+                                                     : TRect{h - c.Bottom, c.Left, h - c.Top, c.Right};
     }
 }
 

@@ -180,6 +180,32 @@ class TbsSkinPageControl : public TPageControl, public IbsSkinnedControl {
     void DrawFrame(TCanvas* C, const TRect& PageR);
     void DrawTabs(TCanvas* C, const TRect& PageR);
     void DrawTab(TCanvas* C, int TabIndex, const TRect& Rct, bool Active, bool MouseIn);
+    // A tab drawn off-screen, upright: its image, the image's size W x H and the part its caption goes in.
+    struct TTabImage {
+        TTabImage(int AW, int AH) : B(AW, AH, pf32bit), W(AW), H(AH), Content{0, 0, AW, AH} {}
+        TBitmap B;
+        int W;
+        int H;
+        TRect Content;
+    };
+    // DrawTab's steps. The face: the built-in look, a button-style tab's skin picture, or a tab's skin picture
+    // (which may make the image taller); each gives the caption's font its colour.
+    void DrawBuiltInTabFace(TTabImage& Tab, bool Active, bool MouseIn, bool HasFocus);
+    void DrawButtonTabFace(TTabImage& Tab, bool Active, bool MouseIn);
+    void DrawSkinTabFace(TTabImage& Tab,
+                         TbsDataSkinTabControl* E,
+                         TBitmap* Pic,
+                         const TRect& Rct,
+                         bool Active,
+                         bool MouseIn,
+                         bool HasFocus);
+    // A tab at a side whose text stays level: the image turned now, before the caption goes on.
+    void TurnTabLevel(TTabImage& Tab);
+    // CloseC, CloseCut: the room left for the close button by a glyph or extended caption, and by a plain one.
+    void
+    DrawTabCaption(TTabImage& Tab, TTabSheet* Page, int TabIndex, bool Active, bool MouseIn, int CloseC, int CloseCut);
+    // Lying: the tab is at a side, drawn as if on top.
+    void DrawTabCloseButton(TTabImage& Tab, TbsSkinCustomTabSheet* SkinPage, bool MouseIn, bool Lying, int CloseCut);
     void DrawCloseButton(TCanvas* C, TbsSkinCustomTabSheet* Page, const TRect& Rct);
     void DrawEmptyBackground(TCanvas* C);
     TRect SelectedTabArea();
