@@ -67,42 +67,7 @@ using trelm_test::TSilentServer;
 
 namespace {
 
-struct TQuietSounds : TSoundSink {
-    void Beep(unsigned) override {}
-    void PlayFile(const std::wstring&) override {}
-};
-
-struct THostWindow : TNotifierWindow {
-    HWND handle = nullptr;
-    HWND NotifierOwner() override { return handle; }
-    void LettersChanged() override {}
-    void EventsChanged() override {}
-    void EventsTicked() override {}
-    void FiredEventAdded() override {}
-    void UpdateFormHeight(int) override {}
-    void SaveSettings() override {}
-    void FirstChecksFailed(const std::wstring&) override {}
-};
-
-// What an engine borrows from its main window.
-struct TEngineWorld {
-    TNotifierLists lists;
-    TSettings settings;
-    TPersistState persist;
-    TRunState run;
-    TLanguage lang;
-    THostWindow host;
-};
-
-// Runs the message loop for ms or until done() holds.
-void Loop(ULONGLONG ms, const std::function<bool()>& done = nullptr) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end && !(done && done())) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE,
-                                  static_cast<DWORD>(std::min<ULONGLONG>(end - GetTickCount64(), 50)), QS_ALLINPUT);
-        Application->ProcessMessages();
-    }
-}
+using namespace notifier_probe;
 
 ULONGLONG ProcessCpuMs(HANDLE process) {
     FILETIME created, exited, kernel, user;
@@ -118,45 +83,6 @@ ULONGLONG ProcessCpuMs(HANDLE process) {
 // CPU time over stretches in which Linux counted hundreds of milliseconds), so under Wine it is read from Linux's
 // accounting of the program's Unix process (all its threads): /proc/<pid>/stat through the Z: drive, the process
 // found by its command line, which Wine starts with the program's Windows path. Elsewhere GetProcessTimes.
-std::string ReadProcFile(const std::wstring& path) {
-    TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 0, nullptr));
-    std::string bytes;
-    if (!file.Valid())
-        return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (bytes.size() < 65536 && ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return bytes;
-}
-
-// Under Wine, the /proc folder (through the Z: drive) of the Unix process that runs the Windows program exe, found
-// by its command line, which Wine starts with the program's Windows path; empty elsewhere or when none is found.
-std::wstring UnixProcFolder(const std::wstring& exe) {
-    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-        return {};
-    const std::string path = WideToUtf8(exe);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return {};
-    std::wstring folder;
-    do {
-        const std::wstring pid = found.cFileName;
-        if (pid.find_first_not_of(L"0123456789") != std::wstring::npos)
-            continue;
-        const std::string command = ReadProcFile(L"Z:\\proc\\" + pid + L"\\cmdline");
-        if (command.compare(0, path.size(), path) == 0 &&
-            (command.size() == path.size() || command[path.size()] == ' ' || command[path.size()] == '\0')) {
-            folder = L"Z:\\proc\\" + pid;
-            break;
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return folder;
-}
-
 class TProgramCpu {
   public:
     TProgramCpu(HANDLE process, const std::wstring& exe) : process_(process) {
@@ -224,15 +150,6 @@ std::pair<ULONGLONG, ULONGLONG> Baseline(HWND wnd, ULONGLONG ms, const std::func
 }
 
 // ---- the engine in a host window -----------------------------------------------------------------------------------
-
-// The small shown form an engine reports to.
-std::unique_ptr<TForm> ShowHostForm() {
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    form->SetCaption(L"notifier_probe");
-    form->SetBounds(40, 40, 320, 160);
-    form->Show();
-    return form;
-}
 
 int ProbeEngine(int idleSeconds) {
     TQuietSounds quiet;
@@ -643,17 +560,6 @@ int ProbeAccounts() {
 }
 
 // ---- start-up ------------------------------------------------------------------------------------------------------
-
-// A kilobyte figure of /proc/<pid>/status ("RssAnon:   1234 kB"); -1 when there is none.
-double StatusKb(const std::wstring& procFolder, const std::string& field) {
-    if (procFolder.empty())
-        return -1;
-    const std::string status = ReadProcFile(procFolder + L"\\status");
-    const size_t at = status.find("\n" + field + ":");
-    if (at == std::string::npos)
-        return -1;
-    return std::atof(status.c_str() + at + field.size() + 2);
-}
 
 struct TStartFigures {
     double visibleMs = -1, paintMs = -1, idleMs = -1, anonKb = -1;

@@ -172,12 +172,12 @@ double NowMs() {
 // answerprobe" sends WM_NULL with SendMessageTimeout every 20 ms and writes each question's start and answer (ms on
 // the performance counter) to a file, until told to stop. Answers (on the GUI thread) first lets a question still
 // waiting be answered.
-class TAnswerProbe {
+class TCrossProcessAnswerProbe {
   public:
     struct TAnswer {
         double Sent, Answered;
     };
-    explicit TAnswerProbe(HWND Target) {
+    explicit TCrossProcessAnswerProbe(HWND Target) {
         wchar_t tmp[MAX_PATH] = {}, exe[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, tmp);
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -202,7 +202,7 @@ class TAnswerProbe {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         }
     }
-    ~TAnswerProbe() {
+    ~TCrossProcessAnswerProbe() {
         SetEvent(stop_);
         if (process_.hProcess) {
             // Its last question is answered while this thread waits for it.
@@ -250,7 +250,7 @@ class TAnswerProbe {
 struct TRun {
     // Performance-counter ms; Complete -1: never. Settled: the end of the look after the list was complete.
     double Start = 0, Shown = 0, Complete = -1, Settled = -1;
-    std::vector<TAnswerProbe::TAnswer> Answers;
+    std::vector<TCrossProcessAnswerProbe::TAnswer> Answers;
     // The views chosen: what, and from when to the next choice (or the end of the run).
     struct TSwitch {
         std::string What;
@@ -298,7 +298,7 @@ void ShotWindow(HWND Window, const std::string& Name) {
 // One picker run on Folder: from Execute until its list is complete (Expected items, the listing ended), then open a
 // while longer, then closed. With SwitchViews: a view chosen while the list fills, and each view of kAfterFilling in
 // turn once it is complete (the first kSettleMs after the list was complete stay as they are).
-TRun PickerRun(TAnswerProbe& Probe,
+TRun PickerRun(TCrossProcessAnswerProbe& Probe,
                TbsSkinOpenDialog& Dialog,
                const std::wstring& Folder,
                int Expected,
@@ -314,15 +314,15 @@ TRun PickerRun(TAnswerProbe& Probe,
         if (!run.Switches.empty() && !ShotName.empty())
             ShotWindow(form->Handle(), ShotName + "-" + run.Switches.back().What);
         TMenuItem* item = form->*(v.Item);
-        const double now = TAnswerProbe::Now();
+        const double now = TCrossProcessAnswerProbe::Now();
         if (!run.Switches.empty())
             run.Switches.back().To = now;
         run.Switches.push_back({v.What, now, now});
         if (item)
             item->Click();
-        run.Switches.back().Took = TAnswerProbe::Now() - now;
+        run.Switches.back().Took = TCrossProcessAnswerProbe::Now() - now;
         // Each view is looked at for a while from when it was shown, however long the choice took.
-        nextAt = TAnswerProbe::Now() + kViewLookMs;
+        nextAt = TCrossProcessAnswerProbe::Now() + kViewLookMs;
     };
     TTimer poll(nullptr);
     poll.SetInterval(10);
@@ -332,7 +332,7 @@ TRun PickerRun(TAnswerProbe& Probe,
         if (!form || run.Settled >= 0)
             return;
         if (run.Shown == 0 && IsWindowVisible(w))
-            run.Shown = TAnswerProbe::Now();
+            run.Shown = TCrossProcessAnswerProbe::Now();
         TbsSkinFileListView* list = form->FileListView;
         if (run.Complete < 0) {
             if (SwitchViews && run.Switches.empty() && run.Shown > 0 && list->Listing() &&
@@ -340,10 +340,10 @@ TRun PickerRun(TAnswerProbe& Probe,
                 choose(form, kWhileFilling);
             if (list->Listing() || list->FolderCount() != Expected || list->Items()->Count() != Expected)
                 return;
-            run.Complete = TAnswerProbe::Now();
+            run.Complete = TCrossProcessAnswerProbe::Now();
             nextAt = run.Complete + kSettleMs;
         }
-        if (TAnswerProbe::Now() < nextAt)
+        if (TCrossProcessAnswerProbe::Now() < nextAt)
             return;
         if (SwitchViews && next < std::size(kAfterFilling)) {
             choose(form, kAfterFilling[next++]);
@@ -351,7 +351,7 @@ TRun PickerRun(TAnswerProbe& Probe,
         }
         if (!run.Switches.empty() && !ShotName.empty())
             ShotWindow(w, ShotName + "-" + run.Switches.back().What);
-        run.Settled = TAnswerProbe::Now();
+        run.Settled = TCrossProcessAnswerProbe::Now();
         if (!run.Switches.empty())
             run.Switches.back().To = run.Settled;
         run.Answers = Probe.Answers();
@@ -363,14 +363,14 @@ TRun PickerRun(TAnswerProbe& Probe,
         if (HWND w = FindWindowW(nullptr, Dialog.Title.c_str()))
             PostMessageW(w, WM_CLOSE, 0, 0);
     };
-    run.Start = TAnswerProbe::Now();
+    run.Start = TCrossProcessAnswerProbe::Now();
     Dialog.Execute();
     return run;
 }
 
 // The folder list of Setup's folder page (a drive box linked to it) moved to Folder: from the call to a list holding
 // the chain and Expected sub-folders.
-TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected) {
+TRun FolderListRun(TCrossProcessAnswerProbe& Probe, TForm& Host, const std::wstring& Folder, int Expected) {
     auto* list = new TbsSkinDirectoryListBox(&Host);
     list->SetBounds(10, 10, 409, 129);
     list->SetParent(&Host);
@@ -381,15 +381,15 @@ TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder,
     PumpFor(200);
     const int chain = static_cast<int>(std::count(Folder.begin(), Folder.end(), L'\\')) + 1;
     TRun run;
-    run.Start = run.Shown = TAnswerProbe::Now();
+    run.Start = run.Shown = TCrossProcessAnswerProbe::Now();
     list->SetDirectory(Folder);
     auto complete = [&] { return !list->Listing() && list->Items()->Count() == chain + Expected; };
-    while (!complete() && TAnswerProbe::Now() - run.Start < 300000) {
+    while (!complete() && TCrossProcessAnswerProbe::Now() - run.Start < 300000) {
         Application->ProcessMessages();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     if (complete())
-        run.Complete = TAnswerProbe::Now();
+        run.Complete = TCrossProcessAnswerProbe::Now();
     run.Answers = Probe.Answers();
     delete drives;
     delete list;
@@ -397,18 +397,18 @@ TRun FolderListRun(TAnswerProbe& Probe, TForm& Host, const std::wstring& Folder,
 }
 
 // The longest answer of the main form over Ms with no dialog at work: what every other figure stands beside.
-double Baseline(TAnswerProbe& Probe, double Ms) {
-    const double from = TAnswerProbe::Now();
-    while (TAnswerProbe::Now() - from < Ms) {
+double Baseline(TCrossProcessAnswerProbe& Probe, double Ms) {
+    const double from = TCrossProcessAnswerProbe::Now();
+    while (TCrossProcessAnswerProbe::Now() - from < Ms) {
         Application->ProcessMessages();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    return TAnswerProbe::Longest(Probe.Answers(), from, TAnswerProbe::Now());
+    return TCrossProcessAnswerProbe::Longest(Probe.Answers(), from, TCrossProcessAnswerProbe::Now());
 }
 
 // The sound picker on a folder of Files files and one of Files sub-folders, its view changed while the list fills and
 // after it: each figure beside the baseline.
-void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std::wstring& Folders) {
+void ViewRows(TCrossProcessAnswerProbe& Probe, int Files, const std::wstring& Big, const std::wstring& Folders) {
     struct TViewRun {
         std::string What;
         TRun Run;
@@ -440,7 +440,7 @@ void ViewRows(TAnswerProbe& Probe, int Files, const std::wstring& Big, const std
             continue;
         }
         auto line = [&](const std::string& what, double from, double to) {
-            const double longest = TAnswerProbe::Longest(x.Answers, from, to);
+            const double longest = TCrossProcessAnswerProbe::Longest(x.Answers, from, to);
             worst = std::max(worst, longest);
             std::printf("    %-44s %8.1f ms   (baseline %6.1f ms, ratio %5.1f)\n", what.c_str(), longest, base,
                         longest / std::max(base, 0.001));
@@ -465,7 +465,7 @@ int AnswerBench(int Files, bool ViewsOnly) {
     main.SetBounds(20, 20, 460, 220);
     main.Show();
     PumpFor(200);
-    TAnswerProbe probe(main.Handle());
+    TCrossProcessAnswerProbe probe(main.Handle());
     if (ViewsOnly) {
         ViewRows(probe, Files, big, folders);
         return 0;
@@ -507,10 +507,10 @@ int AnswerBench(int Files, bool ViewsOnly) {
             continue;
         }
         std::printf("  %-52s %8.1f  %8.1f  %8.1f  %8.1f   (complete after %8.1f ms)\n", r.What.c_str(),
-                    TAnswerProbe::Longest(x.Answers, x.Start, x.Settled),
-                    TAnswerProbe::Longest(x.Answers, x.Start, x.Shown),
-                    TAnswerProbe::Longest(x.Answers, x.Shown, x.Complete),
-                    TAnswerProbe::Longest(x.Answers, x.Complete, x.Settled), x.Complete - x.Start);
+                    TCrossProcessAnswerProbe::Longest(x.Answers, x.Start, x.Settled),
+                    TCrossProcessAnswerProbe::Longest(x.Answers, x.Start, x.Shown),
+                    TCrossProcessAnswerProbe::Longest(x.Answers, x.Shown, x.Complete),
+                    TCrossProcessAnswerProbe::Longest(x.Answers, x.Complete, x.Settled), x.Complete - x.Start);
     }
     std::printf("  goal: every answer within 100 ms with four other busy processes, within 50 ms on an idle machine\n");
     ViewRows(probe, Files, big, folders);
@@ -530,7 +530,7 @@ int AnswerProbe(HWND Target, const std::wstring& File, const std::wstring& StopN
         return 1;
     }
     do {
-        TAnswerProbe::TAnswer a{NowMs(), 0};
+        TCrossProcessAnswerProbe::TAnswer a{NowMs(), 0};
         DWORD_PTR result = 0;
         if (!SendMessageTimeoutW(Target, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) && !IsWindow(Target))
             break;
