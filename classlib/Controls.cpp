@@ -855,6 +855,10 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
     if (!IsVisible || !parent_ || !parent_->HandleAllocated() || parent_->ComponentState().Contains(csDestroying))
         return;
+    // The system drops an invalidation of a window that is not drawn (hidden, or a parent's drawing held), whose
+    // showing paints it whole: asking costs a round trip for nothing.
+    if (!IsWindowVisible(parent_->handle_))
+        return;
     RECT r = ToRECT(BoundsRect());
     ::InvalidateRect(parent_->handle_, &r, IsOpaque ? FALSE : TRUE);
 }
@@ -1646,7 +1650,8 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::Invalidate() {
-    if (handle_)
+    // As in InvalidateControl: a window that is not drawn takes no invalidation.
+    if (handle_ && IsWindowVisible(handle_))
         InvalidateRect(handle_, nullptr, ControlStyle().Contains(csOpaque) ? FALSE : TRUE);
 }
 

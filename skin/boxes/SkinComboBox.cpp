@@ -231,23 +231,24 @@ TColor TbsSkinCustomComboBox::GetDisabledFontColor() {
 void TbsSkinCustomComboBox::ApplyEditFont() {
     if (!FEdit)
         return;
-    TFont* f = FEdit->Font();
-    if (HasSkin() && FUseSkinFont) {
-        f->SetStyle(FontStyle);
-        f->SetHeight(FontHeight);
-        f->SetName(FontName);
-        f->SetColor(FontColor);
-    } else {
-        f->Assign(DefaultFont());
-        if (HasSkin())
-            f->SetColor(FontColor);
-    }
-    if (HasSkin() && !ActiveSkinRect.IsEmpty() && (FEdit->Focused() || FMouseIn))
-        f->SetColor(ActiveFontColor);
-    f->SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
+    ChangeFont(FEdit->Font(), [this](TFont& f) {
+        if (HasSkin() && FUseSkinFont) {
+            f.SetStyle(FontStyle);
+            f.SetHeight(FontHeight);
+            f.SetName(FontName);
+            f.SetColor(FontColor);
+        } else {
+            f.Assign(DefaultFont());
+            if (HasSkin())
+                f.SetColor(FontColor);
+        }
+        if (HasSkin() && !ActiveSkinRect.IsEmpty() && (FEdit->Focused() || FMouseIn))
+            f.SetColor(ActiveFontColor);
+        f.SetCharset(SkinFontCharset(FSD, DefaultFont()->Charset()));
+        if (!Enabled())
+            f.SetColor(GetDisabledFontColor());
+    });
     FEdit->SetEditTransparent(HasSkin());
-    if (!Enabled())
-        f->SetColor(GetDisabledFontColor());
 }
 
 void TbsSkinCustomComboBox::ChangeSkinData() {

@@ -31,6 +31,9 @@ void TbsCustomEdit::SetEditMask(const std::wstring& Value) {
 TbsCustomEdit::~TbsCustomEdit() = default;
 
 void TbsCustomEdit::SetEditTransparent(bool Value) {
+    // The window is made anew only for a change: each skin change sets it again.
+    if (FEditTransparent == Value)
+        return;
     FEditTransparent = Value;
     if (HandleAllocated())
         RecreateWnd();
@@ -71,7 +74,8 @@ bool TbsCustomEdit::ClientPaintPending() {
 }
 
 void TbsCustomEdit::DoPaint() {
-    if (!HandleAllocated())
+    // A hidden window, or one whose form holds its drawing for a skin change, is painted when it shows.
+    if (!HandleAllocated() || !IsWindowVisible(Handle()))
         return;
     const TClientDC dc(Handle());
     DoPaint2(dc);
@@ -387,6 +391,12 @@ void TbsSkinCustomEdit::GetSkinData() {
     DownButtonRect = e->DownButtonRect.IsEmpty() ? ActiveButtonRect : e->DownButtonRect;
     UnEnabledButtonRect = e->UnEnabledButtonRect;
     StretchEffect = e->StretchEffect;
+}
+
+TRect TbsSkinCustomEdit::FrameInsets(const TRect& Window) const {
+    const TRect c = NCClientRect(Frame(), Window, FButtonMode);
+    return TRect{c.Left - Window.Left, c.Top - Window.Top, Window.Right - std::max(c.Left, c.Right),
+                 Window.Bottom - std::max(c.Top, c.Bottom)};
 }
 
 TbsEditFrame TbsSkinCustomEdit::Frame() const {
@@ -752,32 +762,38 @@ void TbsSkinCustomEdit::MouseLeave() {
 
 void TbsSkinCustomEdit::ChangeSkinData() {
     GetSkinData();
+    // The face, character set and colour in one change of the font.
+    ChangeFont(Font(), [this](TFont& f) {
+        if (!HasEntry() || !FUseSkinFont) {
+            f.Assign(FDefaultFont.get());
+        } else {
+            f.SetName(FontName);
+            f.SetStyle(FontStyle);
+            f.SetHeight(FontHeight);
+        }
+        f.SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
+        if (!HasEntry())
+            f.SetColor(FDefaultFont->Color());
+        else
+            f.SetColor(Focused() ? ActiveFontColor : FontColor);
+    });
     if (!HasEntry()) {
-        Font()->Assign(FDefaultFont.get());
         if (FDefaultWidth > 0)
             TbsCustomEdit::SetBounds(Left(), Top(), FDefaultWidth, Height());
         if (FDefaultHeight > 0)
             SetBounds(Left(), Top(), Width(), FDefaultHeight);
     } else if (FUseSkinFont) {
-        Font()->SetName(FontName);
-        Font()->SetStyle(FontStyle);
-        Font()->SetHeight(FontHeight);
         TbsCustomEdit::SetBounds(Left(), Top(), Width(), SkinRect.Height());
-    } else {
-        Font()->Assign(FDefaultFont.get());
     }
-    Font()->SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
     // The window's style does not depend on the skin and the font reached it as it changed: only the skin's frame
-    // is measured again. Making the window anew would lose caret, selection and undo, and cost a window per edit.
+    // is measured again, when its edges differ from those the client area was last given. Making the window anew
+    // would lose caret, selection and undo, and cost a window per edit.
     if (HandleAllocated()) {
-        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (FrameInsets(TRect{0, 0, Width(), Height()}) != FClientInsets)
+            SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         AdjustTextRect(true);
     }
-    if (!HasEntry())
-        Font()->SetColor(FDefaultFont->Color());
-    else
-        Font()->SetColor(Focused() ? ActiveFontColor : FontColor);
     if (!HasEntry() || !FUseSkinFont)
         TbsCustomEdit::SetBounds(Left(), Top(), Width(), CalcEditHeight());
     InvalidateNC();
@@ -946,8 +962,10 @@ void TbsSkinCustomEdit::WMNCCalcSize(TMessage& Message) {
     GetSkinData();
     RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                              : reinterpret_cast<RECT*>(Message.LParam);
-    const TRect c = NCClientRect(Frame(), TRect{r->left, r->top, r->right, r->bottom}, FButtonMode);
+    const TRect w{r->left, r->top, r->right, r->bottom};
+    const TRect c = NCClientRect(Frame(), w, FButtonMode);
     *r = RECT{c.Left, c.Top, std::max(c.Left, c.Right), std::max(c.Top, c.Bottom)};
+    FClientInsets = FrameInsets(w);
     Message.Result = 0;
 }
 

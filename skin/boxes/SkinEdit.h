@@ -190,6 +190,8 @@ class TbsSkinCustomEdit : public TbsCustomEdit, public IbsSkinnedControl {
     bool PaintOwnText(HDC DC) override;
     void GetSkinData();
     TbsEditFrame Frame() const;
+    // The frame's edges on a window of rectangle Window: left, top, right and bottom widths.
+    TRect FrameInsets(const TRect& Window) const;
     void CalcRects();
     int CalcEditHeight();
     void AdjustTextRect(bool SetRect);
@@ -246,6 +248,8 @@ class TbsSkinCustomEdit : public TbsCustomEdit, public IbsSkinnedControl {
 
     TbsCBButtonX FLeftButton, FRightButton;
     TRect FButtonRect{}, FEditRect{};
+    // The frame's edges the window's client area was last measured with (WM_NCCALCSIZE); none yet: -1.
+    TRect FClientInsets{-1, -1, -1, -1};
     bool FButtonDown = false, FButtonActive = false, FMouseIn = false;
 
   private:

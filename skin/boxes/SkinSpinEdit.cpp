@@ -346,19 +346,20 @@ void TbsSkinSpinEdit::SetControlRegion() {
 }
 
 void TbsSkinSpinEdit::ApplyEditFont() {
-    TFont* f = FEdit->Font();
-    if (!SkinLookAvailable()) {
-        f->Assign(FDefaultFont.get());
-    } else if (FUseSkinFont) {
-        f->SetName(FontName);
-        f->SetHeight(FontHeight);
-        f->SetStyle(FontStyle);
-        f->SetColor(FontColor);
-    } else {
-        f->Assign(FDefaultFont.get());
-        f->SetColor(FontColor);
-    }
-    f->SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
+    ChangeFont(FEdit->Font(), [this](TFont& f) {
+        if (!SkinLookAvailable()) {
+            f.Assign(FDefaultFont.get());
+        } else if (FUseSkinFont) {
+            f.SetName(FontName);
+            f.SetHeight(FontHeight);
+            f.SetStyle(FontStyle);
+            f.SetColor(FontColor);
+        } else {
+            f.Assign(FDefaultFont.get());
+            f.SetColor(FontColor);
+        }
+        f.SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
+    });
 }
 
 void TbsSkinSpinEdit::ChangeSkinData() {

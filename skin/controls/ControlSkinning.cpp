@@ -90,6 +90,14 @@ void PrepareSkinTextFont(TFont* F, TFont* Default, bool FromEntry, bool UseSkinF
     F->SetCharset(SkinFontCharset(Data, Default->Charset()));
 }
 
+void ChangeFont(TFont* Target, const std::function<void(TFont&)>& Compose) {
+    TFont wanted;
+    wanted.Assign(Target);
+    Compose(wanted);
+    if (!(wanted == *Target))
+        Target->Assign(&wanted);
+}
+
 bool RebindSkinData(TComponent* Self, TbsSkinData*& Field, TbsSkinData* Value) {
     if (Field != Value)
         SetBorrowed(Self, Field, Value);

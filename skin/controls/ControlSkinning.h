@@ -4,7 +4,7 @@
 // the parent through IbsAdjustingHost. GUI thread only.
 // Index: LookupSkinEntry, SkinEntryAt, SkinPictureAt, RectInPicture, CreateSkinControlImage, PaintCanvasTo,
 // DrawBackgroundPicture, IbsAdjustingHost, HostCentredTop, SetBorrowed, SkinFontCharset, PrepareSkinTextFont,
-// RebindSkinData, ForgetRemoved, NewDefaultControlFont, ApplyDefaultSize, ResizeTo, ReadCustomSkinEntry,
+// ChangeFont, RebindSkinData, ForgetRemoved, NewDefaultControlFont, ApplyDefaultSize, ResizeTo, ReadCustomSkinEntry,
 // TakeFocusForClick.
 #pragma once
 
@@ -74,6 +74,9 @@ TFontCharset SkinFontCharset(TbsSkinData* Data, TFontCharset Fallback);
 // and the entry's colour when FromEntry; the character set by SkinFontCharset.
 void PrepareSkinTextFont(TFont* F, TFont* Default, bool FromEntry, bool UseSkinFont, const std::wstring& Name,
                          int Height, TFontStyles Style, TColor Color, TbsSkinData* Data);
+// Changes Target as Compose changes a copy of it, in one change (each change of a control's font tells its window and
+// every control that takes the font from it), or none when the result is the font Target has.
+void ChangeFont(TFont* Target, const std::function<void(TFont&)>& Compose);
 // Points Field at the container Value (moving Self's free notification); true when Value holds a skin to apply now,
 // also when Value is the container already bound (assigning it again applies its skin again).
 bool RebindSkinData(TComponent* Self, TbsSkinData*& Field, TbsSkinData* Value);

@@ -148,6 +148,35 @@ void TbsSkinStdLabel::SetEllipsType(TbsEllipsType Value) {
     Invalidate();
 }
 
+TbsSkinStdLabel::TMeasureInputs TbsSkinStdLabel::MeasureInputs() {
+    S.Lookup();
+    TFont font;
+    S.ApplyFont(&font, FUseSkinFont, FDefaultFont.get(), Font());
+    TMeasureInputs in;
+    in.FontName = font.Name();
+    in.FontHeight = font.Height();
+    in.FontStyle = font.Style();
+    in.Charset = font.Charset();
+    in.Pitch = font.Pitch();
+    in.Text = GetLabelText();
+    in.Flags = DrawTextFlags();
+    in.Ellips = FEllipsType;
+    in.Enabled = Enabled();
+    in.Bounds = BoundsRect();
+    return in;
+}
+
+void TbsSkinStdLabel::AdjustBounds() {
+    if (!AutoSize() || ComponentState().Contains(csLoading)) {
+        TbsSkinLabelBase::AdjustBounds();
+        return;
+    }
+    if (FMeasured && *FMeasured == MeasureInputs())
+        return;
+    TbsSkinLabelBase::AdjustBounds();
+    FMeasured = MeasureInputs();
+}
+
 void TbsSkinStdLabel::ChangeSkinData() {
     S.Lookup();
     if (AutoSize())

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "classlib/StdCtrls.h"
@@ -90,11 +91,31 @@ class TbsSkinStdLabel : public TbsSkinLabelBase {
 
   protected:
     void DoDrawText(TRect& R, UINT Flags) override;
+    // Measures again only when the measure could come out otherwise: a skin change (or a new colour of the font it
+    // takes from its parent) that leaves the label's text font as it was leaves its bounds as they are.
+    void AdjustBounds() override;
 
   private:
+    // What the label's measure depends on, with the bounds it starts from.
+    struct TMeasureInputs {
+        std::wstring FontName;
+        int FontHeight = 0;
+        TFontStyles FontStyle;
+        TFontCharset Charset = 0;
+        TFontPitch Pitch = fpDefault;
+        std::wstring Text;
+        UINT Flags = 0;
+        TbsEllipsType Ellips = bsetNone;
+        bool Enabled = true;
+        TRect Bounds{};
+        bool operator==(const TMeasureInputs&) const = default;
+    };
+    TMeasureInputs MeasureInputs();
     void DrawLabelText(TCanvas* C, TRect& R, UINT Flags, std::wstring Text);
     bool FUseSkinColor = true;
     TbsEllipsType FEllipsType = bsetNone;
+    // The inputs of the last measure, with the bounds it gave; none measured yet.
+    std::optional<TMeasureInputs> FMeasured;
 };
 
 class TbsSkinLinkLabel : public TbsSkinLabelBase {

@@ -376,20 +376,20 @@ void TbsSkinPageControl::BeforeChangeSkinData() {
 }
 
 void TbsSkinPageControl::ApplyFont() {
-    TbsDataSkinTabControl* e = TabEntry();
-    if (!e) {
-        Font()->Assign(FDefaultFont.get());
-    } else {
-        if (UseSkinFont) {
-            Font()->SetName(e->FontName);
-            Font()->SetHeight(e->FontHeight);
-            Font()->SetStyle(ToFontStyles(e->FontStyle));
+    // In one change: the pages and every control that takes its font from them hear of it.
+    ChangeFont(Font(), [this](TFont& f) {
+        TbsDataSkinTabControl* e = TabEntry();
+        if (!e || !UseSkinFont) {
+            f.Assign(FDefaultFont.get());
         } else {
-            Font()->Assign(FDefaultFont.get());
+            f.SetName(e->FontName);
+            f.SetHeight(e->FontHeight);
+            f.SetStyle(ToFontStyles(e->FontStyle));
         }
-        Font()->SetColor(static_cast<TColor>(e->FontColor));
-    }
-    Font()->SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
+        if (e)
+            f.SetColor(static_cast<TColor>(e->FontColor));
+        f.SetCharset(SkinFontCharset(FSD, FDefaultFont->Charset()));
+    });
 }
 
 void TbsSkinPageControl::ChangeSkinData() {

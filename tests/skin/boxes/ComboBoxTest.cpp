@@ -345,6 +345,27 @@ TEST_F(ComboBoxTest, EditableStyleCompletesTheTypedPrefix) {
     EXPECT_EQ(c->Edit(), nullptr);
 }
 
+// A skin change keeps the editor's window (with its text and selection) and gives it the entry's font colour.
+TEST_F(ComboBoxTest, ASkinChangeKeepsTheEditorsWindow) {
+    TbsSkinComboBox* c = Make(true, kWords);
+    c->SetStyle(bscbEditStyle);
+    ASSERT_NE(c->Edit(), nullptr);
+    const HWND e = c->Edit()->Handle();
+    c->Edit()->SetText(L"charlie");
+    SendMessageW(e, EM_SETSEL, 1, 4);
+    const TColor colour = c->Edit()->Font()->Color();
+    c->Edit()->Font()->SetColor(clFuchsia);
+    host_->data->LoadFromFile(FixtureSkin());
+    Pump(20);
+    EXPECT_EQ(c->Edit()->Handle(), e);
+    EXPECT_EQ(c->Edit()->Text(), L"charlie");
+    DWORD from = 0, to = 0;
+    SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 4u);
+    EXPECT_EQ(c->Edit()->Font()->Color(), colour);
+}
+
 TEST_F(ComboBoxTest, NearTheWorkAreasBottomTheListOpensAbove) {
     const TRect work = [] {
         RECT r;

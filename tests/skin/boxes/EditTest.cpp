@@ -305,6 +305,56 @@ TEST(SkinEdit, AssigningTheSameContainerAgainAppliesTheSkinAgain) {
     EXPECT_EQ(e->Height(), 20);
 }
 
+// A skin change on the shown host form (which holds its drawing over the walk): the edit keeps its window, its frame
+// is measured again only when the new entry's edges differ, and nothing is painted until the form lets it.
+TEST(SkinEdit, ASkinChangeMeasuresTheFrameOnlyForNewEdgesAndPaintsAfterTheWalk) {
+    OnHost<TbsSkinEdit> e(20, 60, 100);
+    e->SetSkinData(SharedHost().data);
+    int measures = 0, paints = 0;
+    bool walking = false;
+    int paintsInWalk = 0;
+    const TWndMethod old = e->WindowProc;
+    e->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_NCCALCSIZE)
+            ++measures;
+        if (m.Msg == CN_CTLCOLOREDIT) {
+            ++paints;
+            paintsInWalk += walking ? 1 : 0;
+        }
+        old(m);
+    };
+    TbsSkinData* data = SharedHost().data;
+    data->OnLoadData = [&](TObject*) { walking = true; };
+    auto load = [&](const std::wstring& ini) {
+        walking = false;
+        data->LoadFromFile(ini);
+        walking = false;
+        Pump(30);
+    };
+    const HWND wnd = e->Handle();
+    RECT client{};
+    GetClientRect(wnd, &client);
+    load(ctltest::FixtureSkin());
+    EXPECT_EQ(measures, 0);
+    EXPECT_EQ(paintsInWalk, 0);
+    EXPECT_GT(paints, 0);  // painted once, after the walk
+    // An entry whose client area starts two pixels further in: measured again, the text area follows.
+    const std::wstring inset = ctltest::FixtureVariant(L"editinset", [](std::string& s) {
+        const size_t at = s.find("clientrect=3,3,37,17", s.find("[edit]"));
+        s.replace(at, 20, "clientrect=5,3,35,17");
+    });
+    load(inset);
+    EXPECT_EQ(measures, 1);
+    EXPECT_EQ(paintsInWalk, 0);
+    RECT narrower{};
+    GetClientRect(wnd, &narrower);
+    EXPECT_EQ(narrower.right, client.right - 4);
+    EXPECT_EQ(e->Handle(), wnd);
+    data->OnLoadData = nullptr;
+    e->WindowProc = old;
+    ctltest::ReloadFixture();
+}
+
 TEST(SkinEdit, SkinnedButtonMovesRightAndLightsWhenHot) {
     OnHost<TbsSkinEdit> e(20, 90, 100);
     e->SetSkinDataName(L"buttonedit");

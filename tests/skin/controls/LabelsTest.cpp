@@ -79,6 +79,20 @@ int LongestInkRun(TBitmap* b) {
     return best;
 }
 
+// A label that counts its measures.
+class CountingLabel : public TbsSkinStdLabel {
+  public:
+    using TbsSkinStdLabel::TbsSkinStdLabel;
+    int measures = 0;
+
+  protected:
+    void DoDrawText(TRect& R, UINT Flags) override {
+        if (Flags & DT_CALCRECT)
+            ++measures;
+        TbsSkinStdLabel::DoDrawText(R, Flags);
+    }
+};
+
 class Labels : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,6 +138,38 @@ TEST_F(Labels, AutoSizeFollowsTheSkinFontAtASkinChange) {
     b = Paint(l);
     EXPECT_EQ(CountColour(b.get(), {0, 0, l->Width(), l->Height()}, kLabelColour), 0);
     EXPECT_GT(CountColour(b.get(), {0, 0, l->Width(), l->Height()}, RGB(0, 0, 250)), 20);
+}
+
+// A skin change, or a new colour from the parent's font, that leaves the label's text font as it was does not
+// measure the label again; a new font, a new text or bounds moved by someone else do.
+TEST_F(Labels, ALabelIsMeasuredAgainOnlyWhenItsMeasureCanChange) {
+    const std::wstring text = L"Проверять почту";
+    auto* l = Make<CountingLabel>(text, 10, 10, 10, 10);
+    l->SetAutoSize(true);
+    l->SetSkinData(host_->data);
+    const int height = l->Height();
+    l->measures = 0;
+    host_->data->LoadFromFile(FixtureSkin());
+    host_->form->Font()->SetColor(RGB(0, 0, 250));
+    EXPECT_EQ(l->measures, 0);
+    EXPECT_EQ(l->Height(), height);
+    const std::wstring bigger = FixtureVariant(L"biglabel", [](std::string& s) {
+        const size_t at = s.find("fontheight=", s.find("[stdlabel]"));
+        s.replace(at, s.find_first_of("\r\n", at) - at, "fontheight=26");
+    });
+    host_->data->LoadFromFile(bigger);
+    EXPECT_GT(l->measures, 0);
+    EXPECT_EQ(l->Height(), MeasuredHeight(L"Arial", 26, text));
+    l->measures = 0;
+    l->SetCaption(text + L" каждые");
+    EXPECT_GT(l->measures, 0);
+    const int width = l->Width();
+    l->measures = 0;
+    l->SetBounds(l->Left(), l->Top(), 5, 5);
+    host_->data->LoadFromFile(bigger);
+    EXPECT_GT(l->measures, 0);
+    EXPECT_EQ(l->Width(), width);
+    host_->form->Font()->SetColor(clWindowText);
 }
 
 // An auto-sized label holds every pixel its text draws: the same label with room to spare draws no ink right of (or

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "classlib/StdCtrls.h"
 #include "skin/boxes/SkinUpDown.h"
 #include "skin/pages/SkinPageControl.h"
 #include "testsupport/TestInput.h"
@@ -497,6 +498,31 @@ TEST_F(SkinPageControlTest, SkinChangeWalkReachesTheControl) {
     EXPECT_EQ(pc->ActivePageIndex(), 1);
     EXPECT_TRUE(pc->Pages(1)->Visible());
     EXPECT_EQ(SendMessageW(pc->Handle(), TCM_GETCURSEL, 0, 0), 1);
+}
+
+// The skin's font reaches the pages and the controls on them in one change, and a skin change that gives the font
+// it has reaches nobody.
+TEST_F(SkinPageControlTest, TheSkinsFontReachesThePagesInOneChange) {
+    TbsSkinPageControl* pc = Make(true, 2);
+    auto* label = new TLabel(host_->form);
+    owned_.push_back(label);
+    label->SetParent(pc->Pages(0));
+    int changes = 0;
+    label->Font()->OnChange = [&changes, heard = label->Font()->OnChange](TObject* sender) {
+        ++changes;
+        heard(sender);
+    };
+    host_->data->LoadFromFile(FixtureSkin());
+    Pump(10);
+    EXPECT_EQ(changes, 0);
+    host_->data->LoadFromFile(FixtureVariant(L"tabfontcolour", [](std::string& s) {
+        ReplaceValue(s, "fontheight", "15");
+        ReplaceValue(s, "fontcolor", "65280");
+    }));
+    Pump(10);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(label->Font()->Height(), 15);
+    EXPECT_EQ(label->Font()->Color(), static_cast<TColor>(65280));
 }
 
 TEST_F(SkinPageControlTest, OverflowingRowGetsTheSkinnedScroller) {
