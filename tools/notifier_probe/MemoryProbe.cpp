@@ -484,14 +484,9 @@ int ProbeProgramMemory(int checks) {
     SaveSettingsAs(app.File(L"Posl.vkz"), settings, lists, id);
     const std::wstring log = app.File(L"sounds.log");
     DeleteFileW(log.c_str());  // the folder stays from run to run
-    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", log.c_str());
-    const bool started = app.Start();
-    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", nullptr);
-    HWND main = nullptr;
-    if (!started || !trelm_test::WaitUntil([&] { return (main = app.MainWindow()) && IsWindowVisible(main); }, 20000)) {
-        std::fprintf(stderr, "TrelmMail.exe did not start\n");
+    HWND main = StartWithSoundLog(app, log);
+    if (!main)
         return 1;
-    }
     auto tip = [&] {
         HWND trayWnd = app.TrayWindow();
         return trayWnd ? trelm_test::WindowText(trayWnd) : std::wstring();

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
+#include "NotifierDriver.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 #include "classlib/Graphics.h"
@@ -124,6 +126,18 @@ double StatusKb(const std::wstring& procFolder, const std::string& field) {
     if (at == std::string::npos)
         return -1;
     return std::atof(status.c_str() + at + field.size() + 2);
+}
+
+HWND StartWithSoundLog(trelm_test::TNotifierProcess& app, const std::wstring& soundLog) {
+    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", soundLog.c_str());
+    const bool started = app.Start();
+    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", nullptr);
+    HWND main = nullptr;
+    if (!started || !trelm_test::WaitUntil([&] { return (main = app.MainWindow()) && IsWindowVisible(main); }, 20000)) {
+        std::fprintf(stderr, "TrelmMail.exe did not start\n");
+        return nullptr;
+    }
+    return main;
 }
 
 }  // namespace notifier_probe

@@ -12,6 +12,10 @@
 #include "app/Sounds.h"
 #include "classlib/Forms.h"
 
+namespace trelm_test {
+class TNotifierProcess;
+}
+
 class TbsTrayIcon;
 
 namespace notifier_probe {
@@ -63,6 +67,10 @@ std::wstring UnixProcFolder(const std::wstring& exe);
 // line, a Unix or a Windows path) is this program's file; empty when there is not exactly one. (Z:\proc\self
 // names wineserver's, which opens files for its clients.)
 std::wstring OwnProcFolder();
+
+// Starts the program with its sounds written to soundLog (no sound device is needed) and waits up to 20 s for its
+// main window to show; null, with a line on stderr, when it does not.
+HWND StartWithSoundLog(trelm_test::TNotifierProcess& app, const std::wstring& soundLog);
 
 // A kilobyte figure of /proc/<pid>/status ("RssAnon:   1234 kB"); -1 when there is none.
 double StatusKb(const std::wstring& procFolder, const std::string& field);

@@ -266,14 +266,9 @@ int ProbeProgram(int idleSeconds) {
     std::wstring id = GetMachineId();
     SaveSettingsAs(app.File(L"Posl.vkz"), settings, lists, id);
     // No sound device is needed: the program writes its sounds to a file.
-    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", app.File(L"sounds.log").c_str());
-    const bool started = app.Start();
-    SetEnvironmentVariableW(L"TRELM_SOUND_LOG", nullptr);
-    HWND main = nullptr;
-    if (!started || !trelm_test::WaitUntil([&] { return (main = app.MainWindow()) && IsWindowVisible(main); }, 20000)) {
-        std::fprintf(stderr, "TrelmMail.exe did not start\n");
+    HWND main = StartWithSoundLog(app, app.File(L"sounds.log"));
+    if (!main)
         return 1;
-    }
     // The tray's tip: its first line counts the unread letters; a line about the silent account's failure may
     // follow.
     auto tip = [&] {
