@@ -225,7 +225,8 @@ int wmain(int argc, wchar_t** argv) {
     const char* separator = ":";
     for (size_t k = 0; k < switches.size(); ++k)
         if (switches[k] > 100) {
-            std::printf("%s skin %zu %.0f ms", separator, k % static_cast<size_t>(count), switches[k]);
+            std::printf("%s skin %zu %.0f ms (its plain repaint %.0f ms)", separator, k % static_cast<size_t>(count),
+                        switches[k], repaints[k]);
             separator = ",";
         }
     std::printf("\n");
