@@ -817,6 +817,19 @@ void TAAForm1::ApplyTabOrder() {
     }
 }
 
+void TAAForm1::AlignControls(TControl* AControl, TRect& Rect) {
+    TForm::AlignControls(AControl, Rect);
+    if (placeAfterAlign_) {
+        placeAfterAlign_ = false;
+        PlaceClientArea();
+    }
+}
+
+void TAAForm1::PlaceClientArea() {
+    PageControl->SetBounds(4, 4, ClientWidth() - 8, PageControl->Height());
+    PlaceBottomGroups();
+}
+
 void TAAForm1::PlaceBottomGroups() {
     auto* pism = FindCtl(L"GroupBox_Pism");
     auto* sobty = FindCtl(L"GroupBox_Sobty");
@@ -848,8 +861,10 @@ void TAAForm1::WndProc(TMessage& Message) {
                 // Hidden once the minimising has finished.
                 PostMessageW(Handle(), WM_TOTRAY, 0, 0);
             } else if (PageControl) {
-                PageControl->SetBounds(4, 4, ClientWidth() - 8, PageControl->Height());
-                PlaceBottomGroups();
+                if (AlignDisabled())
+                    placeAfterAlign_ = true;
+                else
+                    PlaceClientArea();
             }
             return;
         case WM_FIRSTPAINT:

@@ -161,6 +161,7 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
 
   protected:
     void WndProc(TMessage& Message) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
 
   private:
     struct TSpin {
@@ -193,6 +194,8 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     void BindSkinnedControls();
     void PlaceProducts();
     void PlaceBottomGroups();
+    // The page control across the client area and the two groups under it.
+    void PlaceClientArea();
     void FirstPaint();
     // The machine identity's worker, started once.
     void StartMachineId();
@@ -299,6 +302,9 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     std::wstring passwordLabel_ = L"Пароль:";
     std::wstring langDialogTitle_;
     bool exiting_ = false;
+    // A resize came while the alignment was held (a skin change resizes the window several times): the client area
+    // is placed once, when the alignment runs.
+    bool placeAfterAlign_ = false;
     bool destroying_ = false;
     int formWidth_ = kFormWidthNarrow, formHeight_ = kFormHeightShort;
     SIZE frameInset_{0, 0};

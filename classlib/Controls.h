@@ -413,6 +413,22 @@ class TControl : public TComponent {
     std::unique_ptr<TBasicActionLink> actionLink_;
 };
 
+// While one lives, the thread answers what other threads send it between the messages of its windows, at most
+// every few milliseconds: for stretches of work that run with a window shown but do not return to the message loop
+// (a form showing, the windows of hidden controls being made, a layered border coming up). Scopes nest.
+class TAnswerSentScope {
+  public:
+    TAnswerSentScope();
+    ~TAnswerSentScope();
+    TAnswerSentScope(const TAnswerSentScope&) = delete;
+    TAnswerSentScope& operator=(const TAnswerSentScope&) = delete;
+    // Answers now what other threads have sent, when a scope lives and the last answer is a few milliseconds old.
+    static void AnswerIfDue();
+    // Answers now what other threads have sent, scope or not: between the steps of long work outside the message
+    // loop that must not take such messages in the middle of a step.
+    static void AnswerNow();
+};
+
 // ---- TWinControl ----------------------------------------------------------------------------------------------------
 class TWinControl : public TControl {
   public:

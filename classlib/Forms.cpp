@@ -302,6 +302,8 @@ void TCustomForm::ApplyPosition() {
 
 void TCustomForm::ShowingChanged() {
     if (Visible()) {
+        // The window is visible before the system has finished showing it (activation, frame, background, layout).
+        const TAnswerSentScope answering;
         if (!created_) {
             created_ = true;
             DoCreate();

@@ -29,8 +29,7 @@ void RunPopupFade(BYTE Target, const std::function<void(BYTE Alpha)>& Apply) {
     fade.IntervalMs = 5;
     fade.FirstStepAtOnce = false;
     // The waits count toward the time-out, so a clock that stands still cannot hold the thread.
-    const TFadeClock clock{[] { return ControlSeam().Now(); }, [](std::uint32_t Ms) { ControlSeam().Wait(Ms); }};
-    RunAlphaFade(fade, clock, [&Apply](int a) { Apply(static_cast<BYTE>(a)); });
+    RunAlphaFade(fade, SystemFadeClock(), [&Apply](int a) { Apply(static_cast<BYTE>(a)); });
 }
 
 void PopupWindowParams(TCreateParams& Params, TComponent* Owner) {

@@ -27,7 +27,8 @@ int TAlphaSteps::Finish() {
 }
 
 TFadeClock SystemFadeClock() {
-    return {[] { return ControlSeam().Now(); }, [](std::uint32_t Ms) { ControlSeam().Wait(Ms); }};
+    return {[] { return ControlSeam().Now(); }, [](std::uint32_t Ms) { ControlSeam().Wait(Ms); },
+            [] { ControlSeam().Wait(0); }};
 }
 
 int AlphaFadeStep(int Target, int Steps) {
@@ -38,6 +39,7 @@ int RunAlphaFade(const TAlphaFade& Fade, const TFadeClock& Clock, const std::fun
     const TFadeClock system = SystemFadeClock();
     const auto& now = Clock.Now ? Clock.Now : system.Now;
     const auto& sleep = Clock.Sleep ? Clock.Sleep : system.Sleep;
+    const auto& answer = Clock.Answer ? Clock.Answer : system.Answer;
     const int target = std::clamp(Fade.Target, 0, 255);
     const std::uint32_t start = now();
     std::uint32_t last = start;
@@ -45,6 +47,7 @@ int RunAlphaFade(const TAlphaFade& Fade, const TFadeClock& Clock, const std::fun
     bool due = Fade.FirstStepAtOnce;
     TAlphaSteps steps(0, target, Fade.Step, target);
     int applied = 0;
+    bool waited = true;  // since the last step
     while (target > 0 && !steps.Done()) {
         const std::uint32_t t = now();
         int alpha = 0;
@@ -58,8 +61,13 @@ int RunAlphaFade(const TAlphaFade& Fade, const TFadeClock& Clock, const std::fun
             const std::uint32_t wait = Fade.IntervalMs + 1 - (t - last);
             slept += wait;
             sleep(wait);
+            waited = true;
             continue;
         }
+        // A window being faded in is shown: whoever sends to it gets an answer between steps.
+        if (!waited)
+            answer();
+        waited = false;
         Apply(alpha);
         ++applied;
     }

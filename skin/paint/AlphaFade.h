@@ -33,14 +33,17 @@ class TAlphaSteps {
 };
 
 // Milliseconds that wrap like the system tick count, and a wait of at least that many milliseconds (the fade's
-// time-out counts on it when the clock stands still).
+// time-out counts on it when the clock stands still). Answer takes at once what other threads have sent to this
+// thread's windows: it runs between two steps that follow each other with no wait, as they do when a step takes
+// longer than the interval.
 struct TFadeClock {
     std::function<std::uint32_t()> Now;
     std::function<void(std::uint32_t)> Sleep;
+    std::function<void()> Answer;
 };
 
 // The seam's clock and wait, read at every call (the system tick count and a sleep that answers what other threads
-// send meanwhile, unless a test overrides them).
+// send meanwhile, unless a test overrides them); its Answer is the seam's wait of no time.
 TFadeClock SystemFadeClock();
 
 struct TAlphaFade {
@@ -55,5 +58,5 @@ struct TAlphaFade {
 int AlphaFadeStep(int Target, int Steps);
 
 // Runs the fade: Apply(alpha) for every step, the last call with exactly Target (none when Target is 0).
-// A missing Now or Sleep in Clock falls back to the system's. Returns the number of Apply calls.
+// A missing Now, Sleep or Answer in Clock falls back to the system's. Returns the number of Apply calls.
 int RunAlphaFade(const TAlphaFade& Fade, const TFadeClock& Clock, const std::function<void(int)>& Apply);

@@ -220,7 +220,16 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto& [cls, c] : g_probe.movedByClass)
         std::printf("    %-28ls %8.1f\n", cls.c_str(), c / n);
     const long slow = static_cast<long>(std::count_if(switches.begin(), switches.end(), [](double ms) { return ms > 100; }));
-    std::printf("switches over 100 ms: %ld of %zu\n", slow, switches.size());
+    std::printf("switches over 100 ms: %ld of %zu", slow, switches.size());
+    // Which skins they were (index in the stored list) and how long each took.
+    const char* separator = ":";
+    for (size_t k = 0; k < switches.size(); ++k)
+        if (switches[k] > 100) {
+            std::printf("%s skin %zu %.0f ms (its plain repaint %.0f ms)", separator, k % static_cast<size_t>(count),
+                        switches[k], repaints[k]);
+            separator = ",";
+        }
+    std::printf("\n");
     auto counts = [n](const std::map<UINT, long>& sent, long total) {
         auto of = [&sent](UINT m) {
             const auto it = sent.find(m);

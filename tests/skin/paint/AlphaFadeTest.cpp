@@ -214,34 +214,42 @@ TEST(AlphaFade, TheSystemClockRunsARealFade) {
     EXPECT_EQ(alphas, Ramp(4, 60));
 }
 
-// Another thread that sends to a window of the fading thread gets its answer during the fade, not after it.
+// Another thread that sends to a window of the fading thread gets its answer during the fade, not after it: when
+// the steps wait for their interval, and when each step takes longer than the interval (no wait between steps).
 TEST(AlphaFade, TheSystemClockAnswersOtherThreadsDuringTheFade) {
     HWND wnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(wnd, nullptr);
-    std::atomic<int> applied{0};
-    std::atomic<int> appliedAtAnswer{-1};
-    std::atomic<bool> fading{false};
-    std::thread sender([&] {
-        while (!fading.load())
-            Sleep(1);
-        Sleep(20);
-        DWORD_PTR result = 0;
-        if (SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
-            appliedAtAnswer = applied.load();
-    });
-    TAlphaFade f;
-    f.Target = 255;
-    f.Step = 17;  // 15 steps
-    f.IntervalMs = 10;
-    RunAlphaFade(f, {}, [&](int) {
-        fading = true;
-        ++applied;
-    });
-    sender.join();
+    for (const DWORD stepMs : {0u, 15u}) {
+        SCOPED_TRACE(stepMs);
+        std::atomic<int> applied{0};
+        std::atomic<int> appliedAtAnswer{-1};
+        std::atomic<bool> fading{false};
+        std::thread sender([&] {
+            while (!fading.load())
+                Sleep(1);
+            Sleep(20);
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+                appliedAtAnswer = applied.load();
+        });
+        TAlphaFade f;
+        f.Target = 255;
+        f.Step = 17;  // 15 steps
+        f.IntervalMs = 10;
+        RunAlphaFade(f, {}, [&](int) {
+            fading = true;
+            // Busy, as a step that draws is (Wine answers sent messages during a Sleep).
+            const DWORD begun = GetTickCount();
+            while (GetTickCount() - begun < stepMs) {
+            }
+            ++applied;
+        });
+        sender.join();
+        EXPECT_EQ(applied.load(), 15);
+        EXPECT_GT(appliedAtAnswer.load(), 0);
+        EXPECT_LT(appliedAtAnswer.load(), 15);
+    }
     DestroyWindow(wnd);
-    EXPECT_EQ(applied.load(), 15);
-    EXPECT_GT(appliedAtAnswer.load(), 0);
-    EXPECT_LT(appliedAtAnswer.load(), 15);
 }
 
 }  // namespace
