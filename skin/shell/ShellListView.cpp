@@ -91,11 +91,8 @@ TbsCustomShellListView::TbsCustomShellListView(TComponent* AOwner)
     FIsVistaOrLater = IsVistaOS(major, minor);
     SetOwnerData(true);
     SetHideSelection(false);
-    SHFILEINFOW info{};
-    FLargeImages = reinterpret_cast<HIMAGELIST>(
-        ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX));
-    FSmallImages = reinterpret_cast<HIMAGELIST>(
-        ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    FLargeImages = SystemImageListAnswering(true);
+    FSmallImages = SystemImageListAnswering(false);
 }
 
 TbsCustomShellListView::~TbsCustomShellListView() {
