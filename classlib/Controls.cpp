@@ -58,11 +58,6 @@ thread_local bool tHiddenHandlesPending = false;
 // since a page of windows takes longer than such a sender should wait.
 thread_local bool tAnswerSentBetweenWindows = false;
 
-void AnswerSentMessages() {
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-}
-
 // The control window of this thread that has the keyboard focus (nullptr when the focus is elsewhere), followed from
 // the focus messages: asking the system (GetFocus) costs a round trip to Wine's server, and painting asks often.
 thread_local HWND tFocusWnd = nullptr;
@@ -119,6 +114,11 @@ void ReportException(TObject* sender) {
 }
 
 }  // namespace
+
+void AnswerSentMessages() {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
 
 // ---- Shift states ---------------------------------------------------------------------------------------------------
 TShiftState KeysToShiftState(WPARAM keys) {
