@@ -131,8 +131,8 @@ HIMAGELIST SystemImageListAnswering(bool Large) {
     HIMAGELIST list = nullptr;
     RunAnswering([&] {
         SHFILEINFOW info{};
-        list = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info),
-                                                             SHGFI_SYSICONINDEX | (Large ? 0 : SHGFI_SMALLICON)));
+        list = reinterpret_cast<HIMAGELIST>(
+            ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | (Large ? 0 : SHGFI_SMALLICON)));
     });
     return list;
 }
