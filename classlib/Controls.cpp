@@ -118,6 +118,13 @@ void ReportException(TObject* sender) {
 
 }  // namespace
 
+void AnswerSentMessages() {
+    // Stamped first: what is answered here runs through window procedures that may come back here.
+    tAnsweredAt = GetTickCount();
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 // ---- Shift states ---------------------------------------------------------------------------------------------------
 TShiftState KeysToShiftState(WPARAM keys) {
     TShiftState s;
@@ -1233,14 +1240,7 @@ TAnswerSentScope::~TAnswerSentScope() {
 
 void TAnswerSentScope::AnswerIfDue() {
     if (tAnswerSentScopes > 0 && GetTickCount() - tAnsweredAt >= kAnswerEveryMs)
-        AnswerNow();
-}
-
-void TAnswerSentScope::AnswerNow() {
-    // Stamped first: what is answered here runs through window procedures that come back here.
-    tAnsweredAt = GetTickCount();
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        AnswerSentMessages();
 }
 
 void TWinControl::ForEachChildFromTop(const std::function<void(TWinControl*)>& Fn) {

@@ -1,6 +1,7 @@
 // Controls: the message record, the library's own message numbers and the control classes.
 // Index: TMessage, TWMKey, CM_* and CN_* messages, TControl, TWinControl, TCustomControl, TGraphicControl,
-// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl.
+// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl, AnswerSentMessages,
+// TAnswerSentScope.
 //
 // Message flow. Every message of a control goes through its WindowProc (replaceable, in place before
 // CreateWindowEx, so WM_GETMINMAXINFO, WM_NCCREATE and WM_NCCALCSIZE reach it), whose default is the virtual
@@ -423,10 +424,8 @@ class TAnswerSentScope {
     TAnswerSentScope(const TAnswerSentScope&) = delete;
     TAnswerSentScope& operator=(const TAnswerSentScope&) = delete;
     // Answers now what other threads have sent, when a scope lives and the last answer is a few milliseconds old.
+    // (AnswerSentMessages answers at once, scope or not: between the steps of long work outside the message loop.)
     static void AnswerIfDue();
-    // Answers now what other threads have sent, scope or not: between the steps of long work outside the message
-    // loop that must not take such messages in the middle of a step.
-    static void AnswerNow();
 };
 
 // ---- TWinControl ----------------------------------------------------------------------------------------------------
@@ -685,6 +684,9 @@ class TGraphicControl : public TControl {
 };
 
 // ---- Free functions -------------------------------------------------------------------------------------------------
+// Answers what other threads and programs wait on from this thread (their SendMessage), and nothing else: no input,
+// timer or posted message runs. Work that holds the GUI thread long calls it between its steps.
+void AnswerSentMessages();
 // The library's control for a window, nullptr when the window is not one of ours.
 TWinControl* FindControl(HWND Wnd);
 // The form a control sits on (the control itself when it is a form), nullptr when none.

@@ -133,7 +133,3 @@ void PaintKeyPicture(TCanvas* Canvas, const TRect& R) {
     Canvas->Ellipse(P(5, 5).X, P(5, 5).Y, P(10, 10).X, P(10, 10).Y);
 }
 
-void AnswerSentMessages() {
-    MSG m;
-    ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE);
-}

@@ -2,7 +2,7 @@
 // container's resource strings, text measuring, dialog units and the frame.
 //
 // Index: TbsSkinDialogComponent, TbsDlgImage, DlgResText, MeasureDlgText, TbsDialogUnits, SetDefaultDlgFont,
-// AttachSkinFrame, PaintKeyPicture, AnswerSentMessages.
+// AttachSkinFrame, PaintKeyPicture.
 #pragma once
 
 #include <windows.h>
@@ -82,7 +82,3 @@ TbsSkinForm* AttachSkinFrame(TCustomForm* Form, TbsSkinData* SkinData);
 // A key drawn with GDI into R: the password dialog's picture.
 void PaintKeyPicture(TCanvas* Canvas, const TRect& R);
 
-// Answers what other threads and programs wait on from this thread (their SendMessage), and nothing else: no input,
-// timer or posted message runs. A dialog whose making takes long calls it between the steps, so that the program
-// answers meanwhile.
-void AnswerSentMessages();

@@ -102,9 +102,7 @@ TbsCustomShellComboBox::TbsCustomShellComboBox(TComponent* AOwner)
           if (FItemsUpdate == 0)
               CheckItems();
       }) {
-    SHFILEINFOW info{};
-    FImages = reinterpret_cast<HIMAGELIST>(
-        ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    FImages = SystemImageListAnswering(false);
     if (FImages)
         ::ImageList_GetIconSize(FImages, &FImageWidth, &FImageHeight);
     SetOnListBoxDrawItem([this](TCanvas* C, int Index, int, int, const TRect& R, TOwnerDrawState) {
@@ -196,7 +194,7 @@ void TbsCustomShellComboBox::SetUseShellImages(bool Value) {
 }
 
 int TbsCustomShellComboBox::GetShellImageIndex(TbsShellFolder* Folder) const {
-    return FUseShellImages ? GetShellImage(Folder->AbsoluteID(), false, false) : -1;
+    return FUseShellImages ? GetShellImageAnswering(Folder->AbsoluteID(), false, false) : -1;
 }
 
 void TbsCustomShellComboBox::ClearItemsEx() {

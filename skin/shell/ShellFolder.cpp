@@ -3,9 +3,11 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <functional>
 
 #include "classlib/ComObj.h"
 #include "classlib/Forms.h"
+#include "classlib/Thread.h"
 #include "skin/pixels/SkinBitmap.h"
 #include "skin/shell/ShellNames.h"
 #include "skin/system/ControlSeam.h"
@@ -90,6 +92,49 @@ int GetShellImage(LPCITEMIDLIST FullPidl, bool Large, bool Open) {
     if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(FullPidl), 0, &info, sizeof info, flags))
         return -1;
     return info.iIcon;
+}
+
+namespace {
+
+// Runs Work on a thread of its own (with its own apartment) and answers sent messages until it ends.
+class TbsAnsweringCall : public TThread {
+  public:
+    explicit TbsAnsweringCall(std::function<void()> AWork) : TThread(true), FWork(std::move(AWork)) {}
+
+  protected:
+    void Execute() override {
+        const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        FWork();
+        if (com)
+            ::CoUninitialize();
+    }
+
+  private:
+    std::function<void()> FWork;
+};
+
+void RunAnswering(std::function<void()> Work) {
+    TbsAnsweringCall call(std::move(Work));
+    call.Start();
+    call.WaitFor();
+}
+
+}  // namespace
+
+int GetShellImageAnswering(LPCITEMIDLIST FullPidl, bool Large, bool Open) {
+    int index = -1;
+    RunAnswering([&] { index = GetShellImage(FullPidl, Large, Open); });
+    return index;
+}
+
+HIMAGELIST SystemImageListAnswering(bool Large) {
+    HIMAGELIST list = nullptr;
+    RunAnswering([&] {
+        SHFILEINFOW info{};
+        list = reinterpret_cast<HIMAGELIST>(
+            ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | (Large ? 0 : SHGFI_SMALLICON)));
+    });
+    return list;
 }
 
 TbsShellFolderCapabilities GetCaps(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl) {

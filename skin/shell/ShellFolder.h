@@ -163,6 +163,12 @@ int SortRootCompareIDs(LPCITEMIDLIST A, LPCITEMIDLIST B);
 TComPtr<IShellFolder> DesktopShellFolder();
 bool IsElement(DWORD Element, DWORD Flags);
 int GetShellImage(LPCITEMIDLIST FullPidl, bool Large, bool Open);
+// The same asked on a worker of its own while the calling thread answers what other threads and programs send it:
+// an icon the process has not read yet takes the shell tens of milliseconds, and the first question of all makes
+// the system's image lists (a tenth of a second). GUI thread.
+int GetShellImageAnswering(LPCITEMIDLIST FullPidl, bool Large, bool Open);
+// The system's image list of large or small icons (never freed), found the same way.
+HIMAGELIST SystemImageListAnswering(bool Large);
 TbsShellFolderCapabilities GetCaps(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl);
 TbsShellFolderProperties GetProperties(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl);
 bool GetIsFolder(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl);

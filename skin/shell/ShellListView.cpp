@@ -25,6 +25,16 @@ constexpr int kFirstRows = 64;
 // label, label ends, a column gap).
 constexpr int kListColumnPaddings = 24;
 
+// Waits up to Ms for Event, answering meanwhile what other threads and programs send this one.
+void WaitAnswering(HANDLE Event, DWORD Ms) {
+    const DWORD start = ::GetTickCount();
+    for (DWORD spent = 0; spent < Ms; spent = ::GetTickCount() - start) {
+        if (::MsgWaitForMultipleObjects(1, &Event, FALSE, Ms - spent, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1)
+            return;
+        AnswerSentMessages();
+    }
+}
+
 // The system version through the controls' seam, which tests can set.
 void SystemVersion(int& Major, int& Minor) {
     Major = Minor = 0;
@@ -91,11 +101,8 @@ TbsCustomShellListView::TbsCustomShellListView(TComponent* AOwner)
     FIsVistaOrLater = IsVistaOS(major, minor);
     SetOwnerData(true);
     SetHideSelection(false);
-    SHFILEINFOW info{};
-    FLargeImages = reinterpret_cast<HIMAGELIST>(
-        ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX));
-    FSmallImages = reinterpret_cast<HIMAGELIST>(
-        ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    FLargeImages = SystemImageListAnswering(true);
+    FSmallImages = SystemImageListAnswering(false);
 }
 
 TbsCustomShellListView::~TbsCustomShellListView() {
@@ -260,6 +267,8 @@ bool TbsCustomShellListView::MeasuringWidest(const std::function<void()>& Change
         if (hasVert)
             ::SetScrollInfo(Handle(), SB_VERT, &vert, FALSE);
     }
+    // The skinned bars shown or hidden next resize the control: other programs are answered before.
+    AnswerSentMessages();
     RepaintAll();
     UpDateScrollBars();
     return true;
@@ -565,7 +574,7 @@ void TbsCustomShellListView::Populate() {
     // A small folder is listed within moments: waiting that long spares the list a moment of showing nothing. A large
     // one hands over its first items, or is still being read, when the wait ends; the rest comes through the queue.
     constexpr DWORD kFirstWaitMs = 30;
-    ::WaitForSingleObject(share->FirstDelivery.Get(), kFirstWaitMs);
+    WaitAnswering(share->FirstDelivery.Get(), kFirstWaitMs);
     TakeListed();
 }
 
@@ -770,8 +779,10 @@ void TbsCustomShellListView::ShowRowCount(int Count) {
     Items()->SetCountAtEnd(Count);
     // The icon styles keep a place for every row and give rows added at the end none (they would all lie on the
     // first one, and every paint would draw them all): they are placed at once.
-    if (Count > before && (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon))
+    if (Count > before && (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon)) {
+        AnswerSentMessages();  // each step lays out every row of a large folder
         RelayoutItems();
+    }
 }
 
 void TbsCustomShellListView::MeasureFirstRows() {
@@ -1059,9 +1070,13 @@ void TbsCustomShellListView::UpdateThumbnails() {
 }
 
 void TbsCustomShellListView::OnThumbnailOptionsEnabledChange() {
-    if (FThumbnailOptions->Enabled() && ViewStyle() != vsIcon)
+    // Each step lays out or reads every row of a large folder: other programs are answered between them.
+    if (FThumbnailOptions->Enabled() && ViewStyle() != vsIcon) {
         SetViewStyle(vsIcon);
+        AnswerSentMessages();
+    }
     UpdateThumbnails();
+    AnswerSentMessages();
     RootChanged();
 }
 

@@ -183,7 +183,8 @@ void TbsSkinCustomListView::SetViewStyle(TViewStyle Value) {
 void TbsSkinCustomListView::RelayoutItems() {
     if (!HandleAllocated())
         return;
-    {
+    // The other styles keep no places; turning redraw back on would cost the control its scroll bars.
+    if (ViewStyle() == vsIcon || ViewStyle() == vsSmallIcon) {
         const TQuietLayout quiet(this);
         ArrangeIcons();
     }
@@ -785,6 +786,10 @@ void TbsSkinCustomListView::UpDateScrollBars3() {
 void TbsSkinCustomListView::ApplyBarPlans(const TbsBarPlan& V, const TbsBarPlan& H) {
     bool changed = false;
     ApplyBarPlan(FVScrollBar, V, FOldVScrollBarPos, FInCheckScrollBars, changed);
+    // A bar shown or hidden resized the view (a long layout of a large list): other programs are answered before the
+    // next.
+    if (changed)
+        AnswerSentMessages();
     ApplyBarPlan(FHScrollBar, H, FOldHScrollBarPos, FInCheckScrollBars, changed);
     FinishBars(this, FVScrollBar, FHScrollBar, changed, FInCheckScrollBars);
 }

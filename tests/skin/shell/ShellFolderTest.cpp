@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -250,6 +252,30 @@ TEST(ShellFolder, EnumerationAndIcons) {
               static_cast<DWORD>(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN));
     EXPECT_GE(top->ImageIndex(false), 0);
     EXPECT_GE(top->ImageIndex(true), 0);
+}
+
+// The icon questions asked on a worker of their own (in its own apartment) give the answers the GUI thread gets.
+TEST(ShellFolder, IconsFoundOnAWorkerMatchTheDirectAnswers) {
+    trelm_test::TTempDir dir;
+    PutFile(dir.File(L"a.wav"));
+    auto top = FolderNode(dir.Path());
+    TbsPidl file = ChildPidl(top->ShellFolder(), L"a.wav");
+    TbsPidl fileFull(ConcatPIDLs(top->AbsoluteID(), file.get()));
+    const LPCITEMIDLIST items[] = {top->AbsoluteID(), fileFull.get()};
+    for (LPCITEMIDLIST pidl : items)
+        for (bool large : {false, true})
+            for (bool open : {false, true}) {
+                const int direct = GetShellImage(pidl, large, open);
+                EXPECT_GE(direct, 0);
+                EXPECT_EQ(GetShellImageAnswering(pidl, large, open), direct) << large << open;
+            }
+    for (bool large : {false, true}) {
+        SHFILEINFOW info{};
+        const auto direct = reinterpret_cast<HIMAGELIST>(
+            ::SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | (large ? 0 : SHGFI_SMALLICON)));
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(SystemImageListAnswering(large), direct);
+    }
 }
 
 }  // namespace
