@@ -54,12 +54,9 @@ TWindowMap& WindowMap() {
 thread_local TWinControl* tCreating = nullptr;
 // Set when a window was made without the window of a hidden child.
 thread_local bool tHiddenHandlesPending = false;
-// The living TAnswerSentScopes of this thread, and when it last answered in one.
-thread_local int tAnswerSentScopes = 0;
-thread_local DWORD tAnsweredAt = 0;
-// Often enough for a sender that waits for an answer, seldom enough that a page of windows does not pay a round
-// trip to the system for each of its messages.
-constexpr DWORD kAnswerEveryMs = 5;
+// Set while the windows that waited are made: between two windows the thread answers what other threads send it,
+// since a page of windows takes longer than such a sender should wait.
+thread_local bool tAnswerSentBetweenWindows = false;
 
 // The control window of this thread that has the keyboard focus (nullptr when the focus is elsewhere), followed from
 // the focus messages: asking the system (GetFocus) costs a round trip to Wine's server, and painting asks often.
@@ -119,8 +116,6 @@ void ReportException(TObject* sender) {
 }  // namespace
 
 void AnswerSentMessages() {
-    // Stamped first: what is answered here runs through window procedures that may come back here.
-    tAnsweredAt = GetTickCount();
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
@@ -1011,7 +1006,6 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, L
         tCreating = nullptr;
         c->AttachHandle(wnd);
     }
-    TAnswerSentScope::AnswerIfDue();
     if (msg == WM_SETFOCUS)
         tFocusWnd = wnd;
     else if ((msg == WM_KILLFOCUS || msg == WM_NCDESTROY) && tFocusWnd == wnd)
@@ -1221,26 +1215,13 @@ void TWinControl::CreateHandle() {
     ForEachChildFromTop([](TWinControl* child) {
         if (child->Visible()) {
             child->CreateHandle();
-            TAnswerSentScope::AnswerIfDue();
+            if (tAnswerSentBetweenWindows)
+                AnswerSentMessages();
         } else {
             tHiddenHandlesPending = true;
         }
     });
     Realign();
-}
-
-TAnswerSentScope::TAnswerSentScope() {
-    if (tAnswerSentScopes++ == 0)
-        tAnsweredAt = GetTickCount();
-}
-
-TAnswerSentScope::~TAnswerSentScope() {
-    --tAnswerSentScopes;
-}
-
-void TAnswerSentScope::AnswerIfDue() {
-    if (tAnswerSentScopes > 0 && GetTickCount() - tAnsweredAt >= kAnswerEveryMs)
-        AnswerSentMessages();
 }
 
 void TWinControl::ForEachChildFromTop(const std::function<void(TWinControl*)>& Fn) {
@@ -1256,8 +1237,12 @@ bool TWinControl::HiddenHandlesPending() {
 
 bool TWinControl::CreateHiddenHandles() {
     tHiddenHandlesPending = false;
-    // A page of windows takes longer than a sender should wait for an answer.
-    const TAnswerSentScope answering;
+    const bool answering = tAnswerSentBetweenWindows;
+    tAnswerSentBetweenWindows = true;
+    struct Restore {
+        bool value;
+        ~Restore() { tAnswerSentBetweenWindows = value; }
+    } restore{answering};
     bool made = false;
     if (!handle_) {
         CreateHandle();

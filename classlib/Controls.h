@@ -1,7 +1,6 @@
 // Controls: the message record, the library's own message numbers and the control classes.
 // Index: TMessage, TWMKey, CM_* and CN_* messages, TControl, TWinControl, TCustomControl, TGraphicControl,
-// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl, AnswerSentMessages,
-// TAnswerSentScope.
+// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl, AnswerSentMessages.
 //
 // Message flow. Every message of a control goes through its WindowProc (replaceable, in place before
 // CreateWindowEx, so WM_GETMINMAXINFO, WM_NCCREATE and WM_NCCALCSIZE reach it), whose default is the virtual
@@ -412,20 +411,6 @@ class TControl : public TComponent {
     bool parentBiDiMode_ = true;
     bool updatingFont_ = false;
     std::unique_ptr<TBasicActionLink> actionLink_;
-};
-
-// While one lives, the thread answers what other threads send it between the messages of its windows, at most
-// every few milliseconds: for stretches of work that run with a window shown but do not return to the message loop
-// (a form showing, the windows of hidden controls being made, a layered border coming up). Scopes nest.
-class TAnswerSentScope {
-  public:
-    TAnswerSentScope();
-    ~TAnswerSentScope();
-    TAnswerSentScope(const TAnswerSentScope&) = delete;
-    TAnswerSentScope& operator=(const TAnswerSentScope&) = delete;
-    // Answers now what other threads have sent, when a scope lives and the last answer is a few milliseconds old.
-    // (AnswerSentMessages answers at once, scope or not: between the steps of long work outside the message loop.)
-    static void AnswerIfDue();
 };
 
 // ---- TWinControl ----------------------------------------------------------------------------------------------------

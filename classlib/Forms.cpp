@@ -302,8 +302,6 @@ void TCustomForm::ApplyPosition() {
 
 void TCustomForm::ShowingChanged() {
     if (Visible()) {
-        // The window is visible before the system has finished showing it (activation, frame, background, layout).
-        const TAnswerSentScope answering;
         if (!created_) {
             created_ = true;
             DoCreate();

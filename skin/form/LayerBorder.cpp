@@ -697,10 +697,7 @@ void TbsFormLayerBorder::Show(int X, int Y, int AWidth, int AHeight) {
     FWidth = AWidth;
     FHeight = AHeight;
     FVisible = true;
-    // The form is shown (at no alpha yet) while its border comes up: whoever sends to it is answered between the
-    // steps, never inside the making and placing of a window.
     InitFrameImages(AWidth, AHeight);
-    AnswerSentMessages();
     FreeWindows();
     LeftBorder = new TbsFormLayerWindow(this, FForm, bsflLeft);
     RightBorder = new TbsFormLayerWindow(this, FForm, bsflRight);
@@ -711,7 +708,6 @@ void TbsFormLayerBorder::Show(int X, int Y, int AWidth, int AHeight) {
     auto prepare = [](TbsFormLayerWindow* W, TPoint P, TbsBitmap* B) {
         W->SetBounds(P.X, P.Y, std::max(B->Width(), 1), std::max(B->Height(), 1));
         W->HandleNeeded();
-        AnswerSentMessages();
     };
     prepare(TopBorder, p.Top, TopImage.get());
     prepare(BottomBorder, p.Bottom, BottomImage.get());
@@ -724,7 +720,6 @@ void TbsFormLayerBorder::Show(int X, int Y, int AWidth, int AHeight) {
         ApplyImage(LeftBorder, LeftImage.get(), a, LeftRgn);
     if (RightImage->Height() > 0)
         ApplyImage(RightBorder, RightImage.get(), a, RightRgn);
-    AnswerSentMessages();
     PlaceWindow(TopBorder, p.Top, !TopImage->Empty(), false);
     PlaceWindow(BottomBorder, p.Bottom, !BottomImage->Empty(), false);
     PlaceWindow(LeftBorder, p.Left, LeftImage->Height() >= 1, false);

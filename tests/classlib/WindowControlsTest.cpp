@@ -343,60 +343,6 @@ TEST_F(WindowControls, MakingTheWaitingWindowsAnswersOtherThreadsBetweenThem) {
     EXPECT_EQ(madeAtAnswer.load(), 1);
 }
 
-// In a TAnswerSentScope, a message another thread sends to this thread is answered between the messages of a long
-// stretch of work on this thread's windows; without one, only when the thread looks at its queue again.
-TEST_F(WindowControls, AnAnswerScopeAnswersOtherThreadsBetweenMessages) {
-    TForm form(nullptr);
-    auto* busy = new TPanel(&form);
-    busy->SetParent(&form);
-    form.HandleNeeded();
-    static std::atomic<int> steps{0};
-    static std::atomic<int> stepsAtAnswer{-1};
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-        if (msg == WM_APP)
-            stepsAtAnswer = steps.load();
-        return DefWindowProcW(wnd, msg, w, l);
-    };
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TrelmScopeNoter";
-    RegisterClassW(&wc);
-    HWND target = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(target);
-    // Busy, as work that draws is (a Sleep may answer sent messages itself).
-    auto spin = [](DWORD ms) {
-        const DWORD begun = GetTickCount();
-        while (GetTickCount() - begun < ms)
-            std::this_thread::yield();
-    };
-    for (const bool scoped : {true, false}) {
-        SCOPED_TRACE(scoped);
-        steps = 0;
-        stepsAtAnswer = -1;
-        {
-            std::unique_ptr<TAnswerSentScope> scope(scoped ? new TAnswerSentScope : nullptr);
-            // Queued from another thread without waiting for the answer: this thread knows it is there.
-            bool queued = false;
-            std::thread([&] { queued = SendNotifyMessageW(target, WM_APP, 0, 0) != FALSE; }).join();
-            ASSERT_TRUE(queued);
-            for (int i = 0; i < 10; ++i) {
-                spin(6);
-                ++steps;
-                SendMessageW(busy->Handle(), WM_NULL, 0, 0);
-            }
-        }
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        if (scoped) {
-            EXPECT_GE(stepsAtAnswer.load(), 1);
-            EXPECT_LT(stepsAtAnswer.load(), 10);
-        } else {
-            EXPECT_EQ(stepsAtAnswer.load(), 10);
-        }
-    }
-    DestroyWindow(target);
-}
-
 TEST_F(WindowControls, CaptionIsTheWindowTextAndSurvivesRecreation) {
     TForm form(nullptr);
     form.SetCaption(L"Before handle");
