@@ -120,6 +120,20 @@ void AnswerSentMessages() {
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+bool WaitAnsweringSent(HANDLE Event, DWORD Ms) {
+    const DWORD count = Event ? 1 : 0;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        AnswerSentMessages();
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= Ms)
+            return false;
+        const DWORD r = MsgWaitForMultipleObjectsEx(count, Event ? &Event : nullptr, Ms - spent, QS_SENDMESSAGE, 0);
+        if (r != WAIT_OBJECT_0 + count)  // not a sent message: the event, the time-out or a failure
+            return Event && r == WAIT_OBJECT_0;
+    }
+}
+
 // ---- Shift states ---------------------------------------------------------------------------------------------------
 TShiftState KeysToShiftState(WPARAM keys) {
     TShiftState s;

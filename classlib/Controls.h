@@ -1,6 +1,7 @@
 // Controls: the message record, the library's own message numbers and the control classes.
 // Index: TMessage, TWMKey, CM_* and CN_* messages, TControl, TWinControl, TCustomControl, TGraphicControl,
-// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl, AnswerSentMessages.
+// TControlCanvas, TCreateParams, FindControl, GetParentForm, GetCaptureControl, SetCaptureControl, AnswerSentMessages,
+// WaitAnsweringSent.
 //
 // Message flow. Every message of a control goes through its WindowProc (replaceable, in place before
 // CreateWindowEx, so WM_GETMINMAXINFO, WM_NCCREATE and WM_NCCALCSIZE reach it), whose default is the virtual
@@ -672,6 +673,9 @@ class TGraphicControl : public TControl {
 // Answers what other threads and programs wait on from this thread (their SendMessage), and nothing else: no input,
 // timer or posted message runs. Work that holds the GUI thread long calls it between its steps.
 void AnswerSentMessages();
+// Waits up to Ms for Event (without one, the whole time), answering meanwhile what AnswerSentMessages answers; true
+// when Event came.
+bool WaitAnsweringSent(HANDLE Event, DWORD Ms);
 // The library's control for a window, nullptr when the window is not one of ours.
 TWinControl* FindControl(HWND Wnd);
 // The form a control sits on (the control itself when it is a form), nullptr when none.

@@ -25,16 +25,6 @@ constexpr int kFirstRows = 64;
 // label, label ends, a column gap).
 constexpr int kListColumnPaddings = 24;
 
-// Waits up to Ms for Event, answering meanwhile what other threads and programs send this one.
-void WaitAnswering(HANDLE Event, DWORD Ms) {
-    const DWORD start = ::GetTickCount();
-    for (DWORD spent = 0; spent < Ms; spent = ::GetTickCount() - start) {
-        if (::MsgWaitForMultipleObjects(1, &Event, FALSE, Ms - spent, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1)
-            return;
-        AnswerSentMessages();
-    }
-}
-
 // The system version through the controls' seam, which tests can set.
 void SystemVersion(int& Major, int& Minor) {
     Major = Minor = 0;
@@ -574,7 +564,7 @@ void TbsCustomShellListView::Populate() {
     // A small folder is listed within moments: waiting that long spares the list a moment of showing nothing. A large
     // one hands over its first items, or is still being read, when the wait ends; the rest comes through the queue.
     constexpr DWORD kFirstWaitMs = 30;
-    WaitAnswering(share->FirstDelivery.Get(), kFirstWaitMs);
+    WaitAnsweringSent(share->FirstDelivery.Get(), kFirstWaitMs);
     TakeListed();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "classlib/Controls.h"
 #include "classlib/ExtCtrls.h"
 
 namespace {
@@ -28,25 +29,14 @@ class TSystemTimer : public IbsControlTimer {
     TTimer timer_{nullptr};
 };
 
-// Sleeps ms while answering what other threads send to this thread's windows: a fade takes longer than such a
-// sender should wait for an answer. Posted messages, timers and input stay queued, so none of our handlers runs here.
-void SleepAnsweringSent(std::uint32_t ms) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= ms ||
-            ::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0)
-            return;
-    }
-}
 }  // namespace
 
 TbsControlSeam SystemControlSeam() {
     TbsControlSeam s;
     s.Now = [] { return static_cast<std::uint32_t>(::GetTickCount()); };
-    s.Wait = SleepAnsweringSent;
+    // Other threads' senders are answered during a fade's waits; posted messages, timers and input stay queued, so
+    // none of our handlers runs there.
+    s.Wait = [](std::uint32_t Ms) { WaitAnsweringSent(nullptr, Ms); };
     s.NewTimer = []() -> std::unique_ptr<IbsControlTimer> { return std::make_unique<TSystemTimer>(); };
     s.CursorPos = [] {
         POINT p{};
