@@ -16,25 +16,13 @@
 #include "classlib/Controls.h"
 #include "skin/controls/NcScrollRange.h"
 #include "skin/system/ControlSeam.h"
+#include "skin/system/UpdateGuard.h"
 
 class TbsSkinData;
 
 constexpr int kHitBackArrow = 119;
 constexpr int kHitForwardArrow = 120;
 constexpr int kNcArrowSize = 12;
-
-// Sets a flag for the life of a scope (the hosts' update guards).
-class TbsUpdateGuard {
-  public:
-    explicit TbsUpdateGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-    ~TbsUpdateGuard() { FFlag = FOld; }
-    TbsUpdateGuard(const TbsUpdateGuard&) = delete;
-    TbsUpdateGuard& operator=(const TbsUpdateGuard&) = delete;
-
-  private:
-    bool& FFlag;
-    bool FOld;
-};
 
 // The largest right (Vertical: bottom) edge of Host's visible children, in their current, scrolled coordinates.
 int ChildrenEnd(TWinControl* Host, bool Vertical);

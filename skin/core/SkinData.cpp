@@ -339,6 +339,7 @@ void TbsSkinData::ReadFormInfo(TCustomIniFile* IniFile) {
 
 void TbsSkinData::ReadObjects(TCustomIniFile* IniFile) {
     const TbsSkinPictureSizes sizes = PictureSizes();
+    FPictureCopies.clear();  // a read that failed half-way may have left copies of another skin's pictures
     ReadEntryList(IniFile, kSkinObjects, [&](const std::wstring& id, const std::wstring& kind) {
         auto rec = CreateObjectRecord(kind, id);
         if (!rec)
@@ -355,6 +356,7 @@ void TbsSkinData::ReadObjects(TCustomIniFile* IniFile) {
         ObjectList.push_back(std::move(rec));
         r->InitAlphaImages(this);
     });
+    FPictureCopies.clear();
 }
 
 void TbsSkinData::ReadCtrls(TCustomIniFile* IniFile) {

@@ -81,6 +81,9 @@ class TbsSkinData : public TComponent {
     // Active picture Index; EListError "List index out of bounds (%d)" outside the list.
     TBitmap* GetActivePicture(int Index) const;
     int ActivePictureCount() const { return static_cast<int>(FActivePictures.size()); }
+    // An opaque 32-bit copy of active picture Index (EListError outside the list, as GetActivePicture), made once
+    // a picture while a skin's objects are read: each button's alpha images are cut from the same few pictures.
+    TbsBitmap* OpaquePictureCopy(int Index);
 
     void AddBitMap(const std::wstring& FileName);
     void DeleteBitMap(int Index);
@@ -182,6 +185,7 @@ class TbsSkinData : public TComponent {
     void WriteActivePictures(TCustomIniFile* IniFile);
 
   private:
+    std::unordered_map<int, TbsBitmapPtr> FPictureCopies;  // see OpaquePictureCopy; empty outside ReadObjects
     // 1225 and the clearing that starts every load.
     void BeginChange();
     // The end of a load: Empty false, OnLoadData, 1226, 1227.

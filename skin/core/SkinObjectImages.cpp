@@ -22,6 +22,13 @@ std::unique_ptr<TbsBitmap> CopyOfPicture(TBitmap* picture) {
 
 }  // namespace
 
+TbsBitmap* TbsSkinData::OpaquePictureCopy(int Index) {
+    if (const auto it = FPictureCopies.find(Index); it != FPictureCopies.end())
+        return it->second.get();
+    TbsBitmapPtr copy(CopyOfPicture(GetActivePicture(Index)).release());
+    return (FPictureCopies[Index] = std::move(copy)).get();
+}
+
 void TbsDataSkinButton::InitAlphaImage(TbsSkinData* ASkinData,
                                        TbsBitmapPtr& AImage,
                                        int AMaskPictureIndex,
@@ -30,14 +37,14 @@ void TbsDataSkinButton::InitAlphaImage(TbsSkinData* ASkinData,
     if (ARect.IsEmpty() || ActivePictureIndex == -1 || ActivePictureIndex >= ASkinData->ActivePictureCount())
         return;
     // An index below -1 is a broken skin: the list's index error leaves the load.
-    auto source = CopyOfPicture(ASkinData->GetActivePicture(ActivePictureIndex));
+    TbsBitmap* source = ASkinData->OpaquePictureCopy(ActivePictureIndex);
     TbsBitmapPtr image(new TbsBitmap);
     image->SetSize(ARect.Width(), ARect.Height());
     source->Draw(image.get(), 0, 0, ARect);
     if (AMaskPictureIndex == -1 || AMaskPictureIndex >= ASkinData->ActivePictureCount()) {
         image->SetAlpha(255);
     } else {
-        auto maskSource = CopyOfPicture(ASkinData->GetActivePicture(AMaskPictureIndex));
+        TbsBitmap* maskSource = ASkinData->OpaquePictureCopy(AMaskPictureIndex);
         TbsBitmap mask;
         mask.SetSize(ARect.Width(), ARect.Height());
         maskSource->Draw(&mask, 0, 0);

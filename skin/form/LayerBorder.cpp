@@ -1131,7 +1131,7 @@ void TbsSkinForm::LayerBorderAfter(TMessage& m) {
                 break;
             }
             if (!FBorderLayer->Visible()) {
-                if (FBorderShowPending)
+                if (FBorderShowPending || FBorderHeldForChange)
                     break;
                 // Back from the minimised state.
                 // A maximised form shows no border that is not a full one.
@@ -1175,15 +1175,19 @@ void TbsSkinForm::LayerBorderAfter(TMessage& m) {
     }
 }
 
-void TbsSkinForm::LayerBorderSkinChanged() {
+bool TbsSkinForm::LayerBorderSkinChanged() {
     if (!FBorderLayer)
-        return;
+        return false;
     FBorderLayer->Hide();
     if (ComponentState().Contains(csDestroying))
-        return;
+        return false;
     FBorderLayer->InitFrame((FSkinSupport && FSkinnableForm && !PreviewMode) ? FSD : nullptr, FForm);
-    if (CanShowBorderLayer() && FormWindowShown() && !IsIconic(FForm->Handle())) {
-        FBorderLayer->SetActive(FFormActive, false);
-        FBorderLayer->ShowWithForm();
-    }
+    return CanShowBorderLayer() && FormWindowShown() && !IsIconic(FForm->Handle());
+}
+
+void TbsSkinForm::ShowLayerBorderAfterChange() {
+    if (FBorderLayer->Visible() || !CanShowBorderLayer() || !FormWindowShown() || IsIconic(FForm->Handle()))
+        return;
+    FBorderLayer->SetActive(FFormActive, false);
+    FBorderLayer->ShowWithForm();
 }

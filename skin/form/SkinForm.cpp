@@ -23,6 +23,7 @@
 #include "skin/pixels/EffectBitmap.h"
 #include "skin/pixels/RectRoutines.h"
 #include "skin/system/SystemFunctions.h"
+#include "skin/system/UpdateGuard.h"
 #include "skin/system/WindowsVersion.h"
 #include "skin/tray/TrayIcon.h"
 
@@ -832,7 +833,23 @@ void TbsSkinForm::ChangeSkinData() {
         LoadBorderIcons();
     else if (FForm->BorderIcons() != TBorderIcons{})
         FForm->SetBorderIcons(TBorderIcons{});
+    // A layered border is built once, for the bounds the form ends with: it stays hidden while the form takes them
+    // (each move of a shown border builds its images again).
+    if (ChangeFrameAndBounds())
+        ShowLayerBorderAfterChange();
+    // The frame's shape follows the size the form ends with: the border's bounds (leaving a full layered border the
+    // window takes its frame around its client area) may have changed it after the shape was made.
+    if (FSkinSupport && FSkinnableForm && FForm->HandleAllocated()) {
+        int W = 0, H = 0;
+        WindowSize(W, H);
+        if (TPoint{W, H} != FRegionSize)
+            CreateNewForm(true);
+    }
+}
+
+bool TbsSkinForm::ChangeFrameAndBounds() {
     FInChangeSkinData = true;
+    TbsUpdateGuard borderHeld(FBorderHeldForChange);
     // The frame change, the border's bounds and the client size asked for each change the client area: the
     // controls are aligned once, to the last of them.
     TAlignHold align(FForm);
@@ -871,20 +888,13 @@ void TbsSkinForm::ChangeSkinData() {
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         FStopPainting = wasStopped;
     }
-    LayerBorderSkinChanged();
-    CorrectFormBounds();
+    const bool showBorder = LayerBorderSkinChanged();
+    CorrectFormBounds(showBorder && FullBorderAvailable());
     if (OnChangeSkinData)
         OnChangeSkinData(this);
     FInChangeSkinData = false;
     ApplyClientSize();
-    // The frame's shape follows the size the form ends with: the border's bounds (leaving a full layered border the
-    // window takes its frame around its client area) may have changed it after the shape was made.
-    if (FSkinSupport && FSkinnableForm && FForm->HandleAllocated()) {
-        int W = 0, H = 0;
-        WindowSize(W, H);
-        if (TPoint{W, H} != FRegionSize)
-            CreateNewForm(true);
-    }
+    return showBorder;
 }
 
 // A form that asked for a client size keeps it under every frame. The frame is known once the window exists: a skin

@@ -548,7 +548,10 @@ class TbsSkinForm : public TComponent {
     // The form's side of the border (LayerBorder.cpp): true when the message is answered for a full border.
     bool LayerBorderFirst(TMessage& Message);
     void LayerBorderAfter(TMessage& Message);
-    void LayerBorderSkinChanged();
+    // A skin change hides the border and takes the new skin's frame (true: it shows again once the form has its
+    // bounds), then shows it, built once for those bounds.
+    bool LayerBorderSkinChanged();
+    void ShowLayerBorderAfterChange();
     // Window states (SkinFormStates.cpp): answers ahead of the dispatch (true: the message is done) and after it.
     bool StatesFirst(TMessage& Message);
     void StatesAfter(TMessage& Message);
@@ -575,7 +578,11 @@ class TbsSkinForm : public TComponent {
     void StartAlphaShow();
     void AlphaShowTimer();
     void ApplyPositionInMonitor();
-    void CorrectFormBounds();
+    void CorrectFormBounds(bool FullBorder);
+    // The skin change's new frame, the bounds a layered border leaves and the client size asked for, with the
+    // controls aligned once (FInChangeSkinData until OnChangeSkinData). True when the layered border is to be shown
+    // again.
+    bool ChangeFrameAndBounds();
     void ApplyClientSize();
     // The client rectangle the frame leaves in a window rectangle (screen or window coordinates alike).
     TRect ClientRectFor(const TRect& Window);
@@ -780,6 +787,9 @@ class TbsSkinForm : public TComponent {
     // A layered border waits for the alpha show's first step: its windows are made then, after the form's first
     // paint, and come up with the form.
     bool FBorderShowPending = false;
+    // A skin change builds the border once, when the form has its last bounds: the form's moves before that leave
+    // it hidden.
+    bool FBorderHeldForChange = false;
     bool HMagnetized = false, VMagnetized = false, HMagnetized2 = false, VMagnetized2 = false;
     TPoint FOnMouseDownCoord{-1, -1};
     bool FCanMaximized = false, FCaptionMove = false;

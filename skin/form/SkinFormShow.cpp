@@ -215,11 +215,12 @@ void TbsSkinForm::SaveBoundsForBorder() {
     FOldFormBounds = b;
 }
 
-void TbsSkinForm::CorrectFormBounds() {
+// FullBorder: the form has (or is about to show) a full layered border, whose frame lies outside the form.
+void TbsSkinForm::CorrectFormBounds(bool FullBorder) {
     if (FOldFullBorder == -1)
         return;
     const TRect& b = FOldFormBounds;
-    if (FullBorderShown()) {
+    if (FullBorder) {
         const TbsLayerSizes& s = FBorderLayer->Sizes();
         FForm->SetBounds(b.Left + s.LeftSize, b.Top + s.TopSize, b.Width() - s.LeftSize - s.RightSize,
                          b.Height() - s.TopSize - s.BottomSize);

@@ -399,10 +399,10 @@ bool TbsSkinForm::StatesFirst(TMessage& m) {
                 SwitchDWMAnimationOff();
                 FBorderLayer->SetActive(FFormActive, false);
                 FBorderLayer->ShowWithForm();
-                CorrectFormBounds();
+                CorrectFormBounds(FullBorderShown());
             } else if (!CanShowBorderLayer() && FBorderLayer->Visible()) {
                 FBorderLayer->Hide();
-                CorrectFormBounds();
+                CorrectFormBounds(FullBorderShown());
                 SwitchDWMAnimationBackOn();
             }
             // A full border changes what the form's own window is: the frame is built again.

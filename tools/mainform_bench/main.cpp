@@ -3,7 +3,7 @@
 // client) beside a plain repaint of the same window in the same run. Prints the median and the worst of each and the
 // ratio of the medians (goal: at most 2), with the messages a switch sends beside those of the plain repaint. The bare skinned form's figure comes from `skinform_tool bench`
 // (tools/mainform_bench/run.sh prints both).
-//   mainform_bench [ROUNDS]
+//   mainform_bench [ROUNDS [SKIN]]   (with SKIN: only switches to that skin, from the one before it, each printed)
 #include <windows.h>
 
 #include <algorithm>
@@ -136,6 +136,29 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> switches, repaints, loads, walks, paints;
     const int count = main.SkinCount();
     g_probe.form = h;
+    // One skin looked at closely: switched to from the one before it, each switch and its repaint printed.
+    if (argc >= 3) {
+        const int one = std::clamp(_wtoi(argv[2]), 0, count - 1);
+        for (int r = 0; r < rounds; ++r) {
+            main.SkinData()->SetSkinIndex(one > 0 ? one - 1 : count - 1);
+            RedrawWindow(h, nullptr, nullptr, repaint);
+            Application->ProcessMessages();
+            LARGE_INTEGER t0, tw, t1, t2;
+            QueryPerformanceCounter(&t0);
+            main.SkinData()->SetSkinIndex(one);
+            QueryPerformanceCounter(&tw);
+            RedrawWindow(h, nullptr, nullptr, repaint);
+            GdiFlush();
+            QueryPerformanceCounter(&t1);
+            RedrawWindow(h, nullptr, nullptr, repaint);
+            GdiFlush();
+            QueryPerformanceCounter(&t2);
+            std::printf("skin %d: switch %.1f ms (frame and control walk %.1f, repaint %.1f), plain repaint %.1f ms\n",
+                        one, Ms(t0, t1, freq), Ms(t0, tw, freq), Ms(tw, t1, freq), Ms(t1, t2, freq));
+            Application->ProcessMessages();
+        }
+        return 0;
+    }
     // One switch to skin i, timed in phases: load (to the form's change message, seen only with the hook), frame
     // and control walk, repaint.
     auto switchTo = [&](int i, bool timed) {

@@ -386,6 +386,38 @@ TEST_F(LayerBorderTest, SwitchingToAndFromAFullBorderKeepsTheOuterBounds) {
     EXPECT_EQ(back.bottom, outer.bottom);
 }
 
+// The form takes its last bounds (the outer ones kept, then the client size it asks for) before the new border is
+// shown: each of the border's windows is drawn once, at the size it keeps.
+TEST_F(LayerBorderTest, ASwitchToAFullBorderDrawsTheBorderOnceAtTheFormsLastBounds) {
+    TSystemBindingsOverride seam(Recording());
+    Load(FixtureFolder() + L"\\skin.ini");
+    skinForm_->ClientWidth = 360;
+    skinForm_->ClientHeight = 250;
+    ShowForm();
+    gCalls.clear();
+    Load(MakeSkin(L"full", {{L"fullborder", L"1"}}));
+    Pump(100);
+    ASSERT_TRUE(skinForm_->FullBorderShown());
+    RECT client{};
+    GetClientRect(form_->Handle(), &client);
+    EXPECT_EQ(client.right, 360);
+    EXPECT_EQ(client.bottom, 250);
+    // The frame lies evenly around the form's last bounds, and each window was drawn once, at its size.
+    const RECT inner = WindowRect();
+    const RECT top = WindowRectOf(Win(bsflTop)), bottom = WindowRectOf(Win(bsflBottom));
+    EXPECT_GT(inner.left - top.left, 0);
+    EXPECT_EQ(inner.left - top.left, top.right - inner.right);
+    EXPECT_EQ(bottom.left, top.left);
+    EXPECT_GT(bottom.bottom, inner.bottom);
+    for (TbsFormLayerBorderType t : {bsflTop, bsflBottom, bsflLeft, bsflRight}) {
+        SCOPED_TRACE(static_cast<int>(t));
+        EXPECT_EQ(CallsFor(t), 1);
+        const RECT r = WindowRectOf(Win(t));
+        EXPECT_EQ(LastFor(t).cx, r.right - r.left);
+        EXPECT_EQ(LastFor(t).cy, r.bottom - r.top);
+    }
+}
+
 TEST_F(LayerBorderTest, CaptionDragMovesAndRestoresAMaximisedFullBorderForm) {
     Load(MakeSkin(L"full", {{L"fullborder", L"1"}}));
     ShowForm();
