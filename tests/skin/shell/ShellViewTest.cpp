@@ -136,10 +136,32 @@ TEST_F(ShellViewTest, TheListColumnFitsTheWidestName) {
     };
     ASSERT_GT(width(wide), width(narrow));
     EXPECT_GE(column, width(wide) + GetSystemMetrics(SM_CXSMICON) + 4);
-    // The list style chosen again later gets the same width, not the control's own measure.
+    auto rowWidth = [this] {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(view_->Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return static_cast<int>(r.right - r.left);
+    };
+    EXPECT_EQ(rowWidth(), column);
+    // The list style chosen again later gets the same width, not the control's own measure: after another style, and
+    // after thumbnails (their image list in the icon style, the system's given again), as the open dialog's view menu
+    // chooses them.
     view_->SetViewStyle(vsReport);
     view_->SetViewStyle(vsList);
     EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
+    if (!IsVistaOS())
+        return;  // no thumbnails
+    view_->ThumbnailOptions()->SetValues(true, 96, 96);
+    view_->SetViewStyle(vsIcon);
+    view_->UpdateThumbnails();
+    Listed();
+    ASSERT_TRUE(view_->IsThumbnailView());
+    view_->SetViewStyle(vsList);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
+    EXPECT_EQ(rowWidth(), column);
+    view_->ThumbnailOptions()->SetEnabled(false);
+    Listed();
 }
 
 TEST_F(ShellViewTest, ReportColumnsAndAColumnClickedTwiceReverses) {
