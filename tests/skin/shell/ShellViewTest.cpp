@@ -399,6 +399,46 @@ TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
 
 namespace {
 
+// The shell's item for a thumbnail, slow and then none: a thumbnail thread is at work for a while on each node.
+HRESULT WINAPI SlowNoItem(PCIDLIST_ABSOLUTE, REFIID, void** ppv) {
+    Sleep(150);
+    *ppv = nullptr;
+    return E_FAIL;
+}
+
+// The thumbnail threads stop when their view is left (they took the processor from the list shown then and had its
+// rows redrawn), and start again when it is shown again without a new listing; a new listing starts its own.
+TEST_F(ShellViewTest, ThumbnailThreadsStopWhenTheirViewIsLeft) {
+    int major = 0, minor = 0;
+    ControlSeam().Version(major, minor);
+    if (!IsVistaOS(major, minor))
+        GTEST_SKIP() << "thumbnails need Vista or later";
+    const TSHCreateItemFromIDList saved = ShellCreateItemFromIDList;
+    ShellCreateItemFromIDList = SlowNoItem;
+    view_->ThumbnailOptions()->SetEnabled(true);
+    Listed();
+    ASSERT_TRUE(view_->IsThumbnailView());
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    // As the open dialog's view menu chooses the list.
+    view_->SetViewStyle(vsList);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(view_->RunningThreadCount(), 0);
+    view_->SetViewStyle(vsIcon);
+    view_->UpdateThumbnails();
+    EXPECT_TRUE(view_->IsThumbnailView());
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    view_->SetViewStyle(vsReport);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(view_->RunningThreadCount(), 0);
+    view_->ThumbnailOptions()->SetValues(true, 96, 96);
+    Listed();
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    view_->ThumbnailOptions()->SetEnabled(false);
+    ShellCreateItemFromIDList = saved;
+    Listed();
+    view_->SetViewStyle(vsReport);
+}
+
 // Thumbnails where the shell gives none (Wine: no image factory, no IExtractImage): every node ends with the icon
 // fallback, and the view draws that large icon centred in the thumbnail cell.
 TEST_F(ShellViewTest, ThumbnailsFallBackToTheIconDrawnCentred) {
