@@ -1850,6 +1850,16 @@ void TWinControl::WMPaint(TMessage& m) {
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.Get()), reinterpret_cast<LPARAM>(mem.Get()));
         PaintHandler(mem);
         SetWindowOrgEx(mem, 0, 0, nullptr);
+        // A system class's window may paint without WS_CLIPCHILDREN (a list view over its header): the copy leaves
+        // the children's pixels alone, as its own paint does.
+        if (!OwnsPainting())
+            for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                if (IsWindowVisible(child)) {
+                    RECT r{};
+                    GetWindowRect(child, &r);
+                    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&r), 2);
+                    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+                }
         BitBlt(dc, rc.left, rc.top, w, h, mem, 0, 0, SRCCOPY);
         mem.RestoreBitmap();
     } else {
@@ -2203,9 +2213,9 @@ bool TWinControl::HandleWindowMessage(TMessage& m) {
         case WM_CONTEXTMENU:
             return PassContextMenu(m);
         case WM_PAINT:
-            // A window of a system class paints itself; one with non-windowed children paints them too when it is
-            // asked to paint into a DC.
-            if (!OwnsPainting() && (controls_.empty() || !m.WParam))
+            // A window of a system class paints itself (into an off-screen bitmap copied out once when
+            // double-buffered); one with non-windowed children paints them too when it is asked to paint into a DC.
+            if (!OwnsPainting() && (m.WParam ? controls_.empty() : !doubleBuffered_))
                 return false;
             WMPaint(m);
             return true;

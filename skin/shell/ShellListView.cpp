@@ -396,13 +396,21 @@ void TbsCustomShellListView::Refresh() {
 // ---- Filling ----------------------------------------------------------------------------------------------------------
 void TbsCustomShellListView::ClearThreads() {
     CancelListing();
+    StopThumbnailThreads();
+    FThumbnailsStopped = false;  // the next listing starts its own at its end
+}
+
+bool TbsCustomShellListView::StopThumbnailThreads() {
+    bool working = false;
     FStopFetch.store(true);
     for (auto& t : FThumbsThreadList) {
+        working = working || !t->Finished();
         t->Terminate();
         t->WaitFor();
     }
     FThumbsThreadList.clear();
     FStopFetch.store(false);
+    return working;
 }
 
 void TbsCustomShellListView::CancelListing() {
@@ -819,6 +827,7 @@ void TbsCustomShellListView::FollowListedCount() {
 void TbsCustomShellListView::StartThumbnailThreads() {
     if (!IsThumbnailView() || FFolders.empty())
         return;
+    FThumbnailsStopped = false;
     const int n = ThumbnailThreadCount(static_cast<int>(FFolders.size()));
     FThumbSize = SIZE{FThumbnailOptions->Width(), FThumbnailOptions->Height()};
     for (bool iconOnly : {false, true})
@@ -1039,9 +1048,15 @@ void TbsCustomShellListView::UpdateThumbnails() {
         SetLargeImages(FTempThumbnailImages.get());
         if (!DrawSkin())
             SetDrawSkin(true);
+        if (FThumbnailsStopped && !Listing())
+            StartThumbnailThreads();
         RelayoutItems();
         return;
     }
+    // The threads work for the thumbnail view alone: left, it stops them (they would take the processor from the view
+    // shown now and have its rows redrawn for pictures it does not show).
+    if (FIsThumbnailView && StopThumbnailThreads())
+        FThumbnailsStopped = true;
     FIsThumbnailView = false;
     OnDrawItemImage = nullptr;
     auto images = [this] {
@@ -1056,10 +1071,14 @@ void TbsCustomShellListView::UpdateThumbnails() {
     const bool measures = ViewStyle() == vsList || ViewStyle() == vsSmallIcon;
     if (!measures || !HandleAllocated() || !ImagesDifferFromSystem() || !MeasuringWidest(images))
         images();
+    // The control measured the rows for the image lists: the list style gets its own width back.
+    if (!Listing())
+        ApplyListColumnWidth();
     RelayoutItems();
 }
 
 void TbsCustomShellListView::OnThumbnailOptionsEnabledChange() {
+    FThumbnailsStopped = false;  // the listing that follows starts the threads at its end
     // Each step lays out or reads every row of a large folder: other programs are answered between them.
     if (FThumbnailOptions->Enabled() && ViewStyle() != vsIcon) {
         SetViewStyle(vsIcon);
@@ -1071,6 +1090,7 @@ void TbsCustomShellListView::OnThumbnailOptionsEnabledChange() {
 }
 
 void TbsCustomShellListView::OnThumbnailOptionsChange() {
+    FThumbnailsStopped = false;  // the listing that follows starts the threads at its end
     UpdateThumbnails();
     RootChanged();
 }

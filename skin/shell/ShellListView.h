@@ -172,6 +172,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
   private:
     // Stops the thumbnail threads (waiting for them) and lets a running listing go (not waiting for it).
     void ClearThreads();
+    // Stops the thumbnail threads and waits for them; true when one was still at work.
+    bool StopThumbnailThreads();
     void CancelListing();
     // Takes what the listing handed over, a portion at a time (the rest follows from a posted message).
     void TakeListed();
@@ -224,6 +226,8 @@ class TbsCustomShellListView : public TbsSkinCustomListView, public IShellComman
 
     std::unique_ptr<TbsThumbnailOptions> FThumbnailOptions;
     bool FIsThumbnailView = false;
+    // The thumbnail view was left before its threads were done: shown again without a new listing, it restarts them.
+    bool FThumbnailsStopped = false;
     std::unique_ptr<TCustomImageList> FTempThumbnailImages;
     bool FIsVistaOrLater = false;
     std::atomic<bool> FStopFetch{false};

@@ -287,6 +287,8 @@ void TbsSkinCustomListView::WndProc(TMessage& Message) {
             break;
         case CN_NOTIFY:
             if (reinterpret_cast<NMHDR*>(Message.LParam)->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+                if (reinterpret_cast<NMCUSTOMDRAW*>(Message.LParam)->dwDrawStage == CDDS_PREPAINT)
+                    FImageCells.Clear();
                 TCustomListView::WndProc(Message);
                 Message.Result = NativeDrawInSkinColors(*reinterpret_cast<NMLVCUSTOMDRAW*>(Message.LParam),
                                                         Message.Result);
@@ -999,7 +1001,7 @@ void TbsSkinCustomListView::DrawItemImage(TListItem* Item, const TItemGeometry& 
         const int y = iconStyle ? Icon.Top + 2 : Icon.Top;
         if (index >= 0 && index < G.ThirdCount) {
             c->FillRect({x, y, x + G.ThirdW, y + G.ThirdH});
-            ImageList_DrawEx(G.Third, index, c->Handle(), x, y, 0, 0, CLR_NONE, CLR_NONE, ILD_NORMAL);
+            FImageCells.Draw(G.Third, index, G.ThirdW, G.ThirdH, c->Handle(), x, y);
         }
         if (iconStyle && Checkboxes())
             Icon.Left = x;

@@ -21,6 +21,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinnedControl.h"
 #include "skin/paint/NinePart.h"
+#include "skin/views/ImageCells.h"
 #include "skin/views/ViewGeometry.h"
 
 class TbsSkinData;
@@ -212,6 +213,7 @@ class TbsSkinCustomListView : public TCustomListView, public IbsSkinnedControl {
     bool FAlternateRow = false;
     bool FHeaderPainting = false;
     int FQuietDepth = 0;  // TQuietLayouts alive
+    TbsImageCells FImageCells;  // the pictures of the system's image list this paint drew
 
     // The header entry's copies, refreshed by HGetSkinData.
     TNinePart HParts;

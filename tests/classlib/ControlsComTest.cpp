@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -230,6 +232,43 @@ TEST(ControlsCom, CustomDrawBrushColourIsTheRowBackground) {
     const TPoint screen0 = lv->ClientToScreen({r0.Right - 3, r0.Top + 1});
     EXPECT_EQ(ScreenPixel(screen0.X, screen0.Y), ColorToRGB(clWindow) & 0xFFFFFF);
     EXPECT_NE(std::find(stages.begin(), stages.end(), cdPostPaint), stages.end());
+}
+
+// A double-buffered list view paints into a memory bitmap copied out once (the rows drawn on it, not on the window),
+// with the pixels of its own paint on the window: the same view unbuffered, a selected row and a partial update too.
+TEST(ControlsCom, ADoubleBufferedListViewPaintsOffScreenTheSamePixels) {
+    auto form = ShownForm();
+    TListView* lv = ReportView(form.get());
+    for (int i = 0; i < 12; ++i) {
+        TListItem* item = lv->Items()->Add();
+        item->SetCaption(L"Письмо " + std::to_wstring(i));
+        item->SubItems()->Add(std::to_wstring(i * 7));
+    }
+    lv->Items()->Item(2)->SetSelected(true);
+    std::vector<DWORD> kinds;
+    lv->OnAdvancedCustomDrawItem = [&](TCustomListView* sender, TListItem*, TCustomDrawState, TCustomDrawStage stage,
+                                       bool&) {
+        if (stage == cdPrePaint)
+            kinds.push_back(GetObjectType(sender->Canvas()->Handle()));
+    };
+    RECT screen{};
+    GetWindowRect(lv->Handle(), &screen);
+    auto paint = [&](const RECT* part) {
+        kinds.clear();
+        InvalidateRect(lv->Handle(), part, TRUE);
+        return PumpUntilSettled(screen);
+    };
+    const std::vector<std::uint32_t> direct = paint(nullptr);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), static_cast<DWORD>(OBJ_DC));
+    lv->SetDoubleBuffered(true);
+    EXPECT_EQ(paint(nullptr), direct);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), static_cast<DWORD>(OBJ_MEMDC)),
+              static_cast<std::ptrdiff_t>(kinds.size()));
+    const RECT part{30, 40, 150, 90};
+    EXPECT_EQ(paint(&part), direct);
+    lv->SetDoubleBuffered(false);
 }
 
 TEST(ControlsCom, ColumnClickReachesTheHandler) {

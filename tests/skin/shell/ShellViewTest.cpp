@@ -136,10 +136,32 @@ TEST_F(ShellViewTest, TheListColumnFitsTheWidestName) {
     };
     ASSERT_GT(width(wide), width(narrow));
     EXPECT_GE(column, width(wide) + GetSystemMetrics(SM_CXSMICON) + 4);
-    // The list style chosen again later gets the same width, not the control's own measure.
+    auto rowWidth = [this] {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(view_->Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return static_cast<int>(r.right - r.left);
+    };
+    EXPECT_EQ(rowWidth(), column);
+    // The list style chosen again later gets the same width, not the control's own measure: after another style, and
+    // after thumbnails (their image list in the icon style, the system's given again), as the open dialog's view menu
+    // chooses them.
     view_->SetViewStyle(vsReport);
     view_->SetViewStyle(vsList);
     EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
+    if (!IsVistaOS())
+        return;  // no thumbnails
+    view_->ThumbnailOptions()->SetValues(true, 96, 96);
+    view_->SetViewStyle(vsIcon);
+    view_->UpdateThumbnails();
+    Listed();
+    ASSERT_TRUE(view_->IsThumbnailView());
+    view_->SetViewStyle(vsList);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(static_cast<int>(SendMessageW(view_->Handle(), LVM_GETCOLUMNWIDTH, 0, 0)), column);
+    EXPECT_EQ(rowWidth(), column);
+    view_->ThumbnailOptions()->SetEnabled(false);
+    Listed();
 }
 
 TEST_F(ShellViewTest, ReportColumnsAndAColumnClickedTwiceReverses) {
@@ -376,6 +398,46 @@ TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
 }  // namespace
 
 namespace {
+
+// The shell's item for a thumbnail, slow and then none: a thumbnail thread is at work for a while on each node.
+HRESULT WINAPI SlowNoItem(PCIDLIST_ABSOLUTE, REFIID, void** ppv) {
+    Sleep(150);
+    *ppv = nullptr;
+    return E_FAIL;
+}
+
+// The thumbnail threads stop when their view is left (they took the processor from the list shown then and had its
+// rows redrawn), and start again when it is shown again without a new listing; a new listing starts its own.
+TEST_F(ShellViewTest, ThumbnailThreadsStopWhenTheirViewIsLeft) {
+    int major = 0, minor = 0;
+    ControlSeam().Version(major, minor);
+    if (!IsVistaOS(major, minor))
+        GTEST_SKIP() << "thumbnails need Vista or later";
+    const TSHCreateItemFromIDList saved = ShellCreateItemFromIDList;
+    ShellCreateItemFromIDList = SlowNoItem;
+    view_->ThumbnailOptions()->SetEnabled(true);
+    Listed();
+    ASSERT_TRUE(view_->IsThumbnailView());
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    // As the open dialog's view menu chooses the list.
+    view_->SetViewStyle(vsList);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(view_->RunningThreadCount(), 0);
+    view_->SetViewStyle(vsIcon);
+    view_->UpdateThumbnails();
+    EXPECT_TRUE(view_->IsThumbnailView());
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    view_->SetViewStyle(vsReport);
+    view_->UpdateThumbnails();
+    EXPECT_EQ(view_->RunningThreadCount(), 0);
+    view_->ThumbnailOptions()->SetValues(true, 96, 96);
+    Listed();
+    EXPECT_EQ(view_->RunningThreadCount(), 6);
+    view_->ThumbnailOptions()->SetEnabled(false);
+    ShellCreateItemFromIDList = saved;
+    Listed();
+    view_->SetViewStyle(vsReport);
+}
 
 // Thumbnails where the shell gives none (Wine: no image factory, no IExtractImage): every node ends with the icon
 // fallback, and the view draws that large icon centred in the thumbnail cell.
