@@ -12,6 +12,26 @@ TGdiBitmap CompatibleBitmap(HDC dc, int width, int height) {
     return TGdiBitmap(::CreateCompatibleBitmap(dc, width, height));
 }
 
+BITMAPINFO TopDownInfo32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+TGdiBitmap TopDownDib32(HDC dc, int width, int height, void** bits) {
+    *bits = nullptr;
+    const BITMAPINFO info = TopDownInfo32(width, height);
+    TGdiBitmap dib(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (!dib)
+        *bits = nullptr;
+    return dib;
+}
+
 TGdiBrush SolidBrush(COLORREF color) {
     return TGdiBrush(::CreateSolidBrush(color));
 }

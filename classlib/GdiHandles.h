@@ -1,7 +1,7 @@
 // Move-only owners for GDI and window-system handles, on base/Handles.h's TUniqueHandle (which also counts them).
 // Index: the aliases TGdiFont, TGdiPen, TGdiBrush, TGdiBitmap, TGdiRegion, TGdiPalette, TGdiObjectHandle,
-// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the makers RectRegion, CompatibleBitmap, SolidBrush and
-// FontIndirect; TGdiBitmapSlot, a bitmap handed between threads; the scoped DCs TPaintDC, TClientDC, TWindowDC,
+// TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the makers RectRegion, CompatibleBitmap, TopDownInfo32,
+// TopDownDib32, SolidBrush and FontIndirect; TGdiBitmapSlot, a bitmap handed between threads; the scoped DCs TPaintDC, TClientDC, TWindowDC,
 // TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing
 // TRect/TPoint to Win32.
 #pragma once
@@ -66,6 +66,10 @@ using TDCHandle = TUniqueHandle<TMemoryDCTraits>;  // a DC made by CreateCompati
 // empty when the system refuses (out of GDI objects, a size it cannot give).
 TGdiRegion RectRegion(const TRect& r);  // CreateRectRgn; an empty rectangle gives an empty region to combine into
 TGdiBitmap CompatibleBitmap(HDC dc, int width, int height);
+// The header of a top-down 32-bit picture (BI_RGB), for a DIB section or GetDIBits.
+BITMAPINFO TopDownInfo32(int width, int height);
+// A top-down 32-bit DIB section; *bits gets its pixels (nullptr when the system refuses).
+TGdiBitmap TopDownDib32(HDC dc, int width, int height, void** bits);
 TGdiBrush SolidBrush(COLORREF color);
 TGdiFont FontIndirect(const LOGFONTW& font);
 

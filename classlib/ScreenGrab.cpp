@@ -7,17 +7,10 @@ std::vector<std::uint32_t> GrabScreen(const RECT& r) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const TClientDC screen(nullptr);
     // The bitmap before the DC that holds it: the DC puts it back before the bitmap is deleted.
-    const TGdiBitmap dib(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TGdiBitmap dib = TopDownDib32(screen, w, h, &bits);
     if (!dib || !bits)
         return {};
     TMemoryDC mem(screen);

@@ -1182,11 +1182,16 @@ bool TbsSkinForm::LayerBorderSkinChanged() {
     if (ComponentState().Contains(csDestroying))
         return false;
     FBorderLayer->InitFrame((FSkinSupport && FSkinnableForm && !PreviewMode) ? FSD : nullptr, FForm);
+    return BorderLayerShowsNow();
+}
+
+bool TbsSkinForm::BorderLayerShowsNow() const {
     return CanShowBorderLayer() && FormWindowShown() && !IsIconic(FForm->Handle());
 }
 
 void TbsSkinForm::ShowLayerBorderAfterChange() {
-    if (FBorderLayer->Visible() || !CanShowBorderLayer() || !FormWindowShown() || IsIconic(FForm->Handle()))
+    // The form's own handler of the change may have hidden or minimised it meanwhile.
+    if (FBorderLayer->Visible() || !BorderLayerShowsNow())
         return;
     FBorderLayer->SetActive(FFormActive, false);
     FBorderLayer->ShowWithForm();

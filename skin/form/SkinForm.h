@@ -552,6 +552,8 @@ class TbsSkinForm : public TComponent {
     // bounds), then shows it, built once for those bounds.
     bool LayerBorderSkinChanged();
     void ShowLayerBorderAfterChange();
+    // A border can be shown and the form is shown, not minimised.
+    bool BorderLayerShowsNow() const;
     // Window states (SkinFormStates.cpp): answers ahead of the dispatch (true: the message is done) and after it.
     bool StatesFirst(TMessage& Message);
     void StatesAfter(TMessage& Message);

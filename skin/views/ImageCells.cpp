@@ -26,15 +26,8 @@ bool TbsImageCells::UniformBack(HDC DC, int X, int Y, int W, int H, DWORD& Back)
         probe_ = TGdiBitmap();
         probeBits_ = nullptr;
         probeW_ = probeH_ = 0;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = W;
-        info.bmiHeader.biHeight = -H;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        probe_ = TGdiBitmap(CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        probe_ = TopDownDib32(DC, W, H, &bits);
         probeDC_ = TMemoryDC(DC);
         if (!probe_ || !bits || !probeDC_.Get())
             return false;

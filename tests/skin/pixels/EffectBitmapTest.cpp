@@ -13,14 +13,8 @@ namespace {
 // A 32-bit top-down DIB section with the given pixels (0x00RRGGBB), to read effect bitmaps from and draw into.
 struct TDib32 {
     TDib32(int w, int h, std::uint32_t fill) : w(w), h(h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* p = nullptr;
-        bitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0));
+        bitmap = TopDownDib32(nullptr, w, h, &p);
         bits = static_cast<std::uint32_t*>(p);
         for (int i = 0; i < w * h; ++i)
             bits[i] = fill;

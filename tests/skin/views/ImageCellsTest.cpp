@@ -18,17 +18,6 @@ namespace {
 constexpr int kSize = 16;
 constexpr int kSurface = 64;
 
-// A top-down 32-bit picture's header.
-BITMAPINFO TopDown32(int W, int H) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = -H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    return info;
-}
-
 // A 16 x 16 picture in 32 bits whose alpha runs from opaque to clear, so blending shows in every pixel.
 TImageListHandle SoftList() {
     TImageListHandle list(ImageList_Create(kSize, kSize, ILC_COLOR32, 1, 1));
@@ -39,9 +28,8 @@ TImageListHandle SoftList() {
             // Premultiplied: blue and a little red, scaled by alpha.
             px[static_cast<size_t>(y * kSize + x)] = a << 24 | (a * 40 / 255) << 16 | (a * 200 / 255);
         }
-    BITMAPINFO info = TopDown32(kSize, kSize);
     void* bits = nullptr;
-    TGdiBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TGdiBitmap picture = TopDownDib32(nullptr, kSize, kSize, &bits);
     std::copy(px.begin(), px.end(), static_cast<std::uint32_t*>(bits));
     ImageList_Add(list.Get(), picture.Get(), nullptr);
     return list;
@@ -58,7 +46,7 @@ struct TSurface {
     }
     std::vector<std::uint32_t> Pixels() {
         std::vector<std::uint32_t> px(kSurface * kSurface);
-        BITMAPINFO info = TopDown32(kSurface, kSurface);
+        BITMAPINFO info = TopDownInfo32(kSurface, kSurface);
         dc.RestoreBitmap();
         GetDIBits(screen, bitmap.Get(), 0, kSurface, px.data(), &info, DIB_RGB_COLORS);
         dc.Select(bitmap.Get());
