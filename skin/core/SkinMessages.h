@@ -23,6 +23,8 @@ constexpr UINT WM_CLOSESKINMENU = 1228;
 constexpr UINT WM_QUERYSKINNEDFRAME = 45490;
 constexpr UINT WM_BEGINSMARTEFFECTS = 45491;
 constexpr UINT WM_ENDSMARTEFFECTS = 45492;
+// Posted by the form to itself after a skin change: its layered border comes up in a message of its own.
+constexpr UINT WM_SHOWLAYERBORDER = 1429;
 constexpr UINT CM_SENCPAINT = 45513;
 constexpr UINT CM_BENCPAINT = 48203;
 constexpr LPARAM kBENCPaintKey = 16802;

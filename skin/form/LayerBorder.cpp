@@ -1061,6 +1061,9 @@ bool TbsSkinForm::FullBorderShown() const {
 
 bool TbsSkinForm::LayerBorderFirst(TMessage& m) {
     switch (m.Msg) {
+        case WM_SHOWLAYERBORDER:
+            ShowLayerBorderAfterChange();
+            return true;
         case WM_NCCALCSIZE:
             // The border draws the whole frame outside: the window is all client.
             if (!FSkinnableForm || !FullBorderAvailable())
@@ -1189,8 +1192,18 @@ bool TbsSkinForm::BorderLayerShowsNow() const {
     return CanShowBorderLayer() && FormWindowShown() && !IsIconic(FForm->Handle());
 }
 
+void TbsSkinForm::PostLayerBorderShow() {
+    FBorderShowPending = true;
+    if (!PostMessageW(FForm->Handle(), WM_SHOWLAYERBORDER, 0, 0))
+        ShowLayerBorderAfterChange();
+}
+
 void TbsSkinForm::ShowLayerBorderAfterChange() {
-    // The form's own handler of the change may have hidden or minimised it meanwhile.
+    // An alpha show that has not made its first step brings the border up with it.
+    if (!FBorderShowPending || FAlphaShowPending)
+        return;
+    FBorderShowPending = false;
+    // The form may have been hidden, minimised or shown (which shows the border) meanwhile.
     if (FBorderLayer->Visible() || !BorderLayerShowsNow())
         return;
     FBorderLayer->SetActive(FFormActive, false);

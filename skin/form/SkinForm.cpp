@@ -836,7 +836,7 @@ void TbsSkinForm::ChangeSkinData() {
     // A layered border is built once, for the bounds the form ends with: it stays hidden while the form takes them
     // (each move of a shown border builds its images again).
     if (ChangeFrameAndBounds())
-        ShowLayerBorderAfterChange();
+        PostLayerBorderShow();
     // The frame's shape follows the size the form ends with: the border's bounds (leaving a full layered border the
     // window takes its frame around its client area) may have changed it after the shape was made.
     if (FSkinSupport && FSkinnableForm && FForm->HandleAllocated()) {

@@ -549,8 +549,10 @@ class TbsSkinForm : public TComponent {
     bool LayerBorderFirst(TMessage& Message);
     void LayerBorderAfter(TMessage& Message);
     // A skin change hides the border and takes the new skin's frame (true: it shows again once the form has its
-    // bounds), then shows it, built once for those bounds.
+    // bounds), then shows it, built once for those bounds, in a message of its own (WM_SHOWLAYERBORDER): making
+    // and drawing its four windows is a good part of a switch, and the window answers in between.
     bool LayerBorderSkinChanged();
+    void PostLayerBorderShow();
     void ShowLayerBorderAfterChange();
     // A border can be shown and the form is shown, not minimised.
     bool BorderLayerShowsNow() const;
@@ -786,8 +788,8 @@ class TbsSkinForm : public TComponent {
     bool FAlphaBlend = false;
     int FAlphaBlendValue = 200;
     bool FAlphaShowPending = false;
-    // A layered border waits for the alpha show's first step: its windows are made then, after the form's first
-    // paint, and come up with the form.
+    // A layered border waits for the alpha show's first step (its windows are made then, after the form's first
+    // paint, and come up with the form) or, after a skin change, for the message that shows it.
     bool FBorderShowPending = false;
     // A skin change builds the border once, when the form has its last bounds: the form's moves before that leave
     // it hidden.

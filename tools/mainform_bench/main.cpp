@@ -1,8 +1,10 @@
 // mainform_bench: the notifier's main window, made in this process as the program makes it, switched through every
 // stored skin (load from the stored list, the frame rebuild, the walk over every control, the repaint of frame and
 // client) beside a plain repaint of the same window in the same run. Prints the median and the worst of each and the
-// ratio of the medians (goal: at most 2), with the messages a switch sends beside those of the plain repaint. The bare skinned form's figure comes from `skinform_tool bench`
-// (tools/mainform_bench/run.sh prints both).
+// ratio of the medians (goal: at most 2), with the messages a switch sends beside those of the plain repaint. What a
+// switch leaves to messages of its own (a layered border comes up after the change) is timed apart: the window answers
+// between the two. The bare skinned form's figure comes from `skinform_tool bench` (tools/mainform_bench/run.sh prints
+// both).
 //   mainform_bench [ROUNDS [SKIN]]   (with SKIN: only switches to that skin, from the one before it, each printed)
 #include <windows.h>
 
@@ -133,7 +135,7 @@ int wmain(int argc, wchar_t** argv) {
     LARGE_INTEGER freq;
     QueryPerformanceFrequency(&freq);
     const UINT repaint = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
-    std::vector<double> switches, repaints, loads, walks, paints;
+    std::vector<double> switches, repaints, loads, walks, paints, follows;
     const int count = main.SkinCount();
     g_probe.form = h;
     // One skin looked at closely: switched to from the one before it, each switch and its repaint printed.
@@ -143,18 +145,22 @@ int wmain(int argc, wchar_t** argv) {
             main.SkinData()->SetSkinIndex(one > 0 ? one - 1 : count - 1);
             RedrawWindow(h, nullptr, nullptr, repaint);
             Application->ProcessMessages();
-            LARGE_INTEGER t0, tw, t1, t2;
+            LARGE_INTEGER t0, tw, t1, tf, t2;
             QueryPerformanceCounter(&t0);
             main.SkinData()->SetSkinIndex(one);
             QueryPerformanceCounter(&tw);
             RedrawWindow(h, nullptr, nullptr, repaint);
             GdiFlush();
             QueryPerformanceCounter(&t1);
+            Application->ProcessMessages();
+            GdiFlush();
+            QueryPerformanceCounter(&tf);
             RedrawWindow(h, nullptr, nullptr, repaint);
             GdiFlush();
             QueryPerformanceCounter(&t2);
-            std::printf("skin %d: switch %.1f ms (frame and control walk %.1f, repaint %.1f), plain repaint %.1f ms\n",
-                        one, Ms(t0, t1, freq), Ms(t0, tw, freq), Ms(tw, t1, freq), Ms(t1, t2, freq));
+            std::printf("skin %d: switch %.1f ms (frame and control walk %.1f, repaint %.1f), then %.1f ms in messages "
+                        "of their own; plain repaint %.1f ms\n",
+                        one, Ms(t0, t1, freq), Ms(t0, tw, freq), Ms(tw, t1, freq), Ms(t1, tf, freq), Ms(tf, t2, freq));
             Application->ProcessMessages();
         }
         return 0;
@@ -162,7 +168,7 @@ int wmain(int argc, wchar_t** argv) {
     // One switch to skin i, timed in phases: load (to the form's change message, seen only with the hook), frame
     // and control walk, repaint.
     auto switchTo = [&](int i, bool timed) {
-        LARGE_INTEGER t0, tw, t1, t2, t3;
+        LARGE_INTEGER t0, tw, t1, tf, t2, t3;
         g_probe.counting = !timed;
         QueryPerformanceCounter(&t0);
         g_probe.changeAt = t0;
@@ -178,6 +184,10 @@ int wmain(int argc, wchar_t** argv) {
         GdiFlush();
         QueryPerformanceCounter(&t1);
         g_probe.counting = false;
+        // What the switch left to messages of its own, before the baseline is measured in the same state.
+        Application->ProcessMessages();
+        GdiFlush();
+        QueryPerformanceCounter(&tf);
         // The baseline: the same repaint without a switch.
         g_probe.countingRepaint = !timed;
         QueryPerformanceCounter(&t2);
@@ -190,6 +200,7 @@ int wmain(int argc, wchar_t** argv) {
             walks.push_back(Ms(t0, tw, freq));
             paints.push_back(Ms(tw, t1, freq));
             repaints.push_back(Ms(t2, t3, freq));
+            follows.push_back(Ms(t1, tf, freq));
         } else {
             loads.push_back(Ms(t0, g_probe.changeAt, freq));
         }
@@ -214,6 +225,8 @@ int wmain(int argc, wchar_t** argv) {
                 Worst(repaints));
     std::printf("  phases (median): load, frame and control walk %.2f ms, repaint %.2f ms\n", Median(walks),
                 Median(paints));
+    std::printf("then, in messages of their own (a layered border made and shown): median %.2f ms, worst %.2f ms\n",
+                Median(follows), Worst(follows));
     std::printf("one round more with a message hook (counts; its times include the hook's cost):\n");
     std::printf("  load (median) %.2f ms\n", Median(loads));
     const double n = static_cast<double>(count);
@@ -242,8 +255,11 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("  WM_WINDOWPOSCHANGED while held, by window class:\n");
     for (const auto& [cls, c] : g_probe.movedByClass)
         std::printf("    %-28ls %8.1f\n", cls.c_str(), c / n);
-    const long slow = static_cast<long>(std::count_if(switches.begin(), switches.end(), [](double ms) { return ms > 100; }));
-    std::printf("switches over 100 ms: %ld of %zu", slow, switches.size());
+    auto over100 = [](const std::vector<double>& v) {
+        return static_cast<long>(std::count_if(v.begin(), v.end(), [](double ms) { return ms > 100; }));
+    };
+    std::printf("messages of their own after a switch over 100 ms: %ld of %zu\n", over100(follows), follows.size());
+    std::printf("switches over 100 ms: %ld of %zu", over100(switches), switches.size());
     // Which skins they were (index in the stored list) and how long each took.
     const char* separator = ":";
     for (size_t k = 0; k < switches.size(); ++k)

@@ -418,6 +418,33 @@ TEST_F(LayerBorderTest, ASwitchToAFullBorderDrawsTheBorderOnceAtTheFormsLastBoun
     }
 }
 
+// Making and drawing the four windows is a good part of a switch: the change leaves them to a message of its own,
+// so the window answers in between. A form hidden before that message gets no border until it is shown again.
+TEST_F(LayerBorderTest, ASkinChangeShowsTheBorderInAMessageOfItsOwnAndNeverOnAHiddenForm) {
+    Load(FixtureFolder() + L"\\skin.ini");
+    ShowForm();
+    Load(MakeSkin(L"plain", {}));
+    EXPECT_FALSE(Border()->Visible());
+    ASSERT_TRUE(PumpUntil([&] { return Border()->Visible(); }));
+    const RECT f = WindowRect();
+    const TRect o = LayerOuterRect(Border()->Geom(), TRect{f.left, f.top, f.right, f.bottom}, false);
+    EXPECT_EQ(WindowRectOf(Win(bsflTop)).left, o.Left);
+    EXPECT_EQ(WindowRectOf(Win(bsflBottom)).bottom, o.Bottom);
+
+    Load(FixtureFolder() + L"\\skin.ini");
+    Pump(50);
+    ASSERT_FALSE(Border()->Visible());
+    Load(MakeSkin(L"plain", {}));
+    form_->Hide();
+    Pump(150);
+    EXPECT_FALSE(Border()->Visible());
+    EXPECT_EQ(FindWindowW(L"TbsFormLayerWindow", nullptr), nullptr);
+    ShowForm();
+    EXPECT_TRUE(Border()->Visible());
+    for (TbsFormLayerBorderType t : {bsflTop, bsflBottom, bsflLeft, bsflRight})
+        EXPECT_TRUE(IsWindowVisible(Win(t)->Handle())) << static_cast<int>(t);
+}
+
 TEST_F(LayerBorderTest, CaptionDragMovesAndRestoresAMaximisedFullBorderForm) {
     Load(MakeSkin(L"full", {{L"fullborder", L"1"}}));
     ShowForm();
