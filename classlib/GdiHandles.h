@@ -1,9 +1,9 @@
 // Move-only owners for GDI and window-system handles, on base/Handles.h's TUniqueHandle (which also counts them).
 // Index: the aliases TGdiFont, TGdiPen, TGdiBrush, TGdiBitmap, TGdiRegion, TGdiPalette, TGdiObjectHandle,
 // TIconHandle, TCursorHandle, TImageListHandle, TDCHandle; the makers RectRegion, CompatibleBitmap, TopDownInfo32,
-// TopDownDib32, SolidBrush and FontIndirect; TGdiBitmapSlot, a bitmap handed between threads; the scoped DCs TPaintDC, TClientDC, TWindowDC,
-// TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and TSaveDCGuard; AsRECT/AsPOINT for passing
-// TRect/TPoint to Win32.
+// TopDownDib32, SolidBrush and FontIndirect; TGdiBitmapSlot, a bitmap handed between threads; the scoped DCs
+// TPaintDC, TClientDC, TWindowDC, TMemoryDC; MeasureDC, SystemCursor; the guards TSelectObjectGuard and
+// TSaveDCGuard; AsRECT/AsPOINT for passing TRect/TPoint to Win32.
 #pragma once
 
 #include <windows.h>

@@ -399,6 +399,21 @@ TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
 
 namespace {
 
+// The shell's item maker for thumbnails, swapped for a test's and given back when the test ends (an assertion that
+// ends it early included).
+class TShellItemSeam {
+  public:
+    explicit TShellItemSeam(TSHCreateItemFromIDList Maker) : FSaved(ShellCreateItemFromIDList) {
+        ShellCreateItemFromIDList = Maker;
+    }
+    ~TShellItemSeam() { ShellCreateItemFromIDList = FSaved; }
+    TShellItemSeam(const TShellItemSeam&) = delete;
+    TShellItemSeam& operator=(const TShellItemSeam&) = delete;
+
+  private:
+    TSHCreateItemFromIDList FSaved;
+};
+
 // The shell's item for a thumbnail, slow and then none: a thumbnail thread is at work for a while on each node.
 HRESULT WINAPI SlowNoItem(PCIDLIST_ABSOLUTE, REFIID, void** ppv) {
     Sleep(150);
@@ -409,12 +424,9 @@ HRESULT WINAPI SlowNoItem(PCIDLIST_ABSOLUTE, REFIID, void** ppv) {
 // The thumbnail threads stop when their view is left (they took the processor from the list shown then and had its
 // rows redrawn), and start again when it is shown again without a new listing; a new listing starts its own.
 TEST_F(ShellViewTest, ThumbnailThreadsStopWhenTheirViewIsLeft) {
-    int major = 0, minor = 0;
-    ControlSeam().Version(major, minor);
-    if (!IsVistaOS(major, minor))
+    if (!IsVistaOS())
         GTEST_SKIP() << "thumbnails need Vista or later";
-    const TSHCreateItemFromIDList saved = ShellCreateItemFromIDList;
-    ShellCreateItemFromIDList = SlowNoItem;
+    const TShellItemSeam seam(SlowNoItem);
     view_->ThumbnailOptions()->SetEnabled(true);
     Listed();
     ASSERT_TRUE(view_->IsThumbnailView());
@@ -434,7 +446,6 @@ TEST_F(ShellViewTest, ThumbnailThreadsStopWhenTheirViewIsLeft) {
     Listed();
     EXPECT_EQ(view_->RunningThreadCount(), 6);
     view_->ThumbnailOptions()->SetEnabled(false);
-    ShellCreateItemFromIDList = saved;
     Listed();
     view_->SetViewStyle(vsReport);
 }
@@ -442,12 +453,9 @@ TEST_F(ShellViewTest, ThumbnailThreadsStopWhenTheirViewIsLeft) {
 // Thumbnails where the shell gives none (Wine: no image factory, no IExtractImage): every node ends with the icon
 // fallback, and the view draws that large icon centred in the thumbnail cell.
 TEST_F(ShellViewTest, ThumbnailsFallBackToTheIconDrawnCentred) {
-    int major = 0, minor = 0;
-    ControlSeam().Version(major, minor);
-    if (!IsVistaOS(major, minor))
+    if (!IsVistaOS())
         GTEST_SKIP() << "thumbnails need Vista or later";
-    const TSHCreateItemFromIDList saved = ShellCreateItemFromIDList;
-    ShellCreateItemFromIDList = nullptr;
+    const TShellItemSeam seam(nullptr);
     view_->SetColor(clWhite);
     view_->ThumbnailOptions()->SetEnabled(true);
     Listed();
@@ -499,7 +507,6 @@ TEST_F(ShellViewTest, ThumbnailsFallBackToTheIconDrawnCentred) {
     DeleteObject(bmp);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
-    ShellCreateItemFromIDList = saved;
     EXPECT_GT(cell.right - cell.left, 60);  // the cell is thumbnail-sized
     EXPECT_GT(centre, 40);
     EXPECT_EQ(corner, 0);
