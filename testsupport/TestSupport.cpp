@@ -229,7 +229,10 @@ std::vector<std::string> ScriptServer::Received() {
 }
 
 void ScriptServer::Run() {
-    // The listener waits through an event, so that Stop's abort also ends a wait for the next client.
+    // The listener waits through an event, so that Stop's abort also ends a wait for the next client. The wait
+    // also ends every 100 ms to try accept again: under load Wine can miss the FD_ACCEPT of a client that
+    // connects just as the previous connection ends, and that client would wait for a greeting until its
+    // time-out.
     const SOCKET listener = static_cast<SOCKET>(listener_);
     WSAEVENT event = WSACreateEvent();
     WSAEventSelect(listener, event, FD_ACCEPT);
@@ -239,7 +242,10 @@ void ScriptServer::Run() {
             if (WSAGetLastError() != WSAEWOULDBLOCK)
                 break;
             HANDLE handles[2] = {event, static_cast<HANDLE>(abort_->Handle())};
-            if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0)
+            const DWORD waited = WaitForMultipleObjects(2, handles, FALSE, 100);
+            if (waited == WAIT_TIMEOUT)
+                continue;
+            if (waited != WAIT_OBJECT_0)
                 break;
             WSANETWORKEVENTS ne;
             WSAEnumNetworkEvents(listener, event, &ne);
