@@ -795,6 +795,7 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 mainForm_->Close();
             return 0;
         case CM_RELEASE:
+            releasePosted_ = false;
             FreeReleasedForms();
             return 0;
         case CM_APPKEYDOWN: {
@@ -840,8 +841,12 @@ void TApplication::ForgetForm(TCustomForm* Form) {
 void TApplication::QueueRelease(TCustomForm* Form) {
     if (std::find(pendingRelease_.begin(), pendingRelease_.end(), Form) == pendingRelease_.end())
         pendingRelease_.push_back(Form);
-    if (handle_)
-        PostMessageW(handle_, CM_RELEASE, 0, 0);
+    PostRelease();
+}
+
+void TApplication::PostRelease() {
+    if (handle_ && !releasePosted_)
+        releasePosted_ = PostMessageW(handle_, CM_RELEASE, 0, 0) != FALSE;
 }
 
 void TApplication::FreeReleasedForms() {

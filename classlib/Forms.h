@@ -296,8 +296,8 @@ class TApplication : public TComponent {
     // Called when a window procedure of the library returns: asks for another try at the releases that waited
     // for it.
     void RetryReleases() {
-        if (!pendingRelease_.empty() && handle_)
-            PostMessageW(handle_, CM_RELEASE, 0, 0);
+        if (!pendingRelease_.empty())
+            PostRelease();
     }
 
     bool ShowHint() const { return showHint_; }
@@ -342,6 +342,9 @@ class TApplication : public TComponent {
     void QueueRelease(TCustomForm* Form);
     void FreeReleasedForms();
     void ForgetForm(TCustomForm* Form);
+    // Posts CM_RELEASE unless one is queued already: while a release waits, every window procedure that returns
+    // asks for a try, and one message each would flood the queue (a skin change runs hundreds).
+    void PostRelease();
 
     HWND handle_ = nullptr;
     DWORD mainThreadId_ = 0;
@@ -354,6 +357,7 @@ class TApplication : public TComponent {
     int reportDepth_ = 0;
     int modalLevel_ = 0;
     std::vector<TCustomForm*> pendingRelease_;  // borrowed; forms leave the list when freed
+    bool releasePosted_ = false;                // a CM_RELEASE is queued and not handled yet
     std::unique_ptr<TIcon> icon_;
     struct Filter {
         int id;

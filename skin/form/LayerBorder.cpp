@@ -518,7 +518,7 @@ TbsBitmap* TbsFormLayerBorder::Image(TbsFormLayerBorderType T) const {
     return nullptr;
 }
 
-void TbsFormLayerBorder::FreeWindows() {
+void TbsFormLayerBorder::FreeWindows(bool Later) {
     for (auto** w : {&LeftBorder, &RightBorder, &TopBorder, &BottomBorder}) {
         TbsFormLayerWindow* win = *w;
         *w = nullptr;
@@ -528,8 +528,9 @@ void TbsFormLayerBorder::FreeWindows() {
             ShowWindow(win->Handle(), SW_HIDE);
         if (GetCapture() == (win->HandleAllocated() ? win->Handle() : nullptr))
             ReleaseCapture();
-        // A window whose handler is running (a click that hides the border) goes after that handler returns.
-        if (TWinControl::InDispatch(win, false)) {
+        // A window whose handler is running (a click that hides the border) goes after that handler returns, and
+        // one hidden for a skin change after the change.
+        if (Later || TWinControl::InDispatch(win, false)) {
             win->FLayerBorder = nullptr;  // the controller may go before the window does
             win->Release();
         } else
@@ -796,12 +797,12 @@ void TbsFormLayerBorder::DrawShown(TbsBitmap* Target, int X, int Y) {
     }
 }
 
-void TbsFormLayerBorder::Hide() {
+void TbsFormLayerBorder::Hide(bool FreeLater) {
     FVisible = false;
     MouseTimer->SetEnabled(false);
     for (TbsBitmap* b : {TopImage.get(), BottomImage.get(), LeftImage.get(), RightImage.get()})
         b->SetSize(0, 0);
-    FreeWindows();
+    FreeWindows(FreeLater);
 }
 
 void TbsFormLayerBorder::ShowWithForm() {
@@ -1168,7 +1169,7 @@ void TbsSkinForm::LayerBorderAfter(TMessage& m) {
             break;
         case WM_BEFORECHANGESKINDATA:
             if (reinterpret_cast<TbsSkinData*>(m.WParam) == FSD)
-                FBorderLayer->Hide();
+                FBorderLayer->Hide(true);
             break;
         case WM_DESTROY:
             FBorderLayer->Hide();

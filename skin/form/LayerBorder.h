@@ -84,7 +84,9 @@ class TbsFormLayerBorder : public TComponent {
     void SetBounds(int X, int Y, int AWidth, int AHeight);
     void Update(int X, int Y, int AWidth, int AHeight);
     void Draw(TCanvas* Canvas, int X, int Y, int AWidth, int AHeight);
-    void Hide();
+    // FreeLater: the windows are hidden at once and freed in a message of their own (a skin change, which their
+    // destruction would only lengthen).
+    void Hide(bool FreeLater = false);
     // The shown images blended into Target at their windows' places (Target's top-left is the screen point (X, Y)):
     // the border as a compositing desktop shows it, for pictures of it.
     void DrawShown(TbsBitmap* Target, int X, int Y);
@@ -144,7 +146,7 @@ class TbsFormLayerBorder : public TComponent {
     void CreateFrameRgns();
     void DeleteRgns();
     void ApplyImage(TbsFormLayerWindow* W, TbsBitmap* B, int Alpha, const TGdiRegion& Rgn);
-    void FreeWindows();
+    void FreeWindows(bool Later = false);
     // The window placed at P, shown or hidden, right below the form, never activated.
     void PlaceWindow(TbsFormLayerWindow* W, TPoint P, bool Show, bool Size);
     TbsLayerPlaces Places(int X, int Y) const;

@@ -44,6 +44,33 @@ TEST(FormLifecycle, ReleaseInsideAClickHandlerFreesTheFormAfterTheHandler) {
     EXPECT_TRUE(destroyed);
 }
 
+// Every window procedure that returns while a release waits asks for another try; one message in the queue
+// serves them all (a skin change runs hundreds of messages while its old border windows wait to be freed).
+TEST(FormLifecycle, AWaitingReleaseKeepsOneMessageQueuedHoweverManyHandlersReturn) {
+    auto [form, button] = MakeForm();
+    Alive alive(form);
+    const HWND app = Application->Handle();
+    ASSERT_NE(app, nullptr);
+    Pump(30);
+    int queued = -1;
+    button->OnClick = [&, form = form, button = button](TObject*) {
+        form->Release();
+        for (int i = 0; i < 50; ++i)
+            SendMessageW(button->Handle(), WM_NULL, 0, 0);
+        // Taken out to be counted; one is put back below.
+        queued = 0;
+        MSG m;
+        while (PeekMessageW(&m, app, CM_RELEASE, CM_RELEASE, PM_REMOVE))
+            ++queued;
+    };
+    form->Show();
+    SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(queued, 1);
+    ASSERT_TRUE(alive());
+    PostMessageW(app, CM_RELEASE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !alive(); }));
+}
+
 TEST(FormLifecycle, ShowModalReturnsTheButtonsModalResult) {
     auto [form, button] = MakeForm();
     std::unique_ptr<TForm> owner(form);

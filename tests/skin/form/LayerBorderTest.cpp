@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "SkinFormFixture.h"
 #include "SkinTestPaths.h"
@@ -419,7 +420,8 @@ TEST_F(LayerBorderTest, ASwitchToAFullBorderDrawsTheBorderOnceAtTheFormsLastBoun
 }
 
 // Making and drawing the four windows is a good part of a switch: the change leaves them to a message of its own,
-// so the window answers in between. A form hidden before that message gets no border until it is shown again.
+// so the window answers in between; so is freeing the old ones. A form hidden before that message gets no border
+// until it is shown again.
 TEST_F(LayerBorderTest, ASkinChangeShowsTheBorderInAMessageOfItsOwnAndNeverOnAHiddenForm) {
     Load(FixtureFolder() + L"\\skin.ini");
     ShowForm();
@@ -431,9 +433,17 @@ TEST_F(LayerBorderTest, ASkinChangeShowsTheBorderInAMessageOfItsOwnAndNeverOnAHi
     EXPECT_EQ(WindowRectOf(Win(bsflTop)).left, o.Left);
     EXPECT_EQ(WindowRectOf(Win(bsflBottom)).bottom, o.Bottom);
 
+    // Leaving the border, its windows are hidden with the change and freed in a message after it.
+    std::vector<HWND> old;
+    for (TbsFormLayerBorderType t : {bsflTop, bsflBottom, bsflLeft, bsflRight})
+        old.push_back(Win(t)->Handle());
     Load(FixtureFolder() + L"\\skin.ini");
+    for (HWND w : old)
+        EXPECT_FALSE(IsWindowVisible(w));
     Pump(50);
     ASSERT_FALSE(Border()->Visible());
+    for (HWND w : old)
+        EXPECT_FALSE(IsWindow(w));
     Load(MakeSkin(L"plain", {}));
     form_->Hide();
     Pump(150);
