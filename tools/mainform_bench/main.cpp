@@ -225,7 +225,8 @@ int wmain(int argc, wchar_t** argv) {
                 Worst(repaints));
     std::printf("  phases (median): load, frame and control walk %.2f ms, repaint %.2f ms\n", Median(walks),
                 Median(paints));
-    std::printf("then, in messages of their own (a layered border made and shown): median %.2f ms, worst %.2f ms\n",
+    std::printf("then, in messages of their own (a layered border shown, an old one freed): median %.2f ms, worst "
+                "%.2f ms\n",
                 Median(follows), Worst(follows));
     std::printf("one round more with a message hook (counts; its times include the hook's cost):\n");
     std::printf("  load (median) %.2f ms\n", Median(loads));
