@@ -2,9 +2,9 @@
 // stored skin (load from the stored list, the frame rebuild, the walk over every control, the repaint of frame and
 // client) beside a plain repaint of the same window in the same run. Prints the median and the worst of each and the
 // ratio of the medians (goal: at most 2), with the messages a switch sends beside those of the plain repaint. What a
-// switch leaves to messages of its own (a layered border comes up after the change) is timed apart: the window answers
-// between the two. The bare skinned form's figure comes from `skinform_tool bench` (tools/mainform_bench/run.sh prints
-// both).
+// switch leaves to messages of its own (a layered border comes up, the windows of one it leaves are freed) is timed
+// apart: the window answers between the two. The bare skinned form's figure comes from `skinform_tool bench`
+// (tools/mainform_bench/run.sh prints both).
 //   mainform_bench [ROUNDS [SKIN]]   (with SKIN: only switches to that skin, from the one before it, each printed)
 #include <windows.h>
 
