@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ShellItemSeam.h"
 #include "TestFiles.h"
 #include "classlib/PngImage.h"
 #include "WindowTestUtil.h"
@@ -251,12 +252,12 @@ TEST(ShellThumbnails, ThreadsShareTheNodesByStride) {
     for (auto c : cases)
         EXPECT_EQ(ThumbnailThreadCount(c.nodes), c.threads) << c.nodes;
 
-    auto saved = ShellCreateItemFromIDList;
-    ShellCreateItemFromIDList = FakeCreateItem;
     trelm_test::TTempDir dir;
     TThumbnailView view(dir, 10);
-    view.RunThreads(true);
-    ShellCreateItemFromIDList = saved;
+    {
+        const TShellItemSeam seam(FakeCreateItem);
+        view.RunThreads(true);
+    }
     for (int i = 0; i < 10; ++i) {
         const auto& node = *view.nodes_[static_cast<size_t>(i)];
         EXPECT_NE(node.FThumbnailHBitmap.Peek(), nullptr) << "node " << i;
@@ -268,12 +269,12 @@ TEST(ShellThumbnails, ThreadsShareTheNodesByStride) {
 }
 
 TEST(ShellThumbnails, AFailedExtractionFallsBackToTheIcon) {
-    auto saved = ShellCreateItemFromIDList;
-    ShellCreateItemFromIDList = FailingCreateItem;
     trelm_test::TTempDir dir;
     TThumbnailView view(dir, 2);
-    view.RunThreads(true);
-    ShellCreateItemFromIDList = saved;
+    {
+        const TShellItemSeam seam(FailingCreateItem);
+        view.RunThreads(true);
+    }
     for (const auto& node : view.nodes_) {
         EXPECT_EQ(node->FThumbnailHBitmap.Peek(), nullptr);
         EXPECT_TRUE(node->ThumbnailState().Contains(bsthmbIconLoaded));
@@ -481,14 +482,14 @@ struct TForeignPngFolder {
         foreign = ForeignFolder(log, dir);
         view = std::make_unique<TThumbnailView>(dir, names, foreign.Get());
     }
-    ~TForeignPngFolder() { ShellCreateItemFromIDList = saved; }
 
     trelm_test::TTempDir dir;
     std::vector<std::wstring> names;
     std::shared_ptr<TApartmentLog> log = std::make_shared<TApartmentLog>();
     TComPtr<IShellFolder> foreign;
     std::unique_ptr<TThumbnailView> view;
-    TSHCreateItemFromIDList saved = ShellCreateItemFromIDList;
+    // The tests set the maker they need; it is given back when the fixture goes.
+    const TShellItemSeam seam{ShellCreateItemFromIDList};
 };
 
 // The workers leave the folder of another apartment alone: the extraction path (no image factory) binds the

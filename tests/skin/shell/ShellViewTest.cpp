@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AnsweredWhileProbe.h"
+#include "ShellItemSeam.h"
 #include "ShellTestUnit.h"
 #include "TestFiles.h"
 #include "WindowTestUtil.h"
@@ -398,21 +399,6 @@ TEST_F(ShellViewTest, EntriesOfTheCollectionShowInTheBoxAtOnce) {
 }  // namespace
 
 namespace {
-
-// The shell's item maker for thumbnails, swapped for a test's and given back when the test ends (an assertion that
-// ends it early included).
-class TShellItemSeam {
-  public:
-    explicit TShellItemSeam(TSHCreateItemFromIDList Maker) : FSaved(ShellCreateItemFromIDList) {
-        ShellCreateItemFromIDList = Maker;
-    }
-    ~TShellItemSeam() { ShellCreateItemFromIDList = FSaved; }
-    TShellItemSeam(const TShellItemSeam&) = delete;
-    TShellItemSeam& operator=(const TShellItemSeam&) = delete;
-
-  private:
-    TSHCreateItemFromIDList FSaved;
-};
 
 // The shell's item for a thumbnail, slow and then none: a thumbnail thread is at work for a while on each node.
 HRESULT WINAPI SlowNoItem(PCIDLIST_ABSOLUTE, REFIID, void** ppv) {
