@@ -348,6 +348,8 @@ void THTMLPicture::Draw(TCanvas* canvas, const TRect& rect) {
                     bmp.SetTransparent(true);
                     canvas->StretchDraw(rect, &bmp);
                 } catch (const std::exception&) {
+                    // A bitmap GDI+ read but the class library refuses: the picture's place stays empty.
+                    ReportCaught("THTMLPicture::Draw: a bitmap picture");
                 }
             } else {
                 TGPGraphics g(canvas->Handle());

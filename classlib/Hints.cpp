@@ -17,6 +17,14 @@ std::wstring GetLongHint(const std::wstring& Hint) {
     return bar == std::wstring::npos ? Hint : Hint.substr(bar + 1);
 }
 
+TRect HintWorkArea(TPoint P) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{P.X, P.Y}, MONITOR_DEFAULTTONEAREST), &mi))
+        return {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 // ---- THintWindow ----------------------------------------------------------------------------------------------------
 namespace {
 constexpr int kMarginX = 4, kMarginY = 2;
@@ -50,18 +58,14 @@ TRect THintWindow::CalcHintRect(int MaxWidth, const std::wstring& AHint, void*) 
 
 void THintWindow::ActivateHint(TRect Rect, const std::wstring& AHint) {
     SetCaption(AHint);
-    // Keep the hint inside the work area of its monitor.
-    POINT p{Rect.Left, Rect.Top};
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    if (GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi)) {
-        const RECT& wa = mi.rcWork;
-        const int w = Rect.Width(), h = Rect.Height();
-        Rect.Left = std::max(static_cast<int>(wa.left), std::min(Rect.Left, static_cast<int>(wa.right) - w));
-        Rect.Top = std::max(static_cast<int>(wa.top), std::min(Rect.Top, static_cast<int>(wa.bottom) - h));
-        Rect.Right = Rect.Left + w;
-        Rect.Bottom = Rect.Top + h;
+    const TRect area = HintWorkArea(Rect.TopLeft());
+    // Measured wider than the work area (a caller's own MaxWidth): wrapped at its width.
+    if (Rect.Width() > area.Width()) {
+        const TRect wrapped = CalcHintRect(area.Width(), AHint, nullptr);
+        Rect.Right = Rect.Left + wrapped.Width();
+        Rect.Bottom = Rect.Top + std::max(Rect.Height(), wrapped.Height());
     }
+    Rect = FitRectInWorkArea(Rect, area);
     SetBoundsRect(Rect);
     active_ = true;
     SetWindowPos(Handle(), HWND_TOPMOST, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(),
@@ -168,7 +172,7 @@ class THintManager : public TComponent {
         info.CursorRect = Bounds(origin.X, origin.Y, control->Width(), control->Height());
         // Below the cursor's picture.
         info.HintPos = {info.CursorPos.X, info.CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 3 / 4};
-        info.HintMaxWidth = GetSystemMetrics(SM_CXSCREEN);
+        info.HintMaxWidth = HintWorkArea(info.CursorPos).Width();
         info.HintColor = app_->HintColor;
         info.HintStr = GetShortHint(HintOf(control));
         info.HideTimeout = app_->HintHidePause;

@@ -1,5 +1,5 @@
 // Hints: the small window that shows a control's hint, and what the application's hint machinery hands around.
-// Index: GetShortHint, GetLongHint, THintInfo, THintWindow, THintWindowClass.
+// Index: GetShortHint, GetLongHint, HintWorkArea, THintInfo, THintWindow, THintWindowClass.
 //
 // A control's Hint is "short|long": the short part appears in the hint window, the long part is for status
 // lines (without "|" both are the whole text). The application (Forms.h) shows the hint of the control under the
@@ -12,9 +12,13 @@
 #include <string>
 
 #include "classlib/Controls.h"
+#include "classlib/HintPlacement.h"
 
 std::wstring GetShortHint(const std::wstring& Hint);
 std::wstring GetLongHint(const std::wstring& Hint);
+// The work area of the monitor at P (screen; the nearest monitor when P lies on none): the room a hint shown at P
+// has (FitRectInWorkArea, HintPlacement.h).
+TRect HintWorkArea(TPoint P);
 
 class THintWindow;
 // Makes the hint window; the owner (the application) frees it.
@@ -37,7 +41,7 @@ struct THintInfo {
 class THintWindow : public TCustomControl {
   public:
     explicit THintWindow(TComponent* AOwner);
-    // Shows AHint in Rect (screen; moved inside the work area) without taking the focus.
+    // Shows AHint in Rect (screen; moved inside the work area of its monitor) without taking the focus.
     virtual void ActivateHint(TRect Rect, const std::wstring& AHint);
     virtual void ActivateHintData(TRect Rect, const std::wstring& AHint, void* AData);
     // The size the hint needs (at the origin), at most MaxWidth wide.

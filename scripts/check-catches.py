@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Lists every `catch (...)` block in the program's sources that swallows the failure without a trace.
+"""Lists every `catch (...)` block in the programs' and tools' sources that swallows the failure without a trace.
 
 A block passes when it reports (ReportCaught, or the application's HandleException/ReportException, which report
-too), rethrows (`throw`), or keeps the exception for another thread to raise (`current_exception`). Exit code 1 and
-one "file:line" per block when any swallows. Usage: check-catches.py [ROOT [FOLDER...]]; --self-test checks the
-scanner on planted blocks.
+too), rethrows (`throw`), or keeps the exception for another thread to raise (`current_exception`). A catch of the
+whole exception family (`std::exception`, the class library's `Exception`) is a catch-all too when its block is
+empty: no fallback, not even a comment naming what stays. Exit code 1 and one "file:line" per block when any
+swallows. Usage: check-catches.py [ROOT [FOLDER...]]; --self-test checks the scanner on planted blocks.
 """
 import os
 import re
 import sys
 
-FOLDERS = ['alert', 'app', 'base', 'classlib', 'identity', 'netlib', 'skin', 'tools']
+FOLDERS = ['alert', 'app', 'base', 'classlib', 'identity', 'netlib', 'setup', 'skin', 'testsupport', 'tools']
 # The reporter itself cannot report its own failures.
 EXEMPT = {os.path.join('base', 'Report.cpp')}
 ACCEPTED = re.compile(r'\bReportCaught\s*\(|\bShowException\s*\(|\bHandleException\s*\(|\bReportException\s*\(|\bthrow\b|'
                       r'\bcurrent_exception\s*\(')
 CATCH_ALL = re.compile(r'\bcatch\s*\(\s*\.\.\.\s*\)\s*\{')
+CATCH_FAMILY = re.compile(r'\bcatch\s*\(\s*(?:const\s+)?(?:std\s*::\s*exception|Exception)\s*&\s*\w*\s*\)\s*\{')
 
 
 def strip_comments_and_strings(text):
@@ -47,18 +49,27 @@ def strip_comments_and_strings(text):
     return ''.join(out)
 
 
+def block_end(code, start):
+    """The index just past the block whose opening brace ends at start."""
+    depth, j = 1, start
+    while j < len(code) and depth:
+        depth += {'{': 1, '}': -1}.get(code[j], 0)
+        j += 1
+    return j
+
+
 def swallowing_catches(text):
     """Line numbers of the catch-all blocks in text that swallow."""
     code = strip_comments_and_strings(text)
     lines = []
     for m in CATCH_ALL.finditer(code):
-        depth, j = 1, m.end()
-        while j < len(code) and depth:
-            depth += {'{': 1, '}': -1}.get(code[j], 0)
-            j += 1
-        if not ACCEPTED.search(code[m.end():j]):
+        if not ACCEPTED.search(code[m.end():block_end(code, m.end())]):
             lines.append(code.count('\n', 0, m.start()) + 1)
-    return lines
+    # A comment in the block says what stays: only the text without code and without comments is silent.
+    for m in CATCH_FAMILY.finditer(code):
+        if not text[m.end():block_end(code, m.end()) - 1].strip():
+            lines.append(code.count('\n', 0, m.start()) + 1)
+    return sorted(lines)
 
 
 def scan(root, folders):
@@ -88,7 +99,13 @@ def self_test():
         ('try { f(); } catch (...) { if (a) { g(); } throw; }', []),
         ('try { f(); } catch ( ... ) { app->HandleException(this); }', []),
         ('try { f(); } catch (...) { e = std::current_exception(); }', []),
-        ('try { f(); } catch (const std::exception&) {}', []),
+        ('try { f(); } catch (const THDDInfoError&) {}', []),
+        ('try { f(); } catch (const std::exception&) {}', [1]),
+        ('try { f(); } catch (const std::exception& e) {\n  \n}', [1]),
+        ('try { f(); } catch (Exception&) { }', [1]),
+        ('try { f(); } catch (const std::exception&) {\n  // the primary work area stays\n}', []),
+        ('try { f(); } catch (const std::exception&) { return fallback; }', []),
+        ('try { f(); } catch (const std::runtime_error&) {}', []),
         ('a();\ntry { f(); } catch (...) { ReportCaught("a"); }\ntry { g(); } catch (...) {\n}', [3]),
     ]
     bad = 0
@@ -106,7 +123,7 @@ def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     found = scan(root, argv[2:] or FOLDERS)
     for where in found:
-        print(f'{where}: catch (...) swallows without ReportCaught')
+        print(f'{where}: a catch-all swallows without ReportCaught')
     return 1 if found else 0
 
 

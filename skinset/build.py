@@ -4,7 +4,7 @@ from PIL import Image
 
 import painters as P
 from draw import colorref as C
-from draw import darken, lighten, mix, readable, title_band, title_colour, worst_contrast
+from draw import darken, inactive_effect, lighten, mix, readable, title_band, title_colour, worst_contrast
 from skinfile import Atlas, Skin
 from theme import Theme
 
@@ -50,10 +50,14 @@ def build(desc):
     sk.desc = desc
     g = P.frame_geometry(t)
     frame = P.draw_frame(t, True)
-    iframe = P.draw_frame(t, False)
     sk.main = ('frame.bmp', frame, 'RGB')
     if desc.get('inactive_picture', True):
+        iframe = P.draw_frame(t, False)
         sk.inactive = ('frame_inactive.bmp', iframe, 'RGB')
+    else:
+        # The engine renders the inactive frame from the active one: the caption buttons' inactive looks and the
+        # inactive title are drawn on that, so that they sit on the caption they will meet.
+        iframe = inactive_effect(frame, desc['effect'])
     has_mask = d['rt'] > 0 or d['rb'] > 0
     if has_mask:
         sk.mask = ('mask.bmp', P.draw_mask(t), '1')

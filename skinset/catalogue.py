@@ -6,7 +6,8 @@ white, 77 a Windows 7 look and 80 a Windows 8 look (the popup style follows thes
 """
 
 from build import EFFECTS, MORPH_KINDS
-from theme import ACCENTS, DESIGNS
+from draw import is_dark, mix
+from theme import ACCENTS, DESIGNS, Theme
 
 # The skin dialog lists the short Russian descriptions (the list is narrow); skin.ini keeps the English comments.
 TITLES_RU = {'aero': 'Аэро', 'metro': 'Метро', 'office10': 'Офис 2010', 'office13': 'Офис 2013', 'luna': 'Луна',
@@ -90,6 +91,9 @@ def notifier_descs():
             s['inactive_picture'] = False
             s['effect'] = EFFECTS[auto_effect % len(EFFECTS)]
             auto_effect += 1
+            # Inverted, a light caption turns black: louder than the active one. Such a skin brightens instead.
+            if s['effect'] == 'ieinvert' and not dark_caption(s):
+                s['effect'] = 'iebrightness'
         s['glow'] = s['design'] in ('aero', 'elegant', 'luna')
         s['button_glow'] = s['design'] == 'aero'
         s['menuitem_upper'] = s['design'] in ('classic', 'carbon')
@@ -104,6 +108,12 @@ def notifier_descs():
             s['layer'] = 'full'
         descs.append(s)
     return descs
+
+
+def dark_caption(desc):
+    """Whether the skin's active caption is dark (white text reads on it best)."""
+    t = Theme(desc['design'], desc['accent'], desc.get('variant', 'light'))
+    return is_dark(mix(t.cap[0][1], t.cap[-1][1], .5))
 
 
 def setup_descs():

@@ -127,6 +127,22 @@ def is_dark(c):
     return contrast((255, 255, 255), c) > contrast((0, 0, 0), c)
 
 
+def inactive_effect(img, effect):
+    """The frame picture as the engine shows it inactive when the skin renders that look by an effect (its
+    ApplyInActiveEffect): brightness 0.5 towards white, darkness 0.3 towards black, grey scale and inversion exactly;
+    the noise and the split blur keep every colour where it was on average, so the picture itself stands for them."""
+    im = img.convert('RGB')
+    tables = {'iebrightness': [round(c * 0.5 + 255 * 0.5) for c in range(256)],
+              'iedarkness': [round(c * 0.7) for c in range(256)],
+              'ieinvert': [255 - c for c in range(256)]}
+    if effect in tables:
+        return im.point(tables[effect] * 3)
+    if effect == 'iegrayscale':
+        grey = im.convert('L', (0.3, 0.59, 0.11, 0))
+        return Image.merge('RGB', (grey, grey, grey))
+    return im
+
+
 def vgrad(w, h, stops):
     """An RGB image w x h with a vertical gradient through stops [(pos 0..1, colour), ...]."""
     col = Image.new('RGB', (1, max(h, 1)))

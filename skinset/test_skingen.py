@@ -159,6 +159,37 @@ class GeneratorTest(unittest.TestCase):
                 self.assertTrue(any(what + ' contrast' in e for e in errors), errors)
                 self.assertFalse(any(e.count('caption title') and what not in e.split(':')[1] for e in errors), errors)
 
+    def test_inactive_caption_buttons_unlike_the_inactive_caption_are_found(self):
+        # A white Office 2013 skin whose inactive frame the engine renders by an effect: its buttons' inactive looks
+        # and its inactive title are drawn for that effect's caption.
+        desc = catalogue.notifier_descs()[82]
+        self.assertFalse(desc.get('inactive_picture', True))
+        folder = os.path.join(self.tmp, 'effect')
+        build(desc).write(folder)
+        self.folder, saved = folder, self.folder
+        try:
+            c = validate.Checker(folder)
+            c.run()
+            self.assertEqual(c.errors, [])
+            # Inverted, the caption turns black between the white buttons, under a title made for white.
+            errors = self.damaged('FORMINFO', 'inactiveeffect', 'ieinvert')
+            self.assertTrue(any('[closebutton] the inactive button shows (255, 255, 255) where the inactive caption '
+                                'is (0, 0, 0)' in e for e in errors), errors)
+            # The inactive title is measured on the caption the effect renders: white is lost on it.
+            self.damaged('caption', 'fontcolor', str(0xFFFFFF))
+            findings = self.contrast_findings(os.path.join(self.tmp, 'damaged'))
+            self.assertTrue(any('inactive caption title contrast' in e for e in findings), findings)
+        finally:
+            self.folder = saved
+            shutil.rmtree(folder)
+        # A skin with an inactive picture of its own is checked against that picture: rendered by an effect
+        # instead, its light buttons lie on a darkened caption.
+        errors = self.damaged('PICTURES', 'inactivepicture', '')
+        self.assertEqual([e for e in errors if 'inactive button' in e], [])
+        errors = self.damaged('FORMINFO', 'autorenderinginactiveimage', '1', again=True)
+        errors = self.damaged('FORMINFO', 'inactiveeffect', 'iedarkness', again=True)
+        self.assertTrue(any('the inactive button shows' in e for e in errors), errors)
+
     def test_unreadable_panel_caption_is_found(self):
         self.damaged('panel', 'fontcolor', self.face_colour())
         errors = self.contrast_findings(os.path.join(self.tmp, 'damaged'))

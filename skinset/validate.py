@@ -21,8 +21,8 @@ sys.path.insert(0, HERE)
 from PIL import Image  # noqa: E402
 
 import compose  # noqa: E402
-from draw import (LIST_SELECTION_NEED, LIST_TEXT_NEED, contrast as contrast_ratio, is_dark,  # noqa: E402
-                  title_band, worst_contrast)
+from draw import (LIST_SELECTION_NEED, LIST_TEXT_NEED, contrast as contrast_ratio, inactive_effect,  # noqa: E402
+                  is_dark, title_band, worst_contrast)
 from theme import CLIENT_MATCH, SYSTEM_FACE  # noqa: E402
 
 OBJECT_KINDS = {'menuitem', 'mainmenubaritem', 'stdbutton', 'mainmenubarbutton', 'button', 'caption', 'animate',
@@ -63,6 +63,13 @@ KIND_RELATIVE = {'scrollbar': {'upbuttonrect': 'skinrect', 'downbuttonrect': 'sk
 POINTS = ('lefttoppoint', 'righttoppoint', 'leftbottompoint', 'rightbottompoint')
 # Title against the caption it is drawn on, active and inactive (WCAG: large text and user-interface parts).
 TITLE_CONTRAST = 3.0
+# A caption button's background against the caption band beside it: the largest difference of a channel that
+# still reads as the same colour (the effects the engine applies itself may differ from the generator's by a few).
+CAPTION_MATCH = 24
+
+
+def max_channel_gap(a, b):
+    return max(abs(x - y) for x, y in zip(a, b))
 NAME_REFS = {'listbox': ('hscrollbarname', 'vscrollbarname', 'bothhscrollbarname'),
              'checklistbox': ('hscrollbarname', 'vscrollbarname', 'bothhscrollbarname'),
              'combobox': ('listboxname',), 'tab': ('updown',)}
@@ -300,6 +307,61 @@ class Checker:
         self.facts['morphs'] = {ini[n].get('morphkind') for n in list(objs) + list(ctls)
                                 if ini[n].get('morphing') == '1'}
         self.facts['glow'] = any(ini[n].get('glowlayerpictureindex', '-1') != '-1' for n in objs)
+        self.inactive_buttons(ini, objs)
+
+    def inactive_frame(self, ini):
+        """The frame as the engine shows it inactive: the inactive picture (else the active one) with the skin's
+        inactive effect when the engine renders that look; None when the frame keeps its active look (or a picture
+        is missing, which the pictures' check reports)."""
+        p, fi = ini['PICTURES'], ini['FORMINFO']
+        effect = fi.get('autorenderinginactiveimage') == '1'
+        if not p.get('inactivepicture') and not effect:
+            return None
+        try:
+            im = Image.open(os.path.join(self.folder, p.get('inactivepicture') or p['picture'])).convert('RGB')
+        except OSError:
+            return None
+        return inactive_effect(im, fi.get('inactiveeffect', 'iebrightness')) if effect else im
+
+    def inactive_buttons(self, ini, objs):
+        """A caption button lies over the caption band; where its normal look lets the active caption show (the
+        corners of a flat or rounded button), its inactive look must show the inactive caption, or an inactive
+        window shows buttons cut from another caption than the one between them."""
+        p, fi = ini['PICTURES'], ini['FORMINFO']
+        iframe = self.inactive_frame(ini)
+        br = self.nums(fi, 'buttonsrect', 4) if 'buttonsrect' in fi else None
+        cr = self.nums(fi, 'captionrect', 4) if 'captionrect' in fi else None
+        if iframe is None or not br or not cr:
+            return
+        frame = Image.open(os.path.join(self.folder, p['picture'])).convert('RGB')
+        if frame.size != iframe.size:
+            return  # reported with the pictures
+        x = (cr[0] + cr[2]) // 2  # the caption band is the same across its stretched middle
+        for n, k in sorted(objs.items()):
+            sec = ini[n]
+            if k != 'stdbutton' or sec.get('skinrectinapicture') != '1' or 'inactiveskinrect' not in sec:
+                continue
+            index = sec.get('activepictureindex', '-1')
+            if index == '-1' or not p.get(index):
+                continue
+            try:
+                cells = Image.open(os.path.join(self.folder, p[index])).convert('RGB')
+            except OSError:
+                continue  # a missing picture is reported with the pictures
+            normal, inactive = self.nums(sec, 'skinrect', 4), self.nums(sec, 'inactiveskinrect', 4)
+            if not normal or not inactive:
+                continue
+            for dy in range(min(normal[3] - normal[1], inactive[3] - inactive[1])):
+                y = br[1] + dy
+                if y >= frame.height:
+                    break
+                shows = max_channel_gap(cells.getpixel((normal[0], normal[1] + dy)), frame.getpixel((x, y)))
+                if shows > CAPTION_MATCH:
+                    continue
+                got, want = cells.getpixel((inactive[0], inactive[1] + dy)), iframe.getpixel((x, y))
+                if max_channel_gap(got, want) > CAPTION_MATCH:
+                    self.err('[%s] the inactive button shows %s where the inactive caption is %s' % (n, got, want))
+                    break
 
     def contrast(self, ini):
         """Text must stay readable on the picture it is drawn over: caption (active and inactive), push button
@@ -317,8 +379,8 @@ class Checker:
         checks = []
         cap = ini['caption']
         for what, fkey, picture in (('active caption', 'activefontcolor', p['picture']),
-                                    ('inactive caption', 'fontcolor', p.get('inactivepicture'))):
-            if picture:
+                                    ('inactive caption', 'fontcolor', self.inactive_frame(ini))):
+            if picture is not None:
                 worst = self.title_contrast(picture, cap, compose.colour(cap[fkey]))
                 if worst is not None and worst[0] < TITLE_CONTRAST:
                     self.err('%s title contrast %.2f below %.1f (%s on %s)' % (what, worst[0], TITLE_CONTRAST,
@@ -477,8 +539,9 @@ class Checker:
                     self.err('the list view %s is not the list box\'s colour %s' % (bg, client))
 
     def title_contrast(self, picture, cap, fg):
-        """The lowest contrast of the title colour against the caption pixels the title can cover."""
-        im = Image.open(os.path.join(self.folder, picture))
+        """The lowest contrast of the title colour against the caption pixels the title can cover (picture: a file
+        of the skin or an image)."""
+        im = Image.open(os.path.join(self.folder, picture)) if isinstance(picture, str) else picture
         band = title_band(im, compose.rect(cap['skinrect']), compose.rect(cap['textrect']),
                           int(cap.get('fontheight', '13')))
         return worst_contrast(fg, band)

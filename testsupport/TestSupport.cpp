@@ -14,6 +14,7 @@
 
 #include <openssl/ssl.h>
 
+#include "base/Report.h"
 #include "netlib/net_socket.h"
 #include "testsupport/TestFiles.h"
 
@@ -268,6 +269,8 @@ void ScriptServer::Run() {
         try {
             handler_(conn);
         } catch (...) {
+            // A script that fails ends its connection; the lines it received so far are kept for the test.
+            ReportCaught("ScriptServer::Run: the connection's script");
         }
         std::lock_guard<std::mutex> lock(mutex_);
         received_.insert(received_.end(), conn.lines.begin(), conn.lines.end());

@@ -2,6 +2,7 @@
 #include "skin/hint/SkinHint.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "classlib/GdiHandles.h"
@@ -105,9 +106,18 @@ void TbsSkinHintWindow::PrepareFont(TCanvas* C) {
         C->Font()->SetCharset(h->DefaultFont()->Charset());
 }
 
+UINT TbsSkinHintWindow::TextFlags() const {
+    return wrapWidth_ > 0 ? DT_NOPREFIX | DT_WORDBREAK : DT_NOPREFIX;
+}
+
+TRect TbsSkinHintWindow::MeasureText(TCanvas* C, const std::wstring& S) const {
+    TRect r{0, 0, wrapWidth_, 0};
+    C->DrawText(S, r, TextFlags() | DT_CALCRECT);
+    return r;
+}
+
 void TbsSkinHintWindow::CalcHintSize(TCanvas* Canvas, const std::wstring& S, int& W, int& H) {
-    TRect r{0, 0, 0, 0};
-    Canvas->DrawText(S, r, kCalcFlags);
+    const TRect r = MeasureText(Canvas, S);
     W = r.Width();
     H = r.Height();
     TBitmap* pic = HintPicture(FSD);
@@ -145,8 +155,7 @@ void TbsSkinHintWindow::CalcHintSize(TCanvas* Canvas, const std::wstring& S, int
 }
 
 void TbsSkinHintWindow::CalcHintSizeEx(TCanvas* Canvas, const std::wstring& S, int& W, int& H) {
-    TRect r{0, 0, 0, 0};
-    Canvas->DrawText(S, r, kCalcFlags);
+    const TRect r = MeasureText(Canvas, S);
     W = r.Width();
     H = r.Height();
     int column = 0;
@@ -197,7 +206,10 @@ TRect TbsSkinHintWindow::CalcHintRect(int MaxWidth, const std::wstring& AHint, v
     std::wstring text = AHint;
     CheckText(text);
     int W = 0, H = 0;
+    // Unwrapped, as the hint starts out before it meets its work area; the shown hint keeps its own lines.
+    const int shownWrap = std::exchange(wrapWidth_, 0);
     CalcHintSize(measure.Canvas(), text, W, H);
+    wrapWidth_ = shownWrap;
     return {0, 0, W, H};
 }
 
@@ -237,22 +249,27 @@ void TbsSkinHintWindow::Activate(TRect Rect, const std::wstring& AHint, Place Ho
     CheckText(text);
     SetCaption(text);
     int W = 0, H = 0;
-    if (AExtendedStyle)
-        CalcHintSizeEx(measure.Canvas(), text, W, H);
-    else
-        CalcHintSize(measure.Canvas(), text, W, H);
+    auto measureHint = [&] {
+        if (AExtendedStyle)
+            CalcHintSizeEx(measure.Canvas(), text, W, H);
+        else
+            CalcHintSize(measure.Canvas(), text, W, H);
+    };
+    wrapWidth_ = 0;
+    measureHint();
+    const TRect area =
+        HintWorkArea(How == Place::FromRect ? TPoint{From.Left + From.Width() / 2, From.Top} : Rect.TopLeft());
+    // Wider than the work area: the text is broken into lines that leave the picture's borders room.
+    if (W > area.Width()) {
+        wrapWidth_ = std::max(1, area.Width() - (W - MeasureText(measure.Canvas(), text).Width()));
+        measureHint();
+    }
     if (How == Place::FromRect) {
         Rect.Left = From.Left + From.Width() / 2 - W / 2;
         Rect.Top = ATop ? From.Top - H : From.Bottom;
     }
     Rect = {Rect.Left, Rect.Top, Rect.Left + W, Rect.Top + H};
-    TRect area;
-    if (TCustomForm* f = Screen->ActiveForm(); f && f->HandleAllocated())
-        area = GetMonitorWorkArea(f->Handle(), true);
-    else if (TCustomForm* m = Application->MainForm(); m && m->HandleAllocated() && m->Visible())
-        area = GetMonitorWorkArea(m->Handle(), true);
-    else
-        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // Past the right or bottom edge a hint at the cursor goes to its other side; then it is kept inside the area.
     if (Rect.Right > area.Right) {
         Rect.Left -= W + 2;
         Rect.Right -= W + 2;
@@ -261,6 +278,9 @@ void TbsSkinHintWindow::Activate(TRect Rect, const std::wstring& AHint, Place Ho
         Rect.Top -= H + 2;
         Rect.Bottom -= H + 2;
     }
+    Rect = FitRectInWorkArea(Rect, area);
+    W = Rect.Width();
+    H = Rect.Height();
     SetBoundsRect(Rect);
     const bool layered = CheckW2KWXP() && h->AlphaBlend;
     if (layered) {
@@ -376,8 +396,7 @@ void TbsSkinHintWindow::Paint() {
         imageList_->Draw(C, tx, iy, imageIndex_, true);
         tx += imageList_->Width() + 5;
     }
-    TRect tr{0, 0, 0, 0};
-    C->DrawText(text, tr, kCalcFlags);
+    const TRect tr = MeasureText(C, text);
     TRect r;
     if (AExtendedStyle) {
         const int y = ty > 0 ? area.Top + ty : area.Top + (area.Height() - tr.Height()) / 2;
@@ -389,7 +408,7 @@ void TbsSkinHintWindow::Paint() {
     } else {
         r = area;
     }
-    C->DrawText(text, r, DT_NOPREFIX);
+    C->DrawText(text, r, TextFlags());
     Canvas()->Draw(0, 0, &buffer);
 }
 

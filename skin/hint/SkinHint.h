@@ -2,6 +2,8 @@
 // on the skin's nine-part hint picture (shaped by its mask) in the skin's hint font, optionally translucent with a
 // fade-in, and breaks the text into lines at the LineSeparator. The component also shows hints on request: at once at
 // a point, or after the application's hint pause below the cursor or beside a rectangle, hidden after the hide pause.
+// Like every hint window it lies inside the work area of its monitor (FitRectInWorkArea), its text broken into lines
+// when it would be wider.
 //
 // Index: IbsHintExtras, TbsSkinHintWindow, TbsSkinHint.
 //
@@ -73,7 +75,11 @@ class TbsSkinHintWindow : public THintWindow {
     void PrepareFont(TCanvas* C);
     void SetHintWindowRegion();
     void PaintBackground(TCanvas* C, int W, int H);
+    // The text's size, broken into lines at wrapWidth_ when that is set.
+    TRect MeasureText(TCanvas* C, const std::wstring& S) const;
+    UINT TextFlags() const;
     bool HasRegion_ = false;
+    int wrapWidth_ = 0;  // the text's width when the hint would be wider than its work area, else 0
     std::wstring title_;
     int imageIndex_ = -1;
     TCustomImageList* imageList_ = nullptr;

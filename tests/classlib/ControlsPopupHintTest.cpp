@@ -215,6 +215,54 @@ TEST_F(HintFixture, HintWindowClassReplacesTheWindow) {
     EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }, 500));
 }
 
+// The text of a reminder's name far longer than the screen is wide.
+std::wstring LongCyrillicHint() {
+    std::wstring s;
+    for (int i = 0; i < 12; ++i)
+        s += L"СОВЕЩАНИЕ В МИНИСТЕРСТВЕ ОБРАЗОВАНИЯ - Подготовить доклад ";
+    return s;
+}
+
+TEST_F(HintFixture, AHintIsShownInsideTheWorkAreaAtEveryEdge) {
+    THintWindow* w = new THintWindow(form.get());
+    const TRect area = HintWorkArea({0, 0});
+    const std::wstring text = LongCyrillicHint();
+    const TRect line = w->CalcHintRect(100000, L"Короткий", nullptr);
+    const TRect wide = w->CalcHintRect(100000, text, nullptr);
+    ASSERT_GT(wide.Width(), area.Width());
+    struct TEdgeCase {
+        const char* what;
+        TRect hint;
+        bool wraps;
+    };
+    const TEdgeCase cases[] = {
+        {"off the left edge", Bounds(area.Left - 150, 300, 400, line.Height()), false},
+        {"past the right edge", Bounds(area.Right - 40, 300, 400, line.Height()), false},
+        {"past the bottom edge", Bounds(300, area.Bottom - 5, 400, line.Height()), false},
+        {"wider than the screen, near the left edge", Bounds(area.Left + 20, 300, wide.Width(), wide.Height()), true},
+        {"wider than the screen, near the bottom right", Bounds(area.Right - 30, area.Bottom - 10, wide.Width(),
+                                                                 wide.Height()), true},
+    };
+    for (const TEdgeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->ActivateHint(c.hint, c.wraps ? text : std::wstring(L"Короткий"));
+        Pump(20);
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(w->Handle(), &r));
+        EXPECT_TRUE(IsWindowVisible(w->Handle()));
+        EXPECT_GE(r.left, area.Left);
+        EXPECT_GE(r.top, area.Top);
+        EXPECT_LE(r.right, area.Right);
+        EXPECT_LE(r.bottom, area.Bottom);
+        // The long text is broken into lines at the work area's width, not cut; a short one keeps its size.
+        if (c.wraps)
+            EXPECT_GE(r.bottom - r.top, 3 * (line.Height() - 6));
+        else
+            EXPECT_EQ(r.right - r.left, c.hint.Width());
+        w->ReleaseHandle();
+    }
+}
+
 TEST(ControlsDialogs, OpenDialogReturnsTheChosenFile) {
     trelm_test::TTempDir dir;
     const std::wstring path = dir.File(L"письмо.eml");

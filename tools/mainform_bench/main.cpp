@@ -120,117 +120,121 @@ const char* MessageName(UINT m) {
     }
 }
 
-}  // namespace
+constexpr UINT kRepaint = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
 
-int wmain(int argc, wchar_t** argv) {
-    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 2;
-    TInProcessMainForm main;
-    if (!main.SkinData() || main.SkinCount() == 0) {
-        std::fprintf(stderr, "error: the main window has no skin list\n");
-        return 1;
-    }
-    const HWND h = main.Handle();
-    SetForegroundWindow(h);
-    TInProcessMainForm::Pump(300);
-    LARGE_INTEGER freq;
-    QueryPerformanceFrequency(&freq);
-    const UINT repaint = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
+// One run over the stored skins: the window, the clock and the times of each switch.
+struct TBench {
+    explicit TBench(TInProcessMainForm& form) : main(form) {}
+    TInProcessMainForm& main;
+    HWND h = nullptr;
+    LARGE_INTEGER freq{};
+    int count = 0;
     std::vector<double> switches, repaints, loads, walks, paints, follows;
-    const int count = main.SkinCount();
-    g_probe.form = h;
-    // One skin looked at closely: switched to from the one before it, each switch and its repaint printed.
-    if (argc >= 3) {
-        const int one = std::clamp(_wtoi(argv[2]), 0, count - 1);
-        for (int r = 0; r < rounds; ++r) {
-            main.SkinData()->SetSkinIndex(one > 0 ? one - 1 : count - 1);
-            RedrawWindow(h, nullptr, nullptr, repaint);
-            Application->ProcessMessages();
-            LARGE_INTEGER t0, tw, t1, tf, t2;
-            QueryPerformanceCounter(&t0);
-            main.SkinData()->SetSkinIndex(one);
-            QueryPerformanceCounter(&tw);
-            RedrawWindow(h, nullptr, nullptr, repaint);
-            GdiFlush();
-            QueryPerformanceCounter(&t1);
-            Application->ProcessMessages();
-            GdiFlush();
-            QueryPerformanceCounter(&tf);
-            RedrawWindow(h, nullptr, nullptr, repaint);
-            GdiFlush();
-            QueryPerformanceCounter(&t2);
-            std::printf("skin %d: switch %.1f ms (frame and control walk %.1f, repaint %.1f), then %.1f ms in messages "
-                        "of their own; plain repaint %.1f ms\n",
-                        one, Ms(t0, t1, freq), Ms(t0, tw, freq), Ms(tw, t1, freq), Ms(t1, tf, freq), Ms(tf, t2, freq));
-            Application->ProcessMessages();
-        }
-        return 0;
-    }
-    // One switch to skin i, timed in phases: load (to the form's change message, seen only with the hook), frame
-    // and control walk, repaint.
-    auto switchTo = [&](int i, bool timed) {
-        LARGE_INTEGER t0, tw, t1, tf, t2, t3;
-        g_probe.counting = !timed;
+};
+
+// One skin looked at closely: switched to from the one before it, each switch and its repaint printed.
+int TimeOneSkin(TBench& b, int one, int rounds) {
+    for (int r = 0; r < rounds; ++r) {
+        b.main.SkinData()->SetSkinIndex(one > 0 ? one - 1 : b.count - 1);
+        RedrawWindow(b.h, nullptr, nullptr, kRepaint);
+        Application->ProcessMessages();
+        LARGE_INTEGER t0, tw, t1, tf, t2;
         QueryPerformanceCounter(&t0);
-        g_probe.changeAt = t0;
-        g_probe.segment = 0;
-        g_probe.segmentAt = t0;
-        g_probe.inSwitch = true;
-        main.SkinData()->SetSkinIndex(i);
+        b.main.SkinData()->SetSkinIndex(one);
         QueryPerformanceCounter(&tw);
-        if (!timed)  // the segments are the hooked round's
-            g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
-        g_probe.inSwitch = false;
-        RedrawWindow(h, nullptr, nullptr, repaint);
+        RedrawWindow(b.h, nullptr, nullptr, kRepaint);
         GdiFlush();
         QueryPerformanceCounter(&t1);
-        g_probe.counting = false;
-        // What the switch left to messages of its own, before the baseline is measured in the same state.
         Application->ProcessMessages();
         GdiFlush();
         QueryPerformanceCounter(&tf);
-        // The baseline: the same repaint without a switch.
-        g_probe.countingRepaint = !timed;
-        QueryPerformanceCounter(&t2);
-        RedrawWindow(h, nullptr, nullptr, repaint);
+        RedrawWindow(b.h, nullptr, nullptr, kRepaint);
         GdiFlush();
-        QueryPerformanceCounter(&t3);
-        g_probe.countingRepaint = false;
-        if (timed) {
-            switches.push_back(Ms(t0, t1, freq));
-            walks.push_back(Ms(t0, tw, freq));
-            paints.push_back(Ms(tw, t1, freq));
-            repaints.push_back(Ms(t2, t3, freq));
-            follows.push_back(Ms(t1, tf, freq));
-        } else {
-            loads.push_back(Ms(t0, g_probe.changeAt, freq));
-        }
+        QueryPerformanceCounter(&t2);
+        const LARGE_INTEGER& freq = b.freq;
+        std::printf("skin %d: switch %.1f ms (frame and control walk %.1f, repaint %.1f), then %.1f ms in messages "
+                    "of their own; plain repaint %.1f ms\n",
+                    one, Ms(t0, t1, freq), Ms(t0, tw, freq), Ms(tw, t1, freq), Ms(t1, tf, freq), Ms(tf, t2, freq));
         Application->ProcessMessages();
-    };
-    // The timed rounds run without a message hook: a hook costs every message sent a round trip of its own, which
-    // a switch (hundreds of messages) pays more than the repaint.
+    }
+    return 0;
+}
+
+// One switch to skin i, timed in phases: load (to the form's change message, seen only with the hook), frame and
+// control walk, repaint.
+void SwitchTo(TBench& b, int i, bool timed) {
+    const LARGE_INTEGER& freq = b.freq;
+    LARGE_INTEGER t0, tw, t1, tf, t2, t3;
+    g_probe.counting = !timed;
+    QueryPerformanceCounter(&t0);
+    g_probe.changeAt = t0;
+    g_probe.segment = 0;
+    g_probe.segmentAt = t0;
+    g_probe.inSwitch = true;
+    b.main.SkinData()->SetSkinIndex(i);
+    QueryPerformanceCounter(&tw);
+    if (!timed)  // the segments are the hooked round's
+        g_probe.msInSegment[g_probe.segment] += Ms(g_probe.segmentAt, tw, freq);
+    g_probe.inSwitch = false;
+    RedrawWindow(b.h, nullptr, nullptr, kRepaint);
+    GdiFlush();
+    QueryPerformanceCounter(&t1);
+    g_probe.counting = false;
+    // What the switch left to messages of its own, before the baseline is measured in the same state.
+    Application->ProcessMessages();
+    GdiFlush();
+    QueryPerformanceCounter(&tf);
+    // The baseline: the same repaint without a switch.
+    g_probe.countingRepaint = !timed;
+    QueryPerformanceCounter(&t2);
+    RedrawWindow(b.h, nullptr, nullptr, kRepaint);
+    GdiFlush();
+    QueryPerformanceCounter(&t3);
+    g_probe.countingRepaint = false;
+    if (timed) {
+        b.switches.push_back(Ms(t0, t1, freq));
+        b.walks.push_back(Ms(t0, tw, freq));
+        b.paints.push_back(Ms(tw, t1, freq));
+        b.repaints.push_back(Ms(t2, t3, freq));
+        b.follows.push_back(Ms(t1, tf, freq));
+    } else {
+        b.loads.push_back(Ms(t0, g_probe.changeAt, freq));
+    }
+    Application->ProcessMessages();
+}
+
+// The timed rounds run without a message hook: a hook costs every message sent a round trip of its own, which a
+// switch (hundreds of messages) pays more than the repaint. Then one round more with the hook, for the counts and
+// the segments.
+void RunRounds(TBench& b, int rounds) {
     for (int r = 0; r < rounds; ++r)
-        for (int i = 0; i < count; ++i)
-            switchTo(i, true);
-    // One round more with the hook, for the counts and the segments.
+        for (int i = 0; i < b.count; ++i)
+            SwitchTo(b, i, true);
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
-    for (int i = 0; i < count; ++i)
-        switchTo(i, false);
+    for (int i = 0; i < b.count; ++i)
+        SwitchTo(b, i, false);
     if (hook)
         UnhookWindowsHookEx(hook);
-    const double ratio = Median(switches) / std::max(Median(repaints), 0.001);
-    std::printf("main window, %d skins x %d rounds\n", count, rounds);
-    std::printf("skin switch (load, frame, control walk, repaint): median %.2f ms, worst %.2f ms\n", Median(switches),
-                Worst(switches));
-    std::printf("baseline: plain repaint of frame and client:      median %.2f ms, worst %.2f ms\n", Median(repaints),
-                Worst(repaints));
-    std::printf("  phases (median): load, frame and control walk %.2f ms, repaint %.2f ms\n", Median(walks),
-                Median(paints));
+}
+
+void PrintTimes(const TBench& b, int rounds) {
+    std::printf("main window, %d skins x %d rounds\n", b.count, rounds);
+    std::printf("skin switch (load, frame, control walk, repaint): median %.2f ms, worst %.2f ms\n",
+                Median(b.switches), Worst(b.switches));
+    std::printf("baseline: plain repaint of frame and client:      median %.2f ms, worst %.2f ms\n",
+                Median(b.repaints), Worst(b.repaints));
+    std::printf("  phases (median): load, frame and control walk %.2f ms, repaint %.2f ms\n", Median(b.walks),
+                Median(b.paints));
     std::printf("then, in messages of their own (a layered border shown, an old one freed): median %.2f ms, worst "
                 "%.2f ms\n",
-                Median(follows), Worst(follows));
+                Median(b.follows), Worst(b.follows));
+}
+
+// The hooked round: the load, the segments of a switch and the messages sent, per switch.
+void PrintHookedRound(const TBench& b) {
     std::printf("one round more with a message hook (counts; its times include the hook's cost):\n");
-    std::printf("  load (median) %.2f ms\n", Median(loads));
-    const double n = static_cast<double>(count);
+    std::printf("  load (median) %.2f ms\n", Median(b.loads));
+    const double n = static_cast<double>(b.count);
     std::printf(
         "  segments of a switch (C the form's change message, H drawing held, R released): mean ms, "
         "messages\n");
@@ -256,20 +260,30 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("  WM_WINDOWPOSCHANGED while held, by window class:\n");
     for (const auto& [cls, c] : g_probe.movedByClass)
         std::printf("    %-28ls %8.1f\n", cls.c_str(), c / n);
+}
+
+// How many switches (and the messages after them) took over 100 ms, and which skins they were.
+void PrintSlowSwitches(const TBench& b) {
     auto over100 = [](const std::vector<double>& v) {
         return static_cast<long>(std::count_if(v.begin(), v.end(), [](double ms) { return ms > 100; }));
     };
-    std::printf("messages of their own after a switch over 100 ms: %ld of %zu\n", over100(follows), follows.size());
-    std::printf("switches over 100 ms: %ld of %zu", over100(switches), switches.size());
+    std::printf("messages of their own after a switch over 100 ms: %ld of %zu\n", over100(b.follows),
+                b.follows.size());
+    std::printf("switches over 100 ms: %ld of %zu", over100(b.switches), b.switches.size());
     // Which skins they were (index in the stored list) and how long each took.
     const char* separator = ":";
-    for (size_t k = 0; k < switches.size(); ++k)
-        if (switches[k] > 100) {
-            std::printf("%s skin %zu %.0f ms (its plain repaint %.0f ms)", separator, k % static_cast<size_t>(count),
-                        switches[k], repaints[k]);
+    for (size_t k = 0; k < b.switches.size(); ++k)
+        if (b.switches[k] > 100) {
+            std::printf("%s skin %zu %.0f ms (its plain repaint %.0f ms)", separator, k % static_cast<size_t>(b.count),
+                        b.switches[k], b.repaints[k]);
             separator = ",";
         }
     std::printf("\n");
+}
+
+// The messages of the hooked round's switches beside those of its plain repaints, per switch.
+void PrintMessageCounts(const TBench& b) {
+    const double n = static_cast<double>(b.count);
     auto counts = [n](const std::map<UINT, long>& sent, long total) {
         auto of = [&sent](UINT m) {
             const auto it = sent.find(m);
@@ -283,6 +297,32 @@ int wmain(int argc, wchar_t** argv) {
     counts(g_probe.sent, g_probe.total);
     std::printf("\nmessages sent per plain repaint:                ");
     counts(g_probe.sentByRepaint, g_probe.totalByRepaint);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 2;
+    TInProcessMainForm main;
+    if (!main.SkinData() || main.SkinCount() == 0) {
+        std::fprintf(stderr, "error: the main window has no skin list\n");
+        return 1;
+    }
+    TBench b(main);
+    b.h = main.Handle();
+    SetForegroundWindow(b.h);
+    TInProcessMainForm::Pump(300);
+    QueryPerformanceFrequency(&b.freq);
+    b.count = main.SkinCount();
+    g_probe.form = b.h;
+    if (argc >= 3)
+        return TimeOneSkin(b, std::clamp(_wtoi(argv[2]), 0, b.count - 1), rounds);
+    RunRounds(b, rounds);
+    PrintTimes(b, rounds);
+    PrintHookedRound(b);
+    PrintSlowSwitches(b);
+    PrintMessageCounts(b);
+    const double ratio = Median(b.switches) / std::max(Median(b.repaints), 0.001);
     std::printf("\nratio of medians switch / repaint: %.2f (goal <= 2: %s)\n", ratio, ratio <= 2 ? "met" : "missed");
     return 0;
 }

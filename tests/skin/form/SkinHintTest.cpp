@@ -11,6 +11,7 @@
 #include "WindowTestUtil.h"
 #include "base/Handles.h"
 #include "classlib/ExtCtrls.h"
+#include "classlib/ScreenGrab.h"
 #include "classlib/WicCodec.h"
 #include "skin/form/SkinForm.h"
 #include "skin/hint/SkinHint.h"
@@ -225,6 +226,80 @@ TEST_F(SkinHintTest, KeptOnTheWorkAreaAndTranslucencyTurnedOff) {
     hint_->ActivateHint({100, 100}, L"Opaque");
     EXPECT_EQ(GetWindowLongPtrW(w->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     hint_->HideHint();
+}
+
+// The screen around the hint window as the user sees it (the whole screen when it is small), with TRELM_SHOTS set.
+void SaveScreenShot(const std::wstring& name) {
+    const char* dir = std::getenv("TRELM_SHOTS");
+    if (!dir)
+        return;
+    const RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const std::vector<std::uint32_t> px = GrabScreen(r);
+    const std::wstring file = Widen(dir) + L"\\" + name + L".png";
+    std::ofstream(file.c_str(), std::ios::binary) << EncodePng(px.data(), r.right, r.bottom);
+}
+
+// A reminder's name repeated until its one-line hint is at least `minWidth` wide.
+std::wstring HintOfWidth(TbsSkinHintWindow* w, int minWidth) {
+    std::wstring s = L"СОВЕЩАНИЕ В МИНИСТЕРСТВЕ ОБРАЗОВАНИЯ - Подготовить доклад";
+    while (w->CalcHintRect(0, s, nullptr).Width() < minWidth)
+        s += L" и ещё раз подготовить доклад";
+    return s;
+}
+
+// Every hint lies inside the work area of its monitor, whatever edge it is shown near: one of most of the screen's
+// width shown at a point in the right half used to go to the cursor's left and off the screen's left edge, and one
+// wider than the screen is broken into lines.
+TEST_F(SkinHintTest, KeptInsideTheWorkAreaNearEveryEdge) {
+    ShowForm();
+    data_->LoadFromFile(SetSkin(L"12_Luna_Jade"));
+    hint_->SetSkinData(data_);
+    TbsSkinHintWindow* w = hint_->Window();
+    const TRect area = HintWorkArea({0, 0});
+    const std::wstring wide = HintOfWidth(w, area.Width() * 7 / 10);
+    const std::wstring wider = HintOfWidth(w, area.Width() * 3 / 2);
+    const TRect wideRect = w->CalcHintRect(0, wide, nullptr);
+    const TRect twoLines = w->CalcHintRect(0, L"Строка@Строка", nullptr);
+    struct TEdgeCase {
+        const char* what;
+        TPoint at;
+        const std::wstring* text;
+        const char* shot;
+    };
+    const TEdgeCase cases[] = {
+        {"most of the width, at the right half", {area.Right - wideRect.Width() / 2, 300}, &wide, "hint_edge_right"},
+        {"most of the width, at the left edge", {area.Left + 2, 300}, &wide, nullptr},
+        {"most of the width, at the bottom edge", {area.Left + 40, area.Bottom - 3}, &wide, "hint_edge_bottom"},
+        {"wider than the screen, at the left edge", {area.Left + 2, 200}, &wider, "hint_edge_wider"},
+        {"wider than the screen, at the bottom right corner", {area.Right - 5, area.Bottom - 5}, &wider, nullptr},
+    };
+    for (const TEdgeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        hint_->ActivateHint(c.at, *c.text);
+        ASSERT_TRUE(hint_->IsVisible());
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(w->Handle(), &r));
+        EXPECT_GE(r.left, area.Left);
+        EXPECT_GE(r.top, area.Top);
+        EXPECT_LE(r.right, area.Right);
+        EXPECT_LE(r.bottom, area.Bottom);
+        if (c.text == &wide) {
+            // It fits: one line at its own size.
+            EXPECT_EQ(r.right - r.left, wideRect.Width());
+            EXPECT_EQ(r.bottom - r.top, wideRect.Height());
+        } else {
+            // Broken into lines that fill most of the width, the picture drawn to the window's size.
+            EXPECT_GT(r.right - r.left, area.Width() * 3 / 4);
+            EXPECT_GE(r.bottom - r.top, twoLines.Height());
+            EXPECT_LE(w->NewClRect.Right, r.right - r.left);
+            EXPECT_LE(w->NewClRect.Bottom, r.bottom - r.top);
+        }
+        if (c.shot) {
+            Pump(100);
+            SaveScreenShot(Widen(c.shot));
+        }
+        hint_->HideHint();
+    }
 }
 
 TEST_F(SkinHintTest, TimedHintShowsAfterThePauseAndHides) {
