@@ -1,6 +1,8 @@
 // Colour table of the 24 alert styles and the placement arithmetic.
 #include "alert/AlertStyles.h"
 
+#include <algorithm>
+
 namespace {
 
 // Integer division toward zero, as the placement table defines it (C++ '/' does the same).
@@ -64,4 +66,23 @@ TPoint AlertWindowPlace(TWindowPosition position, const TRect& work, int w, int 
                     Div(work.Bottom - work.Top - h - my, 2) + work.Top};
     }
     return preset;
+}
+
+TRect AlertWindowBounds(TWindowPosition position,
+                        const TRect& work,
+                        int width,
+                        int height,
+                        int marginX,
+                        int marginY,
+                        TPoint preset) {
+    if (work.Width() <= 0 || work.Height() <= 0) {  // no work area to keep to: the place as it is
+        const TPoint p = AlertWindowPlace(position, work, width, height, marginX, marginY, preset);
+        return {p.X, p.Y, p.X + width, p.Y + height};
+    }
+    const int w = std::max(0, std::min(width, work.Width()));
+    const int h = std::max(0, std::min(height, work.Height()));
+    const TPoint p = AlertWindowPlace(position, work, w, h, marginX, marginY, preset);
+    const int left = std::max(work.Left, std::min(p.X, work.Right - w));
+    const int top = std::max(work.Top, std::min(p.Y, work.Bottom - h));
+    return {left, top, left + w, top + h};
 }

@@ -1,6 +1,6 @@
 // The alert window's colour styles and its placement on the work area; pure data and arithmetic.
 // Index: TMsgAlertWindowStyle, TGradientDirection, TWindowPosition, TAlertStyleColors, AlertStyleColors,
-// AlertWindowPlace.
+// AlertWindowPlace, AlertWindowBounds.
 #pragma once
 
 #include "classlib/Graphics.h"
@@ -53,6 +53,16 @@ bool AlertStyleColors(int style, TAlertStyleColors& colors);
 // Top-left corner of a W x H popup on the work area for a position; margins are MX, MY. wpCenter centres on the
 // work area itself (also when it does not start at the screen origin).
 TPoint AlertWindowPlace(TWindowPosition position,
+                        const TRect& work,
+                        int width,
+                        int height,
+                        int marginX,
+                        int marginY,
+                        TPoint preset);
+// Where a W x H popup goes: AlertWindowPlace, then kept inside the work area whole. It is never larger than the work
+// area, and a popup that would reach past an edge (a preset place, a size that grew) moves back in, so that a popup
+// at the bottom keeps the bottom edge and grows upwards. An empty work area keeps nothing in.
+TRect AlertWindowBounds(TWindowPosition position,
                         const TRect& work,
                         int width,
                         int height,

@@ -273,9 +273,9 @@ void TAlertWindow::SetAutoSize(bool value) {
     SetBounds(Left(), Top(), w, h);
 }
 
-void TAlertWindow::FitHeight(int least) {
+int TAlertWindow::FittingHeight(int least) {
     if (!FitText || autoSize_)
-        return;
+        return Height();
     // The text area keeps its distance from the edges whatever the height: only its height follows the window's.
     const TRect t = MessageRect();
     const int frame = ClientHeight() - t.Height();
@@ -285,6 +285,11 @@ void TAlertWindow::FitHeight(int least) {
     int h = std::max(least, text + frame + (Height() - ClientHeight()));
     if (MaxHeight > 0)
         h = std::min(h, std::max(MaxHeight, least));
+    return h;
+}
+
+void TAlertWindow::FitHeight(int least) {
+    const int h = FittingHeight(least);
     if (h != Height())
         SetBounds(Left(), Top(), Width(), h);
 }

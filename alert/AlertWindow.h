@@ -112,7 +112,9 @@ class TAlertWindow : public TCustomControl {
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     // With FitText (and without AutoSize): the height at which the tallest message fits its text area at the
-    // present width, at least least and at most MaxHeight (when that is not 0 and not below least).
+    // present width, at least least and at most MaxHeight (when that is not 0 and not below least); else Height().
+    int FittingHeight(int least);
+    // Takes FittingHeight, keeping Left() and Top(): the owner places the window afterwards.
     void FitHeight(int least);
     bool AlwaysOnTop() const { return alwaysOnTop_; }
     void SetAlwaysOnTop(bool value);

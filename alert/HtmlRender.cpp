@@ -166,8 +166,10 @@ class Renderer {
                  bool& endLine);
     void CloseTag(const std::wstring& name, bool& endLine);
     void TextRun(const std::wstring& run, Line& line, int& x, int bottom);
-    // The run as drawn: "&nbsp;", "&lt;" and "&gt;" replaced.
-    static std::wstring Shown(std::wstring run);
+    // The run as handed to DrawText (HtmlRunText in this text's prefix mode).
+    std::wstring Shown(const std::wstring& run) const { return HtmlRunText(run, mode_); }
+    // Adds what a measured run shows to the plain text.
+    void NotePlain(const std::wstring& shown) { r_.PlainText += PrefixShownText(shown, mode_, r_.Underlined); }
     // How many characters of the raw run (at least one unit) fit into room pixels; a unit is an entity, a prefix
     // "&" with its letter or a surrogate pair, never cut.
     std::size_t FittingPrefix(const std::wstring& raw, int room);
@@ -213,6 +215,7 @@ class Renderer {
     TGdiFont font_;        // the current state's font (CurrentFont)
     LOGFONTW fontMade_{};  // what font_ was made from
     UINT flags_ = 0;
+    THtmlPrefixMode mode_ = THtmlPrefixMode::Prefix;
     Pass pass_ = Pass::Measure;
     TColor background_ = clNone;
     int lineX0_ = 0;         // where the line's x positions count from
@@ -233,12 +236,11 @@ void Renderer::Run(const std::wstring& text) {
     st_.font.color = cf->Color();
     background_ = canvas_->Brush()->Color();
 
-    THtmlPrefixMode mode;
-    std::wstring s = PreprocessHtml(text, mode);
+    std::wstring s = PreprocessHtml(text, mode_);
     flags_ = DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING;
     if (p_.RightToLeft)
         flags_ |= DT_RTLREADING;
-    if (mode == THtmlPrefixMode::NoPrefix)
+    if (mode_ == THtmlPrefixMode::NoPrefix)
         flags_ |= DT_NOPREFIX;
     if (!p_.WordWrap)
         flags_ |= DT_END_ELLIPSIS;
@@ -331,7 +333,7 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
                     }
                     const std::size_t cut = FittingPrefix(s.substr(0, end), avail - x);
                     const std::wstring part = Shown(s.substr(0, cut));
-                    r_.PlainText += part;
+                    NotePlain(part);
                     trailingBlank_ = 0;
                     TextRun(part, line, x, bottom);
                     s.erase(0, cut);
@@ -346,7 +348,7 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
                     endLine = true;
                     break;
                 }
-                r_.PlainText += run;
+                NotePlain(run);
                 trailingBlank_ = blank;
             }
             TextRun(run, line, x, bottom);
@@ -387,13 +389,6 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
     return original.substr(0, total - s.size());
 }
 
-std::wstring Renderer::Shown(std::wstring run) {
-    for (auto [from, to] : {std::pair{L"&nbsp;", L" "}, {L"&lt;", L"<"}, {L"&gt;", L">"}})
-        while (ReplaceFirstNoCase(run, from, to)) {
-        }
-    return run;
-}
-
 std::size_t Renderer::FittingPrefix(const std::wstring& raw, int room) {
     // The unit ends, in raw characters.
     std::vector<std::size_t> ends;
@@ -404,6 +399,8 @@ std::size_t Renderer::FittingPrefix(const std::wstring& raw, int room) {
             const std::wstring upper = UpperCase(raw.substr(i, 6));
             if (StartsWith(upper, L"&NBSP;"))
                 n = 6;
+            else if (StartsWith(upper, L"&AMP;"))
+                n = 5;
             else if (StartsWith(upper, L"&LT;") || StartsWith(upper, L"&GT;"))
                 n = 4;
             else if (prefixes && i + 1 < raw.size())

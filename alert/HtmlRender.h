@@ -48,7 +48,8 @@ struct THtmlResult {
     int XSize = 0, YSize = 0;
     std::wstring Title;      // TITLE of the link under the point
     std::wstring Anchor;     // HREF of the link under the point
-    std::wstring PlainText;  // text without tags, lines separated by a carriage return
+    std::wstring PlainText;  // the text as shown (no tags, no prefix marks), lines separated by a carriage return
+    int Underlined = 0;      // characters that a prefix "&" underlines
 };
 
 // Lays out text in rect on canvas (its font is the starting font, its brush colour the background). Keeps the

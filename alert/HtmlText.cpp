@@ -1,7 +1,10 @@
 // Text side of the mini-HTML renderer.
 #include "alert/HtmlText.h"
 
+#include <cwchar>
 #include <cwctype>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -104,33 +107,58 @@ THtmlColor HtmlColor(std::wstring_view s) {
     return 0;
 }
 
-bool ReplaceFirstNoCase(std::wstring& s, std::wstring_view what, std::wstring_view with) {
-    const std::size_t p = FindNoCase(s, what);
-    if (p == std::wstring_view::npos)
-        return false;
-    s.replace(p, what.size(), with);
-    return true;
+namespace {
+
+struct TEntity {
+    const wchar_t* entity;
+    const wchar_t* text;  // nullptr: the entity stays as it is
+};
+
+// The symbol entities; "&lt;", "&gt;", "&nbsp;" and "&amp;" are read where the text is drawn.
+constexpr TEntity kSymbolEntities[] = {{L"&quot;", L"\""},      {L"&sect;", L"\u00A7"}, {L"&permil;", L"\u2030"},
+                                       {L"&reg;", L"\u00AE"},   {L"&copy;", L"\u00A9"}, {L"&para;", L"\u00B6"},
+                                       {L"&trade;", L"\u2122"}, {L"&euro;", L"\u20AC"}};
+
+// The entities of the tables (case-insensitive) replaced in one pass from the left: what one turns into is never
+// read again, so "&amp;lt;" is the text "&lt;".
+std::wstring ReplaceEntities(std::wstring_view s,
+                             std::initializer_list<std::pair<const TEntity*, std::size_t>> tables) {
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t p = 0; p < s.size();) {
+        const TEntity* found = nullptr;
+        if (s[p] == L'&') {
+            for (const auto& [table, count] : tables)
+                for (std::size_t i = 0; i < count && !found; ++i)
+                    if (FindNoCase(s.substr(p, std::wcslen(table[i].entity)), table[i].entity) == 0)
+                        found = &table[i];
+        }
+        if (!found) {
+            out += s[p++];
+            continue;
+        }
+        const std::size_t n = std::wcslen(found->entity);
+        if (found->text)
+            out += found->text;
+        else
+            out.append(s.substr(p, n));
+        p += n;
+    }
+    return out;
 }
 
+template <std::size_t N>
+std::pair<const TEntity*, std::size_t> Table(const TEntity (&table)[N]) {
+    return {table, N};
+}
+
+}  // namespace
+
 std::wstring PreprocessHtml(std::wstring_view text, THtmlPrefixMode& mode) {
-    std::wstring s(text);
-    mode = s.find(L" & ") != std::wstring::npos ? THtmlPrefixMode::NoPrefix : THtmlPrefixMode::Prefix;
-    if (s.find(L'&') != std::wstring::npos) {
-        // "&amp;" must show one ampersand: doubled where "&" is a prefix marker, single where it is drawn as is.
-        const wchar_t* amp = mode == THtmlPrefixMode::Prefix ? L"&&" : L"&";
-        static const struct {
-            const wchar_t* entity;
-            const wchar_t* text;
-        } kEntities[] = {{L"&quot;", L"\""},      {L"&sect;", L"\u00A7"}, {L"&permil;", L"\u2030"},
-                         {L"&reg;", L"\u00AE"},   {L"&copy;", L"\u00A9"}, {L"&para;", L"\u00B6"},
-                         {L"&trade;", L"\u2122"}, {L"&euro;", L"\u20AC"}};
-        // Each replacement shortens or keeps the entity's place free of ';', so the loops end.
-        while (ReplaceFirstNoCase(s, L"&amp;", amp)) {
-        }
-        for (const auto& e : kEntities)
-            while (ReplaceFirstNoCase(s, e.entity, e.text)) {
-            }
-    }
+    mode = text.find(L" & ") != std::wstring_view::npos ? THtmlPrefixMode::NoPrefix : THtmlPrefixMode::Prefix;
+    // "&amp;" is kept whole for the run: "&amp;quot;" stays the text "&quot;".
+    static constexpr TEntity kKeep[] = {{L"&amp;", nullptr}};
+    std::wstring s = ReplaceEntities(text, {Table(kKeep), Table(kSymbolEntities)});
     // "<#...>": the brackets go, the text between stays.
     for (std::size_t p = s.find(L"<#"); p != std::wstring::npos; p = s.find(L"<#", p)) {
         s.erase(p, 1);
@@ -145,6 +173,33 @@ std::wstring PreprocessHtml(std::wstring_view text, THtmlPrefixMode& mode) {
             out += L"<BR>";
         else if (c != L'\n')
             out += c;
+    }
+    return out;
+}
+
+std::wstring HtmlRunText(std::wstring_view run, THtmlPrefixMode mode) {
+    const TEntity kRun[] = {{L"&nbsp;", L" "},
+                            {L"&lt;", L"<"},
+                            {L"&gt;", L">"},
+                            {L"&amp;", mode == THtmlPrefixMode::Prefix ? L"&&" : L"&"}};
+    return ReplaceEntities(run, {Table(kRun)});
+}
+
+std::wstring PrefixShownText(std::wstring_view run, THtmlPrefixMode mode, int& underlined) {
+    if (mode == THtmlPrefixMode::NoPrefix)
+        return std::wstring(run);
+    std::wstring out;
+    out.reserve(run.size());
+    for (std::size_t p = 0; p < run.size(); ++p) {
+        if (run[p] != L'&') {
+            out += run[p];
+            continue;
+        }
+        if (p + 1 >= run.size())
+            break;  // a final "&" marks nothing and is not drawn
+        if (run[p + 1] != L'&')
+            ++underlined;
+        out += run[++p];
     }
     return out;
 }
@@ -241,31 +296,8 @@ std::wstring HtmlPlainText(std::wstring_view html) {
             text += L"\r\n";
         p = close + 1;
     }
-    static const struct {
-        const wchar_t* entity;
-        const wchar_t* text;
-    } kEntities[] = {{L"&lt;", L"<"},        {L"&gt;", L">"},          {L"&nbsp;", L" "},      {L"&quot;", L"\""},
-                     {L"&sect;", L"\u00A7"}, {L"&permil;", L"\u2030"}, {L"&reg;", L"\u00AE"},  {L"&copy;", L"\u00A9"},
-                     {L"&para;", L"\u00B6"}, {L"&trade;", L"\u2122"},  {L"&euro;", L"\u20AC"}, {L"&amp;", L"&"}};
-    std::wstring out;
-    out.reserve(text.size());
-    // One pass from the left, so that "&amp;lt;" stays "&lt;" as the letter wrote it.
-    for (std::size_t p = 0; p < text.size();) {
-        bool replaced = false;
-        if (text[p] == L'&') {
-            for (const auto& e : kEntities) {
-                const std::wstring_view entity(e.entity);
-                if (FindNoCase(std::wstring_view(text).substr(p, entity.size()), entity) == 0) {
-                    out += e.text;
-                    p += entity.size();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced)
-            out += text[p++];
-    }
+    static constexpr TEntity kShown[] = {{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&nbsp;", L" "}, {L"&amp;", L"&"}};
+    std::wstring out = ReplaceEntities(text, {Table(kShown), Table(kSymbolEntities)});
     while (!out.empty() && (out.back() == L' ' || out.back() == L'\r' || out.back() == L'\n'))
         out.pop_back();
     return out;

@@ -1,6 +1,6 @@
 // Text side of the mini-HTML renderer, free of windows: colour names, entities, the preprocessing of a message
-// and the reading of tags and attributes. Index: HtmlColor, HexColor, ReplaceFirstNoCase, THtmlPrefixMode,
-// PreprocessHtml, HtmlTagName, HtmlAttribute, HtmlLeadingNumber, HtmlPlainText.
+// and the reading of tags and attributes. Index: HtmlColor, HexColor, THtmlPrefixMode, PreprocessHtml, HtmlRunText,
+// PrefixShownText, HtmlTagName, HtmlAttribute, HtmlLooseAttribute, HtmlLeadingNumber, HtmlPlainText.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,20 @@ using THtmlColor = std::uint32_t;
 THtmlColor HexColor(std::wstring_view s);
 // "#RRGGBB" or a colour name of the table ("clred", "clbtnface", ...; case-insensitive); unknown → 0.
 THtmlColor HtmlColor(std::wstring_view s);
-// Replaces the first case-insensitive occurrence of what; false when there is none.
-bool ReplaceFirstNoCase(std::wstring& s, std::wstring_view what, std::wstring_view with);
 
 // How "&" is drawn: as a prefix that underlines the next character, or as itself (the text holds " & ").
 enum class THtmlPrefixMode { Prefix, NoPrefix };
 
-// Picks the prefix mode from the raw text, replaces the entities, drops "<#...>" brackets and turns carriage
-// returns into <BR> (line feeds are dropped). With NoPrefix "&amp;" becomes one "&"; with Prefix "&&".
+// Picks the prefix mode from the raw text, replaces the symbol entities ("&quot;", "&copy;", ...) in one pass from
+// the left, drops "<#...>" brackets and turns carriage returns into <BR> (line feeds are dropped). "&amp;", "&lt;",
+// "&gt;" and "&nbsp;" stay for HtmlRunText: their characters would otherwise read as markup or entity text.
 std::wstring PreprocessHtml(std::wstring_view text, THtmlPrefixMode& mode);
+// A text run as handed to DrawText: "&nbsp;", "&lt;", "&gt;" and "&amp;" replaced in one pass from the left, so
+// "&amp;lt;" is the text "&lt;". "&amp;" becomes "&&" where "&" is a prefix marker, one "&" where it is drawn as is.
+std::wstring HtmlRunText(std::wstring_view run, THtmlPrefixMode mode);
+// What DrawText shows of such a run: with Prefix "&&" is one "&" and a lone "&" is not shown but underlines the
+// next character (counted in underlined); with NoPrefix the run as it is.
+std::wstring PrefixShownText(std::wstring_view run, THtmlPrefixMode mode, int& underlined);
 
 // The upper-cased name of a tag given from "<" to ">" inclusive ("</p>" → "P"), letters and digits only.
 std::wstring HtmlTagName(std::wstring_view tag, bool& closing);

@@ -467,11 +467,10 @@ void TMsgAlertWindow::DeleteMessage(int Index) {
 
 // ---- show, hide, fade
 // ----------------------------------------------------------------------------------------------------
-int TMsgAlertWindow::PlaceWindow() {
-    TRect work{};
+TRect TMsgAlertWindow::WorkArea() {
     RECT primary{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0);
-    work = {primary.left, primary.top, primary.right, primary.bottom};
+    TRect work{primary.left, primary.top, primary.right, primary.bottom};
     try {
         if (WorkAreaQuery) {
             work = WorkAreaQuery(OwnerWindow());
@@ -484,23 +483,33 @@ int TMsgAlertWindow::PlaceWindow() {
     } catch (const std::exception&) {
         // keep the primary work area
     }
+    return work;
+}
+
+TRect TMsgAlertWindow::PlacedBounds(int height) {
+    return AlertWindowBounds(WindowPosition, WorkArea(), FAlertWindow->Width(), height, ScreenMarginX, ScreenMarginY,
+                             {popupLeft_, popupTop_});
+}
+
+int TMsgAlertWindow::PlaceWindow() {
     TAlertWindow* w = FAlertWindow;
-    const TPoint p = AlertWindowPlace(WindowPosition, work, w->Width(), w->Height(), ScreenMarginX, ScreenMarginY,
-                                      {popupLeft_, popupTop_});
-    w->SetBounds(p.X, w->Top(), w->Width(), w->Height());
-    return p.Y;
+    const TRect r = PlacedBounds(w->Height());
+    w->SetBounds(r.Left, w->Top(), r.Width(), r.Height());
+    return r.Top;
 }
 
 void TMsgAlertWindow::RefitWindow() {
     if (!FitText || AutoSize || !FAlertWindow)
         return;
     TAlertWindow* w = FAlertWindow;
-    const int before = w->Height();
-    w->FitHeight(PopupHeight);
-    if (w->Height() == before)
+    const int h = w->FittingHeight(PopupHeight);
+    if (h == w->Height())
         return;
-    const int top = PlaceWindow();
-    w->SetBounds(w->Left(), top, w->Width(), w->Height());
+    // The new height and the place that goes with it in one move: the popup never stands past the work area's
+    // edge, not even for a moment.
+    const TRect r = PlacedBounds(h);
+    if (r.Left != w->Left() || r.Top != w->Top() || r.Width() != w->Width() || r.Height() != w->Height())
+        w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TMsgAlertWindow::Show() {

@@ -170,6 +170,12 @@ class TMsgAlertWindow : public TComponent, public IComponentStyle {
     void SyncMessages();
     void MessageItemDeleted(int Index);
     void WindowDeleteMessage(int Index);
+    // The work area of the monitor nearest to the owner window (WorkAreaQuery when set), else the primary one.
+    TRect WorkArea();
+    // The popup's bounds at its width and the given height: AlertWindowBounds on WorkArea().
+    TRect PlacedBounds(int height);
+    // Sets the left and the size of PlacedBounds (the size only changes when the work area is smaller); returns
+    // the top, which the caller sets.
     int PlaceWindow();
     // With FitText, a visible popup whose messages changed takes the height they need and its place again.
     void RefitWindow();

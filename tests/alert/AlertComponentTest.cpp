@@ -383,6 +383,145 @@ TEST(AlertPlacement, SixPositionsOnAnOffsetWorkArea) {
     EXPECT_EQ(AlertWindowPlace(wpCenter, {0, 0, 101, 11}, 200, 20, 0, 0, {}).X, (101 - 200) / 2);
 }
 
+// Where the popup goes once its size is known: wherever AlertWindowPlace puts it, it ends inside the work area, never
+// larger than it; a popup at the bottom keeps that edge.
+TEST(AlertPlacement, BoundsStayInsideTheWorkArea) {
+    const TRect work{0, 0, 1024, 738};
+    struct Case {
+        const char* name;
+        TWindowPosition pos;
+        int w, h;
+        TPoint preset;
+        TRect expected;
+    } cases[] = {
+        {"corner as placed", wpRightBottom, 500, 169, {}, {1024 - 500 - 2, 738 - 169, 1024 - 2, 738}},
+        {"taller than the work area", wpRightBottom, 500, 900, {}, {1024 - 500 - 2, 0, 1024 - 2, 738}},
+        {"top corner, too tall", wpRightTop, 500, 2000, {}, {1024 - 500 - 2, 0, 1024 - 2, 738}},
+        {"preset grown past the bottom", wpPreset, 500, 169, {522, 618}, {522, 738 - 169, 1022, 738}},
+        {"preset inside stays", wpPreset, 500, 169, {100, 200}, {100, 200, 600, 369}},
+        {"preset past the left and top", wpPreset, 300, 100, {-50, -20}, {0, 0, 300, 100}},
+        {"preset past the right", wpPreset, 300, 100, {900, 10}, {724, 10, 1024, 110}},
+        {"wider than the work area", wpLeftBottom, 1500, 100, {}, {0, 638, 1024, 738}},
+        {"centred, too tall", wpCenter, 300, 800, {}, {(1024 - 300) / 2, 0, (1024 - 300) / 2 + 300, 738}},
+    };
+    for (const auto& c : cases) {
+        const TRect r = AlertWindowBounds(c.pos, work, c.w, c.h, 0, 0, c.preset);
+        EXPECT_EQ(r.Left, c.expected.Left) << c.name;
+        EXPECT_EQ(r.Top, c.expected.Top) << c.name;
+        EXPECT_EQ(r.Right, c.expected.Right) << c.name;
+        EXPECT_EQ(r.Bottom, c.expected.Bottom) << c.name;
+    }
+    // With margins: the corner's place as the table gives it.
+    const TRect m = AlertWindowBounds(wpRightBottom, {100, 50, 1380, 1074}, 300, 100, 7, 5, {});
+    EXPECT_EQ(m.Left, 1380 - 300 - 7 - 2);
+    EXPECT_EQ(m.Top, 1074 - 100 - 5);
+    // No work area (a failed query): the place and size as they are, not a popup of nothing.
+    const TRect none = AlertWindowBounds(wpPreset, {}, 300, 100, 0, 0, {40, 50});
+    EXPECT_EQ(none.Left, 40);
+    EXPECT_EQ(none.Top, 50);
+    EXPECT_EQ(none.Width(), 300);
+    EXPECT_EQ(none.Height(), 100);
+}
+
+// Every way the popup's height changes after it was placed ends with the whole popup, pager and delete button
+// included, inside the work area: a message added while it is shown (in the corner, and at a place the user dragged
+// it to near the bottom), a text taller than the work area, and the next show at a persisted place.
+TEST_F(AlertComponent, GrowingPopupStaysInsideTheWorkArea) {
+    const TRect work{0, 0, 1024, 738};
+    alert->FitText = true;
+    alert->SetAutoHide(false);
+    alert->AlphaStart = alert->AlphaEnd = 200;
+    alert->PopupWidth = 500;
+    alert->PopupHeight = 150;
+    alert->WorkAreaQuery = [work](HWND) { return work; };
+    TAlertWindow* w = nullptr;
+    auto inside = [&](const char* step) {
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        EXPECT_TRUE(r.left >= work.Left && r.top >= work.Top && r.right <= work.Right && r.bottom <= work.Bottom)
+            << step << ": " << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+        for (const TRect& button : {w->PrevRect(), w->NextRect(), w->DeleteRect()}) {
+            POINT corners[2] = {{button.Left, button.Top}, {button.Right, button.Bottom}};
+            MapWindowPoints(w->Handle(), nullptr, corners, 2);
+            EXPECT_TRUE(corners[0].x >= work.Left && corners[0].y >= work.Top && corners[1].x <= work.Right &&
+                        corners[1].y <= work.Bottom)
+                << step << ": a button at " << corners[0].x << "," << corners[0].y << " - " << corners[1].x << ","
+                << corners[1].y;
+        }
+        return r;
+    };
+    auto lines = [](int n) {
+        std::wstring text = L"<b>first</b>";
+        for (int i = 2; i <= n; ++i)
+            text += L"<br>line " + std::to_wstring(i);
+        return text;
+    };
+    Add(L"short");
+    alert->Show();
+    w = alert->AlertWindow();
+    ASSERT_NE(w, nullptr);
+    RECT r = inside("shown");
+    EXPECT_EQ(r.bottom, 738);
+
+    // Added while shown, in the corner: grows upwards.
+    Add(lines(9));
+    alert->Show();
+    r = inside("grown in the corner");
+    EXPECT_GT(r.bottom - r.top, 150);
+    EXPECT_EQ(r.bottom, 738);
+
+    // Dragged by the grip to 10 pixels above the bottom, then a taller message comes: it must not grow past the
+    // bottom edge (before, it kept its top and reached below the screen).
+    RECT before{};
+    GetWindowRect(w->Handle(), &before);
+    SetCursorPos(before.left + 50, before.top + 3);
+    SendMessageW(w->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 3));
+    SetCursorPos(before.left + 50, before.top + 3 - 10);
+    SendMessageW(w->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, -7));
+    SendMessageW(w->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(50, -7));
+    // The pointer off the popup (the moves its placing queued taken first), so that it hides when asked to.
+    SetCursorPos(0, 0);
+    Pump(50);
+    w->Perform(CM_MOUSELEAVE);
+    ASSERT_EQ(alert->WindowPosition, wpPreset);
+    Add(lines(14));
+    alert->Show();
+    r = inside("grown at the dragged place");
+    EXPECT_EQ(r.bottom, 738);
+    EXPECT_EQ(r.left, before.left);
+
+    // Paging does not move it out.
+    w->Previous();
+    Pump(20);
+    inside("paged");
+
+    // A text taller than the whole work area (no MaxHeight): the popup fills the work area's height, no more.
+    Add(lines(80));
+    alert->Show();
+    r = inside("taller than the work area");
+    EXPECT_EQ(r.bottom - r.top, 738);
+
+    // Hidden and shown again at its preset place: the same.
+    alert->Hide();
+    ASSERT_TRUE(WaitFade());
+    ASSERT_FALSE(alert->IsVisible());
+    alert->Show();
+    r = inside("shown again");
+    EXPECT_EQ(r.bottom - r.top, 738);
+
+    // A persisted place far below the work area: the next show brings the popup in.
+    alert->Hide();
+    ASSERT_TRUE(WaitFade());
+    ASSERT_FALSE(alert->IsVisible());
+    alert->DeleteMessage(3);
+    alert->SetPopupLeft(300);
+    alert->SetPopupTop(900);
+    alert->Show();
+    r = inside("persisted place below the screen");
+    EXPECT_EQ(r.bottom, 738);
+    EXPECT_EQ(r.left, 300);
+}
+
 TEST_F(AlertComponent, CentredOnTheQueriedMonitor) {
     alert->WindowPosition = wpCenter;
     alert->WorkAreaQuery = [](HWND) { return TRect{0, -400, 1280, 600}; };  // a work area above the origin

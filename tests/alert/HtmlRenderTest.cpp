@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "RenderTestUtil.h"
 #include "alert/HtmlPicture.h"
@@ -62,14 +63,14 @@ const SizeCase kSizeCases[] = {
     {"bold", L"<b>Hello</b>", [](RenderCanvas& rc) { return rc.Width(L"Hello", true) + 2; }, Gh, L"Hello"},
     {"bold_then_plain", L"<B>Bold</B>Thin",
      [](RenderCanvas& rc) { return rc.Width(L"Bold", true) + rc.Width(L"Thin") + 2; }, Gh, L"BoldThin"},
-    {"amp_entity_prefix_mode", L"R&amp;D", [](RenderCanvas& rc) { return rc.Width(L"R&&D") + 2; }, Gh, L""},
+    {"amp_entity_prefix_mode", L"R&amp;D", [](RenderCanvas& rc) { return rc.Width(L"R&&D") + 2; }, Gh, L"R&D"},
     {"amp_entity_no_prefix_mode", L"R & D &amp; Co",
      [](RenderCanvas& rc) {
          return rc.Width(L"R ", false, true) + rc.Width(L"& ", false, true) + rc.Width(L"D ", false, true) +
                 rc.Width(L"& ", false, true) + rc.Width(L"Co", false, true) + 2;
      },
      Gh, L"R & D & Co"},
-    {"prefix_underlines_next", L"a&bc", [](RenderCanvas& rc) { return rc.Width(L"a&bc") + 2; }, Gh, L""},
+    {"prefix_underlines_next", L"a&bc", [](RenderCanvas& rc) { return rc.Width(L"a&bc") + 2; }, Gh, L"abc"},
     {"lt_gt_show_tag_text", L"&lt;b&gt;x", [](RenderCanvas& rc) { return rc.Width(L"<b>x") + 2; }, Gh, L"<b>x"},
     {"nbsp_keeps_blanks", L"a&nbsp;&nbsp;b", [](RenderCanvas& rc) { return rc.Width(L"a  b") + 2; }, Gh, L"a  b"},
     {"symbol_entities", L"&copy;&reg;&euro;", [](RenderCanvas& rc) { return rc.Width(L"\u00A9\u00AE\u20AC") + 2; }, Gh,
@@ -113,6 +114,84 @@ TEST_P(HtmlRenderSize, MatchesMeasuredText) {
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderSize, ::testing::ValuesIn(kSizeCases), [](const auto& info) {
     return std::string(info.param.name);
 });
+
+// Entities are read once, from the left: what one turns into is never read as another, and "&amp;" is always one
+// ampersand that underlines nothing. A lone "&" (in a text without " & ") is the prefix that underlines the next
+// letter, as the renderer's markup defines it.
+TEST(HtmlRender, EntitiesOnceAndTheirAmpersandsUnderlineNothing) {
+    const struct {
+        const wchar_t* html;
+        const wchar_t* shown;
+        int underlined;
+    } cases[] = {
+        {L"AT&amp;T", L"AT&T", 0},
+        {L"Q&amp;A", L"Q&A", 0},
+        {L"R &amp; D", L"R & D", 0},
+        {L"&amp;lt;", L"&lt;", 0},
+        {L"&amp;gt;&amp;nbsp;", L"&gt;&nbsp;", 0},
+        {L"&amp;quot;", L"&quot;", 0},
+        {L"&amp;copy;", L"&copy;", 0},
+        {L"&amp;amp;", L"&amp;", 0},
+        {L"&AMP;lt;", L"&lt;", 0},
+        {L"&lt;b&gt;x&lt;/b&gt;", L"<b>x</b>", 0},
+        {L"&quot;&lt;&gt;&quot;", L"\"<>\"", 0},
+        {L"R & D &amp;lt; &lt;", L"R & D &lt; <", 0},
+        {L"AT&T", L"ATT", 1},
+        {L"a&&b", L"a&b", 0},
+    };
+    for (const auto& c : cases) {
+        RenderCanvas rc;
+        const THtmlResult r = Lay(rc, c.html);
+        EXPECT_EQ(r.PlainText, c.shown) << c.html;
+        EXPECT_EQ(r.Underlined, c.underlined) << c.html;
+    }
+}
+
+// What the plain text says is what the screen shows: an entity's text after "&amp;" paints exactly the pixels of
+// that text drawn as is, and the same text with a bare "&" does not (its next letter is underlined).
+TEST(HtmlRender, AmpersandEntityPaintsAnAmpersand) {
+    constexpr int kW = 200, kH = 40;
+    auto paint = [&](const std::wstring& html) {
+        auto rc = std::make_unique<RenderCanvas>(kW, kH);
+        THtmlParams p;
+        THtmlResult res;
+        DrawHtml(rc->Canvas(), html, {0, 0, kW, kH}, p, res);
+        return rc;
+    };
+    auto drawn = [&](const std::wstring& text) {
+        auto rc = std::make_unique<RenderCanvas>(kW, kH);
+        TFont font;
+        font.Assign(rc->Canvas()->Font());
+        HDC dc = rc->Canvas()->Handle();
+        HGDIOBJ old = SelectObject(dc, font.Handle());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        std::wstring buf = text;
+        RECT r{0, 0, kW, rc->Height(L"gh")};
+        DrawTextExW(dc, buf.data(), static_cast<int>(buf.size()), &r,
+                    DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX, nullptr);
+        SelectObject(dc, old);
+        rc->Canvas()->Refresh();
+        return rc;
+    };
+    auto differing = [&](RenderCanvas& a, RenderCanvas& b) {
+        int differ = 0;
+        for (int y = 0; y < kH; ++y) {
+            const auto* pa = static_cast<const std::uint32_t*>(a.Bitmap().ScanLine(y));
+            const auto* pb = static_cast<const std::uint32_t*>(b.Bitmap().ScanLine(y));
+            for (int x = 0; x < kW; ++x)
+                differ += (pa[x] & 0xFFFFFF) != (pb[x] & 0xFFFFFF);
+        }
+        return differ;
+    };
+    const struct {
+        const wchar_t* html;
+        const wchar_t* text;
+    } cases[] = {{L"AT&amp;T", L"AT&T"}, {L"&amp;lt;b&amp;gt;", L"&lt;b&gt;"}, {L"Q&amp;quot;A", L"Q&quot;A"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(differing(*paint(c.html), *drawn(c.text)), 0) << c.html;
+    EXPECT_GT(differing(*paint(L"AT&T"), *drawn(L"AT&T")), 0);
+}
 
 TEST(HtmlRender, WrapsBetweenWords) {
     RenderCanvas rc;
