@@ -221,6 +221,76 @@ bool IsBlockTag(const std::wstring& name) {
     return false;
 }
 
+// "&name;", "&#NNN;" or "&#xHH;" at text[at]: the characters it stands for, and its length. The names are those
+// letters use for text; an unknown name or a number that is no character stays as it is.
+bool ReadEntity(const std::wstring& text, size_t at, std::wstring& chars, size_t& length) {
+    static const std::unordered_map<std::wstring, wchar_t> kNames = {
+        {L"amp", L'&'},        {L"lt", L'<'},         {L"gt", L'>'},         {L"quot", L'"'},
+        {L"apos", L'\''},      {L"nbsp", L' '},       {L"copy", L'\u00A9'},  {L"reg", L'\u00AE'},
+        {L"trade", L'\u2122'}, {L"euro", L'\u20AC'},  {L"sect", L'\u00A7'},  {L"para", L'\u00B6'},
+        {L"permil", L'\u2030'}, {L"laquo", L'\u00AB'}, {L"raquo", L'\u00BB'}, {L"ndash", L'\u2013'},
+        {L"mdash", L'\u2014'}, {L"hellip", L'\u2026'}, {L"bull", L'\u2022'},  {L"middot", L'\u00B7'}};
+    constexpr size_t kLongest = 10;  // "&#x10FFFF;" and every name fit
+    const size_t semi = text.find(L';', at + 1);
+    if (semi == std::wstring::npos || semi - at - 1 > kLongest || semi == at + 1)
+        return false;
+    const std::wstring name = text.substr(at + 1, semi - at - 1);
+    length = semi - at + 1;
+    if (name[0] != L'#') {
+        const auto found = kNames.find(name);
+        if (found == kNames.end())
+            return false;
+        chars.assign(1, found->second);
+        return true;
+    }
+    const bool hex = name.size() > 1 && (name[1] == L'x' || name[1] == L'X');
+    const size_t first = hex ? 2 : 1;
+    if (first >= name.size())
+        return false;
+    uint32_t code = 0;
+    for (size_t i = first; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        uint32_t digit;
+        if (c >= L'0' && c <= L'9')
+            digit = static_cast<uint32_t>(c - L'0');
+        else if (hex && c >= L'a' && c <= L'f')
+            digit = static_cast<uint32_t>(c - L'a' + 10);
+        else if (hex && c >= L'A' && c <= L'F')
+            digit = static_cast<uint32_t>(c - L'A' + 10);
+        else
+            return false;
+        code = code * (hex ? 16 : 10) + digit;  // at most 8 digits: no overflow before the range check
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    if (code < 0x10000) {
+        chars.assign(1, static_cast<wchar_t>(code));
+    } else {
+        code -= 0x10000;
+        chars = {static_cast<wchar_t>(0xD800 + (code >> 10)), static_cast<wchar_t>(0xDC00 + (code & 0x3FF))};
+    }
+    return true;
+}
+
+// One pass from the left: what an entity stands for is never read again ("&amp;lt;" is the text "&lt;").
+std::wstring DecodeEntities(const std::wstring& text) {
+    if (text.find(L'&') == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(text.size());
+    std::wstring chars;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        if (text[i] == L'&' && ReadEntity(text, i, chars, length)) {
+            out += chars;
+            i += length;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::wstring StripHtml(const std::wstring& input) {
@@ -274,7 +344,8 @@ std::wstring StripHtml(const std::wstring& input) {
             out += c;
         }
     }
-    return out;
+    // The letter's text is plain from here on: the popup shows it as it stands, so its entities are read now.
+    return DecodeEntities(out);
 }
 
 std::wstring LetterBody(const std::wstring& text) {

@@ -36,7 +36,8 @@ std::wstring LoginAtDomain(const std::wstring& Login, const std::wstring& Domain
 // The port connected to: the low 16 bits of PortIMAP, with 143 (plain IMAP) taken as 993 (implicit TLS).
 uint16_t ImapPortFor(int32_t PortIMAP);
 // Removes style and script blocks, tags, zero characters and carriage returns; where a block tag (a paragraph, a
-// line break, a list item, a table cell, ...) stood between two words, one blank keeps them apart.
+// line break, a list item, a table cell, ...) stood between two words, one blank keeps them apart. Then reads the
+// character entities ("&amp;", "&nbsp;" as a blank, "&#8364;", "&#x20AC;" ...) in one pass; unknown ones stay.
 std::wstring StripHtml(const std::wstring& text);
 // The Body of a letter record: StripHtml, line breaks to blanks, one pass replacing two blanks by one, the first
 // 249 characters, trimmed.

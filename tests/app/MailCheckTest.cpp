@@ -242,6 +242,13 @@ TEST(MailCheckText, StripHtml) {
         {L"x<BR/>y<br />z<hr>w", L"x y z w"},
         {L"<p>a</p>\n<p>b</p>", L"a \nb "},
         {L"a<b>b</b>c<span class=\"x\">d</span><brx>e", L"abcde"},
+        // Entities are read once the tags are gone: the text is plain from then on.
+        {L"AT&amp;T &lt;b&gt;x&lt;/b&gt;", L"AT&T <b>x</b>"},
+        {L"&amp;lt; &AMP; &quot;q&quot; &apos;", L"&lt; &AMP; \"q\" '"},  // one pass; names are case-sensitive
+        {L"&#8364; &#x20ac; &#X1F600; &#65;", L"\u20AC \u20AC \U0001F600 A"},
+        {L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;",
+         L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;"},
+        {L"tail &amp", L"tail &amp"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StripHtml(c.in), c.out) << std::string(c.in.begin(), c.in.end());
@@ -279,7 +286,7 @@ TEST(MailCheckText, FixtureBodies) {
     for (int i = 0; i < 8; ++i)
         long8 += pangram;
     const Case cases[] = {
-        {"html-only.eml", L"Hello&nbsp;there second"},
+        {"html-only.eml", L"Hello there second"},  // its "&nbsp;" read as a blank
         {"multipart-nested.eml", hello},                // one part of the alternative: the plain one
         {"alternative-html.eml", L"Only HTML footer"},  // no plain alternative: the HTML one, stripped
         {"truncated.eml", L"first part second part is cut he"},
