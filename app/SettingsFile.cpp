@@ -220,7 +220,7 @@ std::wstring GetProgramDir() {
     return dir;
 }
 
-void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data) {
+void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data, TSaveTarget target) {
     // A read-only file is one the user does not want written. Windows refuses to rename over it anyway; Wine
     // would not, so ask first rather than depend on the platform.
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -273,9 +273,12 @@ void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data
         DeleteFileW(tempPath.c_str());
         ThrowSaveError(path, L"writing failed", err, FaultOf(tempPath, err));
     }
-    if (!MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD replace = target == TSaveTarget::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (!MoveFileExW(tempPath.c_str(), path.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
         const DWORD err = GetLastError();
         DeleteFileW(tempPath.c_str());
+        if (!replace && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS))
+            ThrowSaveError(path, L"another file came in its place", err, TSettingsFault::Other);
         ThrowSaveError(path, L"cannot replace the file", err);
     }
 }
@@ -309,6 +312,9 @@ std::wstring KeepDamagedSettings(const std::wstring& progDir) {
     }
     if (!copied) {
         DeleteFileW(tempPath.c_str());
+        // Gone since the start (deleted, or moved by the program that held it): nothing is left to lose.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return std::wstring();
         // The file read from, or the folder written to.
         const TSettingsFault fault = InUseError(error) ? TSettingsFault::InUse : FaultOf(tempPath, error);
         ThrowSaveError(path + kDamagedSettingsSuffix, L"cannot keep a copy of the unreadable settings file", error,
@@ -351,23 +357,31 @@ int RemoveStaleSaveFiles(const std::wstring& progDir) {
     return removed;
 }
 
-void SaveSettingsFile(const std::wstring& path, std::span<const uint8_t> record) {
+void SaveSettingsFile(const std::wstring& path, std::span<const uint8_t> record, TSaveTarget target) {
     std::vector<uint8_t> image;
     if (!EncodeSettingsFile(record, image)) {
         ThrowSaveError(path, L"the settings record cannot be compressed", ERROR_SUCCESS, TSettingsFault::Other);
     }
-    WriteFileAtomically(path, image);
+    WriteFileAtomically(path, image, target);
 }
 
-void SaveSettingsAs(const std::wstring& path, TSettings& settings, TNotifierLists& lists, std::wstring& idKomp) {
+void SaveSettingsAs(const std::wstring& path,
+                    TSettings& settings,
+                    TNotifierLists& lists,
+                    std::wstring& idKomp,
+                    TSaveTarget target) {
     ShortenToRecordLimits(settings, idKomp, lists.ImapServers, lists.Accounts, lists.Events);
     const std::vector<uint8_t> record =
         BuildSettingsRecord(settings, idKomp, lists.ImapServers, lists.Accounts, lists.Events);
-    SaveSettingsFile(path, record);
+    SaveSettingsFile(path, record, target);
 }
 
-void SaveSettings(const std::wstring& progDir, TSettings& settings, TNotifierLists& lists, std::wstring& idKomp) {
-    SaveSettingsAs(progDir + L"\\" + kSettingsFileName, settings, lists, idKomp);
+void SaveSettings(const std::wstring& progDir,
+                  TSettings& settings,
+                  TNotifierLists& lists,
+                  std::wstring& idKomp,
+                  TSaveTarget target) {
+    SaveSettingsAs(progDir + L"\\" + kSettingsFileName, settings, lists, idKomp, target);
 }
 
 TSettingsLoad LoadSettingsFile(const std::wstring& progDir,
@@ -406,8 +420,8 @@ bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLis
     return LoadSettingsFile(progDir, settings, lists, idKompFile, 0) == TSettingsLoad::Loaded;
 }
 
-void SaveSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state) {
-    SaveSettings(state.ProgDir, settings, lists, state.IdKomp);
+void SaveSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state, TSaveTarget target) {
+    SaveSettings(state.ProgDir, settings, lists, state.IdKomp, target);
 }
 
 bool LoadSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state) {

@@ -1,5 +1,5 @@
 // The settings file "Posl.vkz" in the program folder: loading at start and the atomic save.
-// Index: TSettingsSaveError, GetProgramDir, SaveSettings, SaveSettingsAs, TSettingsLoad, LoadSettingsFile,
+// Index: TSettingsSaveError, GetProgramDir, TSaveTarget, SaveSettings, SaveSettingsAs, TSettingsLoad, LoadSettingsFile,
 // LoadSettings, SettingsFilePresent, DamagedSettingsName, KeepDamagedSettings, RemoveStaleSaveFiles,
 // SaveSettingsFile, WriteFileAtomically.
 //
@@ -38,12 +38,24 @@ class TSettingsSaveError : public std::runtime_error {
 // Folder of the running executable, without a trailing backslash.
 std::wstring GetProgramDir();
 
+// What a save may put its file in place of. FreeNameOnly: the file that did not load was gone when its copy was to
+// be kept, so nothing was kept of one that comes in its place meanwhile; the save then refuses to replace it.
+enum class TSaveTarget { Replace, FreeNameOnly };
+
 // Shortens the in-memory strings to what the file keeps, then writes progDir\Posl.vkz with the settings, the
 // IMAP server, account and event lists and idKomp. Throws TSettingsSaveError; the old file then stays as it was.
-void SaveSettings(const std::wstring& progDir, TSettings& settings, TNotifierLists& lists, std::wstring& idKomp);
+void SaveSettings(const std::wstring& progDir,
+                  TSettings& settings,
+                  TNotifierLists& lists,
+                  std::wstring& idKomp,
+                  TSaveTarget target = TSaveTarget::Replace);
 
 // SaveSettings into any file (the developer tool writes files outside a program folder).
-void SaveSettingsAs(const std::wstring& path, TSettings& settings, TNotifierLists& lists, std::wstring& idKomp);
+void SaveSettingsAs(const std::wstring& path,
+                    TSettings& settings,
+                    TNotifierLists& lists,
+                    std::wstring& idKomp,
+                    TSaveTarget target = TSaveTarget::Replace);
 
 // How a load went.
 enum class TSettingsLoad {
@@ -70,7 +82,10 @@ bool LoadSettings(const std::wstring& progDir, TSettings& settings, TNotifierLis
 
 // The same with the main window's run-time values: the file in state.ProgDir, state.IdKomp stored, the identity
 // read back into state.IdKompFile.
-void SaveSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state);
+void SaveSettings(TSettings& settings,
+                  TNotifierLists& lists,
+                  TPersistState& state,
+                  TSaveTarget target = TSaveTarget::Replace);
 bool LoadSettings(TSettings& settings, TNotifierLists& lists, TPersistState& state);
 
 // True when progDir\Posl.vkz exists and holds at least one byte: after a failed load, a file that a save would
@@ -83,8 +98,9 @@ inline constexpr int kDamagedSettingsMaxCopies = 999;
 // The name of the n-th kept copy (1-based): Posl.vkz.bad for the first, Posl.vkz.bad<n> after it.
 std::wstring DamagedSettingsName(int n);
 // Copies progDir\Posl.vkz under the first of those names that no file holds (an older copy is never replaced) and
-// returns that name, without the folder. Throws TSettingsSaveError when it cannot, so that the caller does not
-// overwrite the only copy.
+// returns that name, without the folder. With no file there (not found) there is nothing to keep: returns an empty
+// name, and the save that follows takes TSaveTarget::FreeNameOnly. Throws TSettingsSaveError when the file is there
+// but cannot be copied, so that the caller does not overwrite the only copy.
 std::wstring KeepDamagedSettings(const std::wstring& progDir);
 
 // Removes the temporary files of saves in progDir (Posl.vkz.<pid>-<n>-<n>.tmp) whose process no longer runs: a
@@ -92,8 +108,12 @@ std::wstring KeepDamagedSettings(const std::wstring& progDir);
 int RemoveStaleSaveFiles(const std::wstring& progDir);
 
 // Compresses a ready record and writes it to path atomically. Throws TSettingsSaveError.
-void SaveSettingsFile(const std::wstring& path, std::span<const uint8_t> record);
+void SaveSettingsFile(const std::wstring& path,
+                      std::span<const uint8_t> record,
+                      TSaveTarget target = TSaveTarget::Replace);
 
-// Writes data to a temporary file in path's folder and moves it over path. Throws TSettingsSaveError and removes
-// the temporary file on failure.
-void WriteFileAtomically(const std::wstring& path, std::span<const uint8_t> data);
+// Writes data to a temporary file in path's folder and moves it over path (with FreeNameOnly, only to a name no file
+// holds). Throws TSettingsSaveError and removes the temporary file on failure.
+void WriteFileAtomically(const std::wstring& path,
+                         std::span<const uint8_t> data,
+                         TSaveTarget target = TSaveTarget::Replace);

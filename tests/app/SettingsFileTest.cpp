@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/SettingsRecord.h"
+#include "base/Utf.h"
 
 namespace {
 
@@ -445,6 +446,170 @@ TEST(SettingsFile, ALoadWaitsForAHeldFileAndTellsItFromAMissingOrDamagedOne) {
             EXPECT_LT(took, kWaitMs) << c.Name << ": waited although nothing kept it from reading the file";
         }
     }
+}
+
+// The first save after a load that did not take the file, made as the main window makes it: whatever file is there
+// then is kept beside first; with none left (deleted, or moved away by the program that held it at start) nothing is
+// kept and the save goes ahead, taking only the free name. The file then holds the new settings.
+TEST(SettingsFile, AFileThatDidNotLoadAndIsGoneByTheSaveLeavesNothingToKeep) {
+    Bytes record, image;
+    FilledImage(&record, &image);
+    const Bytes damaged(image.begin(), image.begin() + image.size() / 2);
+    const Bytes another{'a', 'n', 'o', 't', 'h', 'e', 'r'};
+    constexpr DWORD kNotHeld = ~DWORD{0};
+    struct TCase {
+        const char* Name;
+        Bytes Content;
+        DWORD HolderShare;  // held at start by another that shares this, or kNotHeld
+        TSettingsLoad Load;
+        std::function<void(const TTempDir& dir, const TTempDir& elsewhere, HANDLE& held)> Away;  // before the save
+        Bytes Kept;  // what is kept beside it (empty: no copy)
+    };
+    const auto deleteIt = [](const TTempDir& dir, const TTempDir&, HANDLE& held) {
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+        ASSERT_TRUE(DeleteFileW(dir.File(L"Posl.vkz").c_str()));
+    };
+    const TCase cases[] = {
+        {"damaged, deleted", damaged, kNotHeld, TSettingsLoad::Refused, deleteIt, {}},
+        {"held at start, let go and deleted", image, 0, TSettingsLoad::InUse, deleteIt, {}},
+        {"held at start, moved away by its holder that still holds it",
+         image,
+         FILE_SHARE_DELETE,
+         TSettingsLoad::InUse,
+         [](const TTempDir& dir, const TTempDir& elsewhere, HANDLE&) {
+             ASSERT_TRUE(MoveFileW(dir.File(L"Posl.vkz").c_str(), elsewhere.File(L"moved.vkz").c_str()));
+         },
+         {}},
+        {"damaged, deleted, another file put there", damaged, kNotHeld, TSettingsLoad::Refused,
+         [&](const TTempDir& dir, const TTempDir& elsewhere, HANDLE& held) {
+             deleteIt(dir, elsewhere, held);
+             ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), another));
+         },
+         another},
+        {"damaged, still there", damaged, kNotHeld, TSettingsLoad::Refused,
+         [](const TTempDir&, const TTempDir&, HANDLE&) {}, damaged},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir, elsewhere;
+        ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), c.Content));
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.HolderShare != kNotHeld) {
+            held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, c.HolderShare, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        TState s;
+        TPersistState state{dir.Path(), L"THISPC", L""};
+        EXPECT_EQ(LoadSettingsFile(dir.Path(), s.Settings, s.Lists, state.IdKompFile, 300), c.Load);
+        EXPECT_TRUE(SettingsFilePresent(dir.Path()));
+
+        c.Away(dir, elsewhere, held);
+        std::wstring kept;
+        try {
+            kept = KeepDamagedSettings(dir.Path());
+        } catch (const TSettingsSaveError& e) {
+            ADD_FAILURE() << "the save was refused: " << e.what();
+        }
+        s.Settings.ProvEmSek = 1234;
+        try {
+            SaveSettings(s.Settings, s.Lists, state, kept.empty() ? TSaveTarget::FreeNameOnly : TSaveTarget::Replace);
+        } catch (const TSettingsSaveError& e) {
+            ADD_FAILURE() << "not saved: " << e.what();
+        }
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+
+        TState loaded;
+        std::wstring idKompFile;
+        ASSERT_TRUE(LoadSettings(dir.Path(), loaded.Settings, loaded.Lists, idKompFile));
+        EXPECT_EQ(loaded.Settings.ProvEmSek, 1234);
+        EXPECT_EQ(idKompFile, L"THISPC");
+        std::vector<std::wstring> names = dir.Names();
+        std::sort(names.begin(), names.end());
+        if (c.Kept.empty()) {
+            EXPECT_EQ(kept, L"");
+            EXPECT_EQ(names, std::vector<std::wstring>{L"Posl.vkz"});
+        } else {
+            EXPECT_EQ(kept, L"Posl.vkz.bad");
+            EXPECT_EQ(names, (std::vector<std::wstring>{L"Posl.vkz", L"Posl.vkz.bad"}));
+            EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad")), c.Kept);
+        }
+        if (c.HolderShare == FILE_SHARE_DELETE) {
+            EXPECT_EQ(ReadFileBytes(elsewhere.File(L"moved.vkz")), c.Content);
+        }
+    }
+}
+
+// A copy that fails for any cause but a missing file refuses the save as before: nothing is kept and the file that
+// did not load stays byte for byte; once the cause is gone, the next save keeps it.
+TEST(SettingsFile, AFileThatDidNotLoadAndCannotBeCopiedIsNeverSavedOver) {
+    const Bytes damaged{'L', 'Z', 'S', 'S', 0xFF, 0x01, 0x7E, 0x00, 0x42};
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* Name;
+        std::function<void(const TTempDir& dir, const TTempDir& elsewhere)> Make, Undo;
+    } causes[] = {
+        {"held without sharing",
+         [&](const TTempDir& dir, const TTempDir&) {
+             held = CreateFileW(dir.File(L"Posl.vkz").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         [&](const TTempDir&, const TTempDir&) { CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE)); }},
+        {"a folder in its place",
+         [](const TTempDir& dir, const TTempDir& elsewhere) {
+             ASSERT_TRUE(MoveFileW(dir.File(L"Posl.vkz").c_str(), elsewhere.File(L"Posl.vkz").c_str()));
+             ASSERT_TRUE(CreateDirectoryW(dir.File(L"Posl.vkz").c_str(), nullptr));
+         },
+         [](const TTempDir& dir, const TTempDir& elsewhere) {
+             ASSERT_TRUE(RemoveDirectoryW(dir.File(L"Posl.vkz").c_str()));
+             ASSERT_TRUE(MoveFileW(elsewhere.File(L"Posl.vkz").c_str(), dir.File(L"Posl.vkz").c_str()));
+         }},
+    };
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir, elsewhere;
+        ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), damaged));
+        c.Make(dir, elsewhere);
+        try {
+            const std::wstring kept = KeepDamagedSettings(dir.Path());
+            ADD_FAILURE() << "taken as kept: \"" << WideToUtf8(kept) << "\"";
+        } catch (const TSettingsSaveError& e) {
+            if (held != INVALID_HANDLE_VALUE) {
+                EXPECT_EQ(e.Fault(), TSettingsFault::InUse) << e.what();
+            }
+        }
+        EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"});
+        c.Undo(dir, elsewhere);
+        EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz")), damaged);
+        EXPECT_EQ(KeepDamagedSettings(dir.Path()), L"Posl.vkz.bad");
+        EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz.bad")), damaged);
+    }
+}
+
+// A save that may take only a free name leaves a file that came there meanwhile as it is, and says so.
+TEST(SettingsFile, ASaveForAFreeNameDoesNotReplaceAFileThatCameMeanwhile) {
+    TTempDir dir;
+    const Bytes another{'a', 'n', 'o', 't', 'h', 'e', 'r'};
+    ASSERT_TRUE(WriteFileBytes(dir.File(L"Posl.vkz"), another));
+    TState s;
+    Fill(s);
+    try {
+        SaveSettings(dir.Path(), s.Settings, s.Lists, s.IdKomp, TSaveTarget::FreeNameOnly);
+        ADD_FAILURE() << "replaced a file nothing was kept of";
+    } catch (const TSettingsSaveError& e) {
+        EXPECT_NE(e.Message().find(L"Posl.vkz"), std::wstring::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File(L"Posl.vkz")), another);
+    EXPECT_EQ(dir.Names(), std::vector<std::wstring>{L"Posl.vkz"});  // the temporary file is gone
+
+    ASSERT_TRUE(DeleteFileW(dir.File(L"Posl.vkz").c_str()));
+    SaveSettings(dir.Path(), s.Settings, s.Lists, s.IdKomp, TSaveTarget::FreeNameOnly);
+    TState loaded;
+    std::wstring idKompFile;
+    ASSERT_TRUE(LoadSettings(dir.Path(), loaded.Settings, loaded.Lists, idKompFile));
+    EXPECT_TRUE(loaded.Settings == s.Settings);
 }
 
 TEST(SettingsFile, SaveIntoAMissingFolderIsReported) {
