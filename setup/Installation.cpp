@@ -13,6 +13,7 @@
 #include "base/PathRules.h"
 #include "setup/Leftovers.h"
 #include "setup/SetupSystem.h"
+#include "setup/Uninstall.h"
 
 namespace {
 
@@ -208,6 +209,11 @@ class TFileSwap {
         for (const TFile& f : files_) {
             if (!f.OldMoved)
                 continue;
+            // A link that took the set-aside name since is not the file set aside: it stays.
+            if (IsLink(f.Old)) {
+                kept.push_back(f.Old);
+                continue;
+            }
             // The earlier installation's file, whatever its attributes.
             SetFileAttributesW(f.Old.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (!DeleteFileW(f.Old.c_str()))
@@ -222,13 +228,14 @@ class TFileSwap {
         bool TempMade = false, OldMoved = false, NewInPlace = false;
     };
     void Undo() {
+        // Only what this installation made or set aside is touched, and a link that came in its place since is not.
         for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
             TFile& f = *it;
-            if (f.NewInPlace && DeleteFileW(f.Final.c_str()))
+            if (f.NewInPlace && !IsLink(f.Final) && DeleteFileW(f.Final.c_str()))
                 f.NewInPlace = false;
-            if (f.OldMoved && !f.NewInPlace && MoveFileExW(f.Old.c_str(), f.Final.c_str(), 0))
+            if (f.OldMoved && !f.NewInPlace && !IsLink(f.Old) && MoveFileExW(f.Old.c_str(), f.Final.c_str(), 0))
                 f.OldMoved = false;
-            if (f.TempMade && DeleteFileW(f.Temp.c_str()))
+            if (f.TempMade && !IsLink(f.Temp) && DeleteFileW(f.Temp.c_str()))
                 f.TempMade = false;
         }
         if (madeFolder_)
@@ -271,6 +278,36 @@ std::array<std::wstring, 3> ShortcutTargets(const std::wstring& dir) {
     return {dir + kProgramName, dir + kUninstallerName, dir + L"\\TrelmMail_help.chm"};
 }
 
+// Where the chosen shortcuts go: the Start-menu folder with its three shortcuts (StartMenuLinkNames, in the order of
+// ShortcutTargets), the desktop shortcut. A place whose special folder the system does not name is not known: its
+// shortcuts are not made and the warning names them.
+struct TShortcutPlaces {
+    bool Menu = false, MenuKnown = false;
+    std::wstring MenuFolder;
+    std::vector<std::wstring> MenuLinks;
+    bool Desktop = false, DesktopKnown = false;
+    std::wstring DesktopLink;
+};
+
+TShortcutPlaces ShortcutPlaces(const TInstallChoice& choice) {
+    TShortcutPlaces p;
+    p.Menu = choice.StartMenuFlag;
+    if (p.Menu) {
+        const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
+        p.MenuKnown = !programs.empty();
+        p.MenuFolder = Kosaya(programs) + choice.FolderName;
+        for (const std::wstring& name : StartMenuLinkNames(choice.FolderName))
+            p.MenuLinks.push_back(p.MenuFolder + L"\\" + name);
+    }
+    p.Desktop = choice.DesktopFlag;
+    if (p.Desktop) {
+        const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);
+        p.DesktopKnown = !desktop.empty();
+        p.DesktopLink = Kosaya(desktop) + choice.FolderName + L".lnk";
+    }
+    return p;
+}
+
 // The warning for the folder when it is a link, or for the first of Setup's own names in it (the payload's and the
 // language file) or of the shortcuts' targets inside it at which stands anything but a plain file: a folder, a link or
 // a device of the user's would be set aside under a name of Setup's and lost to its owner. Empty when all is well.
@@ -287,6 +324,26 @@ std::wstring RefusedInFolder(const std::wstring& dir) {
         const TPathKind kind = PathKindOf(path);
         if (kind != TPathKind::None && kind != TPathKind::File)
             return RefusedWarning(path, kind);
+    }
+    return std::wstring();
+}
+
+// The same for the shortcuts' names: saving a shortcut writes through a link at its name into the file it leads to.
+// The Start-menu folder may be a folder; a link or a device at its name is refused too.
+std::wstring RefusedShortcut(const TShortcutPlaces& places) {
+    std::vector<std::wstring> links;
+    if (places.Menu && places.MenuKnown) {
+        const TPathKind kind = PathKindOf(places.MenuFolder);
+        if (kind == TPathKind::Link || kind == TPathKind::Device)
+            return RefusedWarning(places.MenuFolder, kind);
+        links = places.MenuLinks;
+    }
+    if (places.Desktop && places.DesktopKnown)
+        links.push_back(places.DesktopLink);
+    for (const std::wstring& link : links) {
+        const TPathKind kind = PathKindOf(link);
+        if (kind != TPathKind::None && kind != TPathKind::File)
+            return RefusedWarning(link, kind);
     }
     return std::wstring();
 }
@@ -332,11 +389,15 @@ std::wstring UninstalPap(const TInstallChoice& Choice) {
     return std::wstring();
 }
 
-TInstallOutcome Ustanov(const TInstallChoice& Choice,
+namespace {
+
+// Ustanov but for telling the links its sweep left alone (SweptLinks), which it does whatever else happens.
+TInstallOutcome Install(const TInstallChoice& Choice,
                         const TGaugeObnov& GaugeObnov,
                         std::wstring& ProgPath,
                         const std::wstring& SetupPath,
-                        const std::optional<TPayloadTable>& Table) {
+                        const std::optional<TPayloadTable>& Table,
+                        std::vector<std::wstring>& SweptLinks) {
     TInstallOutcome out;
     if (!Table) {
         out.Warning = DamagedWarning(SetupPath, L"Таблица его файлов не сходится со своей контрольной суммой.");
@@ -380,7 +441,9 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         return out;
     }
 
-    if (const std::wstring refused = RefusedInFolder(Choice.InstallDir); !refused.empty()) {
+    const TShortcutPlaces places = ShortcutPlaces(Choice);
+    if (std::wstring refused = RefusedInFolder(Choice.InstallDir);
+        !refused.empty() || !(refused = RefusedShortcut(places)).empty()) {
         out.Warning = refused;
         return out;
     }
@@ -390,8 +453,9 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
         out.Warning = L"Не удалось создать каталог " + Choice.InstallDir;
         return out;
     }
-    // What an earlier Setup or uninstaller ended half-way left in the folder.
-    SweepLeftovers(Choice.InstallDir);
+    // What an earlier Setup or uninstaller ended half-way left in the folder; a link at such a name stays, and the
+    // warning says so whatever follows.
+    SweptLinks = SweepLeftovers(Choice.InstallDir);
     if (!SeekTo(setup.Get(), *start)) {
         out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
         return out;
@@ -451,24 +515,30 @@ TInstallOutcome Ustanov(const TInstallChoice& Choice,
 
     // Shortcuts that fail join the warning; the installation itself is done.
     const std::wstring workDir = Choice.InstallDir;
-    if (Choice.StartMenuFlag) {
-        const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
-        const std::wstring folder = Kosaya(programs) + Choice.FolderName;
-        CreateDirectoryW(folder.c_str(), nullptr);
+    if (places.Menu) {
+        CreateDirectoryW(places.MenuFolder.c_str(), nullptr);
         const std::array<std::wstring, 3> targets = ShortcutTargets(Choice.InstallDir);
-        const std::array<std::wstring, 3> links{folder + L"\\" + Choice.FolderName + L".lnk",
-                                                folder + L"\\Uninstall Trelm Mail.lnk",
-                                                folder + L"\\Help Trelm Mail.lnk"};
-        for (size_t i = 0; i < links.size(); ++i)
-            if (programs.empty() || !CreateLink(workDir, targets[i], kLinkDescription, links[i]))
-                out.Warning = Joined(out.Warning, LinkWarning(links[i]));
+        for (size_t i = 0; i < places.MenuLinks.size(); ++i)
+            if (!places.MenuKnown || !CreateLink(workDir, targets[i], kLinkDescription, places.MenuLinks[i]))
+                out.Warning = Joined(out.Warning, LinkWarning(places.MenuLinks[i]));
     }
-    if (Choice.DesktopFlag) {
-        const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY);
-        const std::wstring link = Kosaya(desktop) + Choice.FolderName + L".lnk";
-        if (desktop.empty() || !CreateLink(workDir, ProgPath, kLinkDescription, link))
-            out.Warning = Joined(out.Warning, LinkWarning(link));
-    }
+    if (places.Desktop &&
+        (!places.DesktopKnown || !CreateLink(workDir, ProgPath, kLinkDescription, places.DesktopLink)))
+        out.Warning = Joined(out.Warning, LinkWarning(places.DesktopLink));
+    return out;
+}
+
+}  // namespace
+
+TInstallOutcome Ustanov(const TInstallChoice& Choice,
+                        const TGaugeObnov& GaugeObnov,
+                        std::wstring& ProgPath,
+                        const std::wstring& SetupPath,
+                        const std::optional<TPayloadTable>& Table) {
+    std::vector<std::wstring> sweptLinks;
+    TInstallOutcome out = Install(Choice, GaugeObnov, ProgPath, SetupPath, Table, sweptLinks);
+    if (!sweptLinks.empty())
+        out.Warning = Joined(out.Warning, LinksLeftText(sweptLinks));
     return out;
 }
 

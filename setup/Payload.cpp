@@ -83,6 +83,11 @@ std::uint64_t PayloadBytes(const TPayloadTable& table) {
     return n;
 }
 
+std::uint64_t NeededMegabytes(const TPayloadTable& table) {
+    constexpr std::uint64_t kYazikBytes = 4;
+    return (PayloadBytes(table) + kYazikBytes + kMegabyte - 1) / kMegabyte;
+}
+
 std::optional<std::uint64_t> PayloadStart(std::string_view image) {
     std::uint16_t mz = 0;
     std::uint32_t pe = 0, signature = 0, headersEnd = 0;

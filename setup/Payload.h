@@ -63,6 +63,11 @@ std::uint32_t PayloadCrc(std::uint32_t crc, const void* data, std::size_t size);
 std::uint64_t PayloadBlocks(const TPayloadTable& table);
 std::uint64_t PayloadBytes(const TPayloadTable& table);
 
+// What an installation writes into the program folder, in whole megabytes rounded up (a megabyte being 1048576 bytes,
+// as the folder page counts the free space): the payload's files as whole blocks and the 4 bytes of "yazik.txt".
+inline constexpr std::uint64_t kMegabyte = 1048576;
+std::uint64_t NeededMegabytes(const TPayloadTable& table);
+
 // Where the payload begins in the file of a PE32 or PE32+ image: the end of its last section's data in the file (or
 // of its headers) rounded up to a multiple of 512. Image holds the file from its first byte, at least up to the end of
 // the section table; nothing when it is not such an image or is cut short before that.

@@ -106,9 +106,53 @@ bool SameFolder(const std::wstring& A, const std::wstring& B) {
     return SamePlace(A, B, LongPathOf);
 }
 
+namespace {
+
+// The path the file or folder at path resolves to, as the system spells it (\\?\ prefix and all); empty when it
+// cannot be opened or asked, or is no file of a disk. Opened for its attributes only, shared every way: no other
+// program's use is disturbed.
+std::wstring FinalPathOf(const std::wstring& path) {
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    TFileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    SetErrorMode(old);
+    // A device has no place on a disk to compare (the null device is at every name "NUL").
+    if (!file || GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return std::wstring();
+    std::wstring final(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD n = GetFinalPathNameByHandleW(file.Get(), final.data(), static_cast<DWORD>(final.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0)
+            return std::wstring();
+        if (n < final.size()) {
+            final.resize(n);
+            return final;
+        }
+        final.resize(n + 1);  // n counts the terminating zero when the buffer was short
+    }
+    return std::wstring();
+}
+
+}  // namespace
+
 bool IsLink(const std::wstring& Path) {
     const DWORD a = GetFileAttributesW(Path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT)
+        return true;
+    // The file's own place is its folder's place with its name: the folder is resolved as well, so that a link
+    // further up leads both to the same place.
+    const std::wstring normal = NormalPath(Path, LongPathOf);
+    const std::wstring folder = ParentFolder(normal);
+    if (folder.empty())
+        return false;  // a root
+    const std::wstring final = FinalPathOf(Path), folderFinal = FinalPathOf(folder);
+    if (final.empty() || folderFinal.empty())
+        return false;  // a device or a file the system cannot place: not a file that leads elsewhere
+    return !SamePlace(final, Kosaya(folderFinal) + LastName(normal), LongPathOf);
 }
 
 TPathKind PathKindOf(const std::wstring& Path) {
@@ -124,7 +168,7 @@ TPathKind PathKindOf(const std::wstring& Path) {
         FindClose(find);
         a = data.dwFileAttributes;
     }
-    if (a & FILE_ATTRIBUTE_REPARSE_POINT)
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) || IsLink(Path))
         return TPathKind::Link;
     if (a & FILE_ATTRIBUTE_DIRECTORY)
         return TPathKind::Folder;
@@ -146,16 +190,17 @@ bool ProcessGone(std::uint32_t Pid) {
     return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
-void SweepLeftovers(const std::wstring& Dir) {
+std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
     std::vector<std::pair<std::wstring, TTempName>> found;
+    std::vector<std::wstring> links;
     WIN32_FIND_DATAW data{};
     HANDLE find = FindFirstFileW((Kosaya(Dir) + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return;
+        return links;
     {
         const TFindClose closer{find};
         do {
-            if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
             if (const std::optional<TTempName> name = ParseTempName(data.cFileName))
                 found.emplace_back(data.cFileName, *name);
@@ -168,6 +213,12 @@ void SweepLeftovers(const std::wstring& Dir) {
             continue;
         const std::wstring path = Kosaya(Dir) + leftover;
         const std::wstring file = Kosaya(Dir) + name.File;
+        // Setup never leaves a link: one at such a name is somebody's, and moving or deleting it would reach the
+        // file it leads to.
+        if (IsLink(path)) {
+            links.push_back(path);
+            continue;
+        }
         if (LeftoverAction(name, GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) ==
             TLeftoverAction::PutBack) {
             MoveFileExW(path.c_str(), file.c_str(), 0);  // the only copy stays under one name or the other
@@ -176,6 +227,7 @@ void SweepLeftovers(const std::wstring& Dir) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
     }
+    return links;
 }
 
 bool ProgramRunning(const std::wstring& ExePath) {

@@ -33,8 +33,12 @@ bool SamePath(const std::wstring& A, const std::wstring& B);
 // Whether A and B name one place by their paths (SamePlace with the system's long names), whatever the files there
 // are: a hard link in another folder is another place.
 bool SameFolder(const std::wstring& A, const std::wstring& B);
-// Whether Path is a link of the file system (a reparse point: symbolic link, junction, mount point). Setup and its
-// uninstaller neither replace nor delete such a file; on Windows a link would lead them to a file they did not write.
+// Whether Path is a link of the file system: a reparse point (symbolic link, junction, mount point), or a name whose
+// file resolves (GetFinalPathNameByHandleW) to another place than its folder's own place with its name. Wine shows a
+// Unix symbolic link as a plain file, and moving or deleting it reaches the file it leads to. Only the last name
+// counts: a folder above Path reached through a link (a drive mapped to a folder, a user folder linked elsewhere) does
+// not make Path one, nor does a second name of a file (a hard link). Setup and its uninstaller neither replace, move
+// nor delete such a file.
 bool IsLink(const std::wstring& Path);
 // What stands at Path: nothing, a plain file, a folder, a link (IsLink), or another thing a program can open there (a
 // device, a pipe). Only a plain file is one Setup may set aside and replace.
@@ -43,9 +47,9 @@ TPathKind PathKindOf(const std::wstring& Path);
 // Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
 bool ProcessGone(std::uint32_t Pid);
 // Removes from Dir what Setup or the uninstaller left there when they ended between writing a temporary file and
-// putting it in place (Leftovers.h): those of processes that have ended; links are left alone. Called before the
-// calling process writes anything of its own into Dir.
-void SweepLeftovers(const std::wstring& Dir);
+// putting it in place (Leftovers.h): those of processes that have ended. Links are left alone and returned, so that
+// the caller can tell. Called before the calling process writes anything of its own into Dir.
+std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir);
 // Whether a process of the system runs the program file ExePath.
 bool ProgramRunning(const std::wstring& ExePath);
 // Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.

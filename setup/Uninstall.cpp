@@ -54,6 +54,14 @@ std::wstring FilesStayedText(const std::vector<std::wstring>& Files, bool Busy) 
     return text + L"\rЗапись об установке и программа удаления оставлены, чтобы удаление можно было повторить.";
 }
 
+std::wstring LinksLeftText(const std::vector<std::wstring>& Links) {
+    std::wstring text = Links.size() == 1 ? L"Здесь ссылка на другое место, она оставлена как была:"
+                                          : L"Здесь ссылки на другое место, они оставлены как были:";
+    for (const std::wstring& link : Links)
+        text += L"\r" + link;
+    return text;
+}
+
 std::wstring UninstallCopyName(std::uint32_t ProcessId) {
     return kCopyHead + std::to_wstring(ProcessId) + kCopyTail;
 }

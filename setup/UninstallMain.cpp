@@ -65,15 +65,23 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
     return own;
 }
 
-// Removes the files Setup wrote into dir (its own file aside; a link at one of their names is not Setup's and stays).
+// Removes the files Setup wrote into dir (its own file aside; a link at one of their names is not Setup's and stays,
+// added to links).
 // First every one is moved to a name of its own, and when one of them cannot be moved (in use) all go back: nothing
 // is removed. Then they are deleted; one that cannot be deleted goes back to its name. The files that stayed, and
 // whether they stayed because one was in use.
-std::vector<std::wstring> RemoveFiles(const std::wstring& dir, const std::wstring& self, bool& busy) {
+std::vector<std::wstring> RemoveFiles(const std::wstring& dir,
+                                      const std::wstring& self,
+                                      bool& busy,
+                                      std::vector<std::wstring>& links) {
     std::vector<std::wstring> names;
-    for (const std::wstring& name : OwnFileNames())
-        if (!SamePath(dir + L"\\" + name, self) && !IsLink(dir + L"\\" + name))
-            names.push_back(dir + L"\\" + name);
+    for (const std::wstring& name : OwnFileNames()) {
+        const std::wstring file = dir + L"\\" + name;
+        if (IsLink(file))
+            links.push_back(file);
+        else if (!SamePath(file, self))
+            names.push_back(file);
+    }
     const auto aside = [](const std::wstring& file) {
         return TempNameOf(file, TTempKind::UninstallAside, GetCurrentProcessId());
     };
@@ -111,7 +119,8 @@ void HandOverOwnFile(const std::wstring& self) {
     if (temp.empty())
         return;
     const std::wstring copy = temp + UninstallCopyName(GetCurrentProcessId());
-    if (!CopyFileW(self.c_str(), copy.c_str(), FALSE))
+    // Copying over a link would write into the file it leads to.
+    if (IsLink(copy) || !CopyFileW(self.c_str(), copy.c_str(), FALSE))
         return;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     TFileHandle doomed(CreateFileW(copy.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -166,22 +175,29 @@ int Uninstall() {
         if (!skin.AskRetryCancel(kUninstallCaption, kUninstallRunning))
             return 1;
 
-    SweepLeftovers(dir);
+    // Links at the names of Setup's files or shortcuts stay where they are, and the last box names them.
+    std::vector<std::wstring> links = SweepLeftovers(dir);
     const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki"));
     bool busy = false;
-    const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy);
+    const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy, links);
     if (!stayed.empty()) {
-        skin.Warn(kUninstallCaption, FilesStayedText(stayed, busy));
+        skin.Warn(kUninstallCaption,
+                  FilesStayedText(stayed, busy) + (links.empty() ? std::wstring() : L"\r" + LinksLeftText(links)));
         return 3;
     }
-    for (const std::wstring& link : shortcuts.Links)
-        if (!IsLink(link))
+    for (const std::wstring& link : shortcuts.Links) {
+        if (IsLink(link))
+            links.push_back(link);
+        else
             DeleteFileW(link.c_str());
+    }
     // The Start-menu folder only when nothing else is left in it.
-    if (!shortcuts.StartMenuFolder.empty())
+    if (!shortcuts.StartMenuFolder.empty() && !IsLink(shortcuts.StartMenuFolder))
         RemoveDirectoryW(shortcuts.StartMenuFolder.c_str());
     if (!RecordedFolderOf(WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString"), self).empty())
         RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+    if (!links.empty())
+        skin.Warn(kUninstallCaption, LinksLeftText(links));
     HandOverOwnFile(self);
     return 0;
 }
@@ -202,7 +218,8 @@ int FinishRemoval(const TFinishArgs& args) {
             break;
         Sleep(100);
     }
-    RemoveDirectoryW(FolderPartOf(args.Original).c_str());
+    if (!IsLink(FolderPartOf(args.Original)))
+        RemoveDirectoryW(FolderPartOf(args.Original).c_str());
     return 0;
 }
 

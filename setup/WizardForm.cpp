@@ -533,9 +533,12 @@ void TAForm1::Catal() {
             return;
         Edit3->SetText(Kosaya(dir) + ProgName);
         const std::int64_t bytes = FreeBytesAt(dir);
-        const std::int64_t mb = bytes < 0 ? 0 : bytes / 1048576;
+        const std::int64_t mb = bytes < 0 ? 0 : bytes / static_cast<std::int64_t>(kMegabyte);
         const TFormatSettings fs = TFormatSettings::FromUserLocale();
-        Label_Main31->SetCaption(FreeSpaceLine(DriveOf(dir), FormatMegabytes(mb, fs.ThousandSeparator)));
+        // A damaged table needs nothing: the installation refuses it.
+        const std::optional<TPayloadTable> table = CompiledPayloadTable();
+        Label_Main31->SetCaption(FreeSpaceLine(table ? NeededMegabytes(*table) : 0, DriveOf(dir),
+                                               FormatMegabytes(mb, fs.ThousandSeparator)));
     } catch (...) {
         ReportCaught("TAForm1::Catal");
     }

@@ -100,8 +100,9 @@ std::wstring DriveOf(const std::wstring& Path) {
     return IsDrivePath(root) ? root.substr(0, 2) : root;
 }
 
-std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free) {
-    return L"Программе необходимо 7 Mb. На диске  " + Drive + L"  " + Free + L" свободно.";
+std::wstring FreeSpaceLine(std::uint64_t NeededMb, const std::wstring& Drive, const std::wstring& Free) {
+    return L"Программе необходимо " + std::to_wstring(NeededMb) + L" Mb. На диске  " + Drive + L"  " + Free +
+           L" свободно.";
 }
 
 std::wstring UnwritableProposalNote(const std::wstring& Folder) {

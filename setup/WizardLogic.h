@@ -49,8 +49,9 @@ std::wstring FormatMegabytes(std::int64_t Mb, wchar_t Separator);
 // The drive of a path as the system reads it (NormalPath): "X:" (upper case) for a path on a drive letter,
 // "\\server\share" for a network path, else empty.
 std::wstring DriveOf(const std::wstring& Path);
-// "Программе необходимо 7 Mb. На диске  X:  <free> свободно." (Drive as DriveOf gives it)
-std::wstring FreeSpaceLine(const std::wstring& Drive, const std::wstring& Free);
+// "Программе необходимо <NeededMb> Mb. На диске  X:  <free> свободно." (Drive as DriveOf gives it; NeededMb as
+// NeededMegabytes gives it for the payload, setup/Payload.h)
+std::wstring FreeSpaceLine(std::uint64_t NeededMb, const std::wstring& Drive, const std::wstring& Free);
 // The folder page's heading, and the note that takes its place when the proposal Folder could not be written and the
 // user's own programs folder is proposed instead.
 inline constexpr const wchar_t* kFolderPageHeading = L"Каталог установки Trelm Mail";

@@ -19,7 +19,8 @@
 //    folder of files named like Setup's it deletes nothing; answered Yes after a Setup ended during the copy it
 //    leaves nothing of Setup's behind, the folder, the autostart shortcut and its temporary copy included; with a
 //    hostile or foreign Start-menu folder name in the entry it deletes no shortcut it did not make; its temporary copy
-//    started with another process's file deletes nothing.
+//    started with another process's file deletes nothing; links at the names of its files, of a leftover and of its
+//    shortcuts (Unix symbolic links, which Wine shows as plain files) it leaves where they are and names.
 // Every warning is captured in the skinned box (TRELM_SHOTS).
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@
 #include "DovecotLetters.h"
 #include "SetupDriver.h"
 #include "TestSupport.h"
+#include "UnixLink.h"
 #include "app/Autostart.h"
 #include "app/LangTable.h"
 #include "app/ResultProcessing.h"
@@ -1300,6 +1302,73 @@ TEST_F(SetupInstall, TheTemporaryCopyDeletesOnlyTheFileOfTheProcessThatStartedIt
     }
     EXPECT_TRUE(Exists(victimDir + L"\\notes.txt"));
     DeleteFileW(copy.c_str());
+}
+
+// Links of the file system at the names of Setup's files, of a leftover and of its shortcuts, made as this Wine lets
+// them be made (Unix symbolic links, which it shows as plain files), each leading to a file of the user's: the
+// uninstaller of the installation the entry records removes its plain files and leaves every link, and the file it
+// leads to, where it was, and says so in its last box.
+TEST_F(SetupInstall, TheUninstallerLeavesLinksAtItsNamesAndTheFilesTheyLeadToAndSaysSo) {
+    const std::wstring dir = L"C:\\link-case", user = L"C:\\link-user", menuName = L"Trelm link case";
+    const std::wstring exe = dir + L"\\Uninstall_Trelm Mail.exe";
+    const std::wstring menu = SpecialFolder(CSIDL_PROGRAMS) + L"\\" + menuName;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW(user.c_str(), nullptr);
+    CreateDirectoryW(menu.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(WinePathOf(SETUP_UNINSTALLER).c_str(), exe.c_str(), FALSE));
+    const std::vector<std::wstring> plain = {dir + L"\\Trelm Mail.exe", dir + L"\\TrelmMail_rus.lng"};
+    for (const std::wstring& file : plain)
+        WriteBytes(file, "Setup's");
+    // Shortcuts of the user's that lead into the folder, as the uninstaller's own would.
+    const std::wstring desktopLnk = user + L"\\desktop.lnk", menuLnk = user + L"\\help.lnk";
+    ASSERT_TRUE(CreateLink(dir, dir + L"\\Trelm Mail.exe", L"the user's", desktopLnk));
+    ASSERT_TRUE(CreateLink(dir, dir + L"\\TrelmMail_help.chm", L"the user's", menuLnk));
+    const std::vector<std::pair<std::wstring, std::wstring>> links = {
+        {dir + L"\\yazik.txt", user + L"\\language.txt"},
+        {dir + L"\\budilnik.wav", user + L"\\alarm.wav"},
+        {dir + L"\\TrelmMail_help.chm", user + L"\\help.chm"},
+        {dir + L"\\libssl-3-x64.dll.setup4294967292.old", user + L"\\library.dll"},
+        {SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + menuName + L".lnk", desktopLnk},
+        {menu + L"\\Help Trelm Mail.lnk", menuLnk},
+    };
+    std::map<std::wstring, std::string> before;
+    for (const auto& [link, target] : links) {
+        if (target.size() < 4 || target.substr(target.size() - 4) != L".lnk")
+            WriteBytes(target, "the user's " + WideToUtf8(target));
+        before[target] = ReadWholeFile(target).value_or("<none>");
+        ASSERT_TRUE(MakeUnixLink(link, target)) << WideToUtf8(link);
+    }
+    SetEntry({{L"UninstallString", exe}, {L"DisplayName", L"Trelm Mail"}, {L"Nazva_Papki", menuName}});
+
+    TUninstallRun run(exe);
+    const TBox ask = run.Box();
+    ASSERT_NE(ask.Wnd, nullptr);
+    ask.Answer(L"Yes");
+    ASSERT_TRUE(TUninstallRun::Gone(ask));
+    const TBox told = run.Box(5000);
+    EXPECT_NE(told.Wnd, nullptr) << "the box that names the links";
+    if (told.Wnd) {
+        for (const auto& [link, target] : links)
+            EXPECT_NE(told.Text().find(link), std::wstring::npos) << WideToUtf8(link);
+        EXPECT_NE(told.Text().find(L"оставлены как были"), std::wstring::npos) << WideToUtf8(told.Text());
+        told.Answer(L"OK", L"uninstall-links-left");
+    }
+    EXPECT_EQ(run.Exit(), 0u);
+    for (const auto& [link, target] : links) {
+        EXPECT_TRUE(NameTaken(link)) << "the link stays: " << WideToUtf8(link);
+        EXPECT_EQ(ReadWholeFile(target).value_or("<none>"), before[target]) << WideToUtf8(target);
+    }
+    for (const std::wstring& file : plain)
+        EXPECT_FALSE(Exists(file)) << WideToUtf8(file);
+    EXPECT_EQ(RegString(L"DisplayName"), L"<none>");
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(exe); }, 20000)) << "the uninstaller's own file goes last";
+    EXPECT_TRUE(WaitUntil([] { return UninstallCopies().empty(); }, 20000)) << "no temporary copy is left";
+    for (const auto& [link, target] : links) {
+        EXPECT_TRUE(RemoveUnixLink(link)) << WideToUtf8(link);
+        DeleteFileW(target.c_str());
+    }
+    for (const std::wstring& folder : {menu, dir, user})
+        RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

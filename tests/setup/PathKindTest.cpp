@@ -1,10 +1,18 @@
 // What the system says stands at a name, as Setup asks before it sets anything aside: only a plain file (whatever its
 // attributes, held open by another program or a second name of another file) is one; a folder, a device and nothing
-// are not.
+// are not. A link of the file system, as Wine shows one (a plain file that leads elsewhere), is a link, and the sweep
+// of leftovers leaves one alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "UnixLink.h"
 #include "base/Utf.h"
 #include "setup/SetupSystem.h"
 
@@ -66,6 +74,132 @@ TEST(PathKind, OnlyAPlainFileIsAFile) {
         DeleteFileW(f.c_str());
     RemoveDirectoryW(folder.c_str());
     RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A Unix link at at, after whatever link an earlier run that failed left there.
+bool MakeUnixLink(const std::wstring& at, const std::wstring& target) {
+    return trelm_test::RemoveUnixLink(at) && trelm_test::MakeUnixLink(at, target);
+}
+
+std::string ContentOf(const std::wstring& path) {
+    const HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return "<none>";
+    char buf[256] = {};
+    DWORD n = 0;
+    ReadFile(f, buf, sizeof buf, &n, nullptr);
+    CloseHandle(f);
+    return std::string(buf, n);
+}
+
+std::wstring TempDir(const wchar_t* name) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring dir = std::wstring(temp) + name;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+// Removes what a case made: links first (their own names, never what they lead to), then files and folders.
+void RemoveAll(const std::vector<std::wstring>& links,
+               const std::vector<std::wstring>& files,
+               const std::vector<std::wstring>& folders) {
+    for (const std::wstring& l : links)
+        EXPECT_TRUE(trelm_test::RemoveUnixLink(l)) << WideToUtf8(l);
+    for (const std::wstring& f : files)
+        DeleteFileW(f.c_str());
+    for (const std::wstring& d : folders)
+        RemoveDirectoryW(d.c_str());
+}
+
+// Links made the way this Wine allows (Unix symbolic links, shown as plain files) are links; the file reached through
+// a linked folder, a second name of a file (hard link), a plain file and a folder are not.
+TEST(PathKind, ALinkIsALinkWhereverItLeadsAndOnlyItsOwnNameCounts) {
+    const std::wstring dir = TempDir(L"Trelm link kinds");
+    const std::wstring user = TempDir(L"Trelm user files");
+    const std::wstring notes = user + L"\\notes.txt", real = user + L"\\real folder";
+    WriteFileBytes(notes, "the user's notes");
+    CreateDirectoryW(real.c_str(), nullptr);
+    WriteFileBytes(real + L"\\inner.txt", "inner");
+    const std::wstring beside = dir + L"\\beside.txt";
+    WriteFileBytes(beside, "beside");
+    const std::wstring toFile = dir + L"\\budilnik.wav", toBeside = dir + L"\\yazik.txt",
+                       toFolder = dir + L"\\linked folder", hard = dir + L"\\Trelm Mail.exe";
+    ASSERT_TRUE(MakeUnixLink(toFile, notes));
+    ASSERT_TRUE(MakeUnixLink(toBeside, beside));
+    ASSERT_TRUE(MakeUnixLink(toFolder, real));
+    DeleteFileW(hard.c_str());
+    ASSERT_TRUE(CreateHardLinkW(hard.c_str(), notes.c_str(), nullptr));
+    // What Wine shows, which the old check of the attributes alone took for a plain file.
+    ASSERT_EQ(GetFileAttributesW(toFile.c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+
+    struct Case {
+        std::wstring path;
+        bool link;
+        TPathKind kind;
+    };
+    const Case cases[] = {
+        {toFile, true, TPathKind::Link},
+        {dir + L"\\BUDILNIK.WAV", true, TPathKind::Link},
+        {L"\\\\?\\" + toFile, true, TPathKind::Link},
+        {toBeside, true, TPathKind::Link},
+        {toFolder, true, TPathKind::Link},
+        {toFolder + L"\\", true, TPathKind::Link},
+        {toFolder + L"\\inner.txt", false, TPathKind::File},
+        {hard, false, TPathKind::File},
+        {notes, false, TPathKind::File},
+        {beside, false, TPathKind::File},
+        {dir, false, TPathKind::Folder},
+        {L"C:\\", false, TPathKind::Folder},
+        {dir + L"\\gone.txt", false, TPathKind::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsLink(c.path), c.link) << WideToUtf8(c.path);
+        EXPECT_EQ(PathKindOf(c.path), c.kind) << WideToUtf8(c.path);
+    }
+    // A user folder that Wine links elsewhere (the desktop leads into HOME): a file in it is a plain file.
+    wchar_t desktop[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)) && *desktop) {
+        const std::wstring onDesktop = std::wstring(desktop) + L"\\Trelm link case.txt";
+        WriteFileBytes(onDesktop, "on the desktop");
+        EXPECT_FALSE(IsLink(onDesktop)) << WideToUtf8(onDesktop);
+        EXPECT_EQ(PathKindOf(onDesktop), TPathKind::File);
+        DeleteFileW(onDesktop.c_str());
+    }
+    EXPECT_EQ(ContentOf(notes), "the user's notes");
+    RemoveAll({toFile, toBeside, toFolder}, {hard, beside, notes, real + L"\\inner.txt"}, {real, dir, user});
+}
+
+// A link at a leftover's name is not Setup's: the sweep neither puts it back (which moved the file it leads to into
+// the program folder) nor deletes it (which deleted that file), and names it; a real leftover beside it goes.
+TEST(PathKind, TheSweepLeavesALinkAtALeftoversNameAndNamesIt) {
+    const std::wstring dir = TempDir(L"Trelm sweep links");
+    const std::wstring user = TempDir(L"Trelm sweep user");
+    const std::wstring kept = user + L"\\kept.wav", other = user + L"\\other.txt";
+    WriteFileBytes(kept, "the user's sound");
+    WriteFileBytes(other, "the user's text");
+    // Process ids no process has.
+    const std::wstring putBack = dir + L"\\budilnik.wav.setup4294967292.old";
+    const std::wstring deleted = dir + L"\\yazik.txt.uninstall4294967288";
+    const std::wstring plain = dir + L"\\prishol_mail.wav.setup4294967292.new";
+    WriteFileBytes(dir + L"\\yazik.txt", "taken");
+    WriteFileBytes(plain, "partial");
+    ASSERT_TRUE(MakeUnixLink(putBack, kept));
+    ASSERT_TRUE(MakeUnixLink(deleted, other));
+
+    std::vector<std::wstring> told = SweepLeftovers(dir);
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::wstring>{putBack, deleted}));
+    EXPECT_EQ(ContentOf(kept), "the user's sound");
+    EXPECT_EQ(ContentOf(other), "the user's text");
+    EXPECT_TRUE(trelm_test::NameTaken(putBack) && trelm_test::NameTaken(deleted)) << "the links stay";
+    EXPECT_FALSE(trelm_test::NameTaken(dir + L"\\budilnik.wav")) << "nothing was put back";
+    EXPECT_FALSE(trelm_test::NameTaken(plain)) << "the real leftover went";
+    RemoveAll({putBack, deleted}, {dir + L"\\yazik.txt", kept, other}, {dir, user});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -202,6 +203,43 @@ TEST(PayloadTable, NamesTheFilesTheUninstallerRemovesAndFillsSetupExeToItsLastBy
     EXPECT_EQ(image.substr(found, kPayloadRecordBytes), Compiled());
 }
 
+// The folder page's figure: every byte Setup writes, the payload's whole blocks and the language file's 4 bytes,
+// rounded up to megabytes of 1048576 bytes.
+TEST(PayloadTable, TheNeededMegabytesCoverEveryByteSetupWrites) {
+    struct Case {
+        std::uint32_t blocks128;  // blocks of the first slot (128 bytes each)
+        std::uint32_t blocks2;    // blocks of the second slot (2 bytes each); the six others hold one of 2 bytes
+        std::uint64_t mb;
+    };
+    // 128 * blocks128 + 2 * blocks2 + 12 + the 4 bytes of yazik.txt.
+    const Case cases[] = {
+        {0, 1, 1},                 // 18 bytes
+        {8191, 56, 1},             // 1048576 bytes: one megabyte exactly
+        {8191, 57, 2},             // 1048578 bytes
+        {8192 * 12 - 1, 1, 12},    // 12 MB - 110
+        {8192 * 12, 1, 13},        // 12 MB + 18
+        {0xFFFFFFFFu, 1, 524288},  // the largest slot: 512 GB - 128 + 18
+    };
+    for (const Case& c : cases) {
+        TPayloadTable table;
+        for (TPayloadSlot& slot : table)
+            slot = TPayloadSlot{L"\\x", 2, 1, 0};
+        table[0] = TPayloadSlot{L"\\x", 128, c.blocks128, 0};
+        table[1].Blocks = c.blocks2;
+        EXPECT_EQ(NeededMegabytes(table), c.mb) << c.blocks128 << " " << c.blocks2;
+    }
+    // The real payload: the compiled table, which the case above checks against Setup.exe byte for byte. The page
+    // once said 7 while the files took 12.6.
+    const std::optional<TPayloadTable> real = ReadPayloadRecord(Compiled());
+    ASSERT_TRUE(real.has_value());
+    const std::uint64_t written = PayloadBytes(*real) + 4;
+    const std::uint64_t mb = NeededMegabytes(*real);
+    EXPECT_GE(mb * kMegabyte, written);
+    EXPECT_LT((mb - 1) * kMegabyte, written);
+    std::printf("Setup writes %llu bytes: %llu Mb\n", static_cast<unsigned long long>(written),
+                static_cast<unsigned long long>(mb));
+}
+
 TEST(PayloadTable, CrcIsTheOneOfZlibAndPng) {
     EXPECT_EQ(PayloadCrc(0, "123456789", 9), 0xCBF43926u);
     EXPECT_EQ(PayloadCrc(PayloadCrc(0, "12345", 5), "6789", 4), 0xCBF43926u) << "it continues over pieces";
@@ -334,6 +372,10 @@ TEST(Uninstall, SaysWhereTheInstallationIsAndWhichFilesStayed) {
     const std::wstring stayed = FilesStayedText({L"C:\\P\\a.dll", L"C:\\P\\b.exe"}, false);
     EXPECT_NE(stayed.find(L"\rC:\\P\\a.dll\rC:\\P\\b.exe\r"), std::wstring::npos);
     EXPECT_NE(FilesStayedText({L"x"}, true).find(L"ничего не удалено"), std::wstring::npos);
+    EXPECT_EQ(LinksLeftText({L"C:\\P\\yazik.txt"}),
+              L"Здесь ссылка на другое место, она оставлена как была:\rC:\\P\\yazik.txt");
+    EXPECT_EQ(LinksLeftText({L"C:\\P\\a.dll", L"C:\\P\\b.wav"}),
+              L"Здесь ссылки на другое место, они оставлены как были:\rC:\\P\\a.dll\rC:\\P\\b.wav");
 }
 
 TEST(RussianLanguageFile, HoldsThe88BuiltInLinesAfterAByteOrderMark) {

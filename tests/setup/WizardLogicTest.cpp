@@ -150,7 +150,8 @@ TEST(WizardLogic, FreeSpaceLine) {
     EXPECT_EQ(FormatMegabytes(999, L','), L"999 Mb");
     EXPECT_EQ(FormatMegabytes(1000, L','), L"1,000 Mb");
     EXPECT_EQ(FormatMegabytes(1234567, L'\u00A0'), L"1\u00A0234\u00A0567 Mb");
-    EXPECT_EQ(FreeSpaceLine(L"C:", L"1,000 Mb"), L"Программе необходимо 7 Mb. На диске  C:  1,000 Mb свободно.");
+    EXPECT_EQ(FreeSpaceLine(13, L"C:", L"1,000 Mb"), L"Программе необходимо 13 Mb. На диске  C:  1,000 Mb свободно.");
+    EXPECT_EQ(FreeSpaceLine(1024, L"D:", L" Mb"), L"Программе необходимо 1024 Mb. На диске  D:   Mb свободно.");
 }
 
 TEST(WizardLogic, DriveOfAPath) {

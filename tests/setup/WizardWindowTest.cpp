@@ -23,6 +23,7 @@
 #include "base/Utf.h"
 #include "classlib/SysUtils.h"
 #include "classlib/WindowTestUtil.h"
+#include "setup/Installation.h"
 #include "setup/WizardForm.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinCheckRadio.h"
@@ -41,6 +42,16 @@ const wchar_t* const kTitle = L"Установка - Trelm Mail";
 
 bool Visible(HWND wnd) {
     return wnd && IsWindowVisible(wnd);
+}
+
+// The folder page's line up to the drive: the megabytes of this build's payload (its compiled table, the one
+// Setup.exe carries), rounded up.
+std::wstring NeededHead(const std::wstring& drive) {
+    const std::optional<TPayloadTable> table = CompiledPayloadTable();
+    EXPECT_TRUE(table.has_value());
+    const std::uint64_t mb = table ? NeededMegabytes(*table) : 0;
+    EXPECT_GE(mb * kMegabyte, table ? PayloadBytes(*table) + 4 : 1) << "every byte Setup writes";
+    return L"Программе необходимо " + std::to_wstring(mb) + L" Mb. На диске  " + drive + L"  ";
 }
 
 class SetupWizard : public ::testing::Test {
@@ -162,7 +173,7 @@ TEST_F(SetupWizard, WithoutDTheFolderPageProposesProgramFilesOnC) {
     EXPECT_EQ(std::wstring(pf), L"C:\\Program Files");
     EXPECT_EQ(app_->TextOf(L"Edit3"), L"C:\\Program Files\\Trelm Mail");
     const std::wstring line = app_->TextOf(L"Label_Main31");
-    const std::wstring head = L"Программе необходимо 7 Mb. На диске  C:  ", tail = L" Mb свободно.";
+    const std::wstring head = NeededHead(L"C:"), tail = L" Mb свободно.";
     ASSERT_EQ(line.rfind(head, 0), 0u) << "the line names C:";
     ASSERT_GT(line.size(), head.size() + tail.size());
     EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
@@ -194,7 +205,7 @@ TEST_F(SetupWizard, WithRoomOnDTheFolderPageProposesD) {
     ASSERT_GT(freeD.QuadPart / 1048576, 10u);
     WALK_TO_FOLDER_PAGE();
     EXPECT_EQ(app_->TextOf(L"Edit3"), L"D:\\Trelm Mail");
-    EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(L"Программе необходимо 7 Mb. На диске  D:  ", 0), 0u);
+    EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(NeededHead(L"D:"), 0), 0u);
 }
 
 // Whether the list shows a focused first row: a band of the highlight colour across most of the list at its top,
@@ -527,8 +538,7 @@ TEST_F(SetupPages, AnEarlierFolderOnADriveTheDriveBoxDoesNotListIsTheFolderShown
     EXPECT_EQ(form->FindCtl(L"DriveComboBox")->Text(), L"") << "the drive box lists no such drive";
     EXPECT_EQ(form->FindCtl(L"Edit3")->Text(), earlier + L"\\Trelm Mail");
     const std::wstring drive = earlier.substr(0, 2);
-    EXPECT_EQ(form->FindCtl(L"Label_Main31")->Text().rfind(L"Программе необходимо 7 Mb. На диске  " + drive + L"  ", 0),
-              0u)
+    EXPECT_EQ(form->FindCtl(L"Label_Main31")->Text().rfind(NeededHead(drive), 0), 0u)
         << WideToUtf8(form->FindCtl(L"Label_Main31")->Text());
     form->Button_NextClik();
     form->Button_NextClik();

@@ -1,0 +1,182 @@
+// The installation step in-process with the small Setup of the tests (its own table read from its image), over links
+// of the file system
+// as Wine shows them (Unix symbolic links, plain files to every attribute): a link at one of Setup's own names, at a
+// shortcut's name or at the Start-menu folder's name is refused before anything is written, and the file it leads to
+// stays as it was; a link at a leftover's name is left alone by the sweep and named in the warning of an installation
+// that completes. The shortcuts go under a Start-menu folder name of the test's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UnixLink.h"
+#include "base/Files.h"
+#include "base/Utf.h"
+#include "setup/Installation.h"
+#include "setup/Leftovers.h"
+#include "setup/Payload.h"
+#include "setup/SetupSystem.h"
+#include "setup/Uninstall.h"
+
+namespace {
+
+using namespace trelm_test;
+
+constexpr const wchar_t* kCaseFolderName = L"Trelm link case";
+
+std::wstring StubSetup() {
+    std::wstring p = L"Z:" + Utf8ToWide(SETUP_STUB_EXE);
+    for (wchar_t& c : p)
+        c = c == L'/' ? L'\\' : c;
+    return p;
+}
+
+// The table a Setup's image carries (once, behind the head every table has).
+std::optional<TPayloadTable> TableOf(const std::wstring& setup) {
+    const std::string image = ReadWholeFile(setup).value_or(std::string());
+    const std::string head(reinterpret_cast<const char*>(kPayloadRecord), kPayloadRecordHead);
+    const size_t at = image.find(head);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return ReadPayloadRecord(std::string_view(image).substr(at, kPayloadRecordBytes));
+}
+
+std::wstring Special(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    return SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, path)) ? std::wstring(path) : std::wstring();
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << WideToUtf8(path);
+    DWORD n = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(f);
+}
+
+bool EntryExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+class InstallOverLinks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        top_ = std::wstring(temp) + L"Trelm install links";
+        user_ = std::wstring(temp) + L"Trelm link user";
+        CreateDirectoryW(top_.c_str(), nullptr);
+        CreateDirectoryW(user_.c_str(), nullptr);
+        dir_ = top_ + L"\\Trelm Mail";
+        notes_ = user_ + L"\\notes.txt";
+        WriteText(notes_, "the user's notes");
+        // A test prefix: an entry is a failed run's, and the cases tell whether one is written.
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+        choice_.InstallDir = dir_;
+        choice_.ProgName = L"Trelm Mail";
+        choice_.FolderName = kCaseFolderName;
+        choice_.StartMenuFlag = false;
+        choice_.DesktopFlag = false;
+    }
+    void TearDown() override {
+        for (const std::wstring& link : links_)
+            EXPECT_TRUE(RemoveUnixLink(link)) << WideToUtf8(link);
+        for (const std::wstring& name : OwnFileNames())
+            DeleteFileW((dir_ + L"\\" + name).c_str());
+        RemoveDirectoryW(dir_.c_str());
+        RemoveDirectoryW(top_.c_str());
+        DeleteFileW(notes_.c_str());
+        RemoveDirectoryW(user_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+    }
+    void Link(const std::wstring& at, const std::wstring& target) {
+        ASSERT_TRUE(RemoveUnixLink(at) && MakeUnixLink(at, target)) << WideToUtf8(at);  // after a failed run's
+        links_.push_back(at);
+    }
+    TInstallOutcome Install() {
+        std::wstring progPath;
+        const std::optional<TPayloadTable> table = TableOf(StubSetup());
+        EXPECT_TRUE(table.has_value());
+        return Ustanov(choice_, nullptr, progPath, StubSetup(), table);
+    }
+
+    std::wstring top_, user_, dir_, notes_;
+    std::vector<std::wstring> links_;
+    TInstallChoice choice_;
+};
+
+TEST_F(InstallOverLinks, ALinkAtOneOfSetupsNamesOrAShortcutsNameIsRefusedBeforeAnythingIsWritten) {
+    const std::wstring menu = Special(CSIDL_PROGRAMS) + L"\\" + kCaseFolderName;
+    const std::wstring desktop = Special(CSIDL_DESKTOPDIRECTORY);
+    ASSERT_FALSE(menu.empty() || desktop.empty());
+    struct Case {
+        std::wstring link;
+        bool startMenu, onDesktop;
+        bool folder;  // the link leads to the user's folder, not to the notes
+    };
+    const Case cases[] = {
+        {dir_ + L"\\budilnik.wav", false, false, false},
+        {dir_ + L"\\yazik.txt", false, false, false},
+        {dir_ + L"\\TrelmMail_help.chm", false, false, false},
+        {dir_ + L"\\Trelm Mail.exe", true, true, false},
+        {desktop + L"\\" + kCaseFolderName + L".lnk", false, true, false},
+        {menu + L"\\Help Trelm Mail.lnk", true, false, false},
+        {menu, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.link));
+        const bool inMenu = c.link.rfind(menu + L"\\", 0) == 0;
+        if (c.link.rfind(dir_ + L"\\", 0) == 0)
+            CreateDirectoryW(dir_.c_str(), nullptr);
+        if (inMenu)
+            CreateDirectoryW(menu.c_str(), nullptr);
+        Link(c.link, c.folder ? user_ : notes_);
+        choice_.StartMenuFlag = c.startMenu;
+        choice_.DesktopFlag = c.onDesktop;
+        const TInstallOutcome out = Install();
+        EXPECT_FALSE(out.Completed);
+        EXPECT_NE(out.Warning.find(L"ссылка на другое место: " + c.link), std::wstring::npos)
+            << WideToUtf8(out.Warning);
+        EXPECT_NE(out.Warning.find(L"Ничего не установлено."), std::wstring::npos);
+        EXPECT_EQ(ReadWholeFile(notes_).value_or("<gone>"), "the user's notes");
+        EXPECT_FALSE(EntryExists()) << "no entry written";
+        for (const std::wstring& name : OwnFileNames()) {
+            if (dir_ + L"\\" + name != c.link) {
+                EXPECT_FALSE(NameTaken(dir_ + L"\\" + name)) << WideToUtf8(name);
+            }
+        }
+        EXPECT_TRUE(NameTaken(c.link)) << "the link stays";
+        EXPECT_TRUE(RemoveUnixLink(c.link));
+        links_.pop_back();
+        if (inMenu)
+            RemoveDirectoryW(menu.c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+    EXPECT_FALSE(NameTaken(desktop + L"\\" + kCaseFolderName + L".lnk"));
+}
+
+TEST_F(InstallOverLinks, TheSweepLeavesALinkAtALeftoversNameAndTheWarningNamesIt) {
+    CreateDirectoryW(dir_.c_str(), nullptr);
+    // A process id no process has: the sweep takes it for an ended Setup's, and would put the "old" file back.
+    const std::wstring leftover = dir_ + L"\\budilnik.wav.setup4294967292.old";
+    Link(leftover, notes_);
+    const TInstallOutcome out = Install();
+    EXPECT_TRUE(out.Completed) << WideToUtf8(out.Warning);
+    EXPECT_NE(out.Warning.find(LinksLeftText({leftover})), std::wstring::npos) << WideToUtf8(out.Warning);
+    EXPECT_TRUE(NameTaken(leftover));
+    EXPECT_EQ(ReadWholeFile(notes_).value_or("<gone>"), "the user's notes");
+    EXPECT_FALSE(IsLink(dir_ + L"\\budilnik.wav")) << "Setup's own sound, not the user's file put back";
+    EXPECT_EQ(ReadWholeFile(dir_ + L"\\budilnik.wav").value_or("<none>"), std::string("stub alarm\n\0", 12));
+}
+
+}  // namespace
