@@ -1,8 +1,8 @@
 // Why a check failed, as the user is told in the tray hint: the cause graded from the network layer's status, and
 // its text in the program's three languages. These texts are not lines of the 88-line language table (a language
 // file does not carry them): they follow the built-in language chosen in the settings, beside the table.
-// Index: CheckFailureOf, CheckFailureText, CheckFailureHint, TFailedAccount, FirstCheckFailureNotice,
-// TAppliedAccountsWatch.
+// Index: CheckFailureOf, CheckFailureText, kTrayTipChars, TTipFailure, FitFailureTip, CheckFailureHint,
+// TFailedAccount, FirstCheckFailureNotice, TAppliedAccountsWatch.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,26 @@ TCheckFailure CheckFailureOf(const netlib::NetStatus& status);
 // The cause in Russian (0), Belarusian (1) or Ukrainian (2); any other index reads Russian. Empty for None.
 std::wstring CheckFailureText(TCheckFailure failure, uint8_t langIndex);
 
-// One line per account whose last check failed, in list order: "login@domain: cause"; lines joined by line
-// feeds; empty when no check failed.
-std::wstring CheckFailureHint(const TNotifierLists& lists, uint8_t langIndex);
+// The tray tip holds 127 characters (NOTIFYICONDATAW::szTip with its terminator); the icon cuts what is longer.
+inline constexpr size_t kTrayTipChars = 127;
+
+struct TTipFailure {
+    std::wstring Address;  // login@domain
+    std::wstring Cause;    // CheckFailureText
+};
+
+// The lead line (may be empty), then one line "address: cause" per failure, joined by line feeds, in at most limit
+// characters: addresses are shortened with an ellipsis (in the login, or in the middle) as far as needed; failures
+// that still do not fit are counted in a last line ("and N more failed" in the built-in language langIndex). Causes
+// are never cut; a lead too long is cut at its end with an ellipsis. Every failure is named or counted.
+std::wstring FitFailureTip(const std::wstring& lead,
+                           const std::vector<TTipFailure>& failures,
+                           uint8_t langIndex,
+                           size_t limit = kTrayTipChars);
+
+// The tray tip: the lead line and one line per account whose last check failed, in list order, fitted into the tip
+// (FitFailureTip); empty when both are.
+std::wstring CheckFailureHint(const TNotifierLists& lists, uint8_t langIndex, const std::wstring& lead = {});
 
 // An account whose first check after an Apply failed: "login@domain" and why.
 struct TFailedAccount {

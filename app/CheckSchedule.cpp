@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/CheckFailure.h"
+#include "app/ScopedFlag.h"
 #include "base/Report.h"
 
 unsigned FirstTickMs(bool autoZagr) {
@@ -35,6 +36,9 @@ void TCheckScheduler::Applied() {
 }
 
 void TCheckScheduler::MailTimerTick() {
+    // An Apply inside a round's wait turns the timer on again; the round's end restarts it anyway.
+    if (roundRunning_)
+        return;
     if (host_.ModalShowing()) {
         putOff_ = true;
         host_.MailTimerInterval(kModalRetryMs);
@@ -77,9 +81,26 @@ void TCheckScheduler::CheckNow() {
 }
 
 void TCheckScheduler::CheckMail(bool all) {
+    if (roundRunning_) {
+        pending_ = true;
+        pendingAll_ = pendingAll_ || all;
+        return;
+    }
+    pending_ = false;
+    pendingAll_ = false;
+    while (RunRound(all) && pending_) {
+        all = pendingAll_;
+        pending_ = false;
+        pendingAll_ = false;
+    }
+    pending_ = false;
+}
+
+bool TCheckScheduler::RunRound(bool all) {
+    const TScopedFlag running(roundRunning_);
     if (lists_.Accounts.empty()) {
         // A first tick has already stopped the timer: it stays off until the next apply or manual check.
-        return;
+        return true;
     }
     try {
         host_.MailTimerEnabled(false);
@@ -94,7 +115,7 @@ void TCheckScheduler::CheckMail(bool all) {
                 StartCheck(*lists_.Accounts[i]);
                 if (i + 1 < lists_.Accounts.size()) {
                     if (!host_.Wait(kRoundWaitMs, true) || !host_.Wait(kSettleMs, false))
-                        return;  // quitting: the round unwinds
+                        return false;  // quitting: the round unwinds
                 }
             }
         } else {
@@ -109,10 +130,11 @@ void TCheckScheduler::CheckMail(bool all) {
         // A failing start leaves the round to its end; the watchdog ends what hangs.
     }
     if (!host_.Wait(kRoundWaitMs, true) || !host_.Wait(kSettleMs, false))
-        return;
+        return false;
     ProcessResults();
     host_.MailTimerEnabled(true);
     host_.WatchdogEnabled(true);
+    return true;
 }
 
 bool TCheckScheduler::GatePasses() const {
@@ -127,8 +149,7 @@ void TCheckScheduler::StartCheck(AListEm& account) {
     if (!run_.Trevoga) {
         // The cause of an earlier failed check stays in the tip while this one runs: only a successful check of
         // that account takes it away.
-        const std::wstring failures = CheckFailureHint(lists_, settings_.LangIndex);
-        host_.SetTrayHint(failures.empty() ? account.Login : account.Login + L"\n" + failures);
+        host_.SetTrayHint(CheckFailureHint(lists_, settings_.LangIndex, account.Login));
     }
     run_.ConectRun = true;
     bool started = false;

@@ -69,7 +69,8 @@ class TCheckScheduler {
     void FirstPaint();
     // The apply button: the interval from the settings, timer on.
     void Applied();
-    // Timer_ProvEmTimer. A tick while a modal window is open puts the round off by kModalRetryMs.
+    // Timer_ProvEmTimer. A tick while a modal window is open puts the round off by kModalRetryMs; a tick during a
+    // round (an Apply inside it turned the timer on) is dropped: the round's end restarts the timer.
     void MailTimerTick();
     // Timer_ProvPotokTimer.
     void WatchdogTick();
@@ -78,7 +79,11 @@ class TCheckScheduler {
     // Minimising the window: the next account.
     void Minimised() { CheckMail(false); }
 
+    // A round asked for while one runs (a press or a minimise dispatched inside its waits) does not nest in it: one
+    // more round follows the running one, however many were asked for, of every account if any ask was.
     void CheckMail(bool all);
+    // A round is running (its waits may be dispatching this very call).
+    bool RoundRunning() const { return roundRunning_; }
     void StartCheck(AListEm& account);
     // timedOut: the watchdog's stop, or a start that finds the previous check still running after its round's wait.
     void StopCheck(bool timedOut = false);
@@ -86,6 +91,8 @@ class TCheckScheduler {
     void ProcessResults();
 
   private:
+    // One round; false when the program is quitting.
+    bool RunRound(bool all);
     bool GatePasses() const;
     // ConectRun follows the check thread: clear once the thread has ended, whatever the outcome (a failed check's
     // cause goes to the tray hint at the round's end, at once and however short the interval).
@@ -97,4 +104,7 @@ class TCheckScheduler {
     TRunState& run_;
     TCheckHost& host_;
     bool putOff_ = false;  // the mail timer runs at kModalRetryMs until the put-off round starts
+    bool roundRunning_ = false;
+    bool pending_ = false;     // a round was asked for while one ran
+    bool pendingAll_ = false;  // ... and one of those asks was for every account
 };

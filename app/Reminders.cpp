@@ -38,12 +38,13 @@ std::wstring ReminderPopupText(const AListSob& event,
                                const TFormatSettings& fs) {
     std::wstring text;
     if (warning)
-        text = HtmlCenter(HtmlBold(lang.LangLine(kWarningLine))) + L"<br>";
+        text = HtmlCenter(HtmlBold(HtmlEscape(lang.LangLine(kWarningLine)))) + L"<br>";
     const std::wstring day = event.Date < kFirstDatedDay
                                  ? lang.LangLine(kTodayLine) + L" " + lang.LangLine(kTodayLine + weekday)
                                  : FormatDateTime(L"ddddd", event.Date, fs);
-    text += HtmlCenter(HtmlBold(day + L" " + FormatDateTime(L"tt", event.Time, fs))) + L"<br>" + L"<br>" +
-            HtmlCenter(HtmlBold(HtmlAngles(event.Name)));
+    // A language file's lines are text as much as the name is.
+    text += HtmlCenter(HtmlBold(HtmlEscape(day + L" " + FormatDateTime(L"tt", event.Time, fs)))) + L"<br>" + L"<br>" +
+            HtmlCenter(HtmlBold(HtmlEscape(event.Name)));
     return text;
 }
 

@@ -16,8 +16,8 @@ int TodayWeekday(TDateTime now);
 // day marked 0).
 double EventDaysLeft(const AListSob& event, TDateTime now);
 void UpdateDaysLeft(TNotifierLists& lists, TDateTime now);
-// The popup of a firing: the warning heading when warning, the day and the time, and the name (its "<" and ">"
-// shown as they are, never read as tags).
+// The popup of a firing: the warning heading when warning, the day and the time, and the name (escaped with
+// HtmlEscape: shown as typed, never read as tags, entities or underline marks).
 std::wstring ReminderPopupText(const AListSob& event,
                                bool warning,
                                int weekday,

@@ -16,11 +16,13 @@ std::wstring HtmlCenter(const std::wstring& text) {
     return L"<div width=\"100%\"><p align=\"center\">" + text + L"</p></div>";
 }
 
-std::wstring HtmlAngles(const std::wstring& text) {
+std::wstring HtmlEscape(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t ch : text) {
-        if (ch == L'<')
+        if (ch == L'&')
+            out += L"&amp;";
+        else if (ch == L'<')
             out += L"&lt;";
         else if (ch == L'>')
             out += L"&gt;";
@@ -47,17 +49,17 @@ std::wstring LetterPopupText(const AListPism& letter, size_t accountCount, const
             L"  "
             L" - "
             L"  " +
-            HtmlBold(HtmlAngles(letter.Name));
+            HtmlBold(HtmlEscape(letter.Name));
     std::wstring tail;
     if (!letter.Subject.empty())
-        tail = L"<br><br>" + HtmlAngles(letter.Subject);
+        tail = L"<br><br>" + HtmlEscape(letter.Subject);
     tail +=
         L"<br>"
         L"<br>" +
-        letter.Body;
+        HtmlEscape(letter.Body);
     if (accountCount == 1)
         return head + tail;
-    return head + L" - " + LoginAtDomain(letter.Login, letter.Domain) + tail;
+    return head + L" - " + HtmlEscape(LoginAtDomain(letter.Login, letter.Domain)) + tail;
 }
 
 namespace {
@@ -113,12 +115,10 @@ void ProcessCheckResults(TNotifyContext& c) {
     c.Host.SetTrayImage(kTrayIdle);
     if (!run.Trevoga) {
         // A failed check must not look like "no mail": the accounts whose last check failed, with the cause.
-        std::wstring hint;
+        std::wstring unread;
         if (run.KolEmVsego > 0)
-            hint = c.Lang.LangLine(kUnreadHintLine) + L": " + std::to_wstring(run.KolEmVsego);
-        const std::wstring failures = CheckFailureHint(c.Lists, c.Settings.LangIndex);
-        if (!failures.empty())
-            hint += (hint.empty() ? L"" : L"\n") + failures;
+            unread = c.Lang.LangLine(kUnreadHintLine) + L": " + std::to_wstring(run.KolEmVsego);
+        const std::wstring hint = CheckFailureHint(c.Lists, c.Settings.LangIndex, unread);
         if (!hint.empty())
             c.Host.SetTrayHint(hint);
     }

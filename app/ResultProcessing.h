@@ -1,7 +1,7 @@
 // What the notifier does with the outcome of a check round and with the user's actions on popups and the tray:
 // the unread total, the mail sound, one popup message per new letter, the tray hint and image, the 700 ms blink
 // and sound-repeat tick, and the popup style and size. Window-free: the window acts through TNotifyHost.
-// Index: HtmlBold, HtmlCenter, HtmlAngles, DateTimeSecText, LetterPage, LetterPopupText, TNotifyContext,
+// Index: HtmlBold, HtmlCenter, HtmlEscape, DateTimeSecText, LetterPage, LetterPopupText, TNotifyContext,
 // AddAlertMessage, ProcessCheckResults, MorgIconTick, AlertClick, AlertClose, AlertDeleteMessage, ClearMessages,
 // ShowMessages, TrayClick, AlertStyleForSkin, TPopupSize, PopupSizeFor.
 #pragma once
@@ -27,8 +27,9 @@ inline constexpr int kReminderRepeatTicks = 85;
 
 std::wstring HtmlBold(const std::wstring& text);
 std::wstring HtmlCenter(const std::wstring& text);
-// "<" and ">" as "&lt;" and "&gt;": a letter's own text shows literally and cannot open tags in the popup.
-std::wstring HtmlAngles(const std::wstring& text);
+// Plain text for the popup's markup: "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", so that a letter's or a
+// user's text shows as typed: it opens no tag, names no entity and has no "&" that underlines the next letter.
+std::wstring HtmlEscape(const std::wstring& text);
 // The short date, then "   hh:nn:ss".
 std::wstring DateTimeSecText(TDateTime dt, const TFormatSettings& fs);
 // The web page of a letter: UrlVhod, else "http://" and the trimmed Domain.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "app/CheckSchedule.h"
 
@@ -43,6 +44,12 @@ struct TSimHost : TCheckHost {
     uint64_t quitAt = kNever;
     std::function<void()> onFirstWait;
     uint64_t modalFrom = kNever, modalTo = kNever;  // a modal window is open in [modalFrom, modalTo)
+    // Handlers posted to the window: each wait dispatches them, one after another, before it sleeps (a handler that
+    // waits in its turn dispatches the rest inside its own wait).
+    std::vector<std::function<void()>> posted;
+    size_t nextPosted = 0;
+    int waitDepth = 0, maxWaitDepth = 0;  // waits on the stack: more than one is a round inside a round
+    bool waitThrows = false;              // the next wait fails with an exception
 
     std::vector<TStart> starts;
     std::vector<uint64_t> stops, processed;
@@ -98,6 +105,17 @@ struct TSimHost : TCheckHost {
         threadRunning = false;
     }
     bool Wait(unsigned ms, bool untilCheckEnds) override {
+        if (waitThrows) {
+            waitThrows = false;
+            throw std::runtime_error("wait failed");
+        }
+        struct TDepth {
+            TSimHost& h;
+            explicit TDepth(TSimHost& host) : h(host) { h.maxWaitDepth = std::max(h.maxWaitDepth, ++h.waitDepth); }
+            ~TDepth() { --h.waitDepth; }
+        } depth(*this);
+        while (nextPosted < posted.size())
+            posted[nextPosted++]();
         if (onFirstWait) {
             auto hook = std::move(onFirstWait);
             onFirstWait = nullptr;
@@ -498,6 +516,91 @@ TEST(CheckSchedule, AThreadThatCannotStartLeavesNoCheckRunning) {
     EXPECT_FALSE(sim.run.ConectRun);
     EXPECT_EQ(sim.processed.size(), 1u);
     EXPECT_EQ(sim.now, 300u);  // no 10-second wait for a check that never began
+}
+
+// Presses of the check button dispatched inside a round's waits do not start rounds inside it: the round goes on
+// alone (one wait on the stack at a time), every press beeps, and exactly one more round, of every account, follows.
+TEST(CheckSchedule, PressesDuringARoundAddOneRoundAfterIt) {
+    struct Case {
+        const char* what;
+        int presses;
+        bool provVseSrazu;
+        std::vector<std::wstring> logins;  // the round pressed in, then the one after it
+    };
+    const Case cases[] = {{"one press", 1, false, {L"A", L"A", L"B"}},
+                          {"300 presses", 300, false, {L"A", L"A", L"B"}},
+                          {"300 presses, all at once", 300, true, {L"A", L"B", L"A", L"B"}}};
+    for (const Case& c : cases) {
+        TSimHost sim;
+        sim.settings.ProvVseSrazu = c.provVseSrazu;
+        sim.settings.ProvEmSek = 60;
+        sim.MailTimerInterval(60000);
+        sim.run.PervTik = false;
+        sim.defaultMs = 4000;
+        for (const wchar_t* login : {L"A", L"B"})
+            sim.AddAccount(login);
+        for (int i = 0; i < c.presses; ++i)
+            sim.posted.push_back([&sim] { sim.scheduler.CheckNow(); });
+        sim.scheduler.Minimised();  // a round of the next account: A
+        EXPECT_EQ(sim.maxWaitDepth, 1) << c.what;
+        EXPECT_EQ(sim.beeps, c.presses) << c.what;
+        // The round itself, then one round of every account, right after it.
+        EXPECT_EQ(sim.Logins(), c.logins) << c.what;
+        ASSERT_EQ(sim.processed.size(), 2u) << c.what;
+        EXPECT_EQ(sim.starts[c.provVseSrazu ? 2 : 1].at, sim.processed[0]) << c.what;
+        EXPECT_FALSE(sim.scheduler.RoundRunning());
+        EXPECT_TRUE(sim.mail.enabled);
+        // Nothing is left over: the next round is the timer's, an interval later.
+        const size_t before = sim.starts.size();
+        sim.RunUntil(sim.now + 61000);
+        ASSERT_EQ(sim.starts.size(), before + (c.provVseSrazu ? 2 : 1)) << c.what;
+        EXPECT_EQ(sim.starts[before].at, sim.processed[1] + 60000) << c.what;
+    }
+}
+
+// Other handlers that a round's wait dispatches: a minimise asks for the next account; an Apply turns the mail timer
+// on with a short interval, whose ticks inside the round start nothing; a quit drops what was asked for; a round
+// that ends in an exception leaves no round marked as running.
+TEST(CheckSchedule, HandlersInsideARoundDoNotNestRounds) {
+    {
+        TSimHost sim;
+        sim.run.PervTik = false;
+        sim.settings.ProvEmSek = 1;
+        for (const wchar_t* login : {L"A", L"B", L"C"})
+            sim.AddAccount(login);
+        sim.defaultMs = 9000;
+        sim.posted.push_back([&sim] { sim.scheduler.Applied(); });
+        sim.posted.push_back([&sim] { sim.scheduler.Minimised(); });
+        sim.posted.push_back([&sim] { sim.scheduler.Minimised(); });
+        sim.scheduler.Minimised();
+        EXPECT_EQ(sim.maxWaitDepth, 1);
+        // The round of A (the timer ticked every second inside it), then one round of the next account.
+        EXPECT_EQ(sim.Logins(), (std::vector<std::wstring>{L"A", L"B"}));
+        EXPECT_EQ(sim.processed.size(), 2u);
+    }
+    {
+        TSimHost sim;
+        sim.run.PervTik = false;
+        sim.AddAccount(L"A");
+        sim.durations = {kNever};
+        sim.quitAt = 3000;
+        sim.posted.push_back([&sim] { sim.scheduler.CheckNow(); });
+        sim.scheduler.CheckNow();
+        EXPECT_EQ(sim.starts.size(), 1u);
+        EXPECT_TRUE(sim.processed.empty());
+        EXPECT_FALSE(sim.scheduler.RoundRunning());
+    }
+    {
+        TSimHost sim;
+        sim.run.PervTik = false;
+        sim.AddAccount(L"A");
+        sim.waitThrows = true;
+        EXPECT_THROW(sim.scheduler.CheckNow(), std::runtime_error);
+        EXPECT_FALSE(sim.scheduler.RoundRunning());
+        sim.scheduler.CheckNow();
+        EXPECT_EQ(sim.starts.size(), 2u);
+        EXPECT_EQ(sim.processed.size(), 1u);
+    }
 }
 
 }  // namespace

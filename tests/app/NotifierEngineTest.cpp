@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "AnswerProbe.h"
 #include "DovecotLetters.h"
 #include "NotifyFakes.h"
+#include "PostedSink.h"
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "alert/HtmlText.h"
@@ -304,6 +306,164 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     engine->MailTimer()->SetInterval(500);
     ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 1; }, 30000));
     EXPECT_NE(AlertText(0).find(kPrivet), std::wstring::npos);
+}
+
+// The handles this process holds, of every kind (GetProcessHandleCount answers 0 under Wine).
+size_t ProcessHandleCount() {
+    struct TEntry {
+        PVOID Object;
+        ULONG_PTR UniqueProcessId;
+        ULONG_PTR HandleValue;
+        ULONG GrantedAccess;
+        USHORT CreatorBackTraceIndex;
+        USHORT ObjectTypeIndex;
+        ULONG HandleAttributes;
+        ULONG Reserved;
+    };
+    struct TInfo {
+        ULONG_PTR NumberOfHandles;
+        ULONG_PTR Reserved;
+        TEntry Handles[1];
+    };
+    using TQuery = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+    constexpr ULONG kSystemExtendedHandleInformation = 64;
+    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+    static const auto query = reinterpret_cast<TQuery>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<unsigned char> buffer(1 << 20);
+    for (;;) {
+        ULONG needed = 0;
+        const LONG status =
+            query(kSystemExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == kInfoLengthMismatch) {
+            buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 65536));
+            continue;
+        }
+        if (status < 0)
+            return 0;
+        const auto* info = reinterpret_cast<const TInfo*>(buffer.data());
+        const ULONG_PTR self = GetCurrentProcessId();
+        size_t count = 0;
+        for (ULONG_PTR i = 0; i < info->NumberOfHandles; ++i)
+            count += info->Handles[i].UniqueProcessId == self;
+        return count;
+    }
+}
+
+// Presses of the check button (Button_ProvEml, the tray item ObnovProvEm) that come while a round waits for a server
+// that never answers do not start rounds inside it: the press handler never runs inside another, the process holds
+// no more handles after 300 presses than after one, every press beeps, and exactly one more round follows the first.
+TEST_F(NotifierEngineTest, PressesWhileARoundWaitsDoNotNestRounds) {
+    constexpr int kPresses = 300;
+    trelm_test::TSilentServer server;
+    AListEm& account = AddAccount(L"user", server.Port());
+    account.HostIMAP = L"127.0.0.1";
+    engine->CheckOptions().Timeouts.ioMs = 600000;  // only a stop ends a check
+    engine->MailTimer()->SetInterval(600000);       // no round of the timer's within the test
+    ASSERT_GT(ProcessHandleCount(), 0u);
+
+    TPostedSink sink;
+    int depth = 0, maxDepth = 0, presses = 0;
+    size_t handlesAtFirst = 0, handlesAtLast = 0;
+    sink.OnPosted = [&] {
+        maxDepth = std::max(maxDepth, ++depth);
+        if (++presses == kPresses)
+            handlesAtLast = ProcessHandleCount();
+        engine->CheckNow();
+        --depth;
+    };
+    ULONGLONG connectedAt = 0;
+    bool firstStopped = false;
+    sink.OnTimer = [&] {
+        // The presses come while the round waits, once its check has settled on the connection (it holds what it
+        // needs by then: the handles counted are the presses' own).
+        if (!handlesAtFirst && server.Connections() == 1) {
+            if (!connectedAt) {
+                connectedAt = GetTickCount64();
+            } else if (GetTickCount64() - connectedAt >= 1000) {
+                handlesAtFirst = ProcessHandleCount();
+                sink.Post(kPresses);
+            }
+        }
+        // Each round would wait 10 s for its check: once the presses are in (and, for the round that follows, once
+        // its check is connected), the check is stopped as the tray's open item stops it, and the round ends.
+        if (presses == kPresses && !firstStopped) {
+            firstStopped = true;
+            engine->StopCheck();
+        } else if (server.Connections() >= 2 && engine->Checking()) {
+            engine->StopCheck();
+        }
+    };
+    sink.StartTimer(50);
+    const ULONGLONG started = GetTickCount64();
+    engine->CheckNow();
+    const ULONGLONG took = GetTickCount64() - started;
+
+    EXPECT_EQ(presses, kPresses);
+    EXPECT_EQ(maxDepth, 1);
+    RecordProperty("HandlesAtTheFirstPress", static_cast<int>(handlesAtFirst));
+    RecordProperty("HandlesAtTheLastPress", static_cast<int>(handlesAtLast));
+    EXPECT_LE(handlesAtLast, handlesAtFirst + 4) << handlesAtFirst << " -> " << handlesAtLast;
+    EXPECT_EQ(sounds.beeps, kPresses + 1);
+    // The round after the first connected once more.
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_LT(took, 10000u);
+    EXPECT_FALSE(engine->Checking());
+    EXPECT_TRUE(engine->MailTimer()->Enabled());
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+// Five accounts with long logins whose checks fail: the tray tip the shell gets (the icon window carries it) names or
+// counts every one of them within the 127 characters the tip holds, while the round runs and after it.
+TEST_F(NotifierEngineTest, TheTrayTipTellsEveryFailedAccount) {
+    const int closed = trelm_test::ClosedLoopbackPort();
+    for (int i = 1; i <= 5; ++i) {
+        AListEm& account = AddAccount(L"flood-mailbox-number-" + std::to_wstring(i), closed);
+        account.Domain = L"h" + std::to_wstring(i) + L".example";
+        account.HostIMAP = L"127.0.0.1";
+    }
+    engine->MailTimer()->SetInterval(600000);
+    // Each tip the icon was given, and what the icon's window carries at that time.
+    std::vector<std::pair<std::wstring, std::wstring>> tips;
+    TPostedSink sink;
+    sink.OnTimer = [&] {
+        const std::wstring hint = window->tray->Hint();
+        if (tips.empty() || tips.back().first != hint)
+            tips.emplace_back(hint, WindowText(window->tray->WindowHandle()));
+    };
+    sink.StartTimer(20);
+    engine->CheckNow();  // every account, each refused at once
+    engine->CheckNow();  // now each tip of the round also names the failures of the first
+    sink.OnTimer();
+    for (const auto& account : lists.Accounts)
+        ASSERT_EQ(account->LastFailure, TCheckFailure::Refused) << WideToUtf8(account->Login);
+    const std::wstring cause = CheckFailureText(TCheckFailure::Refused, 0);
+    const std::wstring more = L"и ещё ошибок: ";
+    // The second round's tips name the account being checked and then the failures; none is cut by the icon.
+    ASSERT_GE(tips.size(), 6u);
+    for (const auto& [hint, shown] : tips) {
+        EXPECT_LE(hint.size(), kTrayTipChars) << WideToUtf8(hint);
+        EXPECT_EQ(shown, hint);
+    }
+    // After the round: one line per named account, the rest counted.
+    const std::wstring last = tips.back().second;
+    size_t named = 0, counted = 0, start = 0;
+    for (;;) {
+        const size_t end = last.find(L'\n', start);
+        const std::wstring line = last.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (line.compare(0, more.size(), more) == 0)
+            counted = std::stoul(line.substr(more.size()));
+        else if (line.size() > cause.size() && line.compare(line.size() - cause.size(), cause.size(), cause) == 0)
+            ++named;
+        else
+            ADD_FAILURE() << "a line that is neither a failure nor the count: " << WideToUtf8(line);
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    EXPECT_EQ(named + counted, 5u) << WideToUtf8(last);
+    EXPECT_GE(named, 2u) << WideToUtf8(last);
 }
 
 // ---- reminders through the real timer ----------------------------------------------------------------------------

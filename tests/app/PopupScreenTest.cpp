@@ -1,19 +1,27 @@
 // TrelmMail.exe's reminder warnings on the screen it runs on (popup-screens.sh runs this program on screens of
-// 1024 x 768 and 1920 x 1080 of their own): three warnings fire at the first tick, in each built-in language, and
-// the popup and the fired-reminders list are read back from the screen. The popup's size comes from the screen as
-// the program sees it; each name must be drawn whole above the pager, and the fired list must show each warning's
-// heading whole or give it in a hint.
+// 1024 x 768, 1366 x 768 and 1920 x 1080 of their own): three warnings fire at the first tick, in each built-in
+// language, and the popup and the fired-reminders list are read back from the screen. The popup's size comes from
+// the screen as the program sees it; each name must be drawn whole above the pager, and the fired list must show
+// each warning's heading whole or give it in a hint. The notifier's engine in this program shows the longest
+// reminder and letters with their text: the popup grows for them and stays inside the work area, pager and buttons
+// included, also at a place the user dragged it to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "NotifierDriver.h"
+#include "alert/MsgAlertWindow.h"
 #include "app/LangTable.h"
+#include "app/MailCheck.h"
+#include "app/NotifierEngine.h"
 #include "app/Reminders.h"
 #include "app/ResultProcessing.h"
 #include "app/SettingsFile.h"
+#include "app/Sounds.h"
+#include "classlib/Forms.h"
 #include "classlib/Graphics.h"
 #include "classlib/SysUtils.h"
 #include "identity/MachineId.h"
@@ -304,6 +312,224 @@ TEST_P(PopupScreenTest, WarningsShowTheirNamesWholeAndTheFiredListItsHeadings) {
             EXPECT_TRUE(WaitUntil([&] { return WindowText(popup) != text; }, 3000)) << "previous page";
         }
     }
+}
+
+// The notifier's engine in this program, under a small owner window: its popup is the notifier's (style, size from
+// the screen, text fitting, placement); letters are added to it as a check round adds them.
+class TEngineOwner : public TNotifierWindow {
+  public:
+    TEngineOwner() {
+        form.reset(new TForm(nullptr));
+        form->SetBounds(0, 0, 300, 200);
+        form->SetCaption(L"Popup owner");
+        form->Show();
+    }
+    HWND NotifierOwner() override { return form->Handle(); }
+    void LettersChanged() override {}
+    void EventsChanged() override {}
+    void EventsTicked() override {}
+    void FiredEventAdded() override {}
+    void UpdateFormHeight(int) override {}
+    void SaveSettings() override {}
+    void FirstChecksFailed(const std::wstring&) override {}
+    std::unique_ptr<TForm> form;
+};
+
+struct TQuietSounds : TSoundSink {
+    void Beep(unsigned) override {}
+    void PlayFile(const std::wstring&) override {}
+};
+
+class PopupLetterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetSoundSink(&sounds_);
+        settings_.OtobrTextEm = true;  // letters come with their text
+        settings_.ZaSkolkPredupr = 60;
+        struct Quiet : TLanguageSink {
+            void SetResourceStrings(uint8_t) override {}
+            void ShowWarning(const std::wstring&) override {}
+            void ApplyText(const TLangApplyEntry&, const std::wstring&) override {}
+        } sink;
+        lang_.Apply(settings_, L"", sink);
+        owner_ = std::make_unique<TEngineOwner>();
+        engine_ = new TNotifierEngine(owner_->form.get(), lists_, settings_, persist_, run_, lang_, nullptr, *owner_);
+    }
+    void TearDown() override {
+        owner_.reset();  // frees the engine with the form
+        SetSoundSink(nullptr);
+    }
+
+    TMsgAlertWindow* Alert() const { return engine_->AlertWindow(); }
+    TAlertWindow* Popup() const { return Alert()->AlertWindow(); }
+    // A round's letters into the popup, as the engine's host hands them over (one update, the newest shown).
+    void AddLetters(const std::vector<std::wstring>& texts) {
+        TMsgAlertWindow* alert = Alert();
+        alert->BeginUpdate();
+        for (const std::wstring& text : texts) {
+            TMsgCollectionItem* item = alert->AlertMessages()->Add();
+            item->SetTextString(text);
+            item->Tag = alert->AlertMessages()->Count() - 1;
+        }
+        alert->EndUpdate();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+        alert->Show();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+    }
+    // The whole popup and its pager and delete button lie inside the monitor's work area.
+    RECT ExpectInside(const char* step) {
+        HWND wnd = Popup()->Handle();
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        GetMonitorInfoW(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &mi);
+        const RECT work = mi.rcWork;
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << step << ": the popup at " << r.left << "," << r.top << " - " << r.right << "," << r.bottom
+            << ", the work area " << work.left << "," << work.top << " - " << work.right << "," << work.bottom;
+        const struct {
+            const char* name;
+            TRect rect;
+        } buttons[] = {
+            {"previous", Popup()->PrevRect()}, {"next", Popup()->NextRect()}, {"delete", Popup()->DeleteRect()}};
+        for (const auto& b : buttons) {
+            POINT c[2] = {{b.rect.Left, b.rect.Top}, {b.rect.Right, b.rect.Bottom}};
+            MapWindowPoints(wnd, nullptr, c, 2);
+            EXPECT_TRUE(c[0].x >= work.left && c[0].y >= work.top && c[1].x <= work.right && c[1].y <= work.bottom)
+                << step << ": the " << b.name << " button at " << c[0].x << "," << c[0].y << " - " << c[1].x << ","
+                << c[1].y;
+        }
+        std::printf("%s: popup %ld,%ld - %ld,%ld\n", step, r.left, r.top, r.right, r.bottom);
+        return r;
+    }
+    void Settle() {
+        WaitUntil([] { return false; }, 150);
+    }
+    // A press at a client point of the popup, moved by dy and released there, as the user drags.
+    void DragBy(TPoint from, int dy) {
+        POINT at{from.X, from.Y};
+        ClientToScreen(Popup()->Handle(), &at);
+        auto moveTo = [](int x, int y) {  // as a user moves: the window under the pointer sees the move
+            SetCursorPos(x, y - 1);
+            INPUT move{};
+            move.type = INPUT_MOUSE;
+            move.mi.dwFlags = MOUSEEVENTF_MOVE;
+            move.mi.dy = 1;
+            SendInput(1, &move, sizeof move);
+        };
+        moveTo(at.x, at.y);
+        Settle();
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &in, sizeof in);
+        Settle();
+        for (int step = 1; step <= 2; ++step) {
+            moveTo(at.x, at.y + dy * step / 2);
+            Settle();
+        }
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &in, sizeof in);
+        Settle();
+    }
+    // The middle of a button of the popup, clicked; a pause first, so that it is no double click.
+    void ClickButton(const TRect& button) {
+        WaitUntil([] { return false; }, 550);
+        POINT at{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+        ClientToScreen(Popup()->Handle(), &at);
+        ClickAt(at.x, at.y);
+    }
+
+    TQuietSounds sounds_;
+    TNotifierLists lists_;
+    TSettings settings_;
+    TPersistState persist_;
+    TRunState run_;
+    TLanguage lang_;
+    std::unique_ptr<TEngineOwner> owner_;
+    TNotifierEngine* engine_ = nullptr;  // owned by the owner's form
+};
+
+// A letter whose text fills the popup (the whole 249 characters, a long sender and subject) and the longest reminder:
+// the popup grows upwards from the work area's bottom and stays inside it, pager and delete button included, in the
+// corner and at a place the user dragged it to near the bottom.
+TEST_F(PopupLetterTest, LetterAndLongestReminderStayInsideTheWorkArea) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    const std::wstring screen = std::to_wstring(screenW) + L"x" + std::to_wstring(screenH);
+    if (const char* expected = std::getenv("TRELM_SCREEN")) {
+        ASSERT_EQ(Narrow(screen), expected) << "the screen the test was meant for";
+    }
+    // The longest reminder, warned at the first tick of the reminder timer.
+    auto event = std::make_unique<AListSob>();
+    event->Name = kNames[0].Long;
+    const double now = Now();
+    event->Time = std::round((now - std::floor(now) + 30.0 / 1440) * 86400) / 86400;
+    event->Time -= std::floor(event->Time);
+    for (int d = 1; d <= 7; ++d)
+        event->DnNedel[static_cast<size_t>(d)] = true;
+    lists_.Events.push_back(std::move(event));
+    engine_->ReminderTimer()->SetEnabled(true);
+    ASSERT_TRUE(
+        WaitUntil([&] { return Popup() && Popup()->HandleAllocated() && IsWindowVisible(Popup()->Handle()); }, 5000))
+        << "the reminder's popup";
+    engine_->ReminderTimer()->SetEnabled(false);
+    Settle();
+    const TPopupSize least = PopupSizeFor(screenW, screenH, true);
+    RECT r = ExpectInside("reminder");
+    const int reminderHeight = r.bottom - r.top;
+    EXPECT_GE(reminderHeight, least.Height);
+
+    AListPism letter;
+    letter.DT = now;
+    letter.Login = L"ivan.petrov";
+    letter.Domain = L"example.org";
+    letter.Name = L"Отдел по работе с клиентами ООО «Северная логистическая компания» & партнёры";
+    letter.Subject =
+        L"Re: Fwd: Счёт № 2026-0457 за декабрь, акт сверки взаиморасчётов и график поставок на первый "
+        L"квартал (срочно, ответьте до пятницы)";
+    std::wstring body;
+    while (body.size() < kLetterBodyLength)
+        body += L"Добрый день! Направляем документы по поставке и просим подтвердить получение. ";
+    letter.Body = LetterBody(body);
+    ASSERT_EQ(letter.Body.size(), kLetterBodyLength);
+
+    // Added while the reminder is shown, in the corner: the popup grows upwards.
+    AddLetters({LetterPopupText(letter, 1, TFormatSettings::FromUserLocale())});
+    Settle();
+    r = ExpectInside("letter");
+    EXPECT_GT(r.bottom - r.top, reminderHeight) << "the letter makes the popup taller";
+    EXPECT_LE(r.bottom - r.top, least.MaxHeight);
+    Shot(Popup()->Handle(), L"popup-letter-" + screen);
+    // Back to the reminder with the previous button: the same place.
+    ClickButton(Popup()->PrevRect());
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 1; }, 3000)) << "paged back";
+    const RECT paged = ExpectInside("paged");
+    EXPECT_EQ(paged.top, r.top);
+    Shot(Popup()->Handle(), L"popup-letter-" + screen + L"-reminder");
+
+    // The letter deleted with the delete button: the popup shrinks back to the reminder's height, on the bottom.
+    ClickButton(Popup()->NextRect());
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 2; }, 3000)) << "paged forward";
+    ClickButton(Popup()->DeleteRect());
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->AlertMessages()->Count() == 1; }, 3000)) << "deleted";
+    Settle();
+    r = ExpectInside("deleted");
+    EXPECT_EQ(r.bottom - r.top, reminderHeight);
+
+    // Dragged by the grip to 10 pixels above where it stood, then the letter comes again: the popup grows and still
+    // ends inside the work area (it used to keep its top and grow past the bottom edge).
+    DragBy({50, 3}, -10);
+    ASSERT_EQ(Alert()->WindowPosition, wpPreset) << "dragged";
+    RECT dragged{};
+    GetWindowRect(Popup()->Handle(), &dragged);
+    EXPECT_LT(dragged.top, r.top);
+    EXPECT_GE(dragged.top, r.top - 12);
+    AddLetters({LetterPopupText(letter, 1, TFormatSettings::FromUserLocale())});
+    Settle();
+    r = ExpectInside("letter at the dragged place");
+    EXPECT_GT(r.bottom - r.top, reminderHeight);
+    Shot(Popup()->Handle(), L"popup-letter-" + screen + L"-dragged");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PopupScreenTest, ::testing::Values(0, 1, 2), [](const auto& info) {

@@ -6,7 +6,10 @@
 #include <set>
 
 #include "NotifyFakes.h"
+#include "alert/HtmlRender.h"
 #include "app/CheckFailure.h"
+#include "app/Reminders.h"
+#include "classlib/GdiHandles.h"
 
 namespace {
 
@@ -37,6 +40,59 @@ TEST(ResultProcessing, LetterPopupTexts) {
     for (const Case& c : cases) {
         AListPism& letter = world.Deliver(ivan, kLetterTime, c.name, c.subject, c.body);
         EXPECT_EQ(LetterPopupText(letter, c.accounts, world.fs), c.expected) << c.name << "/" << c.subject;
+    }
+}
+
+// A popup text measured by the popup's own renderer, in the popup's font, wide enough for every line.
+THtmlResult Rendered(const std::wstring& html) {
+    TMemoryDC dc;
+    TCanvas canvas;
+    canvas.SetHandle(dc.Get());
+    THtmlParams p;
+    p.MeasureOnly = true;
+    p.BreakLongWords = true;  // as the notifier's popup (FitText)
+    THtmlResult r;
+    DrawHtml(&canvas, html, {0, 0, 4096, 4096}, p, r);
+    canvas.SetHandle(nullptr);
+    return r;
+}
+
+std::vector<std::wstring> ShownLines(const std::wstring& plain) {
+    std::vector<std::wstring> lines(1);
+    for (wchar_t ch : plain) {
+        if (ch == L'\r')
+            lines.emplace_back();
+        else
+            lines.back() += ch;
+    }
+    return lines;
+}
+
+// What a user typed or a letter says shows exactly so in the popup: sender, subject, text, account and reminder name
+// go through the popup text the notifier builds and the popup's renderer, which shows them letter for letter and
+// underlines nothing ("&" is no underline mark, "&lt;" no entity, "<b>" no tag).
+TEST(ResultProcessing, PopupShowsTextAsTyped) {
+    const wchar_t* const typed[] = {L"AT&T", L"Q&A", L"R & D", L"&lt;", L"&amp;", L"&quot;", L"<b>x</b>", L"a@b"};
+    for (const wchar_t* t : typed) {
+        TNotifyWorld world;
+        const AListEm& account = world.AddAccount(L"r&d", L"a&b.example");
+        world.AddAccount(L"other", L"example.org");
+        const AListPism& letter = world.Deliver(account, kLetterTime, t, t, t);
+        const THtmlResult r = Rendered(LetterPopupText(letter, 2, world.fs));
+        EXPECT_EQ(r.PlainText,
+                  std::wstring(L"02.03.2026   14:05:09   -   ") + t + L" - r&d@a&b.example\r\r" + t + L"\r\r" + t)
+            << t;
+        EXPECT_EQ(r.Underlined, 0) << t;
+
+        AListSob event;
+        event.Name = t;
+        event.Date = static_cast<int32_t>(kLetterTime);
+        const THtmlResult e = Rendered(ReminderPopupText(event, true, 1, world.lang, world.fs));
+        const std::vector<std::wstring> lines = ShownLines(e.PlainText);
+        ASSERT_FALSE(lines.empty()) << t;
+        EXPECT_EQ(lines.back(), t) << "reminder " << t;
+        EXPECT_EQ(lines.front(), world.lang.LangLine(kWarningLine)) << "reminder " << t;
+        EXPECT_EQ(e.Underlined, 0) << "reminder " << t;
     }
 }
 

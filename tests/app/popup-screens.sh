@@ -3,8 +3,9 @@
 # size with a Wine session of its own, so that the program under test learns the screen and its work area the way
 # it does on a user's machine (the lanes are left alone). The prefix is made at the first run and kept in
 # <build-dir>/screens for the next (a screen of another size only needs a new server); TRELM_SCREEN tells the
-# program the size it runs on.
-#   popup-screens.sh <build-dir> <program.exe> <W>x<H>... [-- arguments]
+# program the size it runs on. A size may name the tests to run on it (a gtest filter after a colon): a screen that
+# only adds one case costs one case's time.
+#   popup-screens.sh <build-dir> <program.exe> <W>x<H>[:<filter>]... [-- arguments]
 set -euo pipefail
 build=$(cd "${1:?usage: popup-screens.sh <build-dir> <program> <W>x<H>... [-- args]}" && pwd)
 program=${2:?program}
@@ -34,7 +35,10 @@ stop() {
 trap stop EXIT
 
 rc=0
-for size in "${sizes[@]}"; do
+for spec in "${sizes[@]}"; do
+    size=${spec%%:*}
+    only=()
+    [ "$size" != "$spec" ] && only=("--gtest_filter=${spec#*:}")
     rm -f "$dir/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
     xvfb=$!
@@ -56,7 +60,7 @@ for size in "${sizes[@]}"; do
     # The output goes through a file, as in scripts/wine-run: a Wine service must not hold ctest's pipe.
     out=$(mktemp)
     set +e
-    TRELM_SCREEN=$size "$wine" "$program" "$@" >"$out" 2>&1 &
+    TRELM_SCREEN=$size "$wine" "$program" "$@" "${only[@]}" >"$out" 2>&1 &
     pid=$!
     tail -n +1 -f --pid=$pid "$out" &
     tailer=$!
