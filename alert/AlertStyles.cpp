@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "classlib/WorkAreaFit.h"
+
 namespace {
 
 // Integer division toward zero, as the placement table defines it (C++ '/' does the same).
@@ -79,10 +81,9 @@ TRect AlertWindowBounds(TWindowPosition position,
         const TPoint p = AlertWindowPlace(position, work, width, height, marginX, marginY, preset);
         return {p.X, p.Y, p.X + width, p.Y + height};
     }
+    // Placed at the size it will have, then kept in by the rule every window shares.
     const int w = std::max(0, std::min(width, work.Width()));
     const int h = std::max(0, std::min(height, work.Height()));
     const TPoint p = AlertWindowPlace(position, work, w, h, marginX, marginY, preset);
-    const int left = std::max(work.Left, std::min(p.X, work.Right - w));
-    const int top = std::max(work.Top, std::min(p.Y, work.Bottom - h));
-    return {left, top, left + w, top + h};
+    return FitRectInWorkArea({p.X, p.Y, p.X + w, p.Y + h}, work);
 }

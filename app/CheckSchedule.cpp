@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/CheckFailure.h"
-#include "app/ScopedFlag.h"
+#include "base/ScopedFlag.h"
 #include "base/Report.h"
 
 unsigned FirstTickMs(bool autoZagr) {

@@ -20,6 +20,7 @@
 #include "app/MainFormControls.h"
 #include "app/MessageWait.h"
 #include "app/Reminders.h"
+#include "base/ScopedFlag.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "app/SkinLists.h"
@@ -45,6 +46,7 @@
 #include "skin/form/SkinForm.h"
 #include "skin/form/SkinPopupMenu.h"
 #include "skin/hint/SkinHint.h"
+#include "skin/system/SystemFunctions.h"
 #include "skin/tray/TrayIcon.h"
 #include "skin/views/ViewBars.h"
 
@@ -503,7 +505,7 @@ void TAAForm1::AddViewBars(TbsSkinListView* View, TWinControl* Parent, const TCt
             return;
         const int width = ViewWidthBesideBar(hbar->Width(), vbar->Visible());
         if (View->Width() != width) {
-            TbsFlagScope guard(*busy);
+            TScopedFlag guard(*busy);
             View->SetBounds(View->Left(), View->Top(), width, View->Height());
             View->UpDateScrollBars();
         }
@@ -912,6 +914,11 @@ SIZE FormClientFor(int width, int height) {
     return {width - (frame.right - frame.left), height - (frame.bottom - frame.top)};
 }
 
+SIZE SystemFrame() {
+    const SIZE client = FormClientFor(0, 0);
+    return {-client.cx, -client.cy};
+}
+
 }  // namespace
 
 // ---- Lifecycle ------------------------------------------------------------------------------------------------------
@@ -1224,6 +1231,10 @@ void TAAForm1::SkinForm1Minimize() {
 }
 
 void TAAForm1::TrayIconDblClick() {
+    // A click dispatched by the waits below would only do the same again, nested inside.
+    if (restoring_)
+        return;
+    const TScopedFlag restoring(restoring_);
     Run.TikPotok = 0;
     Engine_->StopCheck();
     WaitPumping(200, nullptr, nullptr);
@@ -1252,48 +1263,49 @@ void TAAForm1::SetFormWidth(int width) {
     SetFormSize(width, formHeight_);
 }
 
-void TAAForm1::SetFormSize(int width, int height) {
+void TAAForm1::SetFormSize(int width, int height, const POINT* from) {
     formWidth_ = width;
     formHeight_ = height;
-    const SIZE client = FormClientFor(width, height);
-    // The skinned frame puts this client size back after every skin change.
-    SkinForm1->ClientWidth = client.cx;
-    SkinForm1->ClientHeight = client.cy;
     // A minimised window (on its way to or back from the tray) takes the size for its restore: sized now, it would
     // come back at the size it had.
     if (HandleAllocated() && IsIconic(Handle())) {
-        SetRestoredSize(client);
+        SetRestoredSize(width, height);
         return;
     }
     // Before the window exists its frame is not known: the system frame's sizes stand until the skinned frame puts
     // the client size back when the window shows.
-    const int outerWidth = HandleAllocated() ? Width() - ClientWidth() + client.cx : width;
-    const int outerHeight = HandleAllocated() ? Height() - ClientHeight() + client.cy : height;
-    SetBounds(LeftOnWorkArea(Left(), outerWidth), Top(), outerWidth, outerHeight);
+    const SIZE frame = HandleAllocated() ? SIZE{Width() - ClientWidth(), Height() - ClientHeight()} : SystemFrame();
+    const TBox placed = PlaceWindow(from ? from->x : Left(), from ? from->y : Top(), width, height, frame);
+    SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
 }
 
-// The window keeps its left edge but stays on the work area.
-int TAAForm1::LeftOnWorkArea(int left, int outerWidth) {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    if (left + outerWidth > work.right)
-        left = std::max<int>(work.left, work.right - outerWidth);
-    return left;
+TBox TAAForm1::PlaceWindow(int left, int top, int width, int height, SIZE frame) {
+    // The monitor the window is on (the primary one's before the window exists).
+    TRect work = HandleAllocated() ? GetMonitorWorkArea(Handle(), true) : TRect{};
+    if (work.IsEmpty())
+        work = GetPrimaryMonitorWorkArea(true);
+    const SIZE client = FormClientFor(width, height);
+    const SIZE least = FormClientFor(std::min(width, kFormWidthNarrow), std::min(height, kFormHeightTallLeast));
+    const TBox placed =
+        ::PlaceOnWorkArea(TBox{left, top, frame.cx + client.cx, frame.cy + client.cy}, frame.cx + least.cx,
+                          frame.cy + least.cy, TBox{work.Left, work.Top, work.Width(), work.Height()});
+    // The skinned frame puts this client size back after every skin change.
+    SkinForm1->ClientWidth = placed.Width - frame.cx;
+    SkinForm1->ClientHeight = placed.Height - frame.cy;
+    return placed;
 }
 
-void TAAForm1::SetRestoredSize(SIZE client) {
+void TAAForm1::SetRestoredSize(int width, int height) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(Handle(), &placement))
         return;
     RECT& normal = placement.rcNormalPosition;
-    const int outerWidth = frameInset_.cx + client.cx, outerHeight = frameInset_.cy + client.cy;
-    // The placement counts from the work area's corner, the work area from the screen's.
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    normal.left = LeftOnWorkArea(normal.left + work.left, outerWidth) - work.left;
-    normal.right = normal.left + outerWidth;
-    normal.bottom = normal.top + outerHeight;
+    // The placement counts from the primary work area's corner, the work area from the screen's.
+    const TRect primary = GetPrimaryMonitorWorkArea(true);
+    const TBox placed = PlaceWindow(normal.left + primary.Left, normal.top + primary.Top, width, height, frameInset_);
+    normal = RECT{placed.Left - primary.Left, placed.Top - primary.Top, placed.Left - primary.Left + placed.Width,
+                  placed.Top - primary.Top + placed.Height};
     // The window stays as it is, hidden or minimised; only the size it comes back at changes.
     placement.showCmd = IsWindowVisible(Handle()) ? SW_SHOWMINNOACTIVE : SW_HIDE;
     placement.flags = 0;
@@ -1301,13 +1313,22 @@ void TAAForm1::SetRestoredSize(SIZE client) {
 }
 
 void TAAForm1::PageControlChange() {
+    // The width is taken with the height, so that the window is placed once, at its new size.
     if (PageControl->ActivePageIndex() == 2) {
-        SetFormWidth(kFormWidthWide);
+        const POINT before{Left(), Top()};
+        formWidth_ = kFormWidthWide;
         UpdateFormHeight(1);
         PlaceProducts();
+        if (!wideFrom_)
+            wideFrom_ = std::pair<POINT, POINT>{before, POINT{Left(), Top()}};
     } else {
-        SetFormWidth(kFormWidthNarrow);
+        // Back where the products page took the window from, unless the user has moved it since.
+        const std::optional<std::pair<POINT, POINT>> wide = std::exchange(wideFrom_, std::nullopt);
+        const bool back = wide && wide->second.x == Left() && wide->second.y == Top();
+        formWidth_ = kFormWidthNarrow;
         UpdateFormHeight(static_cast<int>(Lists.Letters.size() + Lists.FiredEvents.size()));
+        if (back)
+            SetFormSize(formWidth_, formHeight_, &wide->first);
     }
 }
 
@@ -1372,13 +1393,21 @@ void TAAForm1::SaveSettings() {
 
 void TAAForm1::WriteSettings() {
     TakeMachineId();
-    // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved.
+    // A file that did not load would be lost under the first save: it is kept beside it, or nothing is saved. When
+    // it has gone meanwhile there is nothing to keep, and the save takes the name only while no other file has it.
+    TSaveTarget target = TSaveTarget::Replace;
     if (keepDamagedSettings_) {
-        damagedKeptName_ = KeepDamagedSettings(State.ProgDir);
-        keepDamagedSettings_ = false;
-        PostMessageW(Handle(), WM_DAMAGEDKEPT, 0, 0);
+        std::wstring kept = KeepDamagedSettings(State.ProgDir);
+        if (kept.empty()) {
+            target = TSaveTarget::FreeNameOnly;
+        } else {
+            damagedKeptName_ = std::move(kept);
+            keepDamagedSettings_ = false;
+            PostMessageW(Handle(), WM_DAMAGEDKEPT, 0, 0);
+        }
     }
-    ::SaveSettings(Settings, Lists, State);
+    ::SaveSettings(Settings, Lists, State, target);
+    keepDamagedSettings_ = false;
 }
 
 void TAAForm1::FirstChecksFailed(const std::wstring& notice) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DataModel.h"
@@ -208,11 +209,14 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     // Gives the application back the idle handler it had before the first paint.
     void UnhookIdle();
     void SetFormWidth(int width);
-    // Gives the window the client area that the system's single frame leaves inside width x height.
-    void SetFormSize(int width, int height);
+    // Gives the window the client area that the system's single frame leaves inside width x height, on the work
+    // area from its present corner (or from the corner at from).
+    void SetFormSize(int width, int height, const POINT* from = nullptr);
     // The same for the restore of a minimised window: its restored placement, with the frame it had when last shown.
-    void SetRestoredSize(SIZE client);
-    static int LeftOnWorkArea(int left, int outerWidth);
+    void SetRestoredSize(int width, int height);
+    // The window's rectangle for SetFormSize's width x height under frame, from the corner at left, top, kept on the
+    // work area of its monitor (PlaceOnWorkArea); the skinned frame is told the client size it leaves.
+    TBox PlaceWindow(int left, int top, int width, int height, SIZE frame);
     // The frame around the client area, as the window last had it shown (its skin's frame).
     void RememberFrameInset();
     void ImapListArrived(std::unique_ptr<TImapServerList> list);
@@ -302,14 +306,17 @@ class TAAForm1 : public TForm, public TLanguageSink, public TNotifierWindow {
     std::wstring passwordLabel_ = L"Пароль:";
     std::wstring langDialogTitle_;
     bool exiting_ = false;
+    bool restoring_ = false;  // TrayIconDblClick runs: its waits dispatch a second click or open item
     // A resize came while the alignment was held (a skin change resizes the window several times): the client area
     // is placed once, when the alignment runs.
     bool placeAfterAlign_ = false;
     bool destroying_ = false;
     int formWidth_ = kFormWidthNarrow, formHeight_ = kFormHeightShort;
     SIZE frameInset_{0, 0};
+    // While the products page is shown: the window's corner before the page widened it, and after.
+    std::optional<std::pair<POINT, POINT>> wideFrom_;
     // The settings file did not load but holds something: the first save keeps a copy of it first, under a name of
-    // its own (damagedKeptName_), which the notice names.
+    // its own (damagedKeptName_), which the notice names. Gone by then, nothing is kept and the save goes ahead.
     bool keepDamagedSettings_ = false;
     std::wstring damagedKeptName_;
     // That file was there but held by another program for the whole wait at start: the user is told so, and the

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "classlib/WorkAreaFit.h"
+
 using K = TCtlKind;
 
 // Glyph pictures (app/AppResources.h order): add, edit, delete, check now, help, thanks, apply, file, skin, sound.
@@ -130,4 +132,11 @@ std::vector<std::size_t> ReadingOrder(const std::vector<TBox>& boxes) {
         rowStart = rowEnd;
     }
     return order;
+}
+
+TBox PlaceOnWorkArea(const TBox& wanted, int leastWidth, int leastHeight, const TBox& work) {
+    const TRect from{wanted.Left, wanted.Top, wanted.Left + wanted.Width, wanted.Top + wanted.Height};
+    const TRect area{work.Left, work.Top, work.Left + work.Width, work.Top + work.Height};
+    const TRect placed = FitRectInWorkArea(from, area, leastWidth, leastHeight);
+    return {placed.Left, placed.Top, placed.Width(), placed.Height()};
 }

@@ -2,7 +2,7 @@
 // Building the window walks the table; a skinned control replaces a class-library one by changing its kind's
 // factory, and a test driver finds each windowed control by its name ("TrelmName" window property).
 // Index: TCtlKind, TCtlLayout, kMainFormLayout, kMainFormFontName, kMainFormFontHeight, the window sizes, TBox,
-// ReadingOrder.
+// ReadingOrder, PlaceOnWorkArea.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +51,9 @@ inline constexpr int kFormWidthNarrow = 535;
 inline constexpr int kFormWidthWide = 1100;
 inline constexpr int kFormHeightShort = 594;
 inline constexpr int kFormHeightTall = 764;
+// The least the tall window is cut to on a short work area: the lists below the pages keep their headers and a few
+// rows (they scroll).
+inline constexpr int kFormHeightTallLeast = kFormHeightShort + 90;
 
 // A control's place on its parent.
 struct TBox {
@@ -61,3 +64,8 @@ struct TBox {
 // row's first box share that row), each row from the left. Returns indexes into boxes.
 inline constexpr int kRowSlack = 8;
 std::vector<std::size_t> ReadingOrder(const std::vector<TBox>& boxes);
+
+// Where the main window stands once it takes a new size: wanted holds its present top-left corner and the new size,
+// kept on the work area by the rule every window shares (FitRectInWorkArea): the corner stays where it can, and the
+// window is moved in as far as needed, or cut to a smaller area but not below leastWidth x leastHeight.
+TBox PlaceOnWorkArea(const TBox& wanted, int leastWidth, int leastHeight, const TBox& work);

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "classlib/Controls.h"
-#include "classlib/HintPlacement.h"
+#include "classlib/WorkAreaFit.h"
 
 std::wstring GetShortHint(const std::wstring& Hint);
 std::wstring GetLongHint(const std::wstring& Hint);
 // The work area of the monitor at P (screen; the nearest monitor when P lies on none): the room a hint shown at P
-// has (FitRectInWorkArea, HintPlacement.h).
+// has (FitRectInWorkArea, WorkAreaFit.h).
 TRect HintWorkArea(TPoint P);
 
 class THintWindow;

@@ -15,6 +15,7 @@
 #include "skin/shell/ShellListRules.h"
 #include "skin/system/ControlSeam.h"
 #include "skin/system/WindowsVersion.h"
+#include "base/ScopedFlag.h"
 #include "skin/views/ViewBars.h"
 
 namespace {
@@ -241,7 +242,7 @@ bool TbsCustomShellListView::MeasuringWidest(const std::function<void()>& Change
         FMeasureStandIn = -1;
         Items()->SetCountAtEnd(rows);
         ArrangeIcons();
-        TbsFlagScope restoring(FRestoringState);
+        TScopedFlag restoring(FRestoringState);
         for (int i : selected) {
             LVITEMW state{};
             state.stateMask = state.state = LVIS_SELECTED;

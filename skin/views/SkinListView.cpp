@@ -216,7 +216,7 @@ bool TbsSkinCustomListView::WrapsLabels() const {
 
 void TbsSkinCustomListView::Loaded() {
     {
-        TbsFlagScope guard(FInCheckScrollBars);
+        TScopedFlag guard(FInCheckScrollBars);
         TCustomListView::Loaded();
     }
     ChangeSkinData();
@@ -612,7 +612,7 @@ void TbsSkinCustomListView::HGetSkinData() {
 void TbsSkinCustomListView::PaintHeader(HDC DC) {
     if (!FHeaderHandle || FHeaderPainting)
         return;
-    TbsFlagScope painting(FHeaderPainting);
+    TScopedFlag painting(FHeaderPainting);
     std::optional<TPaintDC> own;  // only a context we took ourselves is given back
     if (!DC)
         own.emplace(FHeaderHandle);
@@ -799,7 +799,7 @@ void TbsSkinCustomListView::ApplyBarPlans(const TbsBarPlan& V, const TbsBarPlan&
 void TbsSkinCustomListView::OnVScrollBarChange() {
     if (!FVScrollBar || !HandleAllocated())
         return;
-    TbsFlagScope guard(FromSB);
+    TScopedFlag guard(FromSB);
     if (SendMessageW(Handle(), LVM_GETEDITCONTROL, 0, 0))
         SendMessageW(Handle(), LVM_CANCELEDITLABEL, 0, 0);
     int dy = FVScrollBar->Position() - FOldVScrollBarPos;
@@ -812,7 +812,7 @@ void TbsSkinCustomListView::OnVScrollBarChange() {
 void TbsSkinCustomListView::OnHScrollBarChange() {
     if (!FHScrollBar || !HandleAllocated())
         return;
-    TbsFlagScope guard(FromSB);
+    TScopedFlag guard(FromSB);
     if (SendMessageW(Handle(), LVM_GETEDITCONTROL, 0, 0))
         SendMessageW(Handle(), LVM_CANCELEDITLABEL, 0, 0);
     const int pos = FHScrollBar->Position();

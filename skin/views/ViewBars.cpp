@@ -20,7 +20,7 @@ void ApplyBarPlan(TbsSkinScrollBar* Bar, const TbsBarPlan& Plan, int& OldPos, bo
     if (!Bar)
         return;
     if (Bar->Visible() != Plan.Visible) {
-        TbsFlagScope guard(InCheck);
+        TScopedFlag guard(InCheck);
         Bar->SetVisible(Plan.Visible);
         Changed = true;
     }
@@ -38,7 +38,7 @@ void FinishBars(TControl* View, TbsSkinScrollBar* V, TbsSkinScrollBar* H, bool C
     if (V && H && H->Both() != V->Visible())
         H->SetBoth(V->Visible());
     if (Changed && View->Align() != alNone && View->Parent()) {
-        TbsFlagScope guard(InCheck);
+        TScopedFlag guard(InCheck);
         View->Parent()->Realign();
     }
 }

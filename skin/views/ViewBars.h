@@ -1,7 +1,7 @@
 // What the list and tree views share: of their external scroll bars the binding, reading the native scroll numbers,
 // showing a bar's plan (its visibility changed under the view's re-entry guard), the corner box of the horizontal bar
-// and the parent's re-alignment after a visibility change; the font taken from a skin entry; a scope guard for the
-// views' flags. GUI thread only.
+// and the parent's re-alignment after a visibility change; the font taken from a skin entry. The views' re-entry
+// flags are held by TScopedFlag (base/ScopedFlag.h). GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/ScopedFlag.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/views/ViewGeometry.h"
 
@@ -17,17 +18,6 @@ class TControl;
 class TComponent;
 class TFont;
 
-// Sets a flag for a scope and clears it again, also when the scope is left by an exception.
-class TbsFlagScope {
-  public:
-    explicit TbsFlagScope(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~TbsFlagScope() { flag_ = false; }
-    TbsFlagScope(const TbsFlagScope&) = delete;
-    TbsFlagScope& operator=(const TbsFlagScope&) = delete;
-
-  private:
-    bool& flag_;
-};
 
 // GetScrollRange and GetScrollPos of one direction (SB_VERT, SB_HORZ); all 0 while the native control keeps that
 // bar hidden (its range is then left from when it was shown).

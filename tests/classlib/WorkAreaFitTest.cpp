@@ -1,7 +1,7 @@
 // Where a hint window goes: the rect moved inside its monitor's work area, cut to it when larger.
 #include <gtest/gtest.h>
 
-#include "classlib/HintPlacement.h"
+#include "classlib/WorkAreaFit.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ struct TPlacementCase {
     TRect expected;
 };
 
-TEST(HintPlacement, MovedInsideTheWorkAreaAndCutToIt) {
+TEST(WorkAreaFit, MovedInsideTheWorkAreaAndCutToIt) {
     // A 1024 x 768 screen whose work area leaves a 40-pixel task bar at the bottom.
     const TRect area{0, 0, 1024, 728};
     const TPlacementCase cases[] = {
@@ -34,7 +34,7 @@ TEST(HintPlacement, MovedInsideTheWorkAreaAndCutToIt) {
     }
 }
 
-TEST(HintPlacement, AWorkAreaAwayFromTheOriginAndAnEmptyOne) {
+TEST(WorkAreaFit, AWorkAreaAwayFromTheOriginAndAnEmptyOne) {
     // A second monitor left of the first, with a task bar at its top.
     const TRect left{-1280, 30, 0, 1024};
     EXPECT_EQ(FitRectInWorkArea({-1400, 0, -1000, 20}, left), (TRect{-1280, 30, -880, 50}));

@@ -1,5 +1,5 @@
 // A flag that is set for as long as a scope runs and cleared however the scope is left (return, exception): marks
-// a handler whose waits dispatch messages, so that what they dispatch can tell it is inside it.
+// a handler whose waits or calls can come back into it, so that what comes back can tell. Pure code: no windows.h.
 #pragma once
 
 class TScopedFlag {
