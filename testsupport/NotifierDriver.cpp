@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "base/Files.h"
 #include "base/Utf.h"
@@ -261,9 +263,20 @@ std::vector<HWND> TNotifierProcess::TopWindows() const {
 }
 
 HWND TNotifierProcess::TopByName(const std::wstring& name) const {
+    // The window found last, while it is still this process's top-level window of that name: a test asks for the
+    // main window at every control it looks up.
+    const auto hint = topHints_.find(name);
+    if (hint != topHints_.end()) {
+        DWORD pid = 0;
+        if (IsWindow(hint->second) && GetWindowThreadProcessId(hint->second, &pid) && pid == pid_ &&
+            GetAncestor(hint->second, GA_PARENT) == GetDesktopWindow() && TrelmName(hint->second) == name)
+            return hint->second;
+    }
     for (HWND wnd : TopWindows()) {
-        if (TrelmName(wnd) == name)
+        if (TrelmName(wnd) == name) {
+            topHints_[name] = wnd;
             return wnd;
+        }
     }
     return nullptr;
 }
@@ -286,11 +299,39 @@ HWND TNotifierProcess::VisibleTopOfClass(const std::wstring& className) const {
     return nullptr;
 }
 
+// Where a name was found last: a search over every child asks the program's windows a few hundred times (its name,
+// or its table of windowless controls), and a test looks up a hundred names in a row. A hint is tried first and read
+// afresh; when it no longer holds (the window went or lost the name) the whole search runs.
+namespace {
+struct THintKey {
+    HWND top;
+    std::wstring name;
+    bool operator<(const THintKey& o) const { return top != o.top ? top < o.top : name < o.name; }
+};
+std::mutex gHintsMutex;
+std::map<THintKey, HWND> gChildHints, gWindowlessHints;
+
+HWND Hint(std::map<THintKey, HWND>& hints, HWND top, const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(gHintsMutex);
+    const auto it = hints.find(THintKey{top, name});
+    return it == hints.end() ? nullptr : it->second;
+}
+void RememberHint(std::map<THintKey, HWND>& hints, HWND top, const std::wstring& name, HWND wnd) {
+    std::lock_guard<std::mutex> lock(gHintsMutex);
+    hints[THintKey{top, name}] = wnd;
+}
+}  // namespace
+
 HWND TNotifierProcess::Child(HWND top, const std::wstring& name) {
     if (!top)
         return nullptr;
+    const HWND hint = Hint(gChildHints, top, name);
+    if (hint && IsWindow(hint) && IsChild(top, hint) && TrelmName(hint) == name)
+        return hint;
     TChildSearch ctx{&name, nullptr};
     EnumChildWindows(top, FindNamed, reinterpret_cast<LPARAM>(&ctx));
+    if (ctx.found)
+        RememberHint(gChildHints, top, name, ctx.found);
     return ctx.found;
 }
 
@@ -324,27 +365,41 @@ bool TNotifierProcess::FindWindowless(HWND top, const std::wstring& name, TWindo
     if (!top)
         return false;
     TWindowlessSearch ctx{&name, &out, false};
+    const HWND hint = Hint(gWindowlessHints, top, name);
+    if (hint && IsWindow(hint) && (hint == top || IsChild(top, hint)) && MatchWindowless(hint, ctx))
+        return true;
     if (!MatchWindowless(top, ctx))
         EnumChildWindows(top, FindWindowlessIn, reinterpret_cast<LPARAM>(&ctx));
+    if (ctx.found)
+        RememberHint(gWindowlessHints, top, name, out.Parent);
     return ctx.found;
+}
+
+bool TNotifierProcess::KnownWindowless(HWND top, const std::wstring& name) {
+    return Hint(gWindowlessHints, top, name) != nullptr;
 }
 
 RECT TNotifierProcess::ScreenRectOf(const std::wstring& name) const {
     RECT r{};
+    TWindowlessControl c;
+    // A name found windowless before is looked for there first: a search of the windows for it finds nothing.
+    if (KnownWindowless(MainWindow(), name) && Windowless(name, c))
+        return c.Screen;
     if (HWND wnd = Ctl(name)) {
         GetWindowRect(wnd, &r);
         return r;
     }
-    TWindowlessControl c;
     if (Windowless(name, c))
         r = c.Screen;
     return r;
 }
 
 std::wstring TNotifierProcess::TextOf(const std::wstring& name) const {
+    TWindowlessControl c;
+    if (KnownWindowless(MainWindow(), name) && Windowless(name, c))
+        return c.Text;
     if (HWND wnd = Ctl(name))
         return WindowText(wnd);
-    TWindowlessControl c;
     return Windowless(name, c) ? c.Text : std::wstring();
 }
 

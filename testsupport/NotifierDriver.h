@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class TNotifierProcess {
     bool Windowless(const std::wstring& name, TWindowlessControl& out) const {
         return FindWindowless(MainWindow(), name, out);
     }
+    // A windowless control of that name was found under top before (where it is is read afresh).
+    static bool KnownWindowless(HWND top, const std::wstring& name);
     // A control of the main window by Name, windowed or windowless: its screen rectangle (empty when there is none)
     // and its text.
     RECT ScreenRectOf(const std::wstring& name) const;
@@ -115,6 +118,7 @@ class TNotifierProcess {
     DWORD pid_ = 0;
     bool copied_ = false;
     std::string lastError_;
+    mutable std::map<std::wstring, HWND> topHints_;  // TopByName's last finds
 };
 
 bool CompareFiles(const std::wstring& a, const std::wstring& b);

@@ -115,4 +115,23 @@ inline bool WriteFileBytes(const std::wstring& path, const std::string& data) {
     return WriteFileBytes(path, data.data(), data.size());
 }
 
+// Dates an ini file a test has just written a minute back, before a skin or anything else reads it key by key: Wine
+// parses a profile file anew at every read while its write time lies within the last moments (5 ms a key for the
+// skin fixture's ini, two seconds for one skin load).
+inline void AgeIniFile(const std::wstring& ini) {
+    HANDLE f = CreateFileW(ini.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= 60ULL * 10000000;
+    const FILETIME before{t.LowPart, t.HighPart};
+    SetFileTime(f, nullptr, nullptr, &before);
+    CloseHandle(f);
+}
+
 }  // namespace trelm_test

@@ -102,6 +102,9 @@ local 127.0.0.2 {
 }
 log_path = $dir/dovecot.log
 auth_verbose = yes
+# Failed logins are answered at once: the tests make many on purpose, and by default Dovecot holds each for two
+# seconds, and up to six with each further failure from the same address.
+auth_failure_delay = 0
 disable_plaintext_auth = no
 auth_mechanisms = plain login
 default_internal_user = dovecot

@@ -170,9 +170,9 @@ class EndToEndTest : public ::testing::Test {
         const std::wstring sep(1, fs_.DateSeparator);
         return LetterPopupText(L"dd" + sep + L"mm" + sep + L"yyyy", fs_, utc, name, login, subject);
     }
-    // Dovecot delays every login from an address that failed to log in before, longer with each failure (up to
-    // 15 s), until one succeeds: a test whose rounds must each end within the round's wait begins with a login that
-    // succeeds.
+    // Dovecot by default delays every login from an address that failed to log in before, longer with each failure,
+    // until one succeeds (the fixture's answers failures at once): a test whose rounds must each end within the
+    // round's wait begins with a login that succeeds.
     void ClearLoginDelay() const {
         const TMailAccountCopy account{L"example.test", L"", L"user", L"secret", L"localhost", port_, 0};
         TMailCheckOptions options;

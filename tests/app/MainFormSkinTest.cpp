@@ -23,6 +23,7 @@
 #include "MainFormShots.h"
 #include "app/MainFormControls.h"
 #include "app/MainFormLayout.h"
+#include "TestFiles.h"
 #include "base/Files.h"
 #include "base/Handles.h"
 #include "classlib/SysUtils.h"
@@ -88,6 +89,7 @@ std::wstring FixtureWithout(const std::string& entry) {
         fwrite(ini.data(), 1, ini.size(), f);
         fclose(f);
     }
+    trelm_test::AgeIniFile(dir + L"\\skin.ini");
     return dir + L"\\skin.ini";
 }
 

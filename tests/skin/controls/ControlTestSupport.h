@@ -16,6 +16,7 @@
 
 #include "FakeSeam.h"
 #include "SkinTestPaths.h"
+#include "TestFiles.h"
 #include "WindowTestUtil.h"
 #include "classlib/Forms.h"
 #include "classlib/ScreenGrab.h"
@@ -52,6 +53,7 @@ inline std::wstring FixtureVariant(const std::wstring& Name, const std::function
     std::string s = text.str();
     Edit(s);
     std::ofstream((dir + L"\\skin.ini").c_str(), std::ios::binary) << s;
+    trelm_test::AgeIniFile(dir + L"\\skin.ini");
     return dir + L"\\skin.ini";
 }
 

@@ -123,6 +123,7 @@ std::wstring MakeSkin(const std::wstring& name, const std::map<std::wstring, std
     for (const auto& [k, v] : keys)
         WritePrivateProfileStringW(L"LAYERFRAME", k.c_str(), v.c_str(), ini.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+    trelm_test::AgeIniFile(ini);
     return ini;
 }
 

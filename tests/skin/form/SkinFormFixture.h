@@ -13,6 +13,7 @@
 
 #include "classlib/ScreenGrab.h"
 #include "SkinTestPaths.h"
+#include "TestFiles.h"
 #include "TestInput.h"
 #include "WindowTestUtil.h"
 #include "classlib/WicCodec.h"
@@ -68,6 +69,7 @@ inline std::wstring FixtureCopy(const std::wstring& Name, const TSkinSections& K
         for (const auto& [k, v] : keys)
             WritePrivateProfileStringW(section.c_str(), k.c_str(), v.c_str(), ini.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+    trelm_test::AgeIniFile(ini);
     return ini;
 }
 
