@@ -17,6 +17,7 @@
 #include "DovecotLetters.h"
 #include "HttpServe.h"
 #include "NotifierDriver.h"
+#include "ProcessForTest.h"
 #include "NotifyFakes.h"
 #include "ShopLetter.h"
 #include "SilentServer.h"
@@ -46,10 +47,7 @@ class EndToEndTest : public ::testing::Test {
             GTEST_SKIP() << "no Dovecot fixture (run through ctest)";
         ASSERT_TRUE(nettest::TrustTestCa());
         port_ = std::stoi(nettest::FixtureValue("PORT"));
-        std::wstring name = L"e2e_";
-        for (const char* p = ::testing::UnitTest::GetInstance()->current_test_info()->name(); *p; ++p)
-            name += static_cast<wchar_t>(*p);
-        app_ = std::make_unique<TNotifierProcess>(name);
+        app_ = ProcessForThisTest(L"e2e_");
         soundLog_ = app_->File(L"sounds.log");
         DeleteFileW(soundLog_.c_str());
         SetCursorPos(5, 5);

@@ -18,6 +18,7 @@
 #include "DripHandler.h"
 #include "HttpServe.h"
 #include "NotifierDriver.h"
+#include "ProcessForTest.h"
 #include "SilentServer.h"
 #include "TestSupport.h"
 #include "app/Autostart.h"
@@ -104,11 +105,7 @@ SIZE ClientSize(HWND wnd) {
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::wstring name;
-        for (const char* p = info->name(); *p; ++p)
-            name += static_cast<wchar_t>(*p);
-        app_ = std::make_unique<TNotifierProcess>(name);
+        app_ = ProcessForThisTest();
         SetCursorPos(5, 5);
     }
     void TearDown() override { app_.reset(); }

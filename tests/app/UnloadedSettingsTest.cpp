@@ -9,6 +9,7 @@
 #include <string>
 
 #include "NotifierDriver.h"
+#include "ProcessForTest.h"
 #include "app/SettingsFile.h"
 #include "base/Files.h"
 #include "base/Utf.h"
@@ -22,11 +23,7 @@ constexpr DWORD kStart = 20000;
 class UnloadedSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::wstring name;
-        for (const char* p = info->name(); *p; ++p)
-            name += static_cast<wchar_t>(*p);
-        app_ = std::make_unique<TNotifierProcess>(name);
+        app_ = ProcessForThisTest();
         SetCursorPos(5, 5);
     }
     void TearDown() override {
