@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the installer's end-to-end test program in a fresh Wine prefix and HOME of its own under
-# <build>/setup-e2e, on the display of lane 2 (the test holds that lane's lock): Setup finds no earlier
+# <build>/setup-e2e, on an Xvfb of its own (the test holds lane 2's lock all the same): two Wine prefixes on one X
+# display share its clipboard selection, and what this one left there reached the next window test of the lane
+# through its clipboard manager. Setup finds no earlier
 # installation, and what it writes (files, registry, shortcuts) stays in that prefix. Shortcuts make no desktop
 # entries on the host (winemenubuilder is off, as in every session here). The prefix's http handler is the test's
 # URL recorder, so that the maker's page opens nothing. Where the machine lets it mount (root), the prefix gets two
@@ -23,16 +25,24 @@ export WINEPREFIX="$dir/prefix" HOME="$dir/home"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 "$wineserver" -k >/dev/null 2>&1 || true
+xvfb=
 unmount_drives() {
     local m
     for m in "$dir/small" "$dir/readonly"; do
         if mountpoint -q "$m" 2>/dev/null; then umount "$m" || umount -l "$m"; fi
     done
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
 }
 unmount_drives
 rm -rf "$dir"
 mkdir -p "$dir/prefix" "$dir/home" "$dir/small" "$dir/readonly"
 trap unmount_drives EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$(tr -d '\n' <"$dir/display")"
+export DISPLAY
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
 dos="$WINEPREFIX/dosdevices"
 if mount -t tmpfs -o size=8m,mode=0777 trelm-small "$dir/small" 2>/dev/null; then
