@@ -823,13 +823,19 @@ TEST_F(MainWindowTest, AnAccountTypedIntoTheSkinnedFieldsIsSavedAsTyped) {
 
 TEST_F(MainWindowSharedTest, ReminderOnTheSameWeekdayIsRefusedWithTheDayInTheWarning) {
     HWND view = app_->Ctl(L"ListView_Sob");
+    // Half a day from now: the reminder stays in this window for the other cases, and so it neither fires nor
+    // counts down by the second (its last hour) while they run.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t when[8] = {};
+    swprintf(when, 8, L"%02d:00", (now.wHour + 12) % 24);
     SetText(L"Edit_Sob", L"Зарядка");
-    SetText(L"Time_Sob", L"07:00");
+    SetText(L"Time_Sob", when);
     Click(L"Check_Pn");
     Click(L"Button_DobavSob");
     ASSERT_TRUE(WaitUntil([&] { return ListCount(view) == 1; }, 3000));
     EXPECT_EQ(ListText(view, 0, 1), L"Зарядка");
-    EXPECT_EQ(ListText(view, 0, 0), L"07:00, Пн");
+    EXPECT_EQ(ListText(view, 0, 0), std::wstring(when) + L", Пн");
     SetText(L"Time_Sob", L"08:30");
     Click(L"Check_Pt");
     Click(L"Button_DobavSob");
@@ -2253,24 +2259,26 @@ TEST_F(MainWindowSharedTest, PagesLieOnTheSkinnedPageControl) {
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(FindWindowExW(tabs, nullptr, L"msctls_updown32", nullptr), nullptr);
     // The reminders list shows the time left to the minute (other tests of this window add reminders), brought up
-    // to date each second: the two pictures are compared only when no minute began between two seconds before the
-    // switch and the second picture. A pair that a new minute came between is taken again, the minute now past.
-    auto minuteOf = [](ULONGLONG ticks100ns) { return ticks100ns / (60ull * 10000000ull); };
-    auto clockNow = [] {
-        FILETIME ft{};
-        GetSystemTimeAsFileTime(&ft);
-        return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    // to date by a timer that a loaded machine can hold back. The texts of that column are read before the switch
+    // and after the second picture: a pair they differ across is taken again, the change now past.
+    HWND list = app_->Ctl(L"ListView_Sob");
+    ASSERT_NE(list, nullptr);
+    auto timesLeft = [&] {
+        std::vector<std::wstring> texts;
+        for (int row = 0; row < ListCount(list); ++row)
+            texts.push_back(ListText(list, row, 2));
+        return texts;
     };
     RECT wr{};
     GetWindowRect(main_, &wr);
     std::vector<std::uint32_t> switched, repainted;
-    bool withinAMinute = false;
-    for (int take = 0; take < 3 && !withinAMinute; ++take) {
+    bool unchanged = false;
+    for (int take = 0; take < 3 && !unchanged; ++take) {
         if (take > 0) {
             ClickTab(0);
             ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_NOsn")) != FALSE; }, 3000));
         }
-        const ULONGLONG minute = minuteOf(clockNow() - 2ull * 10000000ull);
+        const std::vector<std::wstring> before = timesLeft();
         ClickTab(1);
         EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(app_->Ctl(L"TabSheet_Budilnik")) != FALSE; }, 3000));
         EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
@@ -2279,9 +2287,9 @@ TEST_F(MainWindowSharedTest, PagesLieOnTheSkinnedPageControl) {
         Shot(main_, L"pages-reminders");
         RedrawWindow(app_->Ctl(L"TabSheet_Budilnik"), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         repainted = SettledGrab(wr);
-        withinAMinute = minuteOf(clockNow()) == minute;
+        unchanged = timesLeft() == before;
     }
-    ASSERT_TRUE(withinAMinute) << "a new minute came between every pair of pictures";
+    ASSERT_TRUE(unchanged) << "the time left changed between every pair of pictures";
     // Where they differ, for the failure's message.
     const int w = wr.right - wr.left;
     RECT diff{w, wr.bottom - wr.top, -1, -1};
