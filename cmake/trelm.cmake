@@ -6,8 +6,16 @@ configure_file(${CMAKE_SOURCE_DIR}/scripts/wine-run.in ${CMAKE_BINARY_DIR}/wine-
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 # Compile options of test code only (test programs and GoogleTest), after the build type's own. Tables of cases name
-# the members a case sets and leave the rest at their defaults.
-set(TRELM_TEST_CODE_OPTIONS -Og -Wno-missing-field-initializers)
+# the members a case sets and leave the rest at their defaults. A test program's sources compile as one unit (see
+# trelm_add_gtest), where a fixture class of a file's anonymous namespace sits outside the unit's main file: GCC
+# would warn of every test derived from it.
+set(TRELM_TEST_CODE_OPTIONS -Og -Wno-missing-field-initializers -Wno-subobject-linkage)
+
+# A test program's sources compile as one unit: they read the same headers, and a program's unit compiles in less
+# than half the time of its files apart (test code is half of a build). So names local to a test file are unique
+# within its program. A batch size above 0 splits a program into units of that many files, for quicker rebuilds
+# while working on one file.
+set(TRELM_TEST_UNITY_BATCH 0 CACHE STRING "Test sources compiled together in one unit (0: a whole program's)")
 
 # trelm_display_test(<test> [LANE 2] [SECONDS <s>])
 # Runs a test on a display. There are two: the session of lane 1 (<build>/wine) and the one of lane 2 (<build>/wine2),
@@ -51,10 +59,12 @@ function(trelm_add_gtest name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/testsupport)
-    # The test's own sources build for a quick compile (a third less time than -O2); the libraries under test keep
-    # the build's optimisation, and no test measures the speed of its own code (benchmarks are tools).
+    # The test's own sources build for a quick compile (a third less time than -O2), as one unit (above); the
+    # libraries under test keep the build's optimisation, and no test measures the speed of its own code
+    # (benchmarks are tools).
     target_compile_options(${name} PRIVATE ${TRELM_TEST_CODE_OPTIONS})
-    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE OFF)
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE OFF UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${TRELM_TEST_UNITY_BATCH})
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)

@@ -18,6 +18,9 @@
 
 namespace trelm_test {
 
+// How long a test waits for the notifier's main window after starting it (a cold Wine start under load).
+inline constexpr DWORD kStart = 20000;
+
 // Waits up to ms for pred, checking every 50 ms.
 bool WaitUntil(const std::function<bool()>& pred, DWORD ms);
 // The window's thread (of any process) answered a message sent now within ms: the handler it was running has

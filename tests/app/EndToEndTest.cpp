@@ -36,7 +36,6 @@ using namespace trelm_test;
 
 namespace {
 
-constexpr DWORD kStart = 20000;
 // A round of two accounts takes a few seconds, one against the silent server more than ten.
 constexpr DWORD kRound = 60000;
 

@@ -78,7 +78,7 @@ class MailCheckDovecot : public ::testing::Test {
     TMailCheckOptions options_;
 };
 
-std::string Letter(const std::string& time, const std::string& subject) {
+std::string UtfLetter(const std::string& time, const std::string& subject) {
     return "Date: Mon, 1 Jan 2024 " + time +
            " +0000\r\nFrom: =?UTF-8?B?0JDQvdC90LA=?= <anna@example.test>\r\n"
            "Subject: " +
@@ -87,11 +87,11 @@ std::string Letter(const std::string& time, const std::string& subject) {
 
 TEST_F(MailCheckDovecot, NewLettersCountsAndUntouchedFlags) {
     Ctl({"reset", "user@example.test"});
-    uint32_t seen = Save("user@example.test", Letter("12:00:00", "already read"));
+    uint32_t seen = Save("user@example.test", UtfLetter("12:00:00", "already read"));
     Ctl({"flag", "user@example.test", std::to_string(seen), "\\Seen"});
-    uint32_t ten = Save("user@example.test", Letter("10:00:00", "ten"));
-    uint32_t nine = Save("user@example.test", Letter("09:00:00", "nine"));
-    uint32_t eleven = Save("user@example.test", Letter("11:00:00", "eleven"));
+    uint32_t ten = Save("user@example.test", UtfLetter("10:00:00", "ten"));
+    uint32_t nine = Save("user@example.test", UtfLetter("09:00:00", "nine"));
+    uint32_t eleven = Save("user@example.test", UtfLetter("11:00:00", "eleven"));
     Ctl({"flag", "user@example.test", std::to_string(ten), "$Important"});
 
     options_.OtobrTextEm = true;

@@ -20,7 +20,6 @@ using namespace trelm_test;
 
 namespace {
 
-constexpr DWORD kStart = 20000;
 constexpr int kTallCaptionSkin = 1;  // a Metro skin: the tallest caption and frame of the set
 
 std::string Str(const RECT& r) {

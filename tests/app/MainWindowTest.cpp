@@ -40,8 +40,6 @@ using nettest::ScriptServer;
 
 namespace {
 
-constexpr DWORD kStart = 20000;
-
 std::string Narrow(const std::wstring& w) {
     std::string s;
     for (wchar_t c : w)

@@ -30,8 +30,6 @@ using namespace trelm_test;
 
 namespace {
 
-constexpr DWORD kStart = 20000;
-
 std::string Narrow(const std::wstring& w) {
     std::string s(w.size() * 4 + 1, '\0');
     const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(),

@@ -18,8 +18,6 @@ using namespace trelm_test;
 
 namespace {
 
-constexpr DWORD kStart = 20000;
-
 class UnloadedSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -19,13 +19,8 @@
 
 namespace {
 
-constexpr int kX = 80, kY = 80;
-
-std::unique_ptr<TForm> ShownForm(int w = 420, int h = 320) {
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    PlaceForm(form.get(), kX, kY, w, h);
-    form->Show();
-    return form;
+std::unique_ptr<TForm> ShownComForm(int w = 420, int h = 320) {
+    return ShownPlainForm(80, 80, w, h);
 }
 
 // A left click at a screen point, as real input.
@@ -65,7 +60,7 @@ TListView* ReportView(TForm* form) {
 }
 
 TEST(ControlsCom, OwnerDataAsksOnlyForRowsOfTheLastHint) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     lv->SetOwnerData(true);
     lv->SetRowSelect(true);
@@ -107,7 +102,7 @@ TEST(ControlsCom, OwnerDataAsksOnlyForRowsOfTheLastHint) {
 // A row count grown at the end repaints none of the rows on screen when the new ones lie off it, and leaves the view
 // scrolled where it was (not back to its focused row); SetCount repaints the whole view.
 TEST(ControlsCom, OwnerDataCountGrownAtTheEndKeepsTheRowsOnScreen) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     lv->SetOwnerData(true);
     lv->OnData = [](TObject*, TListItem* item) { item->SetCaption(L"row " + std::to_wstring(item->Index())); };
@@ -146,7 +141,7 @@ class TFieldsListView : public TListView {
 };
 
 TEST(ControlsCom, OwnerDataFetchGetsTheFieldsAskedFor) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* lv = new TFieldsListView(form.get());
     lv->SetParent(form.get());
     lv->SetBounds(0, 0, 400, 300);
@@ -207,7 +202,7 @@ TEST(ControlsCom, OwnerDataFetchGetsTheFieldsAskedFor) {
 }
 
 TEST(ControlsCom, CustomDrawBrushColourIsTheRowBackground) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     lv->SetRowSelect(true);
     for (int i = 0; i < 4; ++i) {
@@ -237,7 +232,7 @@ TEST(ControlsCom, CustomDrawBrushColourIsTheRowBackground) {
 // A double-buffered list view paints into a memory bitmap copied out once (the rows drawn on it, not on the window),
 // with the pixels of its own paint on the window: the same view unbuffered, a selected row and a partial update too.
 TEST(ControlsCom, ADoubleBufferedListViewPaintsOffScreenTheSamePixels) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     for (int i = 0; i < 12; ++i) {
         TListItem* item = lv->Items()->Add();
@@ -272,7 +267,7 @@ TEST(ControlsCom, ADoubleBufferedListViewPaintsOffScreenTheSamePixels) {
 }
 
 TEST(ControlsCom, ColumnClickReachesTheHandler) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     lv->Items()->Add()->SetCaption(L"a");
     TListColumn* clicked = nullptr;
@@ -311,7 +306,7 @@ void DragRowZeroToRowTwo(TListView* lv) {
 }
 
 TEST(ControlsCom, DraggingARowOntoAnotherRowDropsOnce) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     lv->SetRowSelect(true);
     for (int i = 0; i < 5; ++i)
@@ -350,7 +345,7 @@ TEST(ControlsCom, ARefusedOrManualDragDropsNothing) {
     };
     for (const Case& c : {Case{"refused", dmAutomatic, false}, Case{"manual", dmManual, true}}) {
         SCOPED_TRACE(c.name);
-        auto form = ShownForm();
+        auto form = ShownComForm();
         TListView* lv = ReportView(form.get());
         for (int i = 0; i < 5; ++i)
             lv->Items()->Add()->SetCaption(L"Ящик " + std::to_wstring(i));
@@ -370,7 +365,7 @@ TEST(ControlsCom, ARefusedOrManualDragDropsNothing) {
 }
 
 TEST(ControlsCom, ListItemsMirrorIntoTheWindowAndSurviveRecreation) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* lv = new TListView(form.get());
     lv->SetViewStyle(vsReport);
     lv->Columns()->Add()->SetCaption(L"A");
@@ -409,7 +404,7 @@ TEST(ControlsCom, ListItemsMirrorIntoTheWindowAndSurviveRecreation) {
 // A sub-item's image is the native sub-item's iImage; the first one set turns the view's sub-item images on, and it
 // survives a new window.
 TEST(ControlsCom, SubItemImagesMirrorIntoTheWindow) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     TListView* lv = ReportView(form.get());
     TListItem* a = lv->Items()->Add();
     a->SetCaption(L"first");
@@ -439,7 +434,7 @@ TEST(ControlsCom, SubItemImagesMirrorIntoTheWindow) {
 }
 
 TEST(ControlsCom, TreeNodeOperationsAndExpansion) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* tv = new TTreeView(form.get());
     TTreeNodes* nodes = tv->Items();
     TTreeNode* inbox = nodes->Add(nullptr, L"Входящие");  // before the window
@@ -515,7 +510,7 @@ TEST(ControlsCom, TreeNodeOperationsAndExpansion) {
 }
 
 TEST(ControlsCom, TreeCustomDrawColoursTheNode) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* tv = new TTreeView(form.get());
     tv->SetParent(form.get());
     tv->SetBounds(0, 0, 300, 200);
@@ -534,7 +529,7 @@ TEST(ControlsCom, TreeCustomDrawColoursTheNode) {
 }
 
 TEST(ControlsCom, PageControlSwitchesPagesWithEvents) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* pc = new TPageControl(form.get());
     pc->SetParent(form.get());
     pc->SetBounds(10, 10, 300, 200);
@@ -590,7 +585,7 @@ TEST(ControlsCom, PageControlSwitchesPagesWithEvents) {
 }
 
 TEST(ControlsCom, UpDownStepsItsAssociateAndAsksFirst) {
-    auto form = ShownForm();
+    auto form = ShownComForm();
     auto* edit = new TEdit(form.get());
     edit->SetParent(form.get());
     auto* ud = new TUpDown(form.get());
@@ -655,7 +650,7 @@ TEST(ControlsCom, ADragTellsItsSourceOfStartAndEndAndShowsItsCursor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto form = ShownForm();
+        auto form = ShownComForm();
         TListView* lv = ReportView(form.get());
         for (int i = 0; i < 5; ++i)
             lv->Items()->Add()->SetCaption(L"Ящик " + std::to_wstring(i));
@@ -696,7 +691,7 @@ TEST(ControlsCom, ADragTellsItsSourceOfStartAndEndAndShowsItsCursor) {
 TEST(ControlsCom, ARightClickSelectsTheNodeOnlyWithRightClickSelect) {
     for (const bool select : {true, false}) {
         SCOPED_TRACE(select ? "on" : "off");
-        auto form = ShownForm();
+        auto form = ShownComForm();
         auto* tv = new TTreeView(form.get());
         tv->SetParent(form.get());
         tv->SetBounds(0, 0, 300, 300);
@@ -731,7 +726,7 @@ TEST(ControlsCom, ARightClickSelectsTheNodeOnlyWithRightClickSelect) {
 TEST(ControlsCom, OnEditingMayKeepAnItemEditFromStarting) {
     for (const bool allow : {true, false}) {
         SCOPED_TRACE(allow ? "allowed" : "refused");
-        auto form = ShownForm();
+        auto form = ShownComForm();
         TListView* lv = ReportView(form.get());
         lv->Items()->Add()->SetCaption(L"Ящик 0");
         lv->Items()->Add()->SetCaption(L"Ящик 1");

@@ -18,11 +18,8 @@
 
 namespace {
 
-std::unique_ptr<TForm> ShownForm(int w = 320, int h = 240) {
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    PlaceForm(form.get(), 60, 60, w, h);
-    form->Show();
-    return form;
+std::unique_ptr<TForm> ShownStdForm(int w = 320, int h = 240) {
+    return ShownPlainForm(60, 60, w, h);
 }
 
 // What another process would do: read the window property holding the Name's atom.
@@ -57,7 +54,7 @@ void Type(HWND wnd, const std::wstring& text) {
 }
 
 TEST(ControlsStd, ControlFoundByNameThroughWindowProperty) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* edit = new TEdit(form.get());
     edit->SetParent(form.get());
     edit->SetName(L"UserEdit");
@@ -76,7 +73,7 @@ TEST(ControlsStd, ControlFoundByNameThroughWindowProperty) {
 }
 
 TEST(ControlsStd, EditPropertiesReachTheNativeControl) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* edit = new TEdit(form.get());
     int changes = 0;
     edit->OnChange = [&](TObject*) { ++changes; };
@@ -117,7 +114,7 @@ TEST(ControlsStd, EditPropertiesReachTheNativeControl) {
 }
 
 TEST(ControlsStd, MemoLinesAreTheTextsLines) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* memo = new TMemo(form.get());
     memo->Lines()->Add(L"one");
     memo->Lines()->Add(L"zwei");
@@ -169,7 +166,7 @@ TEST(ControlsStd, MaskLogicTable) {
 }
 
 TEST(ControlsStd, MaskEditTypesOverLiteralsAndRefusesLetters) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* edit = new TMaskEdit(form.get());
     edit->SetParent(form.get());
     edit->SetEditMask(L"!90:00;1; ");
@@ -207,7 +204,7 @@ TEST(ControlsStd, MaskEditTypesOverLiteralsAndRefusesLetters) {
 }
 
 TEST(ControlsStd, MaskEditKeepsTheFocusUntilTheEntryIsComplete) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* edit = new TMaskEdit(form.get());
     edit->SetParent(form.get());
     edit->SetEditMask(L"!90:00;1; ");
@@ -241,19 +238,8 @@ TEST(ControlsStd, MaskEditKeepsTheFocusUntilTheEntryIsComplete) {
     EXPECT_EQ(errors.messages.size(), 1u);
 }
 
-// The line height of a font as the screen measures it.
-int FontLineHeight(TFont* font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 TEST(ControlsStd, EditHeightFollowsTheFontWhileAutoSized) {
-    auto form = ShownForm(320, 300);
+    auto form = ShownStdForm(320, 300);
     auto* edit = new TEdit(form.get());
     edit->SetParent(form.get());
     auto* memo = new TMemo(form.get());
@@ -265,13 +251,13 @@ TEST(ControlsStd, EditHeightFollowsTheFontWhileAutoSized) {
         SCOPED_TRACE(size);
         edit->Font()->SetSize(size);
         memo->Font()->SetSize(size);
-        EXPECT_EQ(edit->Height(), FontLineHeight(edit->Font()) + border);
+        EXPECT_EQ(edit->Height(), TextMetricHeight(edit->Font()) + border);
         RECT r{};
         GetWindowRect(edit->Handle(), &r);
         EXPECT_EQ(r.bottom - r.top, edit->Height());
         // The whole line fits inside the edit's client area.
         GetClientRect(edit->Handle(), &r);
-        EXPECT_GE(r.bottom - r.top, FontLineHeight(edit->Font()));
+        EXPECT_GE(r.bottom - r.top, TextMetricHeight(edit->Font()));
         EXPECT_EQ(memo->Height(), memoHeight);
     }
     // Off: the height stays what it is; a borderless edit keeps its own.
@@ -280,7 +266,7 @@ TEST(ControlsStd, EditHeightFollowsTheFontWhileAutoSized) {
     edit->Font()->SetSize(24);
     EXPECT_EQ(edit->Height(), kept);
     edit->SetAutoSize(true);
-    EXPECT_EQ(edit->Height(), FontLineHeight(edit->Font()) + border);
+    EXPECT_EQ(edit->Height(), TextMetricHeight(edit->Font()) + border);
     edit->SetBorderStyle(bsNoBorder);
     edit->SetHeight(15);
     edit->Font()->SetSize(9);
@@ -288,7 +274,7 @@ TEST(ControlsStd, EditHeightFollowsTheFontWhileAutoSized) {
 }
 
 TEST(ControlsStd, LabelAutoSizeEqualsMeasuredText) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* label = new TLabel(form.get());
     label->SetParent(form.get());
     label->SetLeft(10);
@@ -322,7 +308,7 @@ TEST(ControlsStd, LabelAutoSizeEqualsMeasuredText) {
 // BiDiMode is the parent's until a control sets its own; DrawTextBiDiModeFlags reads right to left for every
 // right-to-left mode and swaps the left and right alignment only for bdRightToLeft.
 TEST(ControlsStd, BiDiModeComesFromTheParentAndMakesTheTextFlags) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* panel = new TPanel(form.get());
     panel->SetParent(form.get());
     auto* label = new TLabel(form.get());
@@ -361,7 +347,7 @@ TEST(ControlsStd, BiDiModeComesFromTheParentAndMakesTheTextFlags) {
 // A label reads its caption in its own order: right to left, "ab!" shows as "!ab" does left to right; with
 // bdRightToLeft a left-aligned caption stands at the right edge.
 TEST(ControlsStd, ARightToLeftLabelReadsAndAlignsFromTheRight) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     form->SetColor(clWhite);
     auto make = [&](int top, const wchar_t* text, TBiDiMode mode) {
         auto* l = new TLabel(form.get());
@@ -397,7 +383,7 @@ TEST(ControlsStd, ARightToLeftLabelReadsAndAlignsFromTheRight) {
 }
 
 TEST(ControlsStd, CheckBoxCyclesStates) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* box = new TCheckBox(form.get());
     box->SetParent(form.get());
     int clicks = 0;
@@ -416,7 +402,7 @@ TEST(ControlsStd, CheckBoxCyclesStates) {
 }
 
 TEST(ControlsStd, RadioGroupKeepsOneChecked) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* group = new TGroupBox(form.get());
     group->SetParent(form.get());
     group->SetCaption(L"Звук");
@@ -444,7 +430,7 @@ TEST(ControlsStd, RadioGroupKeepsOneChecked) {
 }
 
 TEST(ControlsStd, ListBoxItemsLiveInTheWindowAndSurviveRecreation) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* list = new TListBox(form.get());
     list->Items()->Add(L"b");
     list->Items()->Add(L"a");
@@ -470,7 +456,7 @@ TEST(ControlsStd, ListBoxItemsLiveInTheWindowAndSurviveRecreation) {
 // Switching the selection kind makes a new window: a selected item stays the one selected, and a list with nothing
 // selected keeps nothing selected (its caret item does not become a selection).
 TEST(ControlsStd, ListBoxSelectionKindsKeepTheSelectionAcrossTheNewWindow) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* list = new TListBox(form.get());
     list->SetParent(form.get());
     for (const wchar_t* s : {L"a", L"b", L"c"})
@@ -488,7 +474,7 @@ TEST(ControlsStd, ListBoxSelectionKindsKeepTheSelectionAcrossTheNewWindow) {
 }
 
 TEST(ControlsStd, ComboCloseUpFiresWithThePickedIndex) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* combo = new TComboBox(form.get());
     combo->SetParent(form.get());
     combo->SetStyle(csDropDownList);
@@ -520,7 +506,7 @@ TEST(ControlsStd, ComboCloseUpFiresWithThePickedIndex) {
 }
 
 TEST(ControlsStd, ScrollBarPositionFollowsScrolling) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* bar = new TScrollBar(form.get());
     bar->SetParent(form.get());
     bar->SetParams(10, 0, 50);
@@ -536,7 +522,7 @@ TEST(ControlsStd, ScrollBarPositionFollowsScrolling) {
 }
 
 TEST(ControlsStd, PanelAlignsChildrenInsideItsBevels) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* panel = new TPanel(form.get());
     panel->SetParent(form.get());
     panel->SetBounds(0, 0, 200, 100);
@@ -549,7 +535,7 @@ TEST(ControlsStd, PanelAlignsChildrenInsideItsBevels) {
 }
 
 TEST(ControlsStd, LaterSiblingWindowsLieAboveEarlierOnes) {
-    auto form = ShownForm();
+    auto form = ShownStdForm();
     auto* below = new TPanel(form.get());
     below->SetParent(form.get());
     below->SetBounds(10, 10, 100, 60);

@@ -42,7 +42,7 @@ class SolidShape : public TGraphicControl {
     }
 };
 
-constexpr int kX = 300, kY = 250;
+constexpr int kPaintX = 300, kPaintY = 250;
 
 struct PaintForm {
     std::unique_ptr<TForm> form{new TForm(nullptr)};
@@ -52,7 +52,7 @@ struct PaintForm {
     SolidBox* navy;
 
     explicit PaintForm(bool doubleBuffered) {
-        PlaceForm(form.get(), kX, kY, 200, 120);
+        PlaceForm(form.get(), kPaintX, kPaintY, 200, 120);
         form->SetColor(clRed);
         form->SetDoubleBuffered(doubleBuffered);
         green = new SolidShape(form.get(), clLime, true);
@@ -93,18 +93,18 @@ TEST(FormPaint, WindowedAndNonWindowedControlsPaintInZOrder) {
             {145, 20, clNavy},   {190, 110, clRed},
         };
         for (const Probe& p : probes)
-            EXPECT_EQ(ScreenPixel(kX + p.x, kY + p.y), p.expected)
+            EXPECT_EQ(ScreenPixel(kPaintX + p.x, kPaintY + p.y), p.expected)
                 << "buffered=" << buffered << " at " << p.x << "," << p.y;
         EXPECT_GT(f.navy->paints, 0);
 
         // Moving a shape repaints both places.
         f.green->SetLeft(20);
         f.Settle();
-        EXPECT_EQ(ScreenPixel(kX + 12, kY + 30), clRed) << buffered;
-        EXPECT_EQ(ScreenPixel(kX + 55, kY + 30), clLime) << buffered;
+        EXPECT_EQ(ScreenPixel(kPaintX + 12, kPaintY + 30), clRed) << buffered;
+        EXPECT_EQ(ScreenPixel(kPaintX + 55, kPaintY + 30), clLime) << buffered;
         f.green->SetVisible(false);
         f.Settle();
-        EXPECT_EQ(ScreenPixel(kX + 30, kY + 30), clRed) << buffered;
+        EXPECT_EQ(ScreenPixel(kPaintX + 30, kPaintY + 30), clRed) << buffered;
     }
 }
 

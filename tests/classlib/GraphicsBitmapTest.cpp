@@ -312,7 +312,7 @@ TEST(GraphicsBitmap, FreedDibsServeTheNextBitmapOfTheirSize) {
 }
 
 // A 16 x 16 icon: red square in the middle, transparent elsewhere.
-HICON MakeIcon() {
+HICON MakeRedSquareIcon() {
     TBitmap colour;
     PrepareBitmap(colour, 16, 16, clBlack, pf24bit);
     colour.Canvas()->Brush()->SetColor(clRed);
@@ -335,7 +335,7 @@ HICON MakeIcon() {
 
 TEST(GraphicsBitmap, IconSavesLoadsAndDraws) {
     TIcon icon;
-    icon.SetHandle(MakeIcon());
+    icon.SetHandle(MakeRedSquareIcon());
     ASSERT_FALSE(icon.Empty());
     EXPECT_EQ(icon.Width(), 16);
     TMemoryStream m;
@@ -376,7 +376,7 @@ TEST(GraphicsBitmap, PictureChoosesTheGraphicByFile) {
     PrepareBitmap(bmp, 3, 2, clGreen, pf24bit);
     bmp.SaveToFile(dir.File(L"a.bmp"));
     TIcon icon;
-    icon.SetHandle(MakeIcon());
+    icon.SetHandle(MakeRedSquareIcon());
     icon.SaveToFile(dir.File(L"b.ico"));
     TPicture pic;
     int changes = 0;

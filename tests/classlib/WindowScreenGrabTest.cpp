@@ -27,7 +27,7 @@ class Quadrants : public TForm {
     }
 };
 
-constexpr int kX = 320, kY = 260, kW = 40, kH = 30;
+constexpr int kGrabX = 320, kGrabY = 260, kGrabW = 40, kGrabH = 30;
 
 // 0xAARRGGBB of a class-library colour, opaque.
 std::uint32_t Argb(TColor c) {
@@ -38,35 +38,37 @@ std::uint32_t Argb(TColor c) {
 class ScreenGrab : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlaceForm(form.get(), kX, kY, kW, kH);
+        PlaceForm(form.get(), kGrabX, kGrabY, kGrabW, kGrabH);
         form->SetFormStyle(fsStayOnTop);
         form->Show();
-        ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(kX + kW - 1, kY + kH - 1) == ColorToRGB(clYellow); }, 5000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return ScreenPixel(kGrabX + kGrabW - 1, kGrabY + kGrabH - 1) == ColorToRGB(clYellow); }, 5000));
     }
     std::unique_ptr<Quadrants> form = std::make_unique<Quadrants>();
-    const RECT area{kX, kY, kX + kW, kY + kH};
+    const RECT area{kGrabX, kGrabY, kGrabX + kGrabW, kGrabY + kGrabH};
 };
 
 TEST_F(ScreenGrab, ReadsEveryPixelTopDown) {
     const long handles = LiveHandleCount();
     const std::vector<std::uint32_t> px = GrabScreen(area);
-    ASSERT_EQ(px.size(), static_cast<std::size_t>(kW) * kH);
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(kGrabW) * kGrabH);
     int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int quadrant = (y < kH / 2 ? 0 : 2) + (x < kW / 2 ? 0 : 1);
-            wrong += px[static_cast<std::size_t>(y) * kW + x] != Argb(form->Colours[quadrant]);
+    for (int y = 0; y < kGrabH; ++y)
+        for (int x = 0; x < kGrabW; ++x) {
+            const int quadrant = (y < kGrabH / 2 ? 0 : 2) + (x < kGrabW / 2 ? 0 : 1);
+            wrong += px[static_cast<std::size_t>(y) * kGrabW + x] != Argb(form->Colours[quadrant]);
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(LiveHandleCount(), handles);
     // A part of the form: its own rows and columns only.
-    const std::vector<std::uint32_t> corner = GrabScreen({kX + kW - 2, kY + kH - 1, kX + kW, kY + kH});
+    const std::vector<std::uint32_t> corner =
+        GrabScreen({kGrabX + kGrabW - 2, kGrabY + kGrabH - 1, kGrabX + kGrabW, kGrabY + kGrabH});
     EXPECT_EQ(corner, std::vector<std::uint32_t>(2, Argb(clYellow)));
 }
 
 TEST_F(ScreenGrab, EmptyRectangleGivesNoPixels) {
-    EXPECT_TRUE(GrabScreen({kX, kY, kX, kY + kH}).empty());
-    EXPECT_TRUE(GrabScreen({kX + kW, kY + kH, kX, kY}).empty());
+    EXPECT_TRUE(GrabScreen({kGrabX, kGrabY, kGrabX, kGrabY + kGrabH}).empty());
+    EXPECT_TRUE(GrabScreen({kGrabX + kGrabW, kGrabY + kGrabH, kGrabX, kGrabY}).empty());
 }
 
 // The screen changes during the first pause and then stays: the grab after it is returned, once two agree.
@@ -77,10 +79,10 @@ TEST_F(ScreenGrab, SettledScreenWaitsUntilTwoGrabsAgree) {
             form->Colours[0] = clNavy;
             form->Invalidate();
         }
-        PumpUntil([&] { return ScreenPixel(kX, kY) == ColorToRGB(form->Colours[0]); }, 5000);
+        PumpUntil([&] { return ScreenPixel(kGrabX, kGrabY) == ColorToRGB(form->Colours[0]); }, 5000);
         Pump(ms);
     });
-    ASSERT_EQ(px.size(), static_cast<std::size_t>(kW) * kH);
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(kGrabW) * kGrabH);
     EXPECT_EQ(px.front(), Argb(clNavy));
     EXPECT_EQ(pauses, 2);
 }
@@ -91,7 +93,7 @@ TEST_F(ScreenGrab, SettledScreenGivesTheLastGrabWhenOutOfTries) {
         ++pauses;
         form->Colours[0] = pauses % 2 ? clNavy : clRed;
         form->Invalidate();
-        PumpUntil([&] { return ScreenPixel(kX, kY) == ColorToRGB(form->Colours[0]); }, 5000);
+        PumpUntil([&] { return ScreenPixel(kGrabX, kGrabY) == ColorToRGB(form->Colours[0]); }, 5000);
     });
     EXPECT_EQ(pauses, 3);
     ASSERT_FALSE(px.empty());

@@ -5,12 +5,24 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "classlib/Controls.h"
 #include "classlib/Forms.h"
 #include "classlib/ScreenGrab.h"
+
+// The height of the font's text metrics on the screen (a line of its text).
+inline int TextMetricHeight(TFont* font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight;
+}
 
 // Handles messages until pred() holds or timeoutMs passed; true when pred() held.
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000) {
@@ -64,6 +76,14 @@ inline COLORREF ScreenPixel(int x, int y) {
 inline void PlaceForm(TCustomForm* form, int x, int y, int w, int h) {
     form->SetBorderStyle(bsNone);
     form->SetBounds(x, y, w, h);
+}
+
+// A plain form placed by PlaceForm and shown.
+inline std::unique_ptr<TForm> ShownPlainForm(int x, int y, int w, int h) {
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    PlaceForm(form.get(), x, y, w, h);
+    form->Show();
+    return form;
 }
 
 // Free notification of a component of any owner: tells whether it is still alive.

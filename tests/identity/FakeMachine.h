@@ -116,5 +116,7 @@ Bytes ScsiInquiry(uint8_t peripheralType,
 Bytes ScsiAdapterBusInfo(const std::vector<Bytes>& inquiries);
 
 inline const char* kDrive0 = "\\\\.\\PhysicalDrive0";
+// The WMI query the identity sends for the first disk's row, in the exact text it uses.
+inline const wchar_t* const kDiskQuery = LR"(SELECT * FROM Win32_DIskDrive WHERE DeviceID = '\\\\.\\PHYSICALDRIVE0')";
 
 }  // namespace identity::test

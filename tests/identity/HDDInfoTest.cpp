@@ -14,6 +14,7 @@ using test::Bytes;
 using test::FakeMachine;
 using test::Handler;
 using test::IdentifyFields;
+using test::kDiskQuery;
 using test::Reply;
 
 Handler Answer(const Bytes& bytes) {
@@ -417,7 +418,6 @@ TEST(DecodeSerial, HexPairsSwappedOrTextCopied) {
 
 // ---- WMI -----------------------------------------------------------------------------------------------------
 
-const wchar_t* const kDiskQuery = LR"(SELECT * FROM Win32_DIskDrive WHERE DeviceID = '\\\\.\\PHYSICALDRIVE0')";
 const wchar_t* const kMediaQuery =
     LR"(SELECT SerialNumber FROM Win32_PhysicalMedia  WHERE Tag = '\\\\.\\PHYSICALDRIVE0')";
 

@@ -12,6 +12,7 @@ namespace {
 
 using test::Bytes;
 using test::FakeMachine;
+using test::kDiskQuery;
 using test::Reply;
 
 void StorageSerial(FakeMachine& m, const char* serial) {
@@ -38,8 +39,6 @@ void Adapter(FakeMachine& m) {
     m.lanas = {0};
     m.mac = std::array<uint8_t, 6>{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};  // gives CJBKABAA
 }
-
-const wchar_t* const kDiskQuery = LR"(SELECT * FROM Win32_DIskDrive WHERE DeviceID = '\\\\.\\PHYSICALDRIVE0')";
 
 struct ChainCase {
     const char* name;

@@ -208,6 +208,8 @@ TEST_F(SetupWizard, WithRoomOnDTheFolderPageProposesD) {
     EXPECT_EQ(app_->TextOf(L"Label_Main31").rfind(NeededHead(L"D:"), 0), 0u);
 }
 
+#undef WALK_TO_FOLDER_PAGE
+
 // Whether the list shows a focused first row: a band of the highlight colour across most of the list at its top,
 // outlined by the focus frame's dots (every other pixel of its outline in another colour; a plain band has none).
 bool ShowsFocusedRow(HWND list) {

@@ -1,5 +1,5 @@
-// What the edit tests share: the clipboard set and read as a user's program would, characters typed as WM_CHAR, and
-// the context menu opened from the keyboard and checked.
+// What the edit tests share: the clipboard set and read as a user's program would, characters typed as WM_CHAR, a
+// window's text read back, and the context menu opened from the keyboard and checked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +28,13 @@ inline void SetClipboardText(const std::wstring& Text) {
 
 inline std::wstring GetClipboardText() {
     return ReadClipboardText(nullptr);
+}
+
+// The window's own text through WM_GETTEXT (up to 255 characters).
+inline std::wstring WindowText(HWND w) {
+    wchar_t buf[256] = {};
+    SendMessageW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buf));
+    return buf;
 }
 
 inline void Type(HWND w, const std::wstring& Keys) {

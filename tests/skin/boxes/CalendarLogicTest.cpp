@@ -5,15 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "DateTestText.h"
 #include "skin/boxes/CalendarLogic.h"
 
 namespace {
 
-std::wstring Ymd(TDateTime d) {
-    int y = 0, m = 0, day = 0;
-    DecodeDate(d, y, m, day);
-    return std::to_wstring(y) + L"-" + std::to_wstring(m) + L"-" + std::to_wstring(day);
-}
+using boxtest::Ymd;
 
 TEST(CalendarLogic, StepsCutTheDayToTheNewMonthAndKeepTheTime) {
     struct Case {

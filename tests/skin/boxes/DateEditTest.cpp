@@ -9,6 +9,7 @@
 
 #include "BoxTestSupport.h"
 #include "ControlTestSupport.h"
+#include "DateTestText.h"
 #include "PressTestSupport.h"
 #include "classlib/SysUtils.h"
 #include "skin/boxes/SkinDateEdit.h"
@@ -21,14 +22,6 @@ namespace {
 
 using namespace boxtest;
 using namespace ctltest;
-
-std::wstring Ymd(TDateTime d) {
-    if (d == 0)
-        return L"none";
-    int y = 0, m = 0, day = 0;
-    DecodeDate(d, y, m, day);
-    return std::to_wstring(y) + L"-" + std::to_wstring(m) + L"-" + std::to_wstring(day);
-}
 
 TFormatSettings Dotted(const std::wstring& ShortDate = L"dd.MM.yyyy") {
     TFormatSettings fs = TFormatSettings::Invariant();

@@ -3,8 +3,6 @@
 // window messages, frame pixels through the frame-painting request into memory bitmaps, hover on the control seam.
 #include <gtest/gtest.h>
 
-#include <windowsx.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,25 +25,9 @@ using namespace ctltest;
 
 constexpr COLORREF kFrame = RGB(30, 20, 120), kHotFrame = RGB(70, 20, 120), kTextArea = RGB(30, 120, 120);
 
-std::wstring WindowText(HWND w) {
-    wchar_t buf[256] = {};
-    SendMessageW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buf));
-    return buf;
-}
-
 void KeyDown(HWND w, WORD Vk) {
     SendMessageW(w, WM_KEYDOWN, Vk, 1);
     SendMessageW(w, WM_KEYUP, Vk, 0xC0000001);
-}
-
-int TextMetricHeight(TFont* f) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, f->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
 }
 
 // An edit on the host form; freed with the test.

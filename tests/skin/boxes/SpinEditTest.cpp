@@ -17,22 +17,6 @@ namespace {
 using namespace boxtest;
 using namespace ctltest;
 
-std::wstring WindowText(HWND w) {
-    wchar_t buf[256] = {};
-    SendMessageW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buf));
-    return buf;
-}
-
-int TextMetricHeight(TFont* f) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, f->Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 class SkinSpinEditTest : public ControlsFixture {
   protected:
     TbsSkinSpinEdit* Spin(bool Skinned, int W = 120, int H = 20) {

@@ -163,6 +163,9 @@ inline void ShotOfScreen(const std::wstring& name, const RECT& r) {
         << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
 }
 
+// The slices of a fixture entry's picture in the legend's order: slice i has green 20 + 25 i.
+enum TFixtureSlice { kLT, kTop, kRT, kLeft, kClient, kRight, kLB, kBottom, kRB };
+
 inline COLORREF Px(TBitmap* b, int x, int y) {
     return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
 }

@@ -33,7 +33,7 @@ int MeasuredHeight(const wchar_t* Name, int Height, const std::wstring& Text) {
     return r.bottom;
 }
 
-struct Box {
+struct InkBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
     void Add(int x, int y) {
         left = std::min(left, x);
@@ -44,8 +44,8 @@ struct Box {
     }
 };
 
-Box BoxOf(TBitmap* b, const std::function<bool(COLORREF)>& pred) {
-    Box box;
+InkBox BoxOf(TBitmap* b, const std::function<bool(COLORREF)>& pred) {
+    InkBox box;
     for (int y = 0; y < b->Height(); ++y)
         for (int x = 0; x < b->Width(); ++x)
             if (pred(Px(b, x, y)))
@@ -203,7 +203,7 @@ TEST_F(Labels, AnAutoSizedLabelHoldsAllItsText) {
             fitted->SetAutoSize(true);
             roomy->SetBounds(10, 60, fitted->Width() + 40, fitted->Height() + 20);
             auto wide = Paint(roomy);
-            const Box ink = BoxOf(wide.get(), [](COLORREF p) { return p != kBack; });
+            const InkBox ink = BoxOf(wide.get(), [](COLORREF p) { return p != kBack; });
             ASSERT_GT(ink.count, 0);
             EXPECT_LT(ink.right, fitted->Width()) << "ink right of the auto size";
             EXPECT_LT(ink.bottom, fitted->Height()) << "ink below the auto size";
@@ -291,7 +291,7 @@ TEST_F(Labels, LinkHotColourGlowAndUnderline) {
     auto b = Paint(link);
     Shot(b.get(), L"link-normal");
     EXPECT_GT(CountNear(b.get(), {0, 0, 90, 40}, kLabelColour), 10);
-    const Box plain = BoxOf(b.get(), [](COLORREF c) { return c != kBack; });
+    const InkBox plain = BoxOf(b.get(), [](COLORREF c) { return c != kBack; });
     EXPECT_GE(LongestInkRun(b.get()), plain.right - plain.left - 2);  // the underline
     link->Perform(CM_MOUSEENTER);
     ASSERT_TRUE(link->MouseIn());
@@ -302,8 +302,8 @@ TEST_F(Labels, LinkHotColourGlowAndUnderline) {
     // Glow: the text sits GlowSize lower at all times; while hot it keeps its normal colour.
     link->SetGlowEffect(true);
     b = Paint(link);
-    const Box glowing = BoxOf(b.get(), [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60; });
-    const Box flat = BoxOf(PaintInto(90, 40, [&](HDC dc) {
+    const InkBox glowing = BoxOf(b.get(), [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60; });
+    const InkBox flat = BoxOf(PaintInto(90, 40, [&](HDC dc) {
                                link->SetGlowEffect(false);
                                link->PaintTo(dc, 0, 0);
                                link->SetGlowEffect(true);

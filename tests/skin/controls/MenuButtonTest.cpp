@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PressTestSupport.h"
+#include "RecordingMenu.h"
 #include "skin/controls/SkinMenuButton.h"
 #include "classlib/ImgList.h"
 #include "skin/form/SkinPopupMenu.h"
@@ -10,19 +11,6 @@
 namespace {
 
 using namespace ctltest;
-
-struct RecordingMenu : TbsSkinPopupMenu {
-    explicit RecordingMenu(TComponent* owner) : TbsSkinPopupMenu(owner) {}
-    void PopupFromRect2(TControl* ACtrl, const TRect& R, bool APopupUp) override {
-        drops.push_back({ACtrl, R, APopupUp});
-    }
-    struct Drop {
-        TControl* ctrl;
-        TRect r;
-        bool up;
-    };
-    std::vector<Drop> drops;
-};
 
 class MenuButtons : public ControlsFixture {
   protected:

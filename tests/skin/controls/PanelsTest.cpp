@@ -20,7 +20,6 @@ constexpr COLORREF PanelSlice(int i) {
 constexpr COLORREF GroupSlice(int i) {
     return RGB(50, 20 + 25 * i, 220);
 }
-enum { kLT, kTop, kRT, kLeft, kClient, kRight, kLB, kBottom, kRB };
 constexpr COLORREF kBackgroundPicture = RGB(123, 45, 67);
 constexpr COLORREF kUnchecked = RGB(0, 60, 0), kChecked = RGB(0, 120, 0);
 constexpr COLORREF kGroupFont = RGB(0, 0, 255);

@@ -20,7 +20,6 @@ using namespace ctltest;
 constexpr COLORREF Mode1(int slice) {
     return RGB(170, 20 + 25 * slice, 40);
 }
-enum { kLT, kTop, kRT, kLeft, kClient, kRight, kLB, kBottom, kRB };
 constexpr COLORREF kMode0 = RGB(200, 120, 40);
 constexpr COLORREF kMode2Left = RGB(140, 95, 40), kMode2Client = RGB(140, 120, 40), kMode2Right = RGB(140, 145, 40);
 constexpr COLORREF kMode3Top = RGB(110, 45, 40), kMode3Client = RGB(110, 120, 40), kMode3Bottom = RGB(110, 195, 40);

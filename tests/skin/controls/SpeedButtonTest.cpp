@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PressTestSupport.h"
+#include "RecordingMenu.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/ImgList.h"
 #include "skin/controls/SkinMenuSpeedButton.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace ctltest;
 
 // A mouse message to the parent's window at (X, Y) of the control, as the system delivers a user's input.
-void At(TControl* c, UINT Msg, int X, int Y) {
+void MouseAt(TControl* c, UINT Msg, int X, int Y) {
     const WPARAM keys = Msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
     SendMessageW(c->Parent()->Handle(), Msg, keys,
                  MAKELPARAM(static_cast<WORD>(static_cast<short>(c->Left() + X)),
@@ -25,10 +26,10 @@ void At(TControl* c, UINT Msg, int X, int Y) {
 }
 
 void Press(TControl* c, int X = 5, int Y = 5) {
-    At(c, WM_LBUTTONDOWN, X, Y);
+    MouseAt(c, WM_LBUTTONDOWN, X, Y);
 }
 void Release(TControl* c, int X = 5, int Y = 5) {
-    At(c, WM_LBUTTONUP, X, Y);
+    MouseAt(c, WM_LBUTTONUP, X, Y);
 }
 
 std::unique_ptr<TBitmap> Solid(int W, int H, COLORREF C) {
@@ -63,12 +64,6 @@ struct RecordingImagesMenu : IbsImagesMenu {
     void Unlink(TComponent* /*Button*/) override {}
     std::vector<TRect> drops;
     std::function<void()> close;
-};
-
-struct RecordingMenu : TbsSkinPopupMenu {
-    explicit RecordingMenu(TComponent* owner) : TbsSkinPopupMenu(owner) {}
-    void PopupFromRect2(TControl* ACtrl, const TRect& /*R*/, bool /*APopupUp*/) override { drops.push_back(ACtrl); }
-    std::vector<TControl*> drops;
 };
 
 class SpeedButtons : public ControlsFixture {
@@ -172,7 +167,7 @@ TEST_F(SpeedButtons, ReleaseOutsideRaisesWithoutAClick) {
         b->SetRepeatMode(repeat);
         Press(b);
         ASSERT_TRUE(b->Down());
-        At(b, WM_MOUSEMOVE, 100, 100);
+        MouseAt(b, WM_MOUSEMOVE, 100, 100);
         EXPECT_FALSE(b->MouseIn());
         Release(b, 100, 100);
         EXPECT_FALSE(b->Down());
@@ -356,7 +351,7 @@ TEST_F(SpeedButtons, TrackModeOpensTheMenuFromTheTrackPartAndStaysDownUntilTheCl
     b->SetSkinPopupMenu(&popup);
     Press(b, 50, 10);
     ASSERT_EQ(popup.drops.size(), 1u);
-    EXPECT_EQ(popup.drops[0], b);
+    EXPECT_EQ(popup.drops[0].ctrl, b);
     Release(b, 50, 10);
     EXPECT_TRUE(b->Down());
     b->Perform(WM_CLOSESKINMENU);

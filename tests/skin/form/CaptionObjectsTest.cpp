@@ -47,10 +47,6 @@ std::wstring FixtureVariant(const std::wstring& name, const TSkinSections& Keys)
     return ini;
 }
 
-COLORREF PicturePixel(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
-}
-
 class CaptionObjectsTest : public SkinFormFixture {
   protected:
     CaptionObjectsTest() : SkinFormFixture(80, 80, 320, 200, L"Caption objects") {}

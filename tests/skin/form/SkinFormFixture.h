@@ -16,6 +16,7 @@
 #include "TestFiles.h"
 #include "TestInput.h"
 #include "WindowTestUtil.h"
+#include "classlib/Menus.h"
 #include "classlib/WicCodec.h"
 #include "skin/core/SkinData.h"
 #include "skin/form/SkinForm.h"
@@ -81,6 +82,19 @@ inline void ShotOfScreen(const std::wstring& name, const RECT& r) {
     const std::vector<std::uint32_t> px = GrabScreen(r);
     std::ofstream((skintest::Widen(dir) + L"\\" + name + L".png").c_str(), std::ios::binary)
         << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
+}
+
+// A pixel of a skin picture.
+inline COLORREF PicturePixel(TBitmap* b, int x, int y) {
+    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
+}
+
+// The names of a menu's items in order, "-" for a line.
+inline std::vector<std::wstring> ItemNames(TMenuItem* root) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < root->Count(); ++i)
+        names.push_back(root->Items(i)->IsLine() ? L"-" : root->Items(i)->Name());
+    return names;
 }
 
 class SkinFormFixture : public ::testing::Test {

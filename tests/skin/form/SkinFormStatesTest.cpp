@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "SkinFormFixture.h"
 #include "SkinTestPaths.h"
 #include "TrayTestUtil.h"
 #include "WindowTestUtil.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-using skintest::FixtureFolder;
+using skintest::FixtureSkin;
 using skintest::SetSkin;
-
-std::wstring FixtureSkin() {
-    return FixtureFolder() + L"\\skin.ini";
-}
 
 RECT RectOf(HWND h) {
     RECT r{};
@@ -88,13 +85,6 @@ void DragByInput(const std::vector<TPoint>& points) {
     PumpUntil([&] { return done.load(); }, 10000);
     input.join();
     Pump(150);
-}
-
-std::vector<std::wstring> ItemNames(TMenuItem* root) {
-    std::vector<std::wstring> names;
-    for (int i = 0; i < root->Count(); ++i)
-        names.push_back(root->Items(i)->Caption() == L"-" ? L"-" : root->Items(i)->Name());
-    return names;
 }
 
 TMenuItem* ItemNamed(TMenuItem* root, const std::wstring& name) {

@@ -24,19 +24,8 @@
 
 namespace {
 
-using skintest::FixtureFolder;
+using skintest::FixtureSkin;
 using skintest::SetSkin;
-
-std::wstring FixtureSkin() {
-    return FixtureFolder() + L"\\skin.ini";
-}
-
-std::vector<std::wstring> ItemNames(TMenuItem* root) {
-    std::vector<std::wstring> names;
-    for (int i = 0; i < root->Count(); ++i)
-        names.push_back(root->Items(i)->IsLine() ? L"-" : root->Items(i)->Name());
-    return names;
-}
 
 // One form for every case; each case loads the skin it needs and puts back what it changed.
 class SkinFormSurfaceTest : public ::testing::Test {
@@ -789,9 +778,6 @@ COLORREF ScreenFramePixel(HWND wnd, int x, int y) {
     RECT r{};
     GetWindowRect(wnd, &r);
     return ScreenPixel(r.left + x, r.top + y) & 0xFFFFFF;
-}
-COLORREF PicturePixel(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
 }
 // The look on the screen of a form in the loaded skin 43: +1 active, -1 inactive, 0 neither.
 int Skin43Look(TForm* f, TbsSkinData* sd) {

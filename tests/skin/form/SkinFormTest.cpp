@@ -19,18 +19,9 @@
 
 namespace {
 
-using skintest::FixtureFolder;
+using skintest::FixtureSkin;
 using skintest::SetSkin;
 using skintest::Widen;
-
-
-std::wstring FixtureSkin() {
-    return FixtureFolder() + L"\\skin.ini";
-}
-
-COLORREF PicturePixel(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
-}
 
 class SkinFormTest : public SkinFormFixture {
   protected:

@@ -18,6 +18,11 @@ inline std::wstring FixtureFolder() {
     return Widen(TRELM_SKIN_FIXTURES) + L"\\colorcoded";
 }
 
+// The colour-coded fixture skin's ini.
+inline std::wstring FixtureSkin() {
+    return FixtureFolder() + L"\\skin.ini";
+}
+
 // The ini file of one skin of the generated set.
 inline std::wstring SetSkin(const wchar_t* folder) {
     return Widen(TRELM_SKINSET) + L"\\" + folder + L"\\skin.ini";

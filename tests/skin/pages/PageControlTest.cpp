@@ -25,7 +25,6 @@ constexpr COLORREF kTabNormal = RGB(200, 30, 30), kTabHot = RGB(200, 200, 30), k
 constexpr COLORREF FrameSlice(int i) {
     return RGB(90, 20 + 25 * i, 60);
 }
-enum { kLT, kTop, kRT, kLeft, kClient };
 // The built-in colours, as 0x00BBGGRR.
 constexpr COLORREF kBuiltinHot = 0xF3D4C1, kBuiltinFrame = 0xB76B3B, kBuiltinFocus = 0xE4BCA2;
 

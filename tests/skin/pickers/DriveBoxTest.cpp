@@ -210,3 +210,5 @@ TEST_F(PickerBoxes, ChoosingAFilterSetsTheLinkedFileListsMaskFirst) {
 }
 
 }  // namespace
+
+#undef REQUIRE_DRIVE_PREFIX

@@ -125,8 +125,9 @@ TEST(PathRoutines, VolumeAndNetworkNamesFollowTheLettersCase) {
 }
 
 TEST(PathRoutines, ProcessPathSplitsTypedPaths) {
-    TempTree tree(L"pp", {L"sub", L"sub\\deeper"}, {L"a.txt", L"sub\\b.lng"});
+    // The guard goes last: the tree leaves the process in C:\ to remove its folders.
     CurrentDirGuard guard;
+    TempTree tree(L"pp", {L"sub", L"sub\\deeper"}, {L"a.txt", L"sub\\b.lng"});
     ASSERT_TRUE(SetCurrentDirectoryW(tree.Root().c_str()));
     const std::wstring start = CurrentDir();
     const wchar_t drive = start[0];

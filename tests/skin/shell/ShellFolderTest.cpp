@@ -6,11 +6,11 @@
 
 #include <shellapi.h>
 
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 #include "ShellFakes.h"
+#include "ShellTestFiles.h"
 #include "ShellTestUnit.h"
 #include "TestFiles.h"
 #include "skin/shell/ShellFolder.h"
@@ -18,14 +18,6 @@
 namespace {
 
 const auto* const kUnit = ::testing::AddGlobalTestEnvironment(new ShellUnitEnvironment);
-
-void PutFile(const std::wstring& path, const char* text = "x") {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(h, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-    CloseHandle(h);
-}
 
 // A relative list of Name inside Folder.
 TbsPidl ChildPidl(IShellFolder* folder, const std::wstring& name) {

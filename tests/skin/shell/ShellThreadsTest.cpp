@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ShellItemSeam.h"
+#include "ShellTestFiles.h"
 #include "TestFiles.h"
 #include "classlib/PngImage.h"
 #include "WindowTestUtil.h"
@@ -25,14 +26,6 @@
 #include "skin/shell/ShellThumbnails.h"
 
 namespace {
-
-void PutFile(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(h, "x", 1, &written, nullptr);
-    CloseHandle(h);
-}
 
 TEST(ShellChange, ANotifierWatchesItsRootAndMovesWithIt) {
     trelm_test::TTempDir one, two;

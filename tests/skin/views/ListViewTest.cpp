@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlTestSupport.h"
+#include "ViewTestSupport.h"
 #include "base/Utf.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/core/SkinData.h"
@@ -22,15 +22,11 @@
 namespace {
 
 using namespace ctltest;
+using namespace viewtest;
 
 constexpr COLORREF kListBack = RGB(230, 240, 200);
 constexpr COLORREF kHeaderNormal = RGB(200, 180, 60), kHeaderDown = RGB(60, 180, 200);
-constexpr COLORREF kItemActive = RGB(250, 120, 40), kItemFocus = RGB(40, 120, 250);
 constexpr COLORREF kPressedFrame = RGB(59, 107, 183), kPressedFill = RGB(162, 188, 228);
-
-COLORREF Rgb(TColor c) {
-    return ColorToRGB(c) & 0xFFFFFF;
-}
 
 // The rows of a label (and 4 below it) that hold ink, in bands of adjacent rows, with each band's leftmost and
 // rightmost ink (searched 8 pixels beyond the label's sides).

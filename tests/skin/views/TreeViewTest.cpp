@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "ControlTestSupport.h"
+#include "ViewTestSupport.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/views/SkinTreeView.h"
 #include "skin/views/ViewGeometry.h"
@@ -18,14 +18,10 @@
 namespace {
 
 using namespace ctltest;
+using namespace viewtest;
 
 constexpr COLORREF kTreeBack = RGB(240, 230, 250);
-constexpr COLORREF kItemActive = RGB(250, 120, 40), kItemFocus = RGB(40, 120, 250);
 constexpr COLORREF kExpandPicture = RGB(0, 150, 150), kNoExpandPicture = RGB(150, 0, 150);
-
-COLORREF Rgb(TColor c) {
-    return ColorToRGB(c) & 0xFFFFFF;
-}
 
 class SkinTreeViewTest : public HostedControls {
   protected:
