@@ -61,6 +61,8 @@ fi
 "$wineserver" -w >/dev/null 2>&1 || true
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+# As in the build's sessions: a crash ends the program with its backtrace, not on a dialog until the time-out.
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 winrec="Z:${recorder//\//\\}"
 for root in 'HKLM\Software\Classes' 'HKCU\Software\Classes'; do
     "$wine" reg add "$root\\http\\shell\\open\\command" /ve /d "\"$winrec\" %1" /f </dev/null >/dev/null 2>&1
