@@ -347,6 +347,11 @@ class TListView : public TCustomListView {
 class TCustomTreeView;
 class TTreeNodes;
 
+// windowsx.h makes these names macros of window handles; a source that reads it too keeps the node's members.
+#undef GetFirstChild
+#undef GetNextSibling
+#undef GetPrevSibling
+
 class TTreeNode {
   public:
     TTreeNode(TTreeNodes* owner, TTreeNode* parent);

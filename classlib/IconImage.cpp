@@ -12,7 +12,7 @@ std::uint16_t U16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-constexpr int kMaxSide = 1024;
+constexpr int kMaxIconSide = 1024;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ bool DecodeIconImage(const std::uint8_t* data, std::size_t size, TIconImage& out
     const std::uint32_t compression = U32(data + 16);
     const std::uint32_t used = U32(data + 32);
     // Bottom-up only (an icon's height counts the colour rows and the mask rows).
-    if (width <= 0 || width > kMaxSide || doubled <= 0 || doubled % 2 || doubled / 2 > kMaxSide || compression != 0)
+    if (width <= 0 || width > kMaxIconSide || doubled <= 0 || doubled % 2 || doubled / 2 > kMaxIconSide || compression != 0)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return false;

@@ -272,7 +272,7 @@ class TMemoStrings : public TStrings {
     TCustomMemo* memo_;  // borrowed: the memo owns us
 };
 
-LRESULT SendTo(TWinControl* c, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+LRESULT SendToWindow(TWinControl* c, UINT msg, WPARAM w = 0, LPARAM l = 0) {
     return c->HandleAllocated() ? SendMessageW(c->Handle(), msg, w, l) : 0;
 }
 }  // namespace
@@ -312,7 +312,7 @@ void TCustomEdit::CreateWnd() {
 
 void TCustomEdit::SetMaxLength(int Value) {
     maxLength_ = Value < 0 ? 0 : Value;
-    SendTo(this, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_));
+    SendToWindow(this, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_));
 }
 
 void TCustomEdit::SetPasswordChar(wchar_t Value) {
@@ -327,7 +327,7 @@ void TCustomEdit::SetPasswordChar(wchar_t Value) {
 
 void TCustomEdit::SetReadOnly(bool Value) {
     readOnly_ = Value;
-    SendTo(this, EM_SETREADONLY, Value ? TRUE : FALSE);
+    SendToWindow(this, EM_SETREADONLY, Value ? TRUE : FALSE);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase Value) {
@@ -376,22 +376,22 @@ void TCustomEdit::AdjustHeight() {
 }
 
 bool TCustomEdit::Modified() {
-    return SendTo(this, EM_GETMODIFY) != 0;
+    return SendToWindow(this, EM_GETMODIFY) != 0;
 }
 
 void TCustomEdit::SetModified(bool Value) {
-    SendTo(this, EM_SETMODIFY, Value ? TRUE : FALSE);
+    SendToWindow(this, EM_SETMODIFY, Value ? TRUE : FALSE);
 }
 
 int TCustomEdit::SelStart() {
     DWORD start = 0, end = 0;
-    SendTo(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendToWindow(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(start);
 }
 
 int TCustomEdit::SelLength() {
     DWORD start = 0, end = 0;
-    SendTo(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendToWindow(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(end - start);
 }
 
@@ -417,27 +417,27 @@ void TCustomEdit::SetSelText(const std::wstring& Value) {
 }
 
 void TCustomEdit::SelectAll() {
-    SendTo(this, EM_SETSEL, 0, -1);
+    SendToWindow(this, EM_SETSEL, 0, -1);
 }
 
 bool TCustomEdit::CanUndo() {
-    return SendTo(this, EM_CANUNDO) != 0;
+    return SendToWindow(this, EM_CANUNDO) != 0;
 }
 
 void TCustomEdit::Undo() {
-    SendTo(this, WM_UNDO);
+    SendToWindow(this, WM_UNDO);
 }
 
 void TCustomEdit::CopyToClipboard() {
-    SendTo(this, WM_COPY);
+    SendToWindow(this, WM_COPY);
 }
 
 void TCustomEdit::CutToClipboard() {
-    SendTo(this, WM_CUT);
+    SendToWindow(this, WM_CUT);
 }
 
 void TCustomEdit::PasteFromClipboard() {
-    SendTo(this, WM_PASTE);
+    SendToWindow(this, WM_PASTE);
 }
 
 void TCustomEdit::Change() {
@@ -509,11 +509,11 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
 }
 
 int TCustomMemo::TopLine() {
-    return static_cast<int>(SendTo(this, EM_GETFIRSTVISIBLELINE));
+    return static_cast<int>(SendToWindow(this, EM_GETFIRSTVISIBLELINE));
 }
 
 int TCustomMemo::CaretLine() {
-    return static_cast<int>(SendTo(this, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
+    return static_cast<int>(SendToWindow(this, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
 }
 
 void TCustomMemo::WndProc(TMessage& Message) {
@@ -768,7 +768,7 @@ void TCheckBox::SetState(TCheckBoxState Value) {
     if (state_ == Value)
         return;
     state_ = Value;
-    SendTo(this, BM_SETCHECK, static_cast<WPARAM>(Value));
+    SendToWindow(this, BM_SETCHECK, static_cast<WPARAM>(Value));
     Click();
 }
 
@@ -832,7 +832,7 @@ void TRadioButton::SetChecked(bool Value) {
         return;
     checked_ = Value;
     SetTabStop(Value);
-    SendTo(this, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED);
+    SendToWindow(this, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED);
     if (!Value)
         return;
     if (TWinControl* parent = Parent()) {
@@ -1020,7 +1020,7 @@ void TCustomListBox::SetItemHeight(int Value) {
 }
 
 int TCustomListBox::TopIndex() {
-    return static_cast<int>(SendTo(this, LB_GETTOPINDEX));
+    return static_cast<int>(SendToWindow(this, LB_GETTOPINDEX));
 }
 
 void TCustomListBox::SetTopIndex(int Value) {
@@ -1186,16 +1186,16 @@ void TCustomComboBox::SetSorted(bool Value) {
 
 void TCustomComboBox::SetDropDownCount(int Value) {
     dropDownCount_ = Value < 1 ? 1 : Value;
-    SendTo(this, CB_SETMINVISIBLE, static_cast<WPARAM>(dropDownCount_));
+    SendToWindow(this, CB_SETMINVISIBLE, static_cast<WPARAM>(dropDownCount_));
 }
 
 void TCustomComboBox::SetMaxLength(int Value) {
     maxLength_ = Value < 0 ? 0 : Value;
-    SendTo(this, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_));
+    SendToWindow(this, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_));
 }
 
 bool TCustomComboBox::DroppedDown() {
-    return SendTo(this, CB_GETDROPPEDSTATE) != 0;
+    return SendToWindow(this, CB_GETDROPPEDSTATE) != 0;
 }
 
 void TCustomComboBox::SetDroppedDown(bool Value) {
@@ -1204,18 +1204,18 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
 
 int TCustomComboBox::SelStart() {
     DWORD start = 0;
-    SendTo(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SendToWindow(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
     return static_cast<int>(start);
 }
 
 int TCustomComboBox::SelLength() {
     DWORD start = 0, end = 0;
-    SendTo(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendToWindow(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(end - start);
 }
 
 void TCustomComboBox::SelectAll() {
-    SendTo(this, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+    SendToWindow(this, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
 void TCustomComboBox::Clear() {

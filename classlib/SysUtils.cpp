@@ -896,7 +896,7 @@ std::wstring Pad2(int v) {
     return b;
 }
 
-bool StartsWithNoCase(const std::wstring& s, size_t pos, const wchar_t* word) {
+bool StartsWithAsciiNoCase(const std::wstring& s, size_t pos, const wchar_t* word) {
     for (size_t k = 0; word[k]; ++k)
         if (pos + k >= s.size() || AsciiUpper(s[pos + k]) != AsciiUpper(word[k]))
             return false;
@@ -917,7 +917,7 @@ bool HasAmPmAfter(const std::wstring& f, size_t pos) {
             quote = c;
             continue;
         }
-        if (StartsWithNoCase(f, i, L"am/pm") || StartsWithNoCase(f, i, L"a/p") || StartsWithNoCase(f, i, L"ampm"))
+        if (StartsWithAsciiNoCase(f, i, L"am/pm") || StartsWithAsciiNoCase(f, i, L"a/p") || StartsWithAsciiNoCase(f, i, L"ampm"))
             return true;
     }
     return false;
@@ -1096,15 +1096,15 @@ class TDateFormatter {
     // "am/pm" and "a/p" as the format spells them, "ampm" the settings' texts, another "a" itself; how many
     // letters it took.
     size_t AppendAmPm(const std::wstring& f, size_t i) {
-        if (StartsWithNoCase(f, i, L"am/pm")) {
+        if (StartsWithAsciiNoCase(f, i, L"am/pm")) {
             out_ += hour_ < 12 ? f.substr(i, 2) : f.substr(i + 3, 2);
             return 5;
         }
-        if (StartsWithNoCase(f, i, L"a/p")) {
+        if (StartsWithAsciiNoCase(f, i, L"a/p")) {
             out_ += hour_ < 12 ? f[i] : f[i + 2];
             return 3;
         }
-        if (StartsWithNoCase(f, i, L"ampm")) {
+        if (StartsWithAsciiNoCase(f, i, L"ampm")) {
             out_ += hour_ < 12 ? fs_.TimeAMString : fs_.TimePMString;
             return 4;
         }
@@ -1273,7 +1273,7 @@ bool ScanDate(Scanner& sc, const TFormatSettings& fs, TDateTime& date) {
 bool ScanAmPm(Scanner& sc, const TFormatSettings& fs, int& ampm) {
     sc.SkipBlanks();
     auto match = [&](const std::wstring& word) {
-        if (word.empty() || !StartsWithNoCase(sc.s, sc.pos, word.c_str()))
+        if (word.empty() || !StartsWithAsciiNoCase(sc.s, sc.pos, word.c_str()))
             return false;
         sc.pos += word.size();
         return true;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int kMaxImageSide = 16384;
 constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;  // 256 MB at 32 bits: more is an attack
 
 class TComScope {
@@ -79,7 +79,7 @@ TDecodedImage DecodeImage(const void* data, size_t size) {
     Check(frame->GetSize(&w, &h));
     if (w == 0 || h == 0)
         BadImage();
-    if (w > kMaxSide || h > kMaxSide || static_cast<unsigned long long>(w) * h > kMaxPixels)
+    if (w > kMaxImageSide || h > kMaxImageSide || static_cast<unsigned long long>(w) * h > kMaxPixels)
         throw EOutOfMemory(L"Out of memory");
     WICPixelFormatGUID native{};
     Check(frame->GetPixelFormat(&native));
@@ -141,7 +141,7 @@ TDecodedImage DecodeImage(const void* data, size_t size) {
 }
 
 std::string EncodePng(const std::uint32_t* pixels, int width, int height) {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
         BadImage();
     TComScope com;
     TComPtr<IWICImagingFactory> factory;

@@ -9,11 +9,13 @@ jobs=$(nproc)
 scripts/setup-deps.sh
 
 # No debugging information: it is a quarter of the compile time and most of the programs' size, and nobody debugs
-# a CI build (configure by hand, README, for a debuggable one).
+# a CI build (configure by hand, README, for a debuggable one). Every library and program compiles in units of eight
+# sources (a unity build; the test programs are one unit each anyway): half the compile time.
 configure() {  # <arch> [cmake args...]
     local arch=$1; shift
     cmake -S . -B "build/$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" \
-        -DTRELM_OPENSSL_DIR="$(scripts/build-openssl.sh "$arch")" -DTRELM_DEBUG_INFO=OFF "$@" >/dev/null
+        -DTRELM_OPENSSL_DIR="$(scripts/build-openssl.sh "$arch")" -DTRELM_DEBUG_INFO=OFF -DCMAKE_UNITY_BUILD=ON \
+        "$@" >/dev/null
 }
 
 configure x86_64

@@ -10,14 +10,10 @@
 #include "skin/paint/GlyphPainters.h"
 #include "skin/paint/SkinImages.h"
 #include "skin/paint/SkinText.h"
+#include "skin/pixels/RectRoutines.h"
 #include "skin/system/ControlSeam.h"
 
 namespace {
-
-void FillIfEmpty(TRect& R, const TRect& From) {
-    if (R.IsEmpty())
-        R = From;
-}
 
 // Sets a flag for the scope, restoring what it held before.
 struct TFlagScope {

@@ -3,15 +3,7 @@
 #include "skin/controls/ControlSkinning.h"
 #include "skin/core/SkinControlRecords.h"
 #include "skin/core/SkinData.h"
-
-namespace {
-
-void FillIfEmpty(TRect& R, const TRect& From) {
-    if (R.IsEmpty())
-        R = From;
-}
-
-}  // namespace
+#include "skin/pixels/RectRoutines.h"
 
 TbsSkinUpDown::TbsSkinUpDown(TComponent* AOwner) : TbsSkinCustomControl(AOwner) {
     FSkinDataName = L"hupdown";

@@ -6,7 +6,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::wstring& what) {
+[[noreturn]] void FailSkinList(const std::wstring& what) {
     throw EbsSkinFormatError(L"Skin list: " + what);
 }
 
@@ -65,9 +65,9 @@ std::vector<TbsSkinListRow> ParseSkinListText(const std::string& utf8) {
         std::vector<std::string> f = SplitTabs(line);
         TbsSkinListRow row;
         if (f.size() != 5 || !ParseNumber(f[0], row.Index) || !ParseNumber(f[2], row.BlockVersion) || f[1].empty())
-            Fail(L"line " + std::to_wstring(lineNumber) + L" is not a skin row");
+            FailSkinList(L"line " + std::to_wstring(lineNumber) + L" is not a skin row");
         if (row.Index != static_cast<int>(rows.size()))
-            Fail(L"line " + std::to_wstring(lineNumber) + L" gives index " + std::to_wstring(row.Index) + L" where " +
+            FailSkinList(L"line " + std::to_wstring(lineNumber) + L" gives index " + std::to_wstring(row.Index) + L" where " +
                  std::to_wstring(rows.size()) + L" was due");
         row.Folder = Utf8ToWide(f[1]);
         row.Name = Utf8ToWide(f[3]);
@@ -85,12 +85,12 @@ void LoadSkinListFromResources(HMODULE AModule, const std::wstring& AListName, T
     try {
         std::optional<std::string_view> text = ResourceBytes(AModule, AListName);
         if (!text)
-            Fail(L"the program carries no list " + AListName);
+            FailSkinList(L"the program carries no list " + AListName);
         for (const TbsSkinListRow& row : ParseSkinListText(std::string(*text))) {
             const std::wstring name = AListName + L"_" + std::to_wstring(row.Index);
             std::optional<std::string_view> block = ResourceBytes(AModule, name);
             if (!block)
-                Fail(L"the program carries no block " + name);
+                FailSkinList(L"the program carries no block " + name);
             TbsSkinListItem* item = items->Add();
             item->Name = row.Name;
             item->Description = row.Description;
@@ -100,7 +100,7 @@ void LoadSkinListFromResources(HMODULE AModule, const std::wstring& AListName, T
             // Read in place: a skin costs memory only while it is the one shown.
             item->Skin()->LoadFromBorrowedCompressBlock(*block);
             if (item->Skin()->Empty())
-                Fail(L"the block " + name + L" holds no skin");
+                FailSkinList(L"the block " + name + L" holds no skin");
         }
     } catch (...) {
         items->Clear();

@@ -13,7 +13,7 @@ namespace {
 
 const wchar_t* const kCorners[] = {L"lefttoppoint", L"righttoppoint", L"leftbottompoint", L"rightbottompoint"};
 
-bool EndsWith(std::wstring_view s, std::wstring_view tail) {
+bool EndsWithTail(std::wstring_view s, std::wstring_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
@@ -96,14 +96,14 @@ class TValueCheck {
             return;
         const int v = *static_cast<const int*>(f.Ptr);
         const std::wstring_view name = f.Name;
-        if (EndsWith(name, L"PictureIndex")) {
+        if (EndsWithTail(name, L"PictureIndex")) {
             if (v != -1 && (v < 0 || v >= static_cast<int>(sizes_.Active.size())))
                 Fail(key, L"names a picture the skin lacks (" + std::to_wstring(sizes_.Active.size()) + L" pictures)");
-        } else if (EndsWith(name, L"FontHeight") || EndsWith(name, L"FontPageHeight")) {
+        } else if (EndsWithTail(name, L"FontHeight") || EndsWithTail(name, L"FontPageHeight")) {
             if (v < -kMaxSkinFontHeight || v > kMaxSkinFontHeight ||
                 (v > -kMinSkinFontHeight && v < kMinSkinFontHeight))
                 Fail(key, L"is no usable font height");
-        } else if (EndsWith(name, L"FrameCount") || EndsWith(name, L"CountFrames")) {
+        } else if (EndsWithTail(name, L"FrameCount") || EndsWithTail(name, L"CountFrames")) {
             // Each frame takes at least one pixel of a picture.
             if (v < 0 || v > largestSide_)
                 Fail(key, L"counts more frames than the pictures hold");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "skin/pixels/RectRoutines.h"
+
 namespace {
 
 int RectW(const TRect& R) {
@@ -9,9 +11,6 @@ int RectW(const TRect& R) {
 }
 int RectH(const TRect& R) {
     return R.Bottom - R.Top;
-}
-bool IsNull(const TRect& R) {
-    return RectW(R) <= 0 || RectH(R) <= 0;
 }
 // Right and bottom edges included, as the skin's corner areas are meant.
 bool InRectIncl(const TRect& R, const TPoint& P) {
@@ -23,9 +22,6 @@ bool InRect(const TRect& R, const TPoint& P) {
 }
 bool RectIn(const TRect& Inner, const TRect& Outer) {
     return InRectIncl(Outer, TPoint{Inner.Left, Inner.Top}) && InRectIncl(Outer, TPoint{Inner.Right, Inner.Bottom});
-}
-TRect Moved(TRect R, int Dx, int Dy) {
-    return TRect{R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
 
 }  // namespace
@@ -48,13 +44,13 @@ TbsFrameRects CalcRects(const TbsFrameSkin& S, int W, int H) {
     N.NewRBPoint = TPoint{S.RBPoint.X + dx, S.RBPoint.Y + dy};
     N.NewClRect = TRect{S.ClRect.Left, S.ClRect.Top, S.ClRect.Right + dx, S.ClRect.Bottom + dy};
     N.NewCaptionRect = S.CaptionRect;
-    if (!IsNull(S.CaptionRect))
+    if (!IsNullRect(S.CaptionRect))
         N.NewCaptionRect.Right += dx;
     N.NewButtonsRect = S.ButtonsRect;
     N.NewButtonsInLeft = S.CapButtonsInLeft;
-    if (!IsNull(S.ButtonsRect)) {
+    if (!IsNullRect(S.ButtonsRect)) {
         if (S.ButtonsRect.Left > S.Pw / 2)
-            N.NewButtonsRect = Moved(S.ButtonsRect, dx, 0);
+            N.NewButtonsRect = MovedRect(S.ButtonsRect, dx, 0);
         else
             N.NewButtonsInLeft = true;
     }
@@ -79,11 +75,11 @@ TRect CalcRealObjectRect(const TbsFrameSkin& S, const TbsFrameRects& N, const TR
     if (RectIn(R, LT))
         return R;
     if (RectIn(R, RT))
-        return Moved(R, dx, 0);
+        return MovedRect(R, dx, 0);
     if (RectIn(R, LB))
-        return Moved(R, 0, dy);
+        return MovedRect(R, 0, dy);
     if (RectIn(R, RB))
-        return Moved(R, dx, dy);
+        return MovedRect(R, dx, dy);
     const TPoint TL{R.Left, R.Top}, BR{R.Right, R.Bottom};
     TRect Out = R;
     if (InRectIncl(LT, TL) && InRectIncl(RB, BR)) {
@@ -93,11 +89,11 @@ TRect CalcRealObjectRect(const TbsFrameSkin& S, const TbsFrameRects& N, const TR
         Out.Right += dx;
     } else if (InRectIncl(LB, TL) && InRectIncl(RB, BR)) {
         Out.Right += dx;
-        Out = Moved(Out, 0, dy);
+        Out = MovedRect(Out, 0, dy);
     } else if (InRectIncl(LT, TL) && InRectIncl(LB, BR)) {
         Out.Bottom += dy;
     } else if (InRectIncl(RT, TL) && InRectIncl(RB, BR)) {
-        Out = Moved(Out, dx, 0);
+        Out = MovedRect(Out, dx, 0);
         Out.Bottom += dy;
     }
     return Out;
@@ -148,13 +144,13 @@ void CalcAllRealObjectRect(const TbsFrameSkin& S,
             O.ObjectRect = CalcRealObjectRect(S, N, O.SkinRect);
     }
     TRect Row;
-    if (!IsNull(N.NewButtonsRect))
+    if (!IsNullRect(N.NewButtonsRect))
         Row = N.NewButtonsRect;
-    else if (!IsNull(N.NewCaptionRect))
+    else if (!IsNullRect(N.NewCaptionRect))
         Row = N.NewCaptionRect;
     else
         return;
-    const bool NoButtonsRect = IsNull(N.NewButtonsRect);
+    const bool NoButtonsRect = IsNullRect(N.NewButtonsRect);
     TbsFrameObject* Caption = FindCaption(Objects);
     std::vector<TbsFrameObject*> Row_;
     for (TbsStdCommand C : kRowOrder) {

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "skin/pixels/RectRoutines.h"
 
-// Skin records say "none" with a rectangle of no area.
-bool IsNull(const TRect& R) {
-    return R.IsEmpty();
-}
+namespace {
 
 // A band of rows (or columns) repeated to fill Length, the last copy cut; nothing for a band of no extent.
 void TileDown(TbsLayerImagePlan& P, const TRect& Band) {
@@ -48,9 +45,9 @@ bool Hit(const TRect& R, TPoint P) {
 
 TbsLayerSizes CalcLayerSizes(const TbsLayerFrameGeom& G) {
     TbsLayerSizes s;
-    const bool noBorder = IsNull(G.BorderRect);
+    const bool noBorder = IsNullRect(G.BorderRect);
     const TRect& R = noBorder ? G.HitTestRect : G.BorderRect;
-    if (noBorder && IsNull(G.HitTestRect))
+    if (noBorder && IsNullRect(G.HitTestRect))
         return s;
     const int l = G.ClRect.Left - R.Left, t = G.ClRect.Top - R.Top;
     const int r = R.Right - G.ClRect.Right, b = R.Bottom - G.ClRect.Bottom;
@@ -322,7 +319,7 @@ void LayLayerObjects(const TbsLayerFrameGeom& G,
     cap.Right += widen;
     int x = 0, y = 0;
     TRect buttons = G.ButtonsRect;
-    const bool noButtonsRect = IsNull(buttons);
+    const bool noButtonsRect = IsNullRect(buttons);
     if (noButtonsRect) {
         x = cap.Right;
         y = G.ButtonsTopOffset != 0 ? G.ButtonsTopOffset : cap.Top;
@@ -357,7 +354,7 @@ void LayLayerObjects(const TbsLayerFrameGeom& G,
             w = IconW;
             h = IconH;
         }
-        if (IsNull(G.SysMenuButtonRect)) {
+        if (IsNullRect(G.SysMenuButtonRect)) {
             int top = (cap.Top + cap.Bottom) / 2 - h / 2;
             if (G.SysButtonTopOffset != 0 && !ShowIcon)
                 top = G.SysButtonTopOffset;

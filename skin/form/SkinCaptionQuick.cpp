@@ -24,14 +24,6 @@
 
 namespace {
 
-bool Has(const TRect& R) {
-    return !IsNullRect(R);
-}
-
-bool Contains(const TRect& R, int X, int Y) {
-    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
 TBitmap* PictureOf(TbsSkinData* SD, int Index) {
     if (!SD || Index < 0 || Index >= SD->ActivePictureCount())
         return nullptr;
@@ -40,7 +32,7 @@ TBitmap* PictureOf(TbsSkinData* SD, int Index) {
 }
 
 bool InPicture(const TRect& R, TBitmap* P) {
-    return P && Has(R) && R.Left >= 0 && R.Top >= 0 && R.Right <= P->Width() && R.Bottom <= P->Height();
+    return P && HasArea(R) && R.Left >= 0 && R.Top >= 0 && R.Right <= P->Width() && R.Bottom <= P->Height();
 }
 
 std::uint32_t PixelOf(COLORREF C) {
@@ -111,7 +103,7 @@ int TbsSkinCaptionObject::QuickButtonAt(int X, int Y) const {
     TbsQuickButtonItems* items = Parent->QuickButtons();
     for (int i = 0; i < items->Count(); ++i) {
         const TbsQuickButtonItem* b = items->Items(i);
-        if (b->Enabled() && b->Visible() && Contains(b->ItemRect, X, Y))
+        if (b->Enabled() && b->Visible() && InRectHalfOpen(b->ItemRect, X, Y))
             return i;
     }
     return -1;
@@ -154,7 +146,7 @@ void TbsSkinCaptionObject::LayoutQuick(bool Layered, TRect& Area) {
     in.ObjectRect.Right = OverlaidButtonsLeft(ObjectRect.Left);
     in.ImageWidth = images->Width();
     in.ImageHeight = images->Height();
-    in.DividerWidth = Cap && Has(Cap->DividerRect) ? Cap->DividerRect.Width() : 0;
+    in.DividerWidth = Cap && HasArea(Cap->DividerRect) ? Cap->DividerRect.Width() : 0;
     in.Layered = Layered;
     in.ModernSkin = Parent->IsModernSkin();
     // Captions measure in the tool button's font; without that entry they take no room.
@@ -192,7 +184,7 @@ void TbsSkinCaptionObject::LayoutQuick(bool Layered, TRect& Area) {
 void TbsSkinCaptionObject::DrawDivider(TCanvas* Cnvs, TbsBitmap* Alpha) {
     if (!Cap || !ActivePicture)
         return;
-    const TRect src = (Active || !Has(Cap->InActiveDividerRect)) ? Cap->DividerRect : Cap->InActiveDividerRect;
+    const TRect src = (Active || !HasArea(Cap->InActiveDividerRect)) ? Cap->DividerRect : Cap->InActiveDividerRect;
     if (!InPicture(src, ActivePicture))
         return;
     TBitmap d(src.Width(), src.Height());
@@ -223,8 +215,8 @@ void TbsSkinCaptionObject::DrawDivider(TCanvas* Cnvs, TbsBitmap* Alpha) {
 void TbsSkinCaptionObject::DrawQuickButtons(TCanvas* Cnvs, TRect& Area) {
     if (!QuickButtonsShown() || !Cap)
         return;
-    const TRect src = (Active || !Has(Cap->InActiveDividerRect)) ? Cap->DividerRect : Cap->InActiveDividerRect;
-    if (Has(src) && Parent->QuickButtonsShowDivider) {
+    const TRect src = (Active || !HasArea(Cap->InActiveDividerRect)) ? Cap->DividerRect : Cap->InActiveDividerRect;
+    if (HasArea(src) && Parent->QuickButtonsShowDivider) {
         DrawDivider(Cnvs, nullptr);
         Area.Left += src.Width();
     }

@@ -19,18 +19,10 @@ namespace {
 
 constexpr std::uint32_t kCaptionFormat = DT_VCENTER | DT_NOPREFIX;
 
-bool Has(const TRect& R) {
-    return !IsNullRect(R);
-}
-
 TRect TextExtent(TCanvas* Canvas, const std::wstring& Text, int X, int Y) {
     TRect r{X, Y, X, Y};
     BSDrawSkinText(Canvas, Text, r, DT_CALCRECT | kCaptionFormat);
     return r;
-}
-
-TRect Moved(const TRect& R, int Dx, int Dy) {
-    return TRect{R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ TbsSkinCaptionObject::TbsSkinCaptionObject(TbsSkinForm* AParent, TbsDataSkinCapt
 
 bool TbsSkinCaptionObject::EnableAnimation() {
     // A strip without frames is no animation: nothing divides by its count.
-    return SD && !SD->Empty && SD->EnableSkinEffects && Cap && Has(Cap->AnimateSkinRect) && Cap->FrameCount > 0;
+    return SD && !SD->Empty && SD->EnableSkinEffects && Cap && HasArea(Cap->AnimateSkinRect) && Cap->FrameCount > 0;
 }
 
 void TbsSkinCaptionObject::UpdateNCForm() {
@@ -143,19 +135,19 @@ TRect TbsSkinCaptionObject::TextArea() const {
     if (!Cap)
         return TRect{};
     TRect r = Cap->TextRct;
-    if (Has(r)) {
+    if (HasArea(r)) {
         r.Right = ObjectRect.Width() - (SkinRect.Width() - Cap->TextRct.Right);
         if (QuickButtonsShown())
             r.Left += 5;
     }
     // The ribbon's application menu draws its own caption part at the left: the text starts after it.
-    if (Has(r) && Parent->CanDrawAppMenuCaption())
+    if (HasArea(r) && Parent->CanDrawAppMenuCaption())
         r.Left = Parent->GetAppMenuCaptionOffset() - ObjectRect.Left;
     // Caption buttons laid over the caption take their room from the text: it ends before the first of them.
     const int overlaid = OverlaidButtonsLeft(ObjectRect.Left + r.Left) - ObjectRect.Left;
     if (overlaid < r.Right)
         r.Right = overlaid - 2;
-    if (Has(Cap->FrameRect)) {
+    if (HasArea(Cap->FrameRect)) {
         r.Top += Cap->FrameTextRect.Top;
         r.Left += Cap->FrameTextRect.Left;
         r.Right -= Cap->FrameRect.Width() - Cap->FrameTextRect.Right;
@@ -170,12 +162,12 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Canvas,
                                            bool ActiveLook,
                                            TbsBitmap* Alpha) {
     if (Parent->OnCaptionPaint) {
-        Parent->OnCaptionPaint(Canvas, Moved(TRect{0, 0, ObjectRect.Width(), ObjectRect.Height()}, X0, Y0), ActiveLook);
+        Parent->OnCaptionPaint(Canvas, MovedRect(TRect{0, 0, ObjectRect.Width(), ObjectRect.Height()}, X0, Y0), ActiveLook);
         return;
     }
     std::wstring text = Parent->FrameCaption();
     FPaintedText.clear();
-    if (text.empty() || !Cap || (!Alpha && !Has(Cap->TextRct)) || Area.Width() <= 0)
+    if (text.empty() || !Cap || (!Alpha && !HasArea(Cap->TextRct)) || Area.Width() <= 0)
         return;
     CorrectTextbyWidthWNoPrefix(Canvas, text, Area.Width());
     FPaintedText = text;
@@ -197,8 +189,8 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Canvas,
     Canvas->Brush()->SetStyle(bsClear);
     SetBkMode(Canvas->Handle(), TRANSPARENT);
 
-    if (!Alpha && Has(Cap->FrameRect) && ActivePicture) {
-        const TRect src = (ActiveLook && Has(Cap->ActiveFrameRect)) ? Cap->ActiveFrameRect : Cap->FrameRect;
+    if (!Alpha && HasArea(Cap->FrameRect) && ActivePicture) {
+        const TRect src = (ActiveLook && HasArea(Cap->ActiveFrameRect)) ? Cap->ActiveFrameRect : Cap->FrameRect;
         const int buttonsOffset = SD ? SD->ButtonsOffset : 0;
         const int fw = Cap->FullFrame ? ObjectRect.Width() - 2 * buttonsOffset
                                       : Cap->FrameRect.Width() + W - Cap->FrameTextRect.Width();
@@ -222,7 +214,7 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Canvas,
             return;
         }
         PaintKeepingAlpha(Alpha, Canvas->Font(), r, Margin,
-                          [&](TCanvas* c, int ox, int oy, bool mask) { Draw(c, Moved(r, ox, oy), mask); });
+                          [&](TCanvas* c, int ox, int oy, bool mask) { Draw(c, MovedRect(r, ox, oy), mask); });
     };
     auto plainIn = [&](TColor Color) {
         return [&, Color](TCanvas* c, const TRect& r, bool mask) {
@@ -370,13 +362,13 @@ void TbsSkinCaptionObject::Draw(TCanvas* Cnvs, bool) {
         return;
     }
     const bool ownBackground = morphing || EnableAnimation() || Cap->StretchEffect;
-    if (!Active && ownBackground && Has(ActiveSkinRect)) {
+    if (!Active && ownBackground && HasArea(ActiveSkinRect)) {
         TBitmap B;
         BuildLook(&B, SkinRect, Picture, false);
         drawWithEffect(&B, InActiveEffectDue());
         return;
     }
-    if (!Has(ActiveSkinRect) || (!Active && !ownBackground)) {
+    if (!HasArea(ActiveSkinRect) || (!Active && !ownBackground)) {
         TRect area = TextArea();
         if (QuickButtonsShown())
             DrawQuickButtons(Cnvs, area);
@@ -398,7 +390,7 @@ void TbsSkinCaptionObject::DrawAlpha(TCanvas* Cnvs, TbsBitmap* ABitMap) {
     TRect area{0, 0, ObjectRect.Width(), ObjectRect.Height()};
     if (QuickButtonsShown())
         DrawQuickButtonsAlpha(Cnvs, ABitMap, area);
-    if (Has(Cap->DividerRect)) {
+    if (HasArea(Cap->DividerRect)) {
         DrawDivider(Cnvs, ABitMap);
         area.Left += Cap->DividerRect.Width() + 5;
     } else {

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool Contains(const TRect& R, int X, int Y) {
-    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
 TbsSkinCaptionObject* AsCaption(TbsActiveSkinObject* O) {
     return dynamic_cast<TbsSkinCaptionObject*>(O);
 }
@@ -34,7 +30,7 @@ int TbsSkinForm::ObjectAt(TPoint P) {
     for (std::size_t i = 0; i < ObjectList.size(); ++i) {
         TbsActiveSkinObject* o = ObjectList[i].get();
         const TRect& r = o->ObjectRect;
-        if (!AsCaption(o) && o->Visible && o->Enabled && Contains(r, P.X, P.Y) &&
+        if (!AsCaption(o) && o->Visible && o->Enabled && InRectHalfOpen(r, P.X, P.Y) &&
             o->InActiveMask(P.X - r.Left, P.Y - r.Top))
             return static_cast<int>(i);
     }
@@ -56,7 +52,7 @@ void TbsSkinForm::TestActive(int X, int Y, bool AActive) {
         if (found == -1) {
             for (std::size_t i = 0; i < ObjectList.size(); ++i) {
                 TbsActiveSkinObject* o = ObjectList[i].get();
-                if (AsCaption(o) && o->Visible && o->Enabled && Contains(o->ObjectRect, X, Y)) {
+                if (AsCaption(o) && o->Visible && o->Enabled && InRectHalfOpen(o->ObjectRect, X, Y)) {
                     found = static_cast<int>(i);
                     break;
                 }

@@ -53,10 +53,6 @@ TBitmap* ActivePictureOf(TbsSkinData* SD, int Index) {
     return (b && !b->Empty()) ? b : nullptr;
 }
 
-bool Has(const TRect& R) {
-    return !IsNullRect(R);
-}
-
 }  // namespace
 
 // ---- TbsActiveSkinObject ------------------------------------------------------------------------------------------
@@ -84,7 +80,7 @@ TbsActiveSkinObject::TbsActiveSkinObject(TbsSkinForm* AParent, TbsDataSkinObject
         GlowLayerOffsetX = AData->GlowLayerOffsetX;
         GlowLayerOffsetY = AData->GlowLayerOffsetY;
         GlowLayerAlphaBlendValue = AData->GlowLayerAlphaBlendValue;
-        if (Morphing && !Has(ActiveSkinRect))
+        if (Morphing && !HasArea(ActiveSkinRect))
             Morphing = false;
     }
     ObjectRect = SkinRect;
@@ -277,7 +273,7 @@ void TbsActiveSkinObject::DrawMorph(TCanvas* Cnvs, TBitmap* NormalPic, const TRe
 void TbsActiveSkinObject::Draw(TCanvas* Cnvs, bool UpDate) {
     if (SkinEmpty())
         return;
-    if (Enabled && !Parent->GetFormActive() && Has(InActiveSkinRect)) {
+    if (Enabled && !Parent->GetFormActive() && HasArea(InActiveSkinRect)) {
         DrawRect(Cnvs, ActivePicture, InActiveSkinRect);
         return;
     }
@@ -285,7 +281,7 @@ void TbsActiveSkinObject::Draw(TCanvas* Cnvs, bool UpDate) {
         DrawMorph(Cnvs, SkinRectInAPicture ? ActivePicture : Picture, SkinRect, ActiveSkinRect);
         return;
     }
-    if (Active && Has(ActiveSkinRect)) {
+    if (Active && HasArea(ActiveSkinRect)) {
         DrawRect(Cnvs, ActivePicture, ActiveSkinRect);
         return;
     }
@@ -314,7 +310,7 @@ void TbsActiveSkinObject::MouseMove(int X, int Y) {
 void TbsActiveSkinObject::MouseEnter() {
     FMouseIn = true;
     Active = true;
-    if (Has(ActiveSkinRect))
+    if (HasArea(ActiveSkinRect))
         Redraw();
     Parent->MouseEnterEvent(IDName);
     ShowLayer();
@@ -323,7 +319,7 @@ void TbsActiveSkinObject::MouseEnter() {
 void TbsActiveSkinObject::MouseLeave() {
     FMouseIn = false;
     Active = false;
-    if (Has(ActiveSkinRect))
+    if (HasArea(ActiveSkinRect))
         Redraw();
     Parent->MouseLeaveEvent(IDName);
     HideLayer();
@@ -358,9 +354,9 @@ bool TbsSkinButtonObject::CanMorphing() {
 }
 
 void TbsSkinButtonObject::DrawButton(TCanvas* Cnvs, bool UpDate) {
-    if (!Enabled && Has(DisableSkinRect))
+    if (!Enabled && HasArea(DisableSkinRect))
         DrawRect(Cnvs, ActivePicture, DisableSkinRect);
-    else if (FDown && Has(DownRect) && FMouseIn)
+    else if (FDown && HasArea(DownRect) && FMouseIn)
         DrawRect(Cnvs, ActivePicture, DownRect);
     else
         TbsActiveSkinObject::Draw(Cnvs, UpDate);
@@ -383,8 +379,8 @@ void TbsSkinButtonObject::SetDown(bool Value) {
 void TbsSkinButtonObject::MouseEnter() {
     FMouseIn = true;
     Active = true;
-    if (!Has(DownRect) || !FDown) {
-        if (Has(ActiveSkinRect))
+    if (!HasArea(DownRect) || !FDown) {
+        if (HasArea(ActiveSkinRect))
             Redraw();
         if (MenuItem)
             ShowLayer();
@@ -499,7 +495,7 @@ void TbsSkinStdButtonObject::UseOfficeRects() {
                                                       {&RestoreActiveRect, &d->OfficeRestoreActiveRect},
                                                       {&RestoreDownRect, &d->OfficeRestoreDownRect}};
     for (const auto& [working, from] : office)
-        if (Has(*from))
+        if (HasArea(*from))
             *working = *from;
 }
 
@@ -553,25 +549,25 @@ void TbsSkinStdButtonObject::Draw(TCanvas* Cnvs, bool UpDate) {
         return;
     }
     const bool restore = RestoreState();
-    if (!Enabled || (!Parent->GetFormActive() && Has(InActiveSkinRect) && !restore)) {
+    if (!Enabled || (!Parent->GetFormActive() && HasArea(InActiveSkinRect) && !restore)) {
         DrawButton(Cnvs, UpDate);
         return;
     }
-    if (!restore || !Has(RestoreRect)) {
-        if (Command == cmSysMenu && FDown && Has(DownRect))
+    if (!restore || !HasArea(RestoreRect)) {
+        if (Command == cmSysMenu && FDown && HasArea(DownRect))
             DrawRect(Cnvs, ActivePicture, DownRect);
         else
             DrawButton(Cnvs, UpDate);
         return;
     }
     TBitmap* pic = ActivePicture ? ActivePicture : Picture;
-    if (!Parent->FFormActive && Has(RestoreInActiveRect))
+    if (!Parent->FFormActive && HasArea(RestoreInActiveRect))
         DrawRect(Cnvs, pic, RestoreInActiveRect);
-    else if (FDown && FMouseIn && Has(RestoreDownRect))
+    else if (FDown && FMouseIn && HasArea(RestoreDownRect))
         DrawRect(Cnvs, pic, RestoreDownRect);
-    else if (EnableMorphing() && Has(RestoreActiveRect) && !(Active && FMorphKf == 1) && !(!Active && FMorphKf == 0))
+    else if (EnableMorphing() && HasArea(RestoreActiveRect) && !(Active && FMorphKf == 1) && !(!Active && FMorphKf == 0))
         DrawMorph(Cnvs, pic, RestoreRect, RestoreActiveRect);
-    else if (Active && Has(RestoreActiveRect))
+    else if (Active && HasArea(RestoreActiveRect))
         DrawRect(Cnvs, pic, RestoreActiveRect);
     else
         DrawRect(Cnvs, pic, RestoreRect);
@@ -592,10 +588,10 @@ void TbsSkinStdButtonObject::DrawAlpha(TCanvas* Cnvs, TbsBitmap*) {
         return plain.get();
     };
     TbsBitmap* image = nullptr;
-    if (Parent->FFormActive || !Has(InActiveSkinRect)) {
-        if (FDown && Has(DownRect) && (Command == cmSysMenu || FMouseIn))
+    if (Parent->FFormActive || !HasArea(InActiveSkinRect)) {
+        if (FDown && HasArea(DownRect) && (Command == cmSysMenu || FMouseIn))
             image = pick(d->FAlphaDownImage, d->FAlphaRestoreDownImage);
-        else if (FMouseIn && Has(ActiveSkinRect))
+        else if (FMouseIn && HasArea(ActiveSkinRect))
             image = pick(d->FAlphaActiveImage, d->FAlphaRestoreActiveImage);
         else
             image = pick(d->FAlphaNormalImage, d->FAlphaRestoreNormalImage);
@@ -758,7 +754,7 @@ void TbsSkinAnimateObject::HideLayer() {
 }
 
 TRect TbsSkinAnimateObject::FrameRect(int N) const {
-    const bool restore = RestoreState() && Has(RestoreRect);
+    const bool restore = RestoreState() && HasArea(RestoreRect);
     const TRect base = restore ? RestoreRect : SkinRect;
     const TRect strip = restore ? RestoreActiveRect : ActiveSkinRect;
     const int w = base.Width(), h = base.Height();
@@ -772,25 +768,25 @@ TRect TbsSkinAnimateObject::FrameRect(int N) const {
 void TbsSkinAnimateObject::Draw(TCanvas* Cnvs, bool) {
     if (SkinEmpty() || !ActivePicture)
         return;
-    const bool restore = RestoreState() && Has(RestoreRect);
+    const bool restore = RestoreState() && HasArea(RestoreRect);
     const TRect down = restore ? RestoreDownRect : DownSkinRect;
     const TRect inactive = restore ? RestoreInActiveRect : InActiveSkinRect;
     if (FMenuTracking) {
-        if (Has(down)) {
+        if (HasArea(down)) {
             DrawRect(Cnvs, ActivePicture, down);
             return;
         }
         FFrame = std::max(CountFrames, 1);
-    } else if (!Parent->GetFormActive() && Has(inactive)) {
+    } else if (!Parent->GetFormActive() && HasArea(inactive)) {
         DrawRect(Cnvs, ActivePicture, inactive);
         return;
-    } else if (FDown && FMouseIn && Has(down)) {
+    } else if (FDown && FMouseIn && HasArea(down)) {
         DrawRect(Cnvs, ActivePicture, down);
         return;
     }
     // A strip without frames has nothing to show but the normal image.
     const TRect frame = FrameRect(FFrame);
-    DrawRect(Cnvs, ActivePicture, Has(frame) ? frame : (restore ? RestoreRect : SkinRect));
+    DrawRect(Cnvs, ActivePicture, HasArea(frame) ? frame : (restore ? RestoreRect : SkinRect));
 }
 
 void TbsSkinAnimateObject::SetFrame(int Value) {
@@ -847,7 +843,7 @@ void TbsSkinAnimateObject::MouseEnter() {
     if (ButtonStyle) {
         Active = true;
         Increment = true;
-        if (FDown && Has(DownSkinRect))
+        if (FDown && HasArea(DownSkinRect))
             Parent->DrawSkinObject(this);
         else
             Parent->AnimateTimer->SetEnabled(true);
@@ -865,7 +861,7 @@ void TbsSkinAnimateObject::MouseLeave() {
     if (ButtonStyle) {
         Active = true;
         Increment = false;
-        if (FDown && Has(DownSkinRect))
+        if (FDown && HasArea(DownSkinRect))
             Parent->DrawSkinObject(this);
         else
             Parent->AnimateTimer->SetEnabled(true);
@@ -876,7 +872,7 @@ void TbsSkinAnimateObject::MouseLeave() {
 
 void TbsSkinAnimateObject::MouseDown(int X, int Y, TMouseButton Button) {
     TbsActiveSkinObject::MouseDown(X, Y, Button);
-    if (Button == mbLeft && Has(DownSkinRect)) {
+    if (Button == mbLeft && HasArea(DownSkinRect)) {
         FFrame = std::max(CountFrames, 1);
         FDown = true;
         Parent->DrawSkinObject(this);
@@ -889,7 +885,7 @@ void TbsSkinAnimateObject::MouseUp(int X, int Y, TMouseButton Button) {
     TbsActiveSkinObject::MouseUp(X, Y, Button);
     if (FMenuTracking)
         return;
-    if (Button == mbLeft && Has(DownSkinRect)) {
+    if (Button == mbLeft && HasArea(DownSkinRect)) {
         FDown = false;
         Parent->DrawSkinObject(this);
         Parent->AnimateTimer->SetEnabled(true);

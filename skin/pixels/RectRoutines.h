@@ -18,12 +18,27 @@ inline TRect NullRect() {
 inline bool IsNullRect(const TRect& R) {
     return RectWidth(R) <= 0 || RectHeight(R) <= 0;
 }
+inline bool HasArea(const TRect& R) {
+    return !IsNullRect(R);
+}
+// A rectangle the skin leaves empty takes the one given.
+inline void FillIfEmpty(TRect& R, const TRect& From) {
+    if (IsNullRect(R))
+        R = From;
+}
 inline bool IsNullPoint(const TPoint& P) {
     return P.X == 0 || P.Y == 0;
 }
 // Right and bottom edges included.
 inline bool PointInRect(const TRect& R, const TPoint& P) {
     return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
+}
+// Half-open, as windows test points.
+inline bool InRectHalfOpen(const TRect& R, int X, int Y) {
+    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+}
+inline TRect MovedRect(const TRect& R, int Dx, int Dy) {
+    return TRect{R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
 inline bool EqRects(const TRect& R1, const TRect& R2) {
     return R1 == R2;

@@ -12,7 +12,7 @@ namespace {
 // A batch goes back when it holds this many answers, when it has waited this long, or when no question is left: the
 // rows on screen get their icons at once, and the view redraws them a batch at a time.
 constexpr size_t kBatchAnswers = 64;
-constexpr auto kBatchWait = std::chrono::milliseconds(40);
+constexpr auto kIconBatchWait = std::chrono::milliseconds(40);
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void TbsShellIconThread::Answer(IShellFolder* Folder) {
         }
         batch.push_back(a);
         const auto now = TClock::now();
-        if (batch.size() >= kBatchAnswers || now - last >= kBatchWait) {
+        if (batch.size() >= kBatchAnswers || now - last >= kIconBatchWait) {
             HandOver(batch);
             last = now;
         }

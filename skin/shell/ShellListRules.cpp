@@ -37,7 +37,7 @@ bool Match(const wchar_t* n, const wchar_t* p) {
     return *p == 0;
 }
 
-int CompareText(const std::wstring& a, const std::wstring& b) {
+int CompareFolded(const std::wstring& a, const std::wstring& b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         const wchar_t x = Fold(a[i]), y = Fold(b[i]);
@@ -93,9 +93,9 @@ int ColumnSortCompare(const TbsSortItem& A, const TbsSortItem& B, int Base, cons
     if (Sort.Column != 0 && !Sort.TimeSeparatorFound) {
         r = Base;
     } else if (Sort.Column == 0) {
-        r = kinds ? kinds : CompareText(A.Name, B.Name);
+        r = kinds ? kinds : CompareFolded(A.Name, B.Name);
     } else if (Sort.Column == 2) {
-        r = kinds ? kinds : CompareText(A.Column2, B.Column2);
+        r = kinds ? kinds : CompareFolded(A.Column2, B.Column2);
     } else if ((Sort.Column == 1 && Sort.DetailsEx) || (Sort.Column == 3 && !Sort.DetailsEx)) {
         // The modified column; with the plain texts it compares folders by their times too.
         if (Sort.DetailsEx && kinds)

@@ -14,7 +14,7 @@ namespace {
 // A batch goes over when it holds this many items or has waited this long: the first items show at once, and the
 // GUI thread takes them in portions it handles quickly.
 constexpr size_t kBatchItems = 256;
-constexpr auto kBatchWait = std::chrono::milliseconds(50);
+constexpr auto kListingBatchWait = std::chrono::milliseconds(50);
 
 // The name part of a parsing name (a name in its folder is one already; a path is cut after its last "\").
 std::wstring NamePart(const std::wstring& Parsing) {
@@ -96,7 +96,7 @@ void TbsShellListThread::List() {
             item.Pidl = std::move(pidl);
             batch.push_back(std::move(item));
             const auto now = std::chrono::steady_clock::now();
-            if (batch.size() >= kBatchItems || now - last >= kBatchWait) {
+            if (batch.size() >= kBatchItems || now - last >= kListingBatchWait) {
                 HandOver(batch, false, nullptr);
                 last = now;
             }

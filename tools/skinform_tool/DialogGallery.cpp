@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kSkins[] = {-1, 23, 81, 43};  // -1: the built-in look
-constexpr int kGap = 12, kHead = 24;
 // The notifier pads its box texts with 15 blanks so that they clear the 64 x 64 picture.
 const std::wstring kPad(15, L' ');
 

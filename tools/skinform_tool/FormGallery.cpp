@@ -34,11 +34,6 @@
 
 namespace {
 
-constexpr int kGap = 12, kHead = 24;
-
-void Pump(DWORD ms) {
-    PumpFor(ms);
-}
 
 TShot Grab(const RECT& r) {
     TShot s;
@@ -146,7 +141,7 @@ int QuickButtonsPage(const std::wstring& file) {
         titles.push_back(skin < 0 ? L"встроенный вид" : std::to_wstring(skin) + L" " + h.Data->SkinName);
         h.Form->Show();
         SetForegroundWindow(h.Form->Handle());
-        Pump(250);
+        PumpFor(250);
         TbsQuickButtonItems* q = h.Skin->QuickButtons();
         for (size_t s = 0; s < states.size(); ++s) {
             if (s == 1)
@@ -160,7 +155,7 @@ int QuickButtonsPage(const std::wstring& file) {
             if (s == 3)
                 h.Skin->SetQuickImageList(nullptr);
             h.Skin->UpDateFormNC();
-            Pump(120);
+            PumpFor(120);
             rows[s].push_back(Grab(OuterRect(h)));
         }
         // The buttons were laid out in a look with a caption object (the built-in look has none).
@@ -169,7 +164,7 @@ int QuickButtonsPage(const std::wstring& file) {
             ++failed;
         }
         delete h.Form;
-        Pump(50);
+        PumpFor(50);
     }
     const int rc = WriteShotPage(rows, titles, file, states);
     std::printf("quick buttons in %zu looks, %d failed\n", titles.size(), failed);
@@ -264,20 +259,20 @@ int MenuBarPage(const std::wstring& file) {
         titles.push_back(skin < 0 ? L"встроенный вид" : std::to_wstring(skin) + L" " + h.Data->SkinName);
         h.Form->Show();
         SetForegroundWindow(h.Form->Handle());
-        Pump(250);
+        PumpFor(250);
         RECT r{};
         GetWindowRect(h.Form->Handle(), &r);
         rows[0].push_back(Grab(r));
         // The first entry pressed, then its nested level opened by the keys.
         std::vector<TbsSkinMainMenuBarItem*> e = h.Bar->Entries();
         e[0]->MouseDown(0, 0, mbLeft);
-        Pump(200);
+        PumpFor(200);
         if (TbsSkinPopupWindow* l = h.Skin->SkinMenu()->LastLevel()) {
             l->PopupKeyDown(VK_DOWN);
-            Pump(60);
+            PumpFor(60);
             l->PopupKeyDown(VK_RIGHT);
         }
-        Pump(250);
+        PumpFor(250);
         if (!h.Skin->SkinMenu()->Visible()) {
             std::printf("skin %d: the drop-down did not open\n", skin);
             ++failed;
@@ -285,9 +280,9 @@ int MenuBarPage(const std::wstring& file) {
         rows[1].push_back(Grab(WithMenus(h.Skin, r)));
         h.Skin->SkinMenu()->Hide();
         h.Bar->MenuExit();
-        Pump(100);
+        PumpFor(100);
         h.Form->SetBounds(60, 60, 230, 170);
-        Pump(150);
+        PumpFor(150);
         GetWindowRect(h.Form->Handle(), &r);
         rows[2].push_back(Grab(r));
         if (!h.Bar->Scroll) {
@@ -300,11 +295,11 @@ int MenuBarPage(const std::wstring& file) {
         h.Bar->SetToolBarMode(true);
         h.Bar->SetBounds(0, 0, h.Bar->Width(), 26);
         h.Bar->Entries()[1]->MouseEnter();
-        Pump(250);
+        PumpFor(250);
         GetWindowRect(h.Form->Handle(), &r);
         rows[3].push_back(Grab(r));
         delete h.Form;
-        Pump(50);
+        PumpFor(50);
     }
     const int rc = WriteShotPage(rows, titles, file, states);
     std::printf("menu bar in %zu looks, %d failed\n", titles.size(), failed);
@@ -378,9 +373,9 @@ int ImagesMenuPage(const std::wstring& file) {
         titles.push_back(skin < 0 ? L"встроенный вид" : std::to_wstring(skin) + L" " + h.Data->SkinName);
         h.Form->Show();
         SetForegroundWindow(h.Form->Handle());
-        Pump(200);
+        PumpFor(200);
         OpenImagesMenu(h);
-        Pump(150);
+        PumpFor(150);
         TbsSkinImagesMenuPopupWindow* w = h.Menu->PopupWindow();
         if (!w) {
             std::printf("skin %d: the images menu did not open\n", skin);
@@ -396,12 +391,12 @@ int ImagesMenuPage(const std::wstring& file) {
         w->ProcessKey(VK_RIGHT);
         for (int i = 0; i < 5; ++i)
             w->ProcessKey(VK_RIGHT);
-        Pump(120);
+        PumpFor(120);
         rows[1].push_back(Grab(r));
         h.Menu->Hide();
-        Pump(50);
+        PumpFor(50);
         delete h.Form;
-        Pump(50);
+        PumpFor(50);
     }
     const int rc = WriteShotPage(rows, titles, file, states);
     std::printf("images menu in %zu looks, %d failed\n", titles.size(), failed);
@@ -437,7 +432,7 @@ int FormGallery(const std::wstring& family, const std::wstring& file) {
 int QuickHost(int Index, int QuitAfter) {
     TQuickHost h = MakeQuickHost(Index, 200, 150);
     h.Form->Show();
-    Pump(200);
+    PumpFor(200);
     std::printf("hwnd %llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h.Form->Handle())));
     TbsQuickButtonItems* q = h.Skin->QuickButtons();
     for (int i = 0; i < q->Count(); ++i) {
@@ -450,7 +445,7 @@ int QuickHost(int Index, int QuitAfter) {
 int MenuBarHost(int Index, int QuitAfter) {
     TMenuBarHost h = MakeMenuBarHost(Index, 200, 150, 420);
     h.Form->Show();
-    Pump(200);
+    PumpFor(200);
     std::printf("hwnd %llu bar %llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h.Form->Handle())),
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h.Bar->Handle())));
     for (TbsSkinMainMenuBarItem* e : h.Bar->Entries()) {
@@ -463,7 +458,7 @@ int MenuBarHost(int Index, int QuitAfter) {
 int ImagesMenuHost(int Index, int QuitAfter) {
     TImagesMenuHost h = MakeImagesMenuHost(Index, 200, 150);
     h.Form->Show();
-    Pump(200);
+    PumpFor(200);
     // A click on the form opens the menu again.
     h.Form->OnMouseDown = [&h](TObject*, TMouseButton, TShiftState, int, int) { OpenImagesMenu(h); };
     OpenImagesMenu(h);

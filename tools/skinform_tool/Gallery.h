@@ -1,6 +1,3 @@
-// Handles the tool's messages for about Ms milliseconds (main.cpp).
-void PumpFor(unsigned Ms);
-
 // The gallery page of a family of skinned controls (see Gallery.cpp).
 #pragma once
 
@@ -11,6 +8,12 @@ void PumpFor(unsigned Ms);
 #include <vector>
 
 class TCustomImageList;
+
+// Handles the tool's messages for about Ms milliseconds (main.cpp).
+void PumpFor(unsigned Ms);
+
+// The pages' spacing between shots and the height of a title above them.
+inline constexpr int kGap = 12, kHead = 24;
 
 // A 16 x 16 envelope of Colour on the magenta mask colour added to List, with a white flap when Flap is set.
 void AddEnvelopePicture(TCustomImageList* List, COLORREF Colour, bool Flap);

@@ -16,11 +16,11 @@
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/views/SkinListView.h"
 
-namespace {
-
 double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f) {
     return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
+
+namespace {
 
 struct TStats {
     double Median = 0, Worst = 0;

@@ -2,4 +2,9 @@
 // scrolled natively (see ListBench.cpp).
 #pragma once
 
+#include <windows.h>
+
 int ListBench();
+
+// Milliseconds from performance counter a to b at frequency f.
+double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f);

@@ -25,10 +25,6 @@ namespace {
 constexpr int kLooks[] = {-1, 23, 81, 43};
 const wchar_t* const kChildCaptions[] = {L"Входящие", L"Письмо от Ивана", L"Reminders", L"Черновик", L"Sent"};
 
-void Pump(DWORD ms) {
-    PumpFor(ms);
-}
-
 struct TMDIHostForms {
     TForm* Main = nullptr;
     TbsSkinForm* Skin = nullptr;
@@ -90,7 +86,7 @@ TMDIHostForms MakeHost(int Children, TbsCompressedSkinList* List, int Skin) {
     h.Skin->SetMDITabsBar(h.Bar);
     h.Main->SetWindowMenu(window);
     h.Main->Show();
-    Pump(100);
+    PumpFor(100);
     for (int i = 0; i < Children; ++i) {
         auto* f = new TForm(nullptr);
         f->SetName(L"Child" + std::to_wstring(i + 1));
@@ -110,13 +106,13 @@ TMDIHostForms MakeHost(int Children, TbsCompressedSkinList* List, int Skin) {
         h.Children.push_back(f);
     }
     h.Bar->OnAddButtonClick = [](TObject*) {};
-    Pump(100);
+    PumpFor(100);
     return h;
 }
 
 TShot Capture(HWND w) {
     RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(150);
+    PumpFor(150);
     RECT r{};
     GetWindowRect(w, &r);
     TShot s;
@@ -147,13 +143,13 @@ int MDIGallery(const std::wstring& file) {
         for (TForm* c : h.Children)
             GetSkinFormComponent(c)->SetSkinData(data);
         titles.push_back(skin >= 0 ? std::to_wstring(skin) + L" " + h.Data->SkinName : L"built-in");
-        Pump(100);
+        PumpFor(100);
         // One child partly out at the right: the skinned scroll bar shows.
         TForm* last = h.Children.back();
         h.Main->Cascade();
         last->SetBounds(440, 150, 260, 170);
         SendMessageW(h.Main->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(last->Handle()), 0);
-        Pump(150);
+        PumpFor(150);
         if (!h.Skin->MDIHScrollBar() || !IsWindowVisible(h.Skin->MDIHScrollBar()->Control()->Handle())) {
             std::fprintf(stderr, "no scroll bar in look %d\n", skin);
             ++missing;
@@ -161,7 +157,7 @@ int MDIGallery(const std::wstring& file) {
         rows[0].push_back(Capture(h.Main->Handle()));
         SendMessageW(h.Main->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h.Children[1]->Handle()), 0);
         GetSkinFormComponent(h.Children[1])->SetWindowState(wsMaximized);
-        Pump(150);
+        PumpFor(150);
         if (!h.MenuBar->MDIChildMax()) {
             std::fprintf(stderr, "no MDI buttons on the menu bar in look %d\n", skin);
             ++missing;
@@ -170,10 +166,10 @@ int MDIGallery(const std::wstring& file) {
         GetSkinFormComponent(h.Children[1])->SetWindowState(wsNormal);
         // The tabs as buttons.
         h.Bar->SetTabKind(bstkButton);
-        Pump(50);
+        PumpFor(50);
         rows[2].push_back(Capture(h.Main->Handle()));
         h.Bar->SetTabKind(bstkTab);
-        Pump(50);
+        PumpFor(50);
     }
     for (const auto& row : rows)
         for (const TShot& s : row)
@@ -195,7 +191,7 @@ int MDIHost(int Skin, int Children, int QuitAfter) {
                 static_cast<void*>(h.Main->ClientHandle()), h.Main->MDIChildCount());
     std::fflush(stdout);
     if (QuitAfter > 0) {
-        Pump(static_cast<DWORD>(QuitAfter));
+        PumpFor(static_cast<DWORD>(QuitAfter));
     } else {
         while (!Application->Terminated() && IsWindow(h.Main->Handle()))
             Application->HandleMessage();

@@ -48,7 +48,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-double Ms(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double DurationMs(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -141,7 +141,7 @@ double FillListView(const std::wstring& Folder, bool Sorted) {
         Application->ProcessMessages();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
-    return Ms(TClock::now() - t0);
+    return DurationMs(TClock::now() - t0);
 }
 
 // The dialog counting the items its list takes in: how often it reads the folder in one run.
@@ -562,10 +562,10 @@ int OpenDialogBench(int Files, const std::wstring& Part) {
     for (int round = 0; round < kRounds; ++round) {
         auto t0 = TClock::now();
         listed = EnumerateThroughShell(folder);
-        shell.push_back(Ms(TClock::now() - t0));
+        shell.push_back(DurationMs(TClock::now() - t0));
         t0 = TClock::now();
         EnumerateThroughShell(folder, true);
-        bound.push_back(Ms(TClock::now() - t0));
+        bound.push_back(DurationMs(TClock::now() - t0));
         view.push_back(FillListView(folder, true));
         unsorted.push_back(FillListView(folder, false));
 
@@ -599,8 +599,8 @@ int OpenDialogBench(int Files, const std::wstring& Part) {
             std::fprintf(stderr, "the list was never painted\n");
             return 1;
         }
-        dialog.push_back(Ms(gFirstPaint - t0));
-        full.push_back(Ms(complete - t0));
+        dialog.push_back(DurationMs(gFirstPaint - t0));
+        full.push_back(DurationMs(complete - t0));
         reads = static_cast<double>(dlg.Added) / std::max(listed, 1);
     }
     UnhookWindowsHookEx(hook);

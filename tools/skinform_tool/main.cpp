@@ -58,10 +58,6 @@ namespace {
 constexpr int kFormW = 300, kFormH = 190;
 constexpr std::uint32_t kBackdrop = 0xFF78828Cu;
 
-void Pump(DWORD ms) {
-    PumpFor(ms);
-}
-
 // A control of the skin change walk: it repaints from the new skin.
 class WalkedBox : public TCustomControl, public IbsSkinnedControl {
   public:
@@ -249,12 +245,12 @@ int Switch() {
     Bench b = MakeForm(L"Trelm Mail", 200, 150);
     SelectSkin(b, 0);
     b.form->Show();
-    Pump(100);
+    PumpFor(100);
     int failed = 0;
     const int count = b.list->Skins()->Count();
     for (int i = 0; i < count; ++i) {
         b.data->SetSkinIndex(i);
-        Pump(20);
+        PumpFor(20);
         const bool ok = CheckFrame(b) && b.boxes.front()->changes == i + 1;
         failed += !ok;
         std::printf("%2d %-28ls %s\n", i, b.data->SkinName.c_str(), ok ? "ok" : "FAILED");
@@ -268,7 +264,7 @@ int Sheet(const std::wstring& file) {
     SelectSkin(b, 0);
     b.form->Show();
     SetForegroundWindow(b.form->Handle());
-    Pump(150);
+    PumpFor(150);
     const int count = b.list->Skins()->Count();
     const int cols = 8, cellW = kFormW + 16, cellH = kFormH + 30;
     const int rows = (count + cols - 1) / cols;
@@ -279,7 +275,7 @@ int Sheet(const std::wstring& file) {
     for (int i = 0; i < count; ++i) {
         b.data->SetSkinIndex(i);
         SetForegroundWindow(b.form->Handle());
-        Pump(60);
+        PumpFor(60);
         failed += !CheckFrame(b);
         const int x = (i % cols) * cellW + 8, y = (i / cols) * cellH + 6;
         PutWindow(sheet, b.form, x, y);
@@ -304,7 +300,7 @@ int States(const std::wstring& file, int index) {
     b.form->Show();
     second.form->Show();
     SetForegroundWindow(b.form->Handle());
-    Pump(200);
+    PumpFor(200);
     const TRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const int scale = 3;
     const int W = kFormW * 2 + 48 + screen.Width() / scale, H = std::max(kFormH * 2 + 80, screen.Height() / scale + 30);
@@ -316,14 +312,14 @@ int States(const std::wstring& file, int index) {
     Label(sheet, 8, kFormH + 10, kFormW, L"normal");
     // Rolled up.
     b.skinForm->SetRollUpState(true);
-    Pump(120);
+    PumpFor(120);
     PutWindow(sheet, b.form, kFormW + 24, 8);
     Label(sheet, kFormW + 24, 8 + WindowBounds(b.form).Height() + 2, kFormW, L"rolled up");
     b.skinForm->SetRollUpState(false);
     // Two parked minimised frames, side by side at the bottom left of the work area.
     b.skinForm->SetWindowState(wsMinimized);
     second.skinForm->SetWindowState(wsMinimized);
-    Pump(150);
+    PumpFor(150);
     const TRect p1 = WindowBounds(b.form), p2 = WindowBounds(second.form);
     const TRect band{p1.Left, p1.Top, std::max(p1.Right, p2.Right), std::max(p1.Bottom, p2.Bottom)};
     const std::unique_ptr<TbsBitmap> parked = Grab(band);
@@ -335,7 +331,7 @@ int States(const std::wstring& file, int index) {
     // Maximised: the whole screen, a third of its size.
     b.skinForm->SetWindowState(wsMaximized);
     SetForegroundWindow(b.form->Handle());
-    Pump(200);
+    PumpFor(200);
     const std::unique_ptr<TbsBitmap> full = Grab(screen);
     HDC dc = sheet.DC();
     SetStretchBltMode(dc, HALFTONE);
@@ -351,10 +347,6 @@ int States(const std::wstring& file, int index) {
     }
     std::printf("states of skin %d (%ls): %s\n", index, b.data->SkinName.c_str(), ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
-}
-
-double Ms(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f) {
-    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
 void Report(const char* what, std::vector<double> t) {
@@ -419,7 +411,7 @@ int BenchRun(int rounds) {
     SelectSkin(b, 0);
     b.form->Show();
     SetForegroundWindow(b.form->Handle());
-    Pump(150);
+    PumpFor(150);
     LARGE_INTEGER freq;
     QueryPerformanceFrequency(&freq);
     const HWND h = b.form->Handle();
