@@ -815,13 +815,20 @@ void EndToEndTest::ExpectTheLetterEverywhere(TSmokeRun& run) {
         GetWindowRect(Popup(), &pr);
         ClickAt(pr.right - 12, pr.top + 10);
         SetCursorPos(5, 5);
+        // The tips in the order they came, and whether the popup went, for a failure's message.
+        std::string tips;
+        std::wstring last;
         EXPECT_TRUE(WaitUntil(
             [&] {
                 Watch(run);
+                if (const std::wstring tip = Tip(); tip != last) {
+                    last = tip;
+                    tips += " [" + WideToUtf8(tip) + "]";
+                }
                 return run.sawCount;
             },
             kRound))
-            << WideToUtf8(Tip());
+            << "tips" << tips << (Popup() ? ", the popup still shown" : ", the popup closed");
     }
     EXPECT_TRUE(run.sawLetterPopup) << "popup pages" << pagesSeen;
 }
