@@ -1597,7 +1597,18 @@ TEST_F(MainWindowSharedTest, CtrlTabTurnsThePagesRoundAndBack) {
     ASSERT_TRUE(app_->ShowPage(2));
     HWND letters = app_->Ctl(L"ListView_Pism");
     ASSERT_TRUE(IsWindowVisible(letters));
-    GetWindowRect(letters, &r);
+    // Once the window has taken the page's size and the list holds still: a click on a place the list is leaving
+    // would land on the products page.
+    RECT before{};
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const SIZE size = WindowSize(main);
+            GetWindowRect(letters, &before);
+            Sleep(100);
+            GetWindowRect(letters, &r);
+            return size.cx == clicked[2].cx && size.cy == clicked[2].cy && EqualRect(&before, &r) && Served(main);
+        },
+        5000));
     ClickAt((r.left + r.right) / 2, r.bottom - 30);
     ASSERT_TRUE(WaitUntil([&] { return FocusedName(main) == L"ListView_Pism"; }, 3000)) << Narrow(FocusedName(main));
     trelm_test::PressKeys({VK_CONTROL, VK_TAB});

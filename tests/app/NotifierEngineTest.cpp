@@ -287,7 +287,9 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     settings.ProvEmSek = 30;                        // two watchdog ticks end a hung check
     engine->CheckOptions().Timeouts.ioMs = 600000;  // only the watchdog ends it
 
-    TAnswerProbe probe(window->form->Handle(), 20, 3000);
+    // A window held by the round's wait would not answer for 10 s; a loaded machine has held a free one for 3 s.
+    constexpr DWORD kFrozenMs = 5000;
+    TAnswerProbe probe(window->form->Handle(), 20, kFrozenMs);
     engine->FirstPaint();
     ASSERT_TRUE(PumpUntil([&] { return engine->Checking(); }, 5000));
     // The round waits 10 s for the check, then the watchdog ends it after its second tick.
@@ -295,7 +297,7 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     probe.Stop();
     EXPECT_EQ(probe.Failures(), 0);
     EXPECT_GT(probe.Asked(), 100);
-    EXPECT_LT(probe.LongestMs(), 3000u);
+    EXPECT_LT(probe.LongestMs(), kFrozenMs);
     EXPECT_EQ(run.TikPotok, 0);
     EXPECT_EQ(AlertCount(), 0);
     EXPECT_TRUE(engine->MailTimer()->Enabled());
