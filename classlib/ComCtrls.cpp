@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "classlib/Forms.h"
+#include "classlib/SendTo_p.h"
 #include "classlib/SysUtils.h"
 
 namespace {
-LRESULT SendTo(TWinControl* c, UINT msg, WPARAM w = 0, LPARAM l = 0) {
-    return c->HandleAllocated() ? SendMessageW(c->Handle(), msg, w, l) : 0;
-}
 
 int ColumnFormat(TAlignment a) {
     return a == taRightJustify ? LVCFMT_RIGHT : a == taCenter ? LVCFMT_CENTER : LVCFMT_LEFT;

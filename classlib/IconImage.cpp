@@ -29,7 +29,8 @@ bool DecodeIconImage(const std::uint8_t* data, std::size_t size, TIconImage& out
     const std::uint32_t compression = U32(data + 16);
     const std::uint32_t used = U32(data + 32);
     // Bottom-up only (an icon's height counts the colour rows and the mask rows).
-    if (width <= 0 || width > kMaxIconSide || doubled <= 0 || doubled % 2 || doubled / 2 > kMaxIconSide || compression != 0)
+    if (width <= 0 || width > kMaxIconSide || doubled <= 0 || doubled % 2 || doubled / 2 > kMaxIconSide ||
+        compression != 0)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return false;

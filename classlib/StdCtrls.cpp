@@ -8,6 +8,7 @@
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/Menus.h"
+#include "classlib/SendTo_p.h"
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
     // The system button tracks the mouse and reports clicks itself (BN_CLICKED).
@@ -272,9 +273,6 @@ class TMemoStrings : public TStrings {
     TCustomMemo* memo_;  // borrowed: the memo owns us
 };
 
-LRESULT SendToWindow(TWinControl* c, UINT msg, WPARAM w = 0, LPARAM l = 0) {
-    return c->HandleAllocated() ? SendMessageW(c->Handle(), msg, w, l) : 0;
-}
 }  // namespace
 
 // ---- TCustomEdit ----------------------------------------------------------------------------------------------------
@@ -312,7 +310,7 @@ void TCustomEdit::CreateWnd() {
 
 void TCustomEdit::SetMaxLength(int Value) {
     maxLength_ = Value < 0 ? 0 : Value;
-    SendToWindow(this, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_));
+    SendTo(this, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_));
 }
 
 void TCustomEdit::SetPasswordChar(wchar_t Value) {
@@ -327,7 +325,7 @@ void TCustomEdit::SetPasswordChar(wchar_t Value) {
 
 void TCustomEdit::SetReadOnly(bool Value) {
     readOnly_ = Value;
-    SendToWindow(this, EM_SETREADONLY, Value ? TRUE : FALSE);
+    SendTo(this, EM_SETREADONLY, Value ? TRUE : FALSE);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase Value) {
@@ -376,22 +374,22 @@ void TCustomEdit::AdjustHeight() {
 }
 
 bool TCustomEdit::Modified() {
-    return SendToWindow(this, EM_GETMODIFY) != 0;
+    return SendTo(this, EM_GETMODIFY) != 0;
 }
 
 void TCustomEdit::SetModified(bool Value) {
-    SendToWindow(this, EM_SETMODIFY, Value ? TRUE : FALSE);
+    SendTo(this, EM_SETMODIFY, Value ? TRUE : FALSE);
 }
 
 int TCustomEdit::SelStart() {
     DWORD start = 0, end = 0;
-    SendToWindow(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendTo(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(start);
 }
 
 int TCustomEdit::SelLength() {
     DWORD start = 0, end = 0;
-    SendToWindow(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendTo(this, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(end - start);
 }
 
@@ -417,27 +415,27 @@ void TCustomEdit::SetSelText(const std::wstring& Value) {
 }
 
 void TCustomEdit::SelectAll() {
-    SendToWindow(this, EM_SETSEL, 0, -1);
+    SendTo(this, EM_SETSEL, 0, -1);
 }
 
 bool TCustomEdit::CanUndo() {
-    return SendToWindow(this, EM_CANUNDO) != 0;
+    return SendTo(this, EM_CANUNDO) != 0;
 }
 
 void TCustomEdit::Undo() {
-    SendToWindow(this, WM_UNDO);
+    SendTo(this, WM_UNDO);
 }
 
 void TCustomEdit::CopyToClipboard() {
-    SendToWindow(this, WM_COPY);
+    SendTo(this, WM_COPY);
 }
 
 void TCustomEdit::CutToClipboard() {
-    SendToWindow(this, WM_CUT);
+    SendTo(this, WM_CUT);
 }
 
 void TCustomEdit::PasteFromClipboard() {
-    SendToWindow(this, WM_PASTE);
+    SendTo(this, WM_PASTE);
 }
 
 void TCustomEdit::Change() {
@@ -509,11 +507,11 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
 }
 
 int TCustomMemo::TopLine() {
-    return static_cast<int>(SendToWindow(this, EM_GETFIRSTVISIBLELINE));
+    return static_cast<int>(SendTo(this, EM_GETFIRSTVISIBLELINE));
 }
 
 int TCustomMemo::CaretLine() {
-    return static_cast<int>(SendToWindow(this, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
+    return static_cast<int>(SendTo(this, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
 }
 
 void TCustomMemo::WndProc(TMessage& Message) {
@@ -768,7 +766,7 @@ void TCheckBox::SetState(TCheckBoxState Value) {
     if (state_ == Value)
         return;
     state_ = Value;
-    SendToWindow(this, BM_SETCHECK, static_cast<WPARAM>(Value));
+    SendTo(this, BM_SETCHECK, static_cast<WPARAM>(Value));
     Click();
 }
 
@@ -832,7 +830,7 @@ void TRadioButton::SetChecked(bool Value) {
         return;
     checked_ = Value;
     SetTabStop(Value);
-    SendToWindow(this, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED);
+    SendTo(this, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED);
     if (!Value)
         return;
     if (TWinControl* parent = Parent()) {
@@ -1020,7 +1018,7 @@ void TCustomListBox::SetItemHeight(int Value) {
 }
 
 int TCustomListBox::TopIndex() {
-    return static_cast<int>(SendToWindow(this, LB_GETTOPINDEX));
+    return static_cast<int>(SendTo(this, LB_GETTOPINDEX));
 }
 
 void TCustomListBox::SetTopIndex(int Value) {
@@ -1186,16 +1184,16 @@ void TCustomComboBox::SetSorted(bool Value) {
 
 void TCustomComboBox::SetDropDownCount(int Value) {
     dropDownCount_ = Value < 1 ? 1 : Value;
-    SendToWindow(this, CB_SETMINVISIBLE, static_cast<WPARAM>(dropDownCount_));
+    SendTo(this, CB_SETMINVISIBLE, static_cast<WPARAM>(dropDownCount_));
 }
 
 void TCustomComboBox::SetMaxLength(int Value) {
     maxLength_ = Value < 0 ? 0 : Value;
-    SendToWindow(this, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_));
+    SendTo(this, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_));
 }
 
 bool TCustomComboBox::DroppedDown() {
-    return SendToWindow(this, CB_GETDROPPEDSTATE) != 0;
+    return SendTo(this, CB_GETDROPPEDSTATE) != 0;
 }
 
 void TCustomComboBox::SetDroppedDown(bool Value) {
@@ -1204,18 +1202,18 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
 
 int TCustomComboBox::SelStart() {
     DWORD start = 0;
-    SendToWindow(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SendTo(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
     return static_cast<int>(start);
 }
 
 int TCustomComboBox::SelLength() {
     DWORD start = 0, end = 0;
-    SendToWindow(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendTo(this, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(end - start);
 }
 
 void TCustomComboBox::SelectAll() {
-    SendToWindow(this, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+    SendTo(this, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
 void TCustomComboBox::Clear() {

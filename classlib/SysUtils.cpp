@@ -917,7 +917,8 @@ bool HasAmPmAfter(const std::wstring& f, size_t pos) {
             quote = c;
             continue;
         }
-        if (StartsWithAsciiNoCase(f, i, L"am/pm") || StartsWithAsciiNoCase(f, i, L"a/p") || StartsWithAsciiNoCase(f, i, L"ampm"))
+        if (StartsWithAsciiNoCase(f, i, L"am/pm") || StartsWithAsciiNoCase(f, i, L"a/p") ||
+            StartsWithAsciiNoCase(f, i, L"ampm"))
             return true;
     }
     return false;

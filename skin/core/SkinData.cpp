@@ -19,11 +19,6 @@ const wchar_t kFormInfo[] = L"FORMINFO";
 const wchar_t kSkinObjects[] = L"SKINOBJECTS";
 const wchar_t kSkinControls[] = L"SKINCONTROLS";
 
-bool NameEndsWith(const wchar_t* name, const wchar_t* suffix) {
-    std::wstring_view n(name), s(suffix);
-    return n.size() >= s.size() && n.substr(n.size() - s.size()) == s;
-}
-
 std::uint32_t Le32(const std::string& b, size_t off) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(b.data()) + off;
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -771,9 +766,9 @@ void TbsSkinData::GlobalChangeFont(const std::wstring& ANewFontName, int AFontHe
     // Every record with a text font names it in fields ending in "FontName" and "FontHeight" (the grid's fixed font
     // and the list box's caption font included); the application menu's page height is deliberately not among them.
     TbsFieldLambda change([&](const TbsField& f) {
-        if (f.Kind == TbsFieldKind::String && NameEndsWith(f.Name, L"FontName"))
+        if (f.Kind == TbsFieldKind::String && std::wstring_view(f.Name).ends_with(L"FontName"))
             *static_cast<std::wstring*>(f.Ptr) = ANewFontName;
-        else if (f.Kind == TbsFieldKind::Integer && NameEndsWith(f.Name, L"FontHeight"))
+        else if (f.Kind == TbsFieldKind::Integer && std::wstring_view(f.Name).ends_with(L"FontHeight"))
             *static_cast<int*>(f.Ptr) += AFontHeightCorrection;
     });
     HintWindow.EnumFields(change);

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool EndsWith(const wchar_t* name, const wchar_t* suffix) {
-    std::wstring_view n(name), s(suffix);
-    return n.size() >= s.size() && n.substr(n.size() - s.size()) == s;
-}
-
 // Names are the field lists' literals: each is lowered once, not at every walk of a list. One table for all threads:
 // a thread-local one would register its destructor at its first use, which takes the loader's lock (and waits for
 // a worker that loads libraries meanwhile).
@@ -33,9 +28,9 @@ const std::wstring& LowerKey(const wchar_t* name) {
 }
 
 int RuleIntDefault(const wchar_t* name) {
-    if (EndsWith(name, L"PictureIndex"))
+    if (std::wstring_view(name).ends_with(L"PictureIndex"))
         return -1;
-    if (EndsWith(name, L"FontHeight"))
+    if (std::wstring_view(name).ends_with(L"FontHeight"))
         return 13;
     return 0;
 }
@@ -79,7 +74,7 @@ void TbsFieldSink::Corners(TPoint& LT, TPoint& RT, TPoint& LB, TPoint& RB) {
     Point(L"RBPoint", RB, L"rightbottompoint");
 }
 void TbsFieldSink::Str(const wchar_t* name, std::wstring& f, const wchar_t* key) {
-    Emit(name, key, TbsFieldKind::String, 0, EndsWith(name, L"FontName") ? L"Tahoma" : L"", &f);
+    Emit(name, key, TbsFieldKind::String, 0, std::wstring_view(name).ends_with(L"FontName") ? L"Tahoma" : L"", &f);
 }
 void TbsFieldSink::StrDef(const wchar_t* name, std::wstring& f, const wchar_t* def, const wchar_t* key) {
     Emit(name, key, TbsFieldKind::String, 0, def, &f);

@@ -67,8 +67,8 @@ std::vector<TbsSkinListRow> ParseSkinListText(const std::string& utf8) {
         if (f.size() != 5 || !ParseNumber(f[0], row.Index) || !ParseNumber(f[2], row.BlockVersion) || f[1].empty())
             FailSkinList(L"line " + std::to_wstring(lineNumber) + L" is not a skin row");
         if (row.Index != static_cast<int>(rows.size()))
-            FailSkinList(L"line " + std::to_wstring(lineNumber) + L" gives index " + std::to_wstring(row.Index) + L" where " +
-                 std::to_wstring(rows.size()) + L" was due");
+            FailSkinList(L"line " + std::to_wstring(lineNumber) + L" gives index " + std::to_wstring(row.Index) +
+                         L" where " + std::to_wstring(rows.size()) + L" was due");
         row.Folder = Utf8ToWide(f[1]);
         row.Name = Utf8ToWide(f[3]);
         row.Description = Utf8ToWide(f[4]);

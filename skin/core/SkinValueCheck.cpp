@@ -13,10 +13,6 @@ namespace {
 
 const wchar_t* const kCorners[] = {L"lefttoppoint", L"righttoppoint", L"leftbottompoint", L"rightbottompoint"};
 
-bool EndsWithTail(std::wstring_view s, std::wstring_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 bool IsZero(const TRect& r) {
     return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0;
 }
@@ -96,14 +92,14 @@ class TValueCheck {
             return;
         const int v = *static_cast<const int*>(f.Ptr);
         const std::wstring_view name = f.Name;
-        if (EndsWithTail(name, L"PictureIndex")) {
+        if (name.ends_with(L"PictureIndex")) {
             if (v != -1 && (v < 0 || v >= static_cast<int>(sizes_.Active.size())))
                 Fail(key, L"names a picture the skin lacks (" + std::to_wstring(sizes_.Active.size()) + L" pictures)");
-        } else if (EndsWithTail(name, L"FontHeight") || EndsWithTail(name, L"FontPageHeight")) {
+        } else if (name.ends_with(L"FontHeight") || name.ends_with(L"FontPageHeight")) {
             if (v < -kMaxSkinFontHeight || v > kMaxSkinFontHeight ||
                 (v > -kMinSkinFontHeight && v < kMinSkinFontHeight))
                 Fail(key, L"is no usable font height");
-        } else if (EndsWithTail(name, L"FrameCount") || EndsWithTail(name, L"CountFrames")) {
+        } else if (name.ends_with(L"FrameCount") || name.ends_with(L"CountFrames")) {
             // Each frame takes at least one pixel of a picture.
             if (v < 0 || v > largestSide_)
                 Fail(key, L"counts more frames than the pictures hold");

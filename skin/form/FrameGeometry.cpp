@@ -6,22 +6,13 @@
 
 namespace {
 
-int RectW(const TRect& R) {
-    return R.Right - R.Left;
-}
-int RectH(const TRect& R) {
-    return R.Bottom - R.Top;
-}
-// Right and bottom edges included, as the skin's corner areas are meant.
-bool InRectIncl(const TRect& R, const TPoint& P) {
-    return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
-}
 // Half-open, as windows test points.
 bool InRect(const TRect& R, const TPoint& P) {
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+    return InRectHalfOpen(R, P.X, P.Y);
 }
+// Both corners inside, right and bottom edges included, as the skin's corner areas are meant.
 bool RectIn(const TRect& Inner, const TRect& Outer) {
-    return InRectIncl(Outer, TPoint{Inner.Left, Inner.Top}) && InRectIncl(Outer, TPoint{Inner.Right, Inner.Bottom});
+    return PointInRect(Outer, TPoint{Inner.Left, Inner.Top}) && PointInRect(Outer, TPoint{Inner.Right, Inner.Bottom});
 }
 
 }  // namespace
@@ -82,17 +73,17 @@ TRect CalcRealObjectRect(const TbsFrameSkin& S, const TbsFrameRects& N, const TR
         return MovedRect(R, dx, dy);
     const TPoint TL{R.Left, R.Top}, BR{R.Right, R.Bottom};
     TRect Out = R;
-    if (InRectIncl(LT, TL) && InRectIncl(RB, BR)) {
+    if (PointInRect(LT, TL) && PointInRect(RB, BR)) {
         Out.Right += dx;
         Out.Bottom += dy;
-    } else if (InRectIncl(LT, TL) && InRectIncl(RT, BR)) {
+    } else if (PointInRect(LT, TL) && PointInRect(RT, BR)) {
         Out.Right += dx;
-    } else if (InRectIncl(LB, TL) && InRectIncl(RB, BR)) {
+    } else if (PointInRect(LB, TL) && PointInRect(RB, BR)) {
         Out.Right += dx;
         Out = MovedRect(Out, 0, dy);
-    } else if (InRectIncl(LT, TL) && InRectIncl(LB, BR)) {
+    } else if (PointInRect(LT, TL) && PointInRect(LB, BR)) {
         Out.Bottom += dy;
-    } else if (InRectIncl(RT, TL) && InRectIncl(RB, BR)) {
+    } else if (PointInRect(RT, TL) && PointInRect(RB, BR)) {
         Out = MovedRect(Out, dx, 0);
         Out.Bottom += dy;
     }
@@ -127,8 +118,8 @@ void ButtonSize(const TbsFrameObject& O, bool ShowIcon, int IconW, int IconH, in
         H = IconH;
         return;
     }
-    W = RectW(O.SkinRect);
-    H = RectH(O.SkinRect);
+    W = RectWidth(O.SkinRect);
+    H = RectHeight(O.SkinRect);
 }
 
 }  // namespace
@@ -176,7 +167,7 @@ void CalcAllRealObjectRect(const TbsFrameSkin& S,
             Caption->ObjectRect.Right = x + N.NewButtonsOffset;
         if (Sys) {
             ButtonSize(*Sys, ShowIcon, IconW, IconH, w, h);
-            const int top = N.NewCaptionRect.Top + RectH(N.NewCaptionRect) / 2 - h / 2;
+            const int top = N.NewCaptionRect.Top + RectHeight(N.NewCaptionRect) / 2 - h / 2;
             Sys->ObjectRect = TRect{N.NewCaptionRect.Left, top, N.NewCaptionRect.Left + w, top + h};
             if (Caption)
                 Caption->ObjectRect.Left = Sys->ObjectRect.Right;
@@ -320,7 +311,7 @@ int GetMinWidth(const TbsFrameSkin* S, const TbsSizeLimits& L, const TbsLimitSta
         return L.MinWidth >= 1 ? L.MinWidth : kDefMinWidth;
     }
     if (L.MinClientWidth > 0 && !St.Minimized && St.SkinnableFrame)
-        return St.HasBorder ? S->Pw + L.MinClientWidth - RectW(S->ClRect) : L.MinClientWidth;
+        return St.HasBorder ? S->Pw + L.MinClientWidth - RectWidth(S->ClRect) : L.MinClientWidth;
     if (S->Pw < L.MinWidth && !St.Minimized)
         return L.MinWidth;
     if (S->FormMinWidth >= 1 && (S->FormMinWidth >= L.MinWidth || St.Minimized))
@@ -339,10 +330,10 @@ int GetMinHeight(const TbsFrameSkin* S, const TbsSizeLimits& L, const TbsLimitSt
         return (L.MinHeight > bar && free) ? L.MinHeight : bar;
     }
     if (L.MinClientHeight >= 1 && free && St.SkinnableFrame)
-        return St.HasBorder ? S->Ph + L.MinClientHeight - RectH(S->ClRect) : L.MinClientHeight;
+        return St.HasBorder ? S->Ph + L.MinClientHeight - RectHeight(S->ClRect) : L.MinClientHeight;
     if (S->FormMinHeight != 0)
         return (S->FormMinHeight < L.MinHeight && free) ? L.MinHeight : S->FormMinHeight;
-    const int frame = S->Ph - RectH(S->ClRect);
+    const int frame = S->Ph - RectHeight(S->ClRect);
     return (L.MinHeight > frame && free) ? L.MinHeight : frame;
 }
 
@@ -368,11 +359,11 @@ int MaxOf(int SkinExtent,
 }  // namespace
 
 int GetMaxWidth(const TbsFrameSkin* S, const TbsSizeLimits& L, const TbsLimitState& St, int WorkArea) {
-    return MaxOf(S ? S->Pw : 0, S ? RectW(S->ClRect) : 0, L.MaxWidth, L.MaxClientWidth, 2 * kDefBorder, S, St,
+    return MaxOf(S ? S->Pw : 0, S ? RectWidth(S->ClRect) : 0, L.MaxWidth, L.MaxClientWidth, 2 * kDefBorder, S, St,
                  WorkArea);
 }
 
 int GetMaxHeight(const TbsFrameSkin* S, const TbsSizeLimits& L, const TbsLimitState& St, int WorkArea) {
-    return MaxOf(S ? S->Ph : 0, S ? RectH(S->ClRect) : 0, L.MaxHeight, L.MaxClientHeight,
+    return MaxOf(S ? S->Ph : 0, S ? RectHeight(S->ClRect) : 0, L.MaxHeight, L.MaxClientHeight,
                  DefCaptionHeight(St.ToolWindow) + 2 * kDefBorder, S, St, WorkArea);
 }

@@ -162,7 +162,8 @@ void TbsSkinCaptionObject::DrawCaptionText(TCanvas* Canvas,
                                            bool ActiveLook,
                                            TbsBitmap* Alpha) {
     if (Parent->OnCaptionPaint) {
-        Parent->OnCaptionPaint(Canvas, MovedRect(TRect{0, 0, ObjectRect.Width(), ObjectRect.Height()}, X0, Y0), ActiveLook);
+        Parent->OnCaptionPaint(Canvas, MovedRect(TRect{0, 0, ObjectRect.Width(), ObjectRect.Height()}, X0, Y0),
+                               ActiveLook);
         return;
     }
     std::wstring text = Parent->FrameCaption();

@@ -565,7 +565,8 @@ void TbsSkinStdButtonObject::Draw(TCanvas* Cnvs, bool UpDate) {
         DrawRect(Cnvs, pic, RestoreInActiveRect);
     else if (FDown && FMouseIn && HasArea(RestoreDownRect))
         DrawRect(Cnvs, pic, RestoreDownRect);
-    else if (EnableMorphing() && HasArea(RestoreActiveRect) && !(Active && FMorphKf == 1) && !(!Active && FMorphKf == 0))
+    else if (EnableMorphing() && HasArea(RestoreActiveRect) && !(Active && FMorphKf == 1) &&
+             !(!Active && FMorphKf == 0))
         DrawMorph(Cnvs, pic, RestoreRect, RestoreActiveRect);
     else if (Active && HasArea(RestoreActiveRect))
         DrawRect(Cnvs, pic, RestoreActiveRect);

@@ -24,6 +24,11 @@ inline int TextMetricHeight(TFont* font) {
     return tm.tmHeight;
 }
 
+// A pixel of a picture as plain RGB.
+inline COLORREF Px(TBitmap* b, int x, int y) {
+    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
+}
+
 // Handles messages until pred() holds or timeoutMs passed; true when pred() held.
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000) {
     const DWORD start = GetTickCount();

@@ -34,7 +34,6 @@
 
 namespace {
 
-
 TShot Grab(const RECT& r) {
     TShot s;
     s.W = r.right - r.left;

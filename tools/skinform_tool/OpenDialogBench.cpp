@@ -48,7 +48,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-double DurationMs(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double DurationMs(TClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

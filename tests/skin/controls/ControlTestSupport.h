@@ -166,10 +166,6 @@ inline void ShotOfScreen(const std::wstring& name, const RECT& r) {
 // The slices of a fixture entry's picture in the legend's order: slice i has green 20 + 25 i.
 enum TFixtureSlice { kLT, kTop, kRT, kLeft, kClient, kRight, kLB, kBottom, kRB };
 
-inline COLORREF Px(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
-}
-
 inline COLORREF Sys(int index) {
     return GetSysColor(index) & 0xFFFFFF;
 }

@@ -78,18 +78,18 @@ TEST_F(CaptionObjectsTest, CloseButtonNormalHotPressedInactive) {
     Load(FixtureFolder() + L"\\skin.ini");
     ShowForm();
     const TPoint c = Centre(L"closebutton");
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 8, 8));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 8, 8));
     Shot(L"caption_buttons_normal");
     HoverAt(c);
     ASSERT_NE(skinForm_->ActiveObjectIndex(), -1);
     EXPECT_EQ(skinForm_->ObjectList[static_cast<std::size_t>(skinForm_->ActiveObjectIndex())]->IDName, L"closebutton");
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 24, 8));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 24, 8));
     EXPECT_TRUE(skinForm_->MouseTimerOf()->Enabled());
     Shot(L"caption_buttons_hot");
     const RECT r = WindowRect();
     SendMessageW(h(), WM_NCLBUTTONDOWN, 19, MAKELPARAM(r.left + c.X, r.top + c.Y));
     Pump(30);
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 40, 8));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 40, 8));
     Shot(L"caption_buttons_pressed");
     // Released off the button (the poll saw the cursor leave): no command, the normal picture again.
     SetCursorPos(r.left + 150, r.top + 120);
@@ -98,10 +98,10 @@ TEST_F(CaptionObjectsTest, CloseButtonNormalHotPressedInactive) {
     Pump(30);
     EXPECT_TRUE(IsWindowVisible(h()));
     EXPECT_EQ(skinForm_->MouseCaptureObjectIndex(), -1);
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 8, 8));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 8, 8));
     SendMessageW(h(), WM_NCACTIVATE, FALSE, 0);
     Pump(30);
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 56, 8));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 56, 8));
     Shot(L"caption_buttons_inactive");
 }
 
@@ -139,11 +139,11 @@ TEST_F(CaptionObjectsTest, MorphReachesTheTargetPicture) {
         EXPECT_TRUE(PumpUntil([&] { return skinForm_->MorphTimerOf()->Enabled() || close->MorphKf() > 0; }));
         ASSERT_TRUE(PumpUntil([&] { return close->MorphKf() == 1 && !skinForm_->MorphTimerOf()->Enabled(); }));
         Pump(30);
-        EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 24, 8));
+        EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 24, 8));
         HoverAt({150, 120});
         ASSERT_TRUE(PumpUntil([&] { return close->MorphKf() == 0 && !skinForm_->MorphTimerOf()->Enabled(); }));
         Pump(30);
-        EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 8, 8));
+        EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 8, 8));
     }
 }
 
@@ -181,16 +181,16 @@ TEST_F(CaptionObjectsTest, MaximiseButtonShowsItsRestoreLookWhileMaximised) {
                                        {L"restorehint", L"restore"}}}}));
     ShowForm();
     TPoint c = Centre(L"maxbutton");
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 8, 24));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 8, 24));
     ShowWindow(h(), SW_MAXIMIZE);
     Pump(100);
     SendMessageW(h(), WM_NCPAINT, 1, 0);
     c = Centre(L"maxbutton");
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 8, 72));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 8, 72));
     HoverAt(c);
     TbsActiveSkinObject* max = skinForm_->FindObject(L"maxbutton");
     EXPECT_EQ(max->Hint, L"restore");
-    EXPECT_EQ(FramePixel(c.X, c.Y), PicturePixel(Buttons(), 24, 72));
+    EXPECT_EQ(FramePixel(c.X, c.Y), Px(Buttons(), 24, 72));
     ShowWindow(h(), SW_RESTORE);
     Pump(100);
 }
@@ -302,9 +302,9 @@ TEST_F(CaptionObjectsTest, ObjectsArePaintedIntoTheLayeredTopImage) {
     };
     const TRect cr = objs[static_cast<std::size_t>(close)].ObjectRect;
     const int cx = (cr.Left + cr.Right) / 2, cy = (cr.Top + cr.Bottom) / 2;
-    EXPECT_EQ(topPixel(cx, cy), PicturePixel(Buttons(), 8, 8) | 0xFF000000u);
+    EXPECT_EQ(topPixel(cx, cy), Px(Buttons(), 8, 8) | 0xFF000000u);
     border->TestActive(cx, cy);
-    EXPECT_EQ(topPixel(cx, cy), PicturePixel(Buttons(), 24, 8) | 0xFF000000u);
+    EXPECT_EQ(topPixel(cx, cy), Px(Buttons(), 24, 8) | 0xFF000000u);
     // The caption text is in the image: some pixel of the caption differs from the bare frame and is opaque.
     const TRect tr = objs[static_cast<std::size_t>(caption)].ObjectRect;
     int text = 0;

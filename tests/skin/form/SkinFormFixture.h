@@ -84,11 +84,6 @@ inline void ShotOfScreen(const std::wstring& name, const RECT& r) {
         << EncodePng(px.data(), r.right - r.left, r.bottom - r.top);
 }
 
-// A pixel of a skin picture.
-inline COLORREF PicturePixel(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
-}
-
 // The names of a menu's items in order, "-" for a line.
 inline std::vector<std::wstring> ItemNames(TMenuItem* root) {
     std::vector<std::wstring> names;

@@ -783,9 +783,9 @@ COLORREF ScreenFramePixel(HWND wnd, int x, int y) {
 int Skin43Look(TForm* f, TbsSkinData* sd) {
     // A point of the top-left corner of the frame, left of the caption objects.
     const COLORREF on = ScreenFramePixel(f->Handle(), 6, 12);
-    if (on == PicturePixel(sd->FPicture.get(), 6, 12) && on != PicturePixel(sd->FInActivePicture.get(), 6, 12))
+    if (on == Px(sd->FPicture.get(), 6, 12) && on != Px(sd->FInActivePicture.get(), 6, 12))
         return 1;
-    if (on == PicturePixel(sd->FInActivePicture.get(), 6, 12))
+    if (on == Px(sd->FInActivePicture.get(), 6, 12))
         return -1;
     return 0;
 }
@@ -801,8 +801,8 @@ bool CloseLooksActive(TForm* f, TbsSkinForm* sf) {
     TBitmap* pic = close->ActivePicture;
     const int x = r.Width() / 2, y = 3;
     const COLORREF on = ScreenFramePixel(f->Handle(), r.Left + x, r.Top + y);
-    return on == PicturePixel(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
-           on != PicturePixel(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
+    return on == Px(pic, close->SkinRect.Left + x, close->SkinRect.Top + y) &&
+           on != Px(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
 }
 bool Skin43Settled(TForm* f, TbsSkinData* sd) {
     return PumpUntil([&] { return Skin43Look(f, sd) == 1; }, 1500);

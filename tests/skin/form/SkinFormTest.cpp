@@ -102,19 +102,19 @@ TEST_F(SkinFormTest, CloseButtonPressAndRelease) {
     const RECT r = WindowRect();
     const LPARAM at = MAKELPARAM(r.left + cx, r.top + cy);
     // Close sits in row 0 of the button picture: normal, hot, pressed, inactive from the left, 16 pixels each.
-    EXPECT_EQ(FramePixel(cx, cy), PicturePixel(buttons, 8, 8));
+    EXPECT_EQ(FramePixel(cx, cy), Px(buttons, 8, 8));
 
     // Press, move away past the poll, release elsewhere: nothing happens and the button looks normal again.
     SetCursorPos(r.left + cx, r.top + cy);
     SendMessageW(h(), WM_NCLBUTTONDOWN, 19, at);
     Pump(30);
-    EXPECT_EQ(FramePixel(cx, cy), PicturePixel(buttons, 40, 8));
+    EXPECT_EQ(FramePixel(cx, cy), Px(buttons, 40, 8));
     SetCursorPos(r.left + 150, r.top + 120);
     Pump(150);
     SendMessageW(h(), WM_LBUTTONUP, 0, MAKELPARAM(150 - data_->ClRect.Left, 120 - data_->ClRect.Top));
     Pump(50);
     EXPECT_TRUE(IsWindowVisible(h()));
-    EXPECT_EQ(FramePixel(cx, cy), PicturePixel(buttons, 8, 8));
+    EXPECT_EQ(FramePixel(cx, cy), Px(buttons, 8, 8));
 
     // Press and release on the button: the form closes.
     SetCursorPos(r.left + cx, r.top + cy);
@@ -180,15 +180,15 @@ TEST_F(SkinFormTest, FramePixelsActiveAndInactive) {
     const int pw = pic->Width(), ph = pic->Height();
     EXPECT_EQ(SendMessageW(h(), WM_NCACTIVATE, TRUE, 0), 1);
     Pump(50);
-    EXPECT_EQ(FramePixel(0, 0), PicturePixel(pic, 0, 0));
-    EXPECT_EQ(FramePixel(299, 199), PicturePixel(pic, pw - 1, ph - 1));
-    EXPECT_EQ(FramePixel(2, 100), PicturePixel(pic, 2, 50));  // the left edge
+    EXPECT_EQ(FramePixel(0, 0), Px(pic, 0, 0));
+    EXPECT_EQ(FramePixel(299, 199), Px(pic, pw - 1, ph - 1));
+    EXPECT_EQ(FramePixel(2, 100), Px(pic, 2, 50));  // the left edge
     EXPECT_EQ(SendMessageW(h(), WM_NCACTIVATE, FALSE, 0), 1);
     Pump(50);
-    EXPECT_EQ(FramePixel(0, 0), PicturePixel(inactive, 0, 0));
-    EXPECT_NE(PicturePixel(inactive, 0, 0), PicturePixel(pic, 0, 0));
+    EXPECT_EQ(FramePixel(0, 0), Px(inactive, 0, 0));
+    EXPECT_NE(Px(inactive, 0, 0), Px(pic, 0, 0));
     // The client background is the client part of the frame picture.
-    EXPECT_EQ(FramePixel(150, 150), PicturePixel(pic, 50, 50));
+    EXPECT_EQ(FramePixel(150, 150), Px(pic, 50, 50));
 }
 
 // An activation change paints the new frame once, also when the caption's change of look has painted it already.
@@ -203,7 +203,7 @@ TEST_F(SkinFormTest, AnActivationChangePaintsTheFrameOnce) {
         EXPECT_EQ(skinForm_->FramePaintCount(), before + 1);
         // The one paint is the new look.
         Pump(50);
-        EXPECT_EQ(FramePixel(0, 0), PicturePixel(active ? data_->FPicture.get() : data_->FInActivePicture.get(), 0, 0));
+        EXPECT_EQ(FramePixel(0, 0), Px(active ? data_->FPicture.get() : data_->FInActivePicture.get(), 0, 0));
     }
 }
 
@@ -248,8 +248,8 @@ TEST_F(SkinFormTest, ARefusedSkinLeavesTheFrameOfTheLoadedOne) {
     const RECT after = WindowRect();
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-    EXPECT_EQ(FramePixel(0, 0), PicturePixel(data_->FPicture.get(), 0, 0));
-    EXPECT_EQ(FramePixel(2, 100), PicturePixel(data_->FPicture.get(), 2, 50));
+    EXPECT_EQ(FramePixel(0, 0), Px(data_->FPicture.get(), 0, 0));
+    EXPECT_EQ(FramePixel(2, 100), Px(data_->FPicture.get(), 2, 50));
     Shot(L"skinform_refused");
 }
 

@@ -121,10 +121,6 @@ std::unique_ptr<TBitmap> Paint(TbsSkinPopupWindow* level) {
     return b;
 }
 
-COLORREF Px(TBitmap* b, int x, int y) {
-    return GetPixel(b->Canvas()->Handle(), x, y) & 0xFFFFFF;
-}
-
 bool HasColour(TBitmap* b, const TRect& r, COLORREF c) {
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x)
