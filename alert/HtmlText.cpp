@@ -159,20 +159,26 @@ std::wstring PreprocessHtml(std::wstring_view text, THtmlPrefixMode& mode) {
     // "&amp;" is kept whole for the run: "&amp;quot;" stays the text "&quot;".
     static constexpr TEntity kKeep[] = {{L"&amp;", nullptr}};
     std::wstring s = ReplaceEntities(text, {Table(kKeep), Table(kSymbolEntities)});
-    // "<#...>": the brackets go, the text between stays.
-    for (std::size_t p = s.find(L"<#"); p != std::wstring::npos; p = s.find(L"<#", p)) {
-        s.erase(p, 1);
-        const std::size_t close = s.find(L'>', p);
-        if (close != std::wstring::npos)
-            s.erase(close, 1);
-    }
+    // "<#...>": the brackets go, the text between stays; each "<#" takes the first ">" after it that no earlier one
+    // took. One pass, so a text of many "<#" costs no more than any other.
     std::wstring out;
     out.reserve(s.size());
+    std::size_t open = 0;   // "<#" still waiting for their ">"
+    bool afterLt = false;   // the last character kept was a "<" (a taken ">" between them has gone)
     for (wchar_t c : s) {
-        if (c == L'\r')
-            out += L"<BR>";
-        else if (c != L'\n')
-            out += c;
+        if (c == L'#' && afterLt) {
+            out.back() = L'#';
+            ++open;
+            afterLt = false;
+        } else if (c == L'>' && open > 0) {
+            --open;
+        } else {
+            afterLt = c == L'<';
+            if (c == L'\r')
+                out += L"<BR>";
+            else if (c != L'\n')
+                out += c;
+        }
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/SettingsRecord.h"
 #include "base/Text.h"
 #include "base/Utf.h"
 #include "netlib/imap_client.h"
@@ -56,6 +57,11 @@ size_t CountParts(const netlib::MimePart& part) {
     for (const netlib::MimePart& c : part.children)
         n += CountParts(c);
     return n;
+}
+
+// Only an HTML part's entities are read: "&lt;" in a plain letter is what its sender typed.
+bool IsHtml(const netlib::MimePart& part) {
+    return part.contentType.type == "text/html";
 }
 
 // How a new letter's text is found.
@@ -163,14 +169,14 @@ NetStatus FetchTexts(ImapClient& imap,
             auto p = parts.find(uid);
             if (r == records.end() || p == parts.end())
                 return NetStatus::Success();
-            std::wstring text;
+            TLetterBody text;
             for (const netlib::MimePart* part : p->second) {
-                if (const std::string* body = StringItem(items, "BODY[" + part->section + "]")) {
-                    text += netlib::DecodeTextPart(*part, *body);
-                    text += L"\r\n";
-                }
+                if (text.Full())
+                    break;  // the body is decided: the later parts need not be decoded
+                if (const std::string* body = StringItem(items, "BODY[" + part->section + "]"))
+                    text.Add(netlib::DecodeTextPart(*part, *body), IsHtml(*part));
             }
-            r->second->Body = LetterBody(text);
+            r->second->Body = text.Body();
             return NetStatus::Success();
         });
         if (!st)
@@ -181,7 +187,7 @@ NetStatus FetchTexts(ImapClient& imap,
             auto r = records.find(uid);
             const std::string* raw = StringItem(items, "BODY[");
             if (r != records.end() && raw)
-                r->second->Body = LetterBody(netlib::ExtractMessageText(netlib::ParseMimeMessage(*raw)));
+                r->second->Body = LetterBody(netlib::ParseMimeMessage(*raw));
             return NetStatus::Success();
         });
     }
@@ -231,8 +237,12 @@ bool ReadEntity(const std::wstring& text, size_t at, std::wstring& chars, size_t
         {L"permil", L'\u2030'}, {L"laquo", L'\u00AB'}, {L"raquo", L'\u00BB'}, {L"ndash", L'\u2013'},
         {L"mdash", L'\u2014'}, {L"hellip", L'\u2026'}, {L"bull", L'\u2022'},  {L"middot", L'\u00B7'}};
     constexpr size_t kLongest = 10;  // "&#x10FFFF;" and every name fit
-    const size_t semi = text.find(L';', at + 1);
-    if (semi == std::wstring::npos || semi - at - 1 > kLongest || semi == at + 1)
+    // The ";" is looked for within the longest entity only: a text of "&"s must not cost a search to its end each.
+    const size_t end = std::min(text.size(), at + 2 + kLongest);
+    size_t semi = at + 1;
+    while (semi < end && text[semi] != L';')
+        ++semi;
+    if (semi >= end || semi == at + 1)
         return false;
     const std::wstring name = text.substr(at + 1, semi - at - 1);
     length = semi - at + 1;
@@ -272,8 +282,10 @@ bool ReadEntity(const std::wstring& text, size_t at, std::wstring& chars, size_t
     return true;
 }
 
+}  // namespace
+
 // One pass from the left: what an entity stands for is never read again ("&amp;lt;" is the text "&lt;").
-std::wstring DecodeEntities(const std::wstring& text) {
+std::wstring ReadHtmlEntities(const std::wstring& text) {
     if (text.find(L'&') == std::wstring::npos)
         return text;
     std::wstring out;
@@ -291,9 +303,7 @@ std::wstring DecodeEntities(const std::wstring& text) {
     return out;
 }
 
-}  // namespace
-
-std::wstring StripHtml(const std::wstring& input) {
+std::wstring StripHtml(const std::wstring& input, size_t limit) {
     // Style and script blocks go first, in one pass from left to right. The text kept so far is a stack: when
     // its end becomes "<style" or "<script", the block runs to its closing tag in the input (to the end when
     // there is none) and is cut off the stack, so text before and after a cut can still join into a new block
@@ -321,6 +331,8 @@ std::wstring StripHtml(const std::wstring& input) {
     std::wstring tagName;  // lower-cased, without the "/" of a closing tag
     bool nameDone = false;
     for (wchar_t c : text) {
+        if (out.size() >= limit)
+            break;
         if (c == L'>') {
             // A paragraph, a line break, a list item or a cell ends where the next begins: without a blank there
             // the words of a letter run together ("...2Hello!This...").
@@ -344,12 +356,28 @@ std::wstring StripHtml(const std::wstring& input) {
             out += c;
         }
     }
-    // The letter's text is plain from here on: the popup shows it as it stands, so its entities are read now.
-    return DecodeEntities(out);
+    if (out.size() > limit)
+        out.resize(limit);  // a block tag's blank may have gone one past
+    return out;
 }
 
-std::wstring LetterBody(const std::wstring& text) {
-    std::wstring s = StripHtml(text);
+void TLetterBody::Add(const std::wstring& partText, bool html) {
+    if (Full())
+        return;
+    const size_t wanted = kGather - gathered_.size();
+    if (!html) {
+        gathered_ += StripHtml(partText, wanted);
+    } else {
+        // An entity is at most 12 characters and stands for at least one: this much stripped text gives the
+        // characters wanted, whatever entities it holds.
+        constexpr size_t kLongestEntity = 12;
+        gathered_ += ReadHtmlEntities(StripHtml(partText, (wanted + 1) * kLongestEntity));
+    }
+    gathered_ += L'\n';  // the line break that joins the parts
+}
+
+std::wstring TLetterBody::Body() const {
+    std::wstring s = gathered_;
     for (wchar_t& c : s)
         if (c == L'\n' || c == L'\r')
             c = L' ';
@@ -363,11 +391,24 @@ std::wstring LetterBody(const std::wstring& text) {
             folded += s[i];
         }
     }
-    size_t n = folded.size() < kLetterBodyLength ? folded.size() : kLetterBodyLength;
     // Never keep half of a surrogate pair.
-    if (n == kLetterBodyLength && n < folded.size() && folded[n - 1] >= 0xD800 && folded[n - 1] <= 0xDBFF)
-        --n;
-    return TrimText(folded.substr(0, n));
+    return TrimText(CutUtf16(folded, kLetterBodyLength));
+}
+
+std::wstring LetterBody(const std::wstring& text, bool html) {
+    TLetterBody body;
+    body.Add(text, html);
+    return body.Body();
+}
+
+std::wstring LetterBody(const netlib::MimePart& message) {
+    TLetterBody body;
+    for (const netlib::MimePart* part : netlib::SelectTextParts(message)) {
+        if (body.Full())
+            break;
+        body.Add(netlib::DecodeTextPart(*part, part->body), IsHtml(*part));
+    }
+    return body.Body();
 }
 
 bool TAnnouncedLetters::Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const {
@@ -380,6 +421,11 @@ void TAnnouncedLetters::Add(const std::wstring& account, uint32_t uidValidity, c
     std::lock_guard<std::mutex> lock(mutex_);
     auto& set = announced_[{account, uidValidity}];
     set.insert(uids.begin(), uids.end());
+}
+
+bool TAnnouncedLetters::Checked(const std::wstring& account, uint32_t uidValidity) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return announced_.count({account, uidValidity}) != 0;
 }
 
 void TAnnouncedLetters::Forget(const std::wstring& account) {
@@ -463,13 +509,19 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         if (!st)
             return finish(st);
 
-        // The new letters: in the server's order, each later than the newest date before it. A letter already
-        // announced in this run stays out of that rule altogether: a future-dated one would otherwise move the
-        // newest date to "now" at every check and hide the letters that came in since the check before.
+        // The new letters: those later than the account's newest date as it stood when the check began, in the
+        // server's order (so a letter held up on its way, or one of the same second as another, is not lost), and
+        // from the second check of this run on also those of exactly that date: the letters of that second
+        // announced already are on the run's record. The first check after a start cannot tell which of them the
+        // run before announced; it announces none and records them. A letter already announced in this run stays
+        // out of the rule altogether: a future-dated one would otherwise move the newest date to "now" at every
+        // check and hide the letters that came in since the check before.
         const std::wstring key = TAnnouncedLetters::KeyOf(account);
         const TDateTime now = netlib::NowLocalDateTime();
-        TDateTime provEm = account.ProvEm;
-        std::vector<uint32_t> newUids;
+        const TDateTime newest = account.ProvEm;
+        const bool firstCheck = !options.Announced || !options.Announced->Checked(key, uidValidity);
+        TDateTime provEm = newest;
+        std::vector<uint32_t> newUids, heldUids;
         std::unordered_map<uint32_t, std::unique_ptr<AListPism>> records;
         for (uint32_t uid : uids) {
             auto h = headers.find(uid);
@@ -482,9 +534,13 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
             TDateTime date = s.hasDate              ? s.date
                              : h->second.hasArrival ? netlib::UtcSecondsToLocalDateTime(h->second.arrival)
                                                     : 0;
-            if (!(date > provEm))
+            if (date == newest && firstCheck) {
+                heldUids.push_back(uid);
                 continue;
-            provEm = date > now ? now : date;
+            }
+            if (date < newest)
+                continue;
+            provEm = std::max(provEm, date > now ? now : date);
             auto r = std::make_unique<AListPism>();
             r->DT = date;
             r->Domain = account.Domain;
@@ -513,12 +569,17 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         result.ProvEm = provEm;
         for (uint32_t uid : newUids)
             result.Letters.push_back(std::move(records[uid]));
-        if (options.Announced)
+        if (options.Announced) {
             options.Announced->Add(key, uidValidity, newUids);
+            options.Announced->Add(key, uidValidity, heldUids);
+        }
         if (sessionLost) {
             result.Commands = imap.CommandsSent();
             return result;
         }
+    } else if (options.Announced) {
+        // An empty inbox counts as this run's first check too: whatever comes later is new to the run.
+        options.Announced->Add(TAnnouncedLetters::KeyOf(account), uidValidity, {});
     }
     // The results stand once the letters are read; a failing LOGOUT does not undo them.
     imap.Logout();

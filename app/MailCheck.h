@@ -1,8 +1,8 @@
 // The check of one mail account over the network layer: log in over implicit TLS, find the unseen letters of
 // INBOX, count them and build the records of the new ones. It runs on the check thread (ThreadConect.h) but
 // needs no thread itself, so tests call it directly.
-// Index: TMailAccountCopy/CopyAccount, LoginAtDomain, ImapPortFor, StripHtml, LetterBody,
-// TAnnouncedLetters, TMailCheckOptions, TMailCheckResult, CheckAccountInbox.
+// Index: TMailAccountCopy/CopyAccount, LoginAtDomain, ImapPortFor, StripHtml, ReadHtmlEntities, TLetterBody,
+// LetterBody, TAnnouncedLetters, TMailCheckOptions, TMailCheckResult, CheckAccountInbox.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DataModel.h"
+#include "netlib/mime_message.h"
 #include "netlib/net_status.h"
 #include "netlib/net_stream.h"
 #include "netlib/tls_stream.h"
@@ -36,21 +37,46 @@ std::wstring LoginAtDomain(const std::wstring& Login, const std::wstring& Domain
 // The port connected to: the low 16 bits of PortIMAP, with 143 (plain IMAP) taken as 993 (implicit TLS).
 uint16_t ImapPortFor(int32_t PortIMAP);
 // Removes style and script blocks, tags, zero characters and carriage returns; where a block tag (a paragraph, a
-// line break, a list item, a table cell, ...) stood between two words, one blank keeps them apart. Then reads the
-// character entities ("&amp;", "&nbsp;" as a blank, "&#8364;", "&#x20AC;" ...) in one pass; unknown ones stay.
-std::wstring StripHtml(const std::wstring& text);
-// The Body of a letter record: StripHtml, line breaks to blanks, one pass replacing two blanks by one, the first
-// 249 characters, trimmed.
-std::wstring LetterBody(const std::wstring& text);
+// line break, a list item, a table cell, ...) stood between two words, one blank keeps them apart. Stops once
+// limit characters are kept.
+std::wstring StripHtml(const std::wstring& text, size_t limit = std::wstring::npos);
+// Reads the character entities of HTML text ("&amp;", "&nbsp;" as a blank, "&#8364;", "&#x20AC;" ...) in one pass
+// from the left; unknown ones stay as they are.
+std::wstring ReadHtmlEntities(const std::wstring& text);
+
 inline constexpr size_t kLetterBodyLength = 249;
 
+// The Body of a letter record, built from the letter's text parts in order: each part stripped (StripHtml), an
+// HTML part's entities read, the parts joined by line breaks; then line breaks to blanks, one pass replacing two
+// blanks by one, the first 249 characters, trimmed. The first 249 characters depend on a few hundred characters
+// of text only: once those are gathered, Full() says so and later parts need not even be decoded.
+class TLetterBody {
+  public:
+    void Add(const std::wstring& partText, bool html);
+    bool Full() const { return gathered_.size() >= kGather; }
+    std::wstring Body() const;
+
+  private:
+    // Folding reads at most two characters for each one it keeps, and looks one further.
+    static constexpr size_t kGather = 2 * kLetterBodyLength + 2;
+    std::wstring gathered_;
+};
+// The Body of a letter of one text part.
+std::wstring LetterBody(const std::wstring& text, bool html = false);
+// The text parts of a whole message (netlib::SelectTextParts) into a body.
+std::wstring LetterBody(const netlib::MimePart& message);
+
 // The letters announced in this run of the program, by account and UIDVALIDITY, so that a letter is announced
-// once even when its date stays ahead of the account's newest date (a letter dated in the future). A check skips
-// these letters before its newest-date rule, so they never move ProvEm again. Thread-safe.
+// once even when its date stays ahead of the account's newest date (a letter dated in the future), or equals it (a
+// letter of the same second as the last one announced). A check skips these letters before its newest-date rule,
+// so they never move ProvEm again. The first check of an account in a run also records the letters it finds dated
+// exactly at the newest date without announcing them: the run before may have announced them. Thread-safe.
 class TAnnouncedLetters {
   public:
     bool Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const;
     void Add(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids);
+    // Whether a check of the account in this run has recorded its letters (none may have been new).
+    bool Checked(const std::wstring& account, uint32_t uidValidity) const;
     // Forgets an account, so its next check announces its letters again (after an edit of the account).
     void Forget(const std::wstring& account);
     // The key of an account: login@domain at host and port.

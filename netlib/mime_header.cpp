@@ -3,6 +3,8 @@
 #include "netlib/mime_header.h"
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/Utf.h"
 #include "netlib/mime_charset.h"
@@ -216,9 +218,11 @@ MimeContentType ParseContentType(const std::string& raw) {
         ++pos;  // past ';'
         while (pos < value.size() && IsBlank(value[pos]))
             ++pos;
-        size_t eq = value.find('=', pos);
-        size_t nextSemi = value.find(';', pos);
-        if (eq == std::string::npos || (nextSemi != std::string::npos && nextSemi < eq)) {
+        // The "=" is looked for within this parameter only: a value of many ";" and no "=" must not cost a
+        // search to its end at each.
+        const size_t nextSemi = value.find(';', pos);
+        const size_t eq = std::string_view(value).substr(0, nextSemi).find('=', pos);
+        if (eq == std::string::npos) {
             pos = nextSemi;
             continue;
         }
@@ -260,13 +264,14 @@ std::vector<std::pair<std::string, std::string>> CombineMimeParameters(
         std::map<unsigned, Segment> segments;  // RFC 2231 pieces by number
     };
     std::vector<Param> order;
+    std::unordered_map<std::string, size_t> byName;  // a server may send thousands of parameters
     auto find = [&](const std::string& name) -> Param& {
-        for (Param& p : order)
-            if (p.name == name)
-                return p;
-        order.emplace_back();
-        order.back().name = name;
-        return order.back();
+        const auto [it, added] = byName.emplace(name, order.size());
+        if (added) {
+            order.emplace_back();
+            order.back().name = name;
+        }
+        return order[it->second];
     };
     for (const auto& [name, value] : raw) {
         size_t star = name.find('*');

@@ -229,46 +229,49 @@ TEST_F(EndToEndTest, AnnouncesTwoAccountsLettersOnceLeavesThemUnseenAndALaterLet
     FixtureCtl({"reset", "other@example.test"});
     const int64_t t1 = 1704103200, t2 = 1704106800, t3 = 1704110400, t4 = 1704114000;
     const std::string tag = "<img src=\"http://127.0.0.1:9/x.png\">";
+    // Two letters of one second, and one of an hour before them that reached the server after them.
+    SaveLetter("user@example.test", t3, kAnnWord, tag);
+    SaveLetter("user@example.test", t3, kAnnWord, "same second");
     SaveLetter("user@example.test", t1, kAnnWord, kPrivetWord);
     SaveLetter("other@example.test", t2, kBorisWord, kVstrechaWord);
-    SaveLetter("user@example.test", t3, kAnnWord, tag);
     TNotifierLists lists;
     lists.Accounts.push_back(Account(L"user", L"localhost", port_));
     lists.Accounts.push_back(Account(L"other", L"localhost", port_));
     WriteSettings(QuickSettings(), lists);
     ASSERT_NE(Start(), nullptr);
 
-    // The first round checks both accounts and announces their three letters: one popup message each, in the order
+    // The first round checks both accounts and announces their four letters: one popup message each, in the order
     // the checks handed them over, the newest shown; one mail sound; the count as the tray tip.
-    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(3); }, kRound)) << Tip();
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(4); }, kRound)) << Tip();
     HWND popup = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, 5000));
-    Shot(popup, L"e2e-popup-3");
-    Shot(app_->MainWindow(), L"e2e-main-3");
-    const std::vector<std::wstring> first{Letter(t2, kBoris, L"other", kVstrecha),
-                                          Letter(t3, kAnn, L"user", Utf8ToWide(tag)),
-                                          Letter(t1, kAnn, L"user", kPrivet)};
-    EXPECT_EQ(PopupPages(popup, 3), first);
+    Shot(popup, L"e2e-popup-4");
+    Shot(app_->MainWindow(), L"e2e-main-4");
+    const std::vector<std::wstring> first{Letter(t2, kBoris, L"other", kVstrecha), Letter(t1, kAnn, L"user", kPrivet),
+                                          Letter(t3, kAnn, L"user", L"same second"),
+                                          Letter(t3, kAnn, L"user", Utf8ToWide(tag))};
+    EXPECT_EQ(PopupPages(popup, 4), first);
     ASSERT_TRUE(WaitUntil([&] { return MailSounds() >= 1; }, 5000));
     for (const char* user : {"user@example.test", "other@example.test"})
         ExpectUnseen(user);
 
     // Later rounds check one account each: a round of each finds nothing new and plays nothing.
-    ASSERT_TRUE(WaitRoundOf(L"user", 3));
-    ASSERT_TRUE(WaitRoundOf(L"other", 3));
-    EXPECT_EQ(MailSounds(), 1);
-
-    // A fourth letter comes with the next round of its account, alone; the first three are not announced again,
-    // not even by the rounds after it.
-    SaveLetter("other@example.test", t4, kBorisWord, "third");
-    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(4); }, kRound)) << Tip();
     ASSERT_TRUE(WaitRoundOf(L"user", 4));
     ASSERT_TRUE(WaitRoundOf(L"other", 4));
+    EXPECT_EQ(MailSounds(), 1);
+
+    // A letter of the same second as the last one announced and a later one come with the next round of their
+    // account; the first four are not announced again, not even by the rounds after it.
+    SaveLetter("other@example.test", t2, kBorisWord, "also at two");
+    SaveLetter("other@example.test", t4, kBorisWord, "third");
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(6); }, kRound)) << Tip();
+    ASSERT_TRUE(WaitRoundOf(L"user", 6));
+    ASSERT_TRUE(WaitRoundOf(L"other", 6));
     ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, 5000));
-    std::vector<std::wstring> all{Letter(t4, kBoris, L"other", L"third")};
+    std::vector<std::wstring> all{Letter(t4, kBoris, L"other", L"third"), Letter(t2, kBoris, L"other", L"also at two")};
     all.insert(all.end(), first.begin(), first.end());
-    Shot(popup, L"e2e-popup-4");
-    EXPECT_EQ(PopupPages(popup, 4), all);
+    Shot(popup, L"e2e-popup-6");
+    EXPECT_EQ(PopupPages(popup, 6), all);
     EXPECT_EQ(MailSounds(), 2);
     for (const char* user : {"user@example.test", "other@example.test"})
         ExpectUnseen(user);

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "ShopLetter.h"
 #include "TestSupport.h"
+#include "WorstCaseLetters.h"
+#include "app/CheckSchedule.h"
 #include "app/MailCheck.h"
+#include "base/Utf.h"
 #include "netlib/mime_date.h"
 
 using netlib::NetCause;
@@ -98,13 +104,14 @@ TEST_F(MailCheckDovecot, NewLettersCountsAndUntouchedFlags) {
     TMailCheckResult r = Check();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
     EXPECT_EQ(r.KolEm, 3);
-    ASSERT_EQ(r.Letters.size(), 2u);
+    ASSERT_EQ(r.Letters.size(), 3u);  // all later than the account's newest date, the one of nine too
     EXPECT_EQ(r.Letters[0]->DT, netlib::UtcSecondsToLocalDateTime(1704103200));  // 10:00
     EXPECT_EQ(r.Letters[0]->Subject, L"ten");
     EXPECT_EQ(r.Letters[0]->Name, L"\x410\x43d\x43d\x430");
     EXPECT_EQ(r.Letters[0]->Body, L"Text of ten");
-    EXPECT_EQ(r.Letters[1]->DT, netlib::UtcSecondsToLocalDateTime(1704106800));  // 11:00
-    EXPECT_EQ(r.Letters[1]->Subject, L"eleven");
+    EXPECT_EQ(r.Letters[1]->DT, netlib::UtcSecondsToLocalDateTime(1704099600));  // 09:00
+    EXPECT_EQ(r.Letters[2]->DT, netlib::UtcSecondsToLocalDateTime(1704106800));  // 11:00
+    EXPECT_EQ(r.Letters[2]->Subject, L"eleven");
     EXPECT_EQ(r.ProvEm, netlib::UtcSecondsToLocalDateTime(1704106800));
 
     // The letters are still unseen, the keyword set beforehand is still there, the read one is still read.
@@ -209,6 +216,69 @@ TEST_F(MailCheckDovecot, AnHtmlLetterReadsAsWordsApartAndABareSenderIsItsAddress
     EXPECT_EQ(r.Letters[0]->Subject, L"\x421\x447\x435\x442");
     EXPECT_EQ(r.Letters[0]->Body, trelm_test::kShopHtmlText);
     EXPECT_EQ(r.Letters[1]->Name, L"bare@example.test");
+}
+
+// Letters built to cost the most per byte of text, a quarter of a megabyte each, are read in one check that ends long
+// before the watchdog would give it up at the least it allows (two of its ticks): no letter's text keeps the check
+// thread busy (a text of "&"s took minutes, a search to its end at each "&").
+TEST_F(MailCheckDovecot, WorstCaseLettersAreReadWithinOneCheck) {
+    Ctl({"reset", "user@example.test"});
+    const std::vector<trelm_test::TWorstLetter> letters = trelm_test::WorstCaseLetters(256 * 1024);
+    for (const trelm_test::TWorstLetter& letter : letters)
+        Save("user@example.test", letter.raw);
+
+    options_.OtobrTextEm = true;
+    auto abort = std::make_shared<netlib::NetAbort>();
+    std::promise<void> finished;
+    std::thread watchdog([&abort, ended = finished.get_future()] {
+        if (ended.wait_for(std::chrono::milliseconds(2 * kWatchdogMs)) == std::future_status::timeout)
+            abort->Abort();
+    });
+    TMailCheckResult r = CheckAccountInbox(account_, options_, abort);
+    finished.set_value();
+    watchdog.join();
+    ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    ASSERT_EQ(r.Letters.size(), letters.size());
+
+    std::wstring parts;
+    for (int i = 0; i < 16; ++i)
+        parts += (i ? L" part " : L"part ") + std::to_wstring(i);
+    const std::wstring tag(L"&#99999999");
+    std::wstring tags;
+    while (tags.size() < kLetterBodyLength)
+        tags += tag;
+    const std::map<std::string, std::wstring> bodies = {
+        {"plain &", std::wstring(kLetterBodyLength, L'&')},
+        {"html &", std::wstring(kLetterBodyLength, L'&')},
+        {"html & and a far ;", std::wstring(kLetterBodyLength, L'&')},
+        {"html &#", tags.substr(0, kLetterBodyLength)},  // no such character: the text as it stands
+        {"html <", L""},
+        {"html <#", L""},
+        {"html unclosed tags", L""},
+        {"html blocks", std::wstring(kLetterBodyLength, L'x')},
+        {"blanks", L""},
+        {"quoted-printable =", std::wstring(kLetterBodyLength, L'=')},
+        {"quoted-printable soft breaks", L""},
+        {"base64 html &", std::wstring(kLetterBodyLength, L'&')},
+        {"encoded words", L"x"},
+        {"many parts", parts},  // the first sixteen text parts
+        {"many parameters", L"parameters"},
+    };
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const std::string& name = letters[i].name;
+        SCOPED_TRACE(name);
+        if (const auto body = bodies.find(name); body != bodies.end()) {
+            EXPECT_EQ(r.Letters[i]->Body, body->second);
+        }
+        if (name != "encoded words") {
+            EXPECT_EQ(r.Letters[i]->Subject, Utf8ToWide(name));
+            continue;
+        }
+        // The subject is read from its first 16 KB: about a thousand encoded words, adjacent ones joined.
+        const std::wstring& subject = r.Letters[i]->Subject;
+        EXPECT_GT(subject.size(), 900u);
+        EXPECT_EQ(subject.substr(0, 900), std::wstring(900, L'\x41f'));
+    }
 }
 
 TEST_F(MailCheckDovecot, UnverifiedServersNeverGetTheLogin) {

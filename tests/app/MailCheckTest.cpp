@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
 #include "app/MailCheck.h"
+#include "app/SettingsRecord.h"
 #include "base/Text.h"
 #include "netlib/imap_client.h"
 #include "netlib/mime_date.h"
@@ -242,16 +243,36 @@ TEST(MailCheckText, StripHtml) {
         {L"x<BR/>y<br />z<hr>w", L"x y z w"},
         {L"<p>a</p>\n<p>b</p>", L"a \nb "},
         {L"a<b>b</b>c<span class=\"x\">d</span><brx>e", L"abcde"},
-        // Entities are read once the tags are gone: the text is plain from then on.
-        {L"AT&amp;T &lt;b&gt;x&lt;/b&gt;", L"AT&T <b>x</b>"},
-        {L"&amp;lt; &AMP; &quot;q&quot; &apos;", L"&lt; &AMP; \"q\" '"},  // one pass; names are case-sensitive
-        {L"&#8364; &#x20ac; &#X1F600; &#65;", L"\u20AC \u20AC \U0001F600 A"},
-        {L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;",
-         L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;"},
-        {L"tail &amp", L"tail &amp"},
+        {L"AT&amp;T &lt;b&gt;", L"AT&amp;T &lt;b&gt;"},  // entities are not its business
     };
     for (const Case& c : cases)
         EXPECT_EQ(StripHtml(c.in), c.out) << std::string(c.in.begin(), c.in.end());
+
+    // It stops once enough is kept, a block tag's blank included.
+    EXPECT_EQ(StripHtml(L"<p>ab</p><p>cd</p>", 3), L"ab ");
+    EXPECT_EQ(StripHtml(L"<p>ab</p><p>cd</p>", 2), L"ab");
+    EXPECT_EQ(StripHtml(L"a<b>bc</b>de", 4), L"abcd");
+}
+
+TEST(MailCheckText, ReadHtmlEntities) {
+    struct Case {
+        std::wstring in;
+        std::wstring out;
+    };
+    const Case cases[] = {
+        {L"AT&amp;T &lt;b&gt;x&lt;/b&gt;", L"AT&T <b>x</b>"},
+        {L"&amp;lt; &AMP; &quot;q&quot; &apos;", L"&lt; &AMP; \"q\" '"},  // one pass; names are case-sensitive
+        {L"&#8364; &#x20ac; &#X1F600; &#65; &#x10FFFF;", L"\u20AC \u20AC \U0001F600 A \U0010FFFF"},
+        {L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;",
+         L"AT&T Q&A R & D &unknown; &#; &#x; &#xD800; &#0; &#99999999; &#1114112;"},
+        {L"tail &amp", L"tail &amp"},
+        {L"&&amp;&&lt;", L"&&&<"},
+        // The longest entity is ten characters between "&" and ";": a ";" further on ends none.
+        {L"&#0000000065; &#000000065;", L"&#0000000065; A"},
+        {L"&nbsp" + std::wstring(20, L'x') + L";", L"&nbsp" + std::wstring(20, L'x') + L";"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadHtmlEntities(c.in), c.out) << std::string(c.in.begin(), c.in.end());
 }
 
 TEST(MailCheckText, LetterBody) {
@@ -269,6 +290,63 @@ TEST(MailCheckText, LetterBody) {
     // A character outside the BMP is never cut in half.
     EXPECT_EQ(LetterBody(std::wstring(248, L'x') + L"\xD83D\xDE00"), std::wstring(248, L'x'));
     EXPECT_EQ(TrimText(L"\t x \x01"), L"x");
+
+    // Only an HTML part's entities are read: a plain letter shows "&lt;b&gt;" and "&amp;" as typed.
+    EXPECT_EQ(LetterBody(L"&lt;b&gt; R&amp;D", false), L"&lt;b&gt; R&amp;D");
+    EXPECT_EQ(LetterBody(L"&lt;b&gt; R&amp;D", true), L"<b> R&D");
+    TLetterBody mixed;
+    mixed.Add(L"plain &amp; <i>tagged</i>", false);
+    mixed.Add(L"<p>html &amp;&nbsp;more</p>", true);
+    EXPECT_EQ(mixed.Body(), L"plain &amp; tagged html & more");
+}
+
+// The body is decided by its first few hundred characters: gathering stops there, and what comes out is what
+// reading the whole text would give.
+TEST(MailCheckText, LetterBodyStopsOnceDecided) {
+    // The whole text read the long way: strip, entities (HTML), line breaks to blanks, one folding pass, the cut.
+    auto longWay = [](const std::vector<std::pair<std::wstring, bool>>& parts) {
+        std::wstring s;
+        for (const auto& [text, html] : parts)
+            s += (html ? ReadHtmlEntities(StripHtml(text)) : StripHtml(text)) + L"\n";
+        for (wchar_t& c : s)
+            c = c == L'\n' ? L' ' : c;
+        std::wstring folded;
+        for (size_t i = 0; i < s.size(); ++i) {
+            folded += s[i];
+            if (s[i] == L' ' && i + 1 < s.size() && s[i + 1] == L' ')
+                ++i;
+        }
+        return TrimText(CutUtf16(folded, kLetterBodyLength));
+    };
+    auto repeat = [](const std::wstring& unit, size_t times) {
+        std::wstring s;
+        for (size_t i = 0; i < times; ++i)
+            s += unit;
+        return s;
+    };
+    const std::vector<std::vector<std::pair<std::wstring, bool>>> letters = {
+        {{repeat(L"&amp;", 5000), true}},
+        {{repeat(L"&nbsp;&nbsp;x", 3000), true}},
+        {{repeat(L"&#x1F600;", 3000), true}},
+        {{repeat(L"  ", 3000) + L"late", false}},
+        {{repeat(L"<p>a</p>", 3000), true}},
+        {{repeat(L"ab ", 166) + L"&amp;&amp;&amp;" + repeat(L"c", 1000), true}},
+        {{L"short", false}, {repeat(L"&lt;", 4000), true}, {L"never read", false}},
+        {{repeat(L"x", 497), false}, {L"&amp;tail", true}},
+        {{repeat(L"\r\n", 700), false}, {L"after the blanks", false}},
+    };
+    for (const auto& parts : letters) {
+        TLetterBody body;
+        for (const auto& [text, html] : parts)
+            body.Add(text, html);
+        EXPECT_EQ(body.Body(), longWay(parts)) << parts.size() << " parts, first " << parts[0].first.size();
+    }
+    TLetterBody full;
+    full.Add(repeat(L"words ", 200), false);
+    EXPECT_TRUE(full.Full());
+    TLetterBody open;
+    open.Add(repeat(L"<b></b>", 5000) + L"x", true);
+    EXPECT_FALSE(open.Full());
 }
 
 // The letter text of fixture letters as a popup shows it.
@@ -297,7 +375,7 @@ TEST(MailCheckText, FixtureBodies) {
         std::string raw =
             trelm_test::ReadFileString(nettest::WinePath(std::string(NETLIB_FIXTURES_DIR) + "/" + c.file));
         ASSERT_FALSE(raw.empty());
-        std::wstring body = LetterBody(netlib::ExtractMessageText(netlib::ParseMimeMessage(raw)));
+        std::wstring body = LetterBody(netlib::ParseMimeMessage(raw));
         EXPECT_EQ(body, c.body);
         EXPECT_LE(body.size(), kLetterBodyLength);
     }
@@ -312,16 +390,19 @@ TEST_F(MailCheckServer, NewLetterRuleInServerOrder) {
     TMailCheckResult r = Check();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
     EXPECT_EQ(r.KolEm, 3);
-    ASSERT_EQ(r.Letters.size(), 2u);
+    // Each is compared with the newest date as it stood when the check began: the letter of nine, held up behind
+    // the one of ten, is new as well.
+    ASSERT_EQ(r.Letters.size(), 3u);
     EXPECT_EQ(r.Letters[0]->DT, Local(k1000));
     EXPECT_EQ(r.Letters[0]->Subject, L"ten");
-    EXPECT_EQ(r.Letters[1]->DT, Local(k1100));
-    EXPECT_EQ(r.Letters[1]->Subject, L"eleven");
-    EXPECT_EQ(r.Letters[1]->Name, L"Ann Sender");
-    EXPECT_EQ(r.Letters[1]->Login, L"user");
-    EXPECT_EQ(r.Letters[1]->Domain, L"example.test");
-    EXPECT_EQ(r.Letters[1]->UrlVhod, L"https://mail.example.test");
-    EXPECT_EQ(r.Letters[1]->Body, L"");  // letter text not shown: no text fetched
+    EXPECT_EQ(r.Letters[1]->DT, Local(k0900));
+    EXPECT_EQ(r.Letters[2]->DT, Local(k1100));
+    EXPECT_EQ(r.Letters[2]->Subject, L"eleven");
+    EXPECT_EQ(r.Letters[2]->Name, L"Ann Sender");
+    EXPECT_EQ(r.Letters[2]->Login, L"user");
+    EXPECT_EQ(r.Letters[2]->Domain, L"example.test");
+    EXPECT_EQ(r.Letters[2]->UrlVhod, L"https://mail.example.test");
+    EXPECT_EQ(r.Letters[2]->Body, L"");  // letter text not shown: no text fetched
     EXPECT_EQ(r.ProvEm, Local(k1100));
 
     // The same letters again: nothing is newer than ProvEm now; all are still counted.
@@ -331,6 +412,67 @@ TEST_F(MailCheckServer, NewLetterRuleInServerOrder) {
     EXPECT_EQ(again.KolEm, 3);
     EXPECT_TRUE(again.Letters.empty());
     EXPECT_EQ(again.ProvEm, Local(k1100));
+}
+
+// Letters of one second (a program's mail, a digest, two quick replies) are each announced once: those of one
+// check all together, and one of the same second as the last announced when a later check finds it. The first
+// check of a run announces none of the newest date's second, which the run before may have announced.
+TEST_F(MailCheckServer, LettersOfOneSecondAreEachAnnouncedOnce) {
+    auto fake = std::make_shared<FakeImap>();
+    const std::string ten = "Mon, 1 Jan 2024 10:00:00 +0000";
+    fake->messages = {{3, Letter(ten, "first")}, {4, Letter(ten, "second")}, {5, Letter(ten, "third")}};
+    ScriptServer server([fake](ScriptConnection& c) { fake->Serve(c); },
+                        std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()));
+    account_.PortIMAP = server.Port();
+    auto subjects = [](const TMailCheckResult& r) {
+        std::vector<std::wstring> s;
+        for (const auto& letter : r.Letters)
+            s.push_back(letter->Subject);
+        return s;
+    };
+    auto check = [&](TAnnouncedLetters& run) {
+        options_.Announced = &run;
+        TMailCheckResult r = Check();
+        EXPECT_TRUE(r.Status.ok()) << r.Status.detail;
+        account_.ProvEm = r.ProvEm;
+        return r;
+    };
+    using Subjects = std::vector<std::wstring>;
+
+    TAnnouncedLetters run;
+    TMailCheckResult first = check(run);
+    EXPECT_EQ(subjects(first), (Subjects{L"first", L"second", L"third"}));
+    EXPECT_EQ(first.ProvEm, Local(k1000));
+    EXPECT_TRUE(check(run).Letters.empty());
+
+    // A fourth of that second comes in: the next check announces it, and only it, once.
+    fake->messages.push_back({6, Letter(ten, "fourth")});
+    EXPECT_EQ(subjects(check(run)), Subjects{L"fourth"});
+    EXPECT_TRUE(check(run).Letters.empty());
+    EXPECT_EQ(account_.ProvEm, Local(k1000));
+
+    // A restart: the first check announces nothing of the second it ends at, the letters come in later do.
+    TAnnouncedLetters restarted;
+    TMailCheckResult again = check(restarted);
+    EXPECT_EQ(again.KolEm, 4);
+    EXPECT_TRUE(again.Letters.empty());
+    fake->messages.push_back({7, Letter(ten, "fifth")});
+    fake->messages.push_back({8, Letter("Mon, 1 Jan 2024 09:59:59 +0000", "a second older")});
+    EXPECT_EQ(subjects(check(restarted)), Subjects{L"fifth"});
+    EXPECT_TRUE(check(restarted).Letters.empty());
+
+    // So is a restart whose first check found no unseen letter at all: what comes in later is new.
+    TAnnouncedLetters empty;
+    const std::vector<FakeMessage> all = fake->messages;
+    fake->messages.clear();
+    EXPECT_EQ(check(empty).KolEm, 0);
+    fake->messages = {all.back(), {9, Letter(ten, "sixth")}};
+    EXPECT_EQ(subjects(check(empty)), Subjects{L"sixth"});
+
+    // Without a record of the run every check is a first one: the strict rule alone.
+    options_.Announced = nullptr;
+    fake->messages.push_back({10, Letter(ten, "seventh")});
+    EXPECT_TRUE(Check().Letters.empty());
 }
 
 TEST_F(MailCheckServer, SessionPeeksAndQuotes) {
@@ -381,11 +523,13 @@ TEST_F(MailCheckServer, UndatedLettersTakeTheArrivalTime) {
     TMailCheckResult r = Check();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
     EXPECT_EQ(r.KolEm, 4);
-    ASSERT_EQ(r.Letters.size(), 2u);
+    // The one without an arrival time either has no date to be new by.
+    ASSERT_EQ(r.Letters.size(), 3u);
     EXPECT_EQ(r.Letters[0]->Subject, L"undated");
     EXPECT_EQ(r.Letters[0]->DT, Local(k1000));
     EXPECT_EQ(r.Letters[1]->Subject, L"badly dated");
     EXPECT_EQ(r.Letters[1]->DT, Local(k1100));
+    EXPECT_EQ(r.Letters[2]->Subject, L"older than both");
     EXPECT_EQ(r.ProvEm, Local(k1100));
     EXPECT_EQ(r.Commands, 5);  // LOGIN, SELECT, SEARCH, one FETCH, LOGOUT
 }
@@ -564,16 +708,18 @@ TEST_F(MailCheckServer, ScatteredUnseenLettersStayUnderTheLineLimit) {
     FakeImap fake;
     fake.maxLineLength = 64 * 1024;
     constexpr int kCount = 15000;
+    // Ten new letters, the rest older than the account's newest.
     for (int i = 0; i < kCount; ++i)
-        fake.messages.push_back(
-            {static_cast<uint32_t>(2 * i + 1),
-             Letter("Mon, 1 Jan 2024 " + std::to_string(10 + i % 10) + ":00:00 +0000", "n" + std::to_string(i))});
+        fake.messages.push_back({static_cast<uint32_t>(2 * i + 1),
+                                 Letter(i < 10 ? "Mon, 1 Jan 2024 " + std::to_string(10 + i) + ":00:00 +0000"
+                                               : std::string("Sun, 1 Jan 2023 10:00:00 +0000"),
+                                        "n" + std::to_string(i))});
     auto server = Serve(fake);
     options_.OtobrTextEm = true;
+    account_.ProvEm = Local(k0900);
     TMailCheckResult r = Check();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
     EXPECT_EQ(r.KolEm, kCount);
-    // New in server order: 10:00 to 19:00 of the first ten letters.
     ASSERT_EQ(r.Letters.size(), 10u);
     EXPECT_EQ(r.Letters[9]->Subject, L"n9");
     EXPECT_EQ(r.Letters[9]->Body, L"Hello");

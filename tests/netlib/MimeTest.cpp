@@ -234,6 +234,20 @@ TEST(Mime, ContentTypeParameters) {
         EXPECT_EQ(ct.type, c.type);
         EXPECT_EQ(ct.params, c.params);
     }
+
+    // Many empty parameters before a real one, and thousands of parameters, all kept in order, the first of a
+    // name winning: what a hostile letter or server sends.
+    EXPECT_EQ(ParseContentType("text/plain" + std::string(100000, ';') + " charset=koi8-r").params,
+              (std::vector<std::pair<std::string, std::string>>{{"charset", "koi8-r"}}));
+    std::string many = "text/plain";
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i < 20000; ++i) {
+        many += "; p" + std::to_string(i) + "=" + std::to_string(i);
+        expected.emplace_back("p" + std::to_string(i), std::to_string(i));
+    }
+    many += "; p7=again; name*1=b; name*0=a";
+    expected.emplace_back("name", "ab");
+    EXPECT_EQ(ParseContentType(many).params, expected);
 }
 
 TEST(Mime, TransferEncodings) {

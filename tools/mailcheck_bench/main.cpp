@@ -5,6 +5,7 @@
 //   mailcheck_bench.exe check <port> <ca.der> <ca.pem> [runs]   our check vs the reference, alternating
 //   mailcheck_bench.exe strip                                   StripHtml over 256 KB and 1 MB of tags
 //   mailcheck_bench.exe firstuse                                the first use of a check's pieces beside the second
+//   mailcheck_bench.exe letters [runs]                          worst-case letters of 1 MB against a plain one
 //
 // The reference client is plain OpenSSL (linked directly, trusting the test CA from a file) over a blocking socket,
 // sending the same IMAP commands as our check: LOGIN, SELECT, UID SEARCH UNSEEN, one UID FETCH of the headers
@@ -34,6 +35,9 @@
 #include "app/CheckSchedule.h"
 #include "app/MailCheck.h"
 #include "base/Files.h"
+#include "TestSupport.h"
+#include "WorstCaseLetters.h"
+#include "netlib/mime_message.h"
 #include "netlib/tls_openssl.h"
 #include "netlib/tls_rootstore.h"
 
@@ -346,6 +350,73 @@ int RunStrip() {
 
 }  // namespace
 
+// The worst-case letters of the tests, a megabyte each, beside the plain letter of words: a whole check of each
+// through the private Dovecot (run.sh puts one letter at a time in the mailbox) and our own work on its text alone
+// (the header summary, the MIME tree and the letter body), each as a ratio to the plain letter's.
+int RunLetters(int argc, char** argv) {
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    if (nettest::FixtureDir().empty() || !nettest::TrustTestCa()) {
+        fprintf(stderr, "letters: run through tools/mailcheck_bench/run.sh (no Dovecot fixture)\n");
+        return 2;
+    }
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    netlib::RootStoreWarmUp warmUp;
+    warmUp.Wait();
+    TMailAccountCopy account;
+    account.Login = L"user";
+    account.Domain = L"example.test";
+    account.Parol = L"secret";
+    account.HostIMAP = L"localhost";
+    account.PortIMAP = std::stoi(nettest::FixtureValue("PORT"));
+    TMailCheckOptions options;
+    options.StartDelayMs = 0;
+    options.OtobrTextEm = true;
+
+    printf("letters of 1 MB: a whole check through Dovecot (median of %d) and our work on the text alone (best of "
+           "%d), as ratios to the plain letter of words\n",
+           runs, runs);
+    printf("  %-30s %10s %7s %12s %7s\n", "letter", "check ms", "ratio", "our text ms", "ratio");
+    double plainCheck = 0, plainText = 0;
+    for (const trelm_test::TWorstLetter& letter : trelm_test::WorstCaseLetters(1024 * 1024)) {
+        bool ok = false;
+        nettest::RunFixtureCtl({"reset", "user@example.test"}, &ok);
+        if (ok)
+            nettest::RunFixtureCtl({"save", "user@example.test", nettest::WriteFixtureFile("letter.eml", letter.raw)},
+                                   &ok);
+        if (!ok) {
+            fprintf(stderr, "cannot put \"%s\" in the mailbox\n", letter.name.c_str());
+            return 1;
+        }
+        std::vector<double> checks;
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            TMailCheckResult r = CheckAccountInbox(account, options, std::make_shared<netlib::NetAbort>());
+            checks.push_back(MsSince(t0));
+            if (!r.Status.ok() || r.Letters.size() != 1) {
+                fprintf(stderr, "the check of \"%s\" failed: %s\n", letter.name.c_str(), r.Status.detail.c_str());
+                return 1;
+            }
+        }
+        double text = 1e30;
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            volatile size_t n = netlib::SummarizeMimeHeaders(letter.raw).subject.size() +
+                                LetterBody(netlib::ParseMimeMessage(letter.raw)).size();
+            (void)n;
+            text = std::min(text, MsSince(t0));
+        }
+        const double check = Median(checks);
+        if (plainCheck == 0) {
+            plainCheck = check;
+            plainText = text;
+        }
+        printf("  %-30s %10.1f %7.2f %12.2f %7.2f\n", letter.name.c_str(), check, check / plainCheck, text,
+               text / plainText);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "check") == 0)
         return RunCheck(argc, argv);
@@ -353,6 +424,8 @@ int main(int argc, char** argv) {
         return RunStrip();
     if (argc >= 2 && strcmp(argv[1], "firstuse") == 0)
         return RunFirstUse();
-    fprintf(stderr, "usage: mailcheck_bench check <port> <ca.der> <ca.pem> [runs] | strip | firstuse\n");
+    if (argc >= 2 && strcmp(argv[1], "letters") == 0)
+        return RunLetters(argc, argv);
+    fprintf(stderr, "usage: mailcheck_bench check <port> <ca.der> <ca.pem> [runs] | strip | firstuse | letters [runs]\n");
     return 2;
 }

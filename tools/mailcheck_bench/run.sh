@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The mail-check benchmark from one command: a private Dovecot with 20 unseen letters, a relay adding 20 ms each
 # way (a 40 ms round trip), then mailcheck_bench under the build's Wine session: our check against the reference
-# client, and StripHtml.   Usage: tools/mailcheck_bench/run.sh [build-dir] [runs]
+# client, StripHtml, and worst-case letters beside a plain one.   Usage: tools/mailcheck_bench/run.sh [build-dir] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/x86_64}" && pwd)
@@ -27,3 +27,5 @@ read -r relay <&3
 "$root/scripts/wine-session.sh" start "$build"
 "$build/wine-run" "$build/bin/mailcheck_bench.exe" check "$relay" "Z:$CA_DER" "Z:$CA_PEM" "$runs"
 "$build/wine-run" "$build/bin/mailcheck_bench.exe" strip
+# The letters go straight to Dovecot, without the relay: their own cost is the point.
+NETLIB_DOVECOT_DIR=$dir NETLIB_DOVECOT_CTL=$ctl "$build/wine-run" "$build/bin/mailcheck_bench.exe" letters "$runs"
