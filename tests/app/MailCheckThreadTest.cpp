@@ -92,13 +92,14 @@ TEST_F(ThreadConectTest, ResultsReachTheListsThroughTheQueue) {
     EXPECT_EQ(lists_.Accounts[0]->KolEm, 99);  // nothing written behind the GUI's back
     ApplyConectOutcome(outcomes[0], lists_, context_.Announced.get());
     EXPECT_EQ(lists_.Accounts[0]->KolEm, 3);
-    ASSERT_EQ(lists_.Letters.size(), 2u);
-    ASSERT_EQ(lists_.NewLetters.size(), 2u);
+    ASSERT_EQ(lists_.Letters.size(), 3u);
+    ASSERT_EQ(lists_.NewLetters.size(), 3u);
     EXPECT_EQ(lists_.NewLetters[0], lists_.Letters[0].get());
     EXPECT_EQ(lists_.Letters[0]->Subject, L"a");
-    EXPECT_EQ(lists_.Letters[1]->Subject, L"c");
-    EXPECT_EQ(lists_.Letters[1]->Login, L"user");
-    EXPECT_EQ(lists_.Accounts[0]->ProvEm, lists_.Letters[1]->DT);
+    EXPECT_EQ(lists_.Letters[1]->Subject, L"b");
+    EXPECT_EQ(lists_.Letters[2]->Subject, L"c");
+    EXPECT_EQ(lists_.Letters[2]->Login, L"user");
+    EXPECT_EQ(lists_.Accounts[0]->ProvEm, lists_.Letters[2]->DT);
     EXPECT_TRUE(context_.Queue->Drain().empty());
 }
 
@@ -139,16 +140,17 @@ TEST_F(ThreadConectTest, DovecotCheckReachesTheListsThroughTheQueue) {
     const AListEm& account = *lists_.Accounts[0];
     EXPECT_EQ(account.KolEm, 3);
     EXPECT_EQ(account.ProvEm, netlib::UtcSecondsToLocalDateTime(1704106800));  // 11:00
-    ASSERT_EQ(lists_.Letters.size(), 2u);
-    ASSERT_EQ(lists_.NewLetters.size(), 2u);
-    EXPECT_EQ(lists_.NewLetters[0], lists_.Letters[0].get());
-    EXPECT_EQ(lists_.NewLetters[1], lists_.Letters[1].get());
+    ASSERT_EQ(lists_.Letters.size(), 3u);
+    ASSERT_EQ(lists_.NewLetters.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lists_.NewLetters[i], lists_.Letters[i].get());
     EXPECT_EQ(lists_.Letters[0]->Subject, L"ten");
     EXPECT_EQ(lists_.Letters[0]->DT, netlib::UtcSecondsToLocalDateTime(1704103200));
     EXPECT_EQ(lists_.Letters[0]->Name, L"\x410\x43d\x43d\x430");
     EXPECT_EQ(lists_.Letters[0]->Body, L"Text of ten");
     EXPECT_EQ(lists_.Letters[0]->Login, L"user");
-    EXPECT_EQ(lists_.Letters[1]->Subject, L"eleven");
+    EXPECT_EQ(lists_.Letters[1]->Subject, L"nine");
+    EXPECT_EQ(lists_.Letters[2]->Subject, L"eleven");
 
     // The next check starts from what the GUI applied.
     lists_.NewLetters.clear();
@@ -162,7 +164,7 @@ TEST_F(ThreadConectTest, DovecotCheckReachesTheListsThroughTheQueue) {
     ApplyConectOutcome(outcomes[0], lists_, context_.Announced.get());
     EXPECT_EQ(account.KolEm, 3);
     EXPECT_EQ(account.ProvEm, netlib::UtcSecondsToLocalDateTime(1704106800));
-    EXPECT_EQ(lists_.Letters.size(), 2u);
+    EXPECT_EQ(lists_.Letters.size(), 3u);
     EXPECT_TRUE(lists_.NewLetters.empty());
 }
 
