@@ -9,6 +9,7 @@
 
 #include "app/Autostart.h"
 #include "app/WebLinks.h"
+#include "base/Files.h"
 #include "base/Handles.h"
 #include "base/PathRules.h"
 #include "setup/Leftovers.h"
@@ -348,27 +349,6 @@ std::wstring RefusedShortcut(const TShortcutPlaces& places) {
     return std::wstring();
 }
 
-// Writes bytes as path the way every file of the installation goes there: a temporary file of its own
-// in the folder, then a rename over the old name, which replaces a link at that name rather than what it leads to.
-bool WriteByRename(const std::wstring& path, const char* data, DWORD size) {
-    const std::wstring temp = TempNameOf(path, TTempKind::SetupNew, GetCurrentProcessId());
-    {
-        TFileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return false;
-        if (!WriteAll(file.Get(), data, size) || !FlushFileBuffers(file.Get()) || !CloseHandle(file.Detach())) {
-            file.Reset();
-            DeleteFileW(temp.c_str());
-            return false;
-        }
-    }
-    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileW(temp.c_str());
-    return false;
-}
-
 }  // namespace
 
 std::optional<TPayloadTable> CompiledPayloadTable() {
@@ -553,7 +533,7 @@ std::wstring FinishInstallation(const std::wstring& ProgPath, int LangIndex, boo
     const std::int32_t index = LangIndex;
     if (IsLink(yazik))
         warning = L"Не удалось записать файл " + yazik + L":\rвместо него ссылка на другое место, она оставлена как была.";
-    else if (!WriteByRename(yazik, reinterpret_cast<const char*>(&index), sizeof index))
+    else if (!WriteByRename(yazik, std::string_view(reinterpret_cast<const char*>(&index), sizeof index)))
         warning = L"Не удалось записать файл " + yazik;
     ShellExecuteW(nullptr, L"open", MakerPage().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (Launch)

@@ -13,7 +13,7 @@
 // one of Setup's own names there or a shortcut's name at which stands anything but a plain file (a folder, a link, a
 // device), or a link at the Start-menu folder's name, is refused before anything is written: replacing it could reach
 // or set aside something Setup did not write. "yazik.txt" goes in like the other files: a temporary file, then a
-// rename. GUI thread.
+// rename (base/Files.h, WriteByRename). GUI thread.
 #pragma once
 
 #include <windows.h>
