@@ -329,8 +329,8 @@ std::wstring RefusedInFolder(const std::wstring& dir) {
     return std::wstring();
 }
 
-// The same for the shortcuts' names: saving a shortcut writes through a link at its name into the file it leads to.
-// The Start-menu folder may be a folder; a link or a device at its name is refused too.
+// The same for the shortcuts' names: a link there is somebody's, and the shortcut moved over its name would take its
+// place. The Start-menu folder may be a folder; a link or a device at its name is refused too.
 std::wstring RefusedShortcut(const TShortcutPlaces& places) {
     std::vector<std::wstring> links;
     if (places.Menu && places.MenuKnown) {
