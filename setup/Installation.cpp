@@ -433,9 +433,11 @@ TInstallOutcome Install(const TInstallChoice& Choice,
         out.Warning = L"Не удалось создать каталог " + Choice.InstallDir;
         return out;
     }
-    // What an earlier Setup or uninstaller ended half-way left in the folder; a link at such a name stays, and the
-    // warning says so whatever follows.
+    // What an earlier Setup or uninstaller ended half-way left in the folder, and beside the shortcuts; a link at such
+    // a name stays, and the warning says so whatever follows.
     SweptLinks = SweepLeftovers(Choice.InstallDir);
+    for (std::wstring& link : SweepShortcutLeftovers(Choice.FolderName))
+        SweptLinks.push_back(std::move(link));
     if (!SeekTo(setup.Get(), *start)) {
         out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
         return out;

@@ -6,6 +6,13 @@ std::optional<TTempName> ParseTempName(const std::wstring& Name) {
     return ParseTempNameOf(Name, OwnFileNames());
 }
 
+std::optional<TTempName> ParseShortcutTempName(const std::wstring& Name, const std::vector<std::wstring>& LinkNames) {
+    std::optional<TTempName> name = ParseTempNameOf(Name, LinkNames);
+    if (name && name->Kind != TTempKind::SetupNew)
+        return std::nullopt;
+    return name;
+}
+
 std::vector<std::wstring> OwnFileNames() {
     std::vector<std::wstring> names;
     for (const wchar_t* name : kPayloadFileNames)

@@ -4,7 +4,8 @@
 // shortcut's name or at the Start-menu folder's name is refused before anything is written, and the file it leads to
 // stays as it was; a link to nothing, which Wine does not show at all, at a shortcut's name is replaced by the
 // shortcut and nothing comes to be where it led; a link at a leftover's name is left alone by the sweep and named in
-// the warning of an installation that completes. The shortcuts go under a Start-menu folder name of the test's own.
+// the warning of an installation that completes, while the new files of shortcuts that ended runs left go. The
+// shortcuts go under a Start-menu folder name of the test's own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -245,6 +246,44 @@ TEST_F(InstallOverLinks, ALinkToNothingAtAShortcutsNameIsReplacedNotWrittenThrou
         RemoveDirectoryW(menu.c_str());
         DeleteFileW(nowhere.c_str());
     }
+}
+
+// What a Setup or notifier ended between writing a shortcut's new file and moving it over the shortcut's name left,
+// in the Start-menu folder, on the desktop and in the Startup folder, goes with the next installation, whether or not
+// it makes the shortcuts; what is not such a file stays.
+TEST_F(InstallOverLinks, TheNewFilesOfShortcutsThatEndedRunsLeftAreSwept) {
+    const std::wstring menu = Special(CSIDL_PROGRAMS) + L"\\" + kCaseFolderName;
+    const std::wstring desktop = Special(CSIDL_DESKTOPDIRECTORY), startup = Special(CSIDL_STARTUP);
+    ASSERT_FALSE(menu.empty() || desktop.empty() || startup.empty());
+    CreateDirectoryW(menu.c_str(), nullptr);
+    // A process id no process has.
+    const auto ended = [](const std::wstring& path) { return TempNameOf(path, TTempKind::SetupNew, 4294967292u); };
+    struct Case {
+        std::wstring file;
+        bool swept;
+    };
+    const Case cases[] = {
+        {ended(menu + L"\\" + kCaseFolderName + L".lnk"), true},
+        {ended(menu + L"\\UNINSTALL TRELM MAIL.LNK"), true},
+        {ended(menu + L"\\Help Trelm Mail.lnk"), true},
+        {ended(desktop + L"\\" + kCaseFolderName + L".lnk"), true},
+        {ended(startup + L"\\Trelm Mail.lnk"), true},
+        // No shortcut is set aside, and only the shortcuts' names are looked at.
+        {TempNameOf(desktop + L"\\" + kCaseFolderName + L".lnk", TTempKind::SetupOld, 4294967292u), false},
+        {TempNameOf(startup + L"\\Trelm Mail.lnk", TTempKind::UninstallAside, 4294967292u), false},
+        {ended(desktop + L"\\Another program.lnk"), false},
+        {ended(menu + L"\\notes.txt"), false},
+        {ended(startup + L"\\" + kCaseFolderName + L".lnk"), false},
+    };
+    for (const Case& c : cases)
+        WriteText(c.file, "left");
+    const TInstallOutcome out = Install();
+    EXPECT_TRUE(out.Completed) << WideToUtf8(out.Warning);
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameTaken(c.file), !c.swept) << WideToUtf8(c.file);
+        DeleteFileW(c.file.c_str());
+    }
+    EXPECT_TRUE(RemoveDirectoryW(menu.c_str())) << Listed(NamesIn(menu));
 }
 
 }  // namespace
