@@ -15,6 +15,8 @@ class TComScope {
         if (SUCCEEDED(hr_))
             CoUninitialize();
     }
+    // Whether the thread has COM now, in either kind of apartment.
+    bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
 
   private:
     HRESULT hr_;
