@@ -8,22 +8,11 @@
 #include <shobjidl.h>
 
 #include "base/ComPtr.h"
+#include "base/ComScope.h"
+#include "base/Files.h"
 #include "base/Report.h"
 
 namespace {
-
-// COM for the calling thread for as long as a call needs it, unless the thread already has it.
-class TComScope {
-  public:
-    TComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~TComScope() {
-        if (SUCCEEDED(hr_))
-            CoUninitialize();
-    }
-
-  private:
-    HRESULT hr_;
-};
 
 void CreateFolders(const std::wstring& folder) {
     if (folder.empty() || GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -65,13 +54,27 @@ bool CreateLink(const std::wstring& workDir,
     if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetWorkingDirectory(workDir.c_str())) ||
         FAILED(link->SetDescription(description.c_str())))
         return false;
+    // The shortcut's bytes are written beside its name and moved over it, as every file of an installation is:
+    // saved at its name, it would be written through a link there into the file the link leads to.
+    TComPtr<IPersistStream> persist;
+    TComPtr<IStream> stream;
+    if (FAILED(link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(persist.Put()))) ||
+        FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put())) || FAILED(persist->Save(stream.Get(), TRUE)))
+        return false;
+    HGLOBAL memory = nullptr;
+    STATSTG stat{};
+    if (FAILED(GetHGlobalFromStream(stream.Get(), &memory)) || FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
+        stat.cbSize.QuadPart > GlobalSize(memory))
+        return false;
+    const void* bytes = GlobalLock(memory);
+    if (!bytes)
+        return false;
+    const std::string data(static_cast<const char*>(bytes), static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
     const size_t slash = linkFile.find_last_of(L"\\/");
     if (slash != std::wstring::npos)
         CreateFolders(linkFile.substr(0, slash));
-    TComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Put()))))
-        return false;
-    return SUCCEEDED(file->Save(linkFile.c_str(), TRUE));
+    return WriteByRename(linkFile, data);
 }
 
 std::wstring AutostartLinkPath() {

@@ -11,7 +11,10 @@ inline constexpr const wchar_t* kAutostartDescription = L"Trelm Mail";
 std::wstring GetSpecialFolderLocation(int csidl);
 // The folder with a trailing backslash, unless it is empty or already ends with one.
 std::wstring Kosaya(const std::wstring& folder);
-// Writes a shortcut to target with working folder and description; creates the shortcut's folder when missing.
+// Writes a shortcut to target with working folder and description; creates the shortcut's folder when missing. The
+// shortcut goes in under a temporary name and is moved over linkFile (base/Files.h, WriteByRename): a link of the
+// file system at that name is replaced, not written through. False when it cannot be written; a file at linkFile then
+// stays as it was and no temporary file is left.
 bool CreateLink(const std::wstring& workDir,
                 const std::wstring& target,
                 const std::wstring& description,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Handles.h"
+#include "base/TempNames.h"
 
 namespace {
 
@@ -75,4 +76,35 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
 
 std::optional<std::string> ReadFilePrefix(const std::wstring& path, std::size_t maxBytes, bool* whole) {
     return ReadUpTo(path, maxBytes, false, whole);
+}
+
+bool WriteByRename(const std::wstring& Path, std::string_view Data) {
+    const DWORD attributes = ::GetFileAttributesW(Path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    const std::wstring temp = TempNameOf(Path, TTempKind::SetupNew, ::GetCurrentProcessId());
+    {
+        // Never one that was there before: whatever stands at the name (a link to nothing among them) stays.
+        TFileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return false;
+        bool written = true;
+        for (size_t done = 0; written && done < Data.size();) {
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(Data.size() - done, 1u << 20));
+            DWORD n = 0;
+            written = ::WriteFile(file.Get(), Data.data() + done, chunk, &n, nullptr) && n == chunk;
+            done += n;
+        }
+        // A full disk can still refuse the data at the close.
+        if (!written || !::FlushFileBuffers(file.Get()) || !::CloseHandle(file.Detach())) {
+            file.Reset();
+            ::DeleteFileW(temp.c_str());
+            return false;
+        }
+    }
+    if (::MoveFileExW(temp.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    ::DeleteFileW(temp.c_str());
+    return false;
 }

@@ -1,9 +1,10 @@
-// Program folder and whole-file reads, shared by every layer.
+// Program folder, whole-file reads and the whole-file write by rename, shared by every layer.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The full path of the running program's executable (empty when the system cannot say).
 std::wstring ProgramPath();
@@ -17,3 +18,10 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
 // At most maxBytes from the start of a file, or nothing when it cannot be opened or read; *whole tells whether that
 // is all of it.
 std::optional<std::string> ReadFilePrefix(const std::wstring& path, std::size_t maxBytes, bool* whole);
+
+// Writes Data as Path the way every file of an installation and every shortcut goes there: a new file of this process
+// beside it (TempNameOf's SetupNew, base/TempNames.h), flushed, then moved over Path, which replaces a link of the file
+// system at Path rather than writing into what it leads to (a Unix link under Wine, even one to nothing). False when
+// it cannot be written: the file at Path is then as it was and the new file is gone. A read-only file at Path is one
+// its owner does not want replaced: Windows refuses the move anyway, Wine would not, so it is refused here.
+bool WriteByRename(const std::wstring& Path, std::string_view Data);

@@ -1,4 +1,4 @@
-// WIC glue: COM scope, decode and encode.
+// WIC glue: decode and encode.
 #include <windows.h>
 
 #include <initguid.h>
@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/ComPtr.h"
+#include "base/ComScope.h"
 #include "classlib/SysUtils.h"
 #include "classlib/WicCodec.h"
 
@@ -16,20 +17,6 @@ namespace {
 
 constexpr int kMaxImageSide = 16384;
 constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;  // 256 MB at 32 bits: more is an attack
-
-class TComScope {
-  public:
-    TComScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~TComScope() {
-        if (SUCCEEDED(hr_))
-            ::CoUninitialize();
-    }
-    TComScope(const TComScope&) = delete;
-    TComScope& operator=(const TComScope&) = delete;
-
-  private:
-    HRESULT hr_;  // RPC_E_CHANGED_MODE: COM is already up in another mode, which is fine for WIC
-};
 
 [[noreturn]] void BadImage() {
     throw EInvalidGraphic(L"Unsupported image format or damaged image data");

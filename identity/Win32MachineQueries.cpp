@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/ComPtr.h"
+#include "base/ComScope.h"
 #include "base/Handles.h"
 
 namespace identity {
@@ -47,23 +48,6 @@ class Win32Device : public DeviceHandle {
 
   private:
     TFileHandle handle_;
-};
-
-// COM for the duration of one WMI query. A thread that is already in an apartment answers S_FALSE (balanced
-// like S_OK) or RPC_E_CHANGED_MODE (it stays in its multithreaded apartment, which serves WMI as well).
-class ComScope {
-  public:
-    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    ~ComScope() {
-        if (SUCCEEDED(hr_))
-            CoUninitialize();
-    }
-    bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
-
-  private:
-    HRESULT hr_;
 };
 
 class Bstr {
@@ -267,7 +251,7 @@ CpuidRegs Win32MachineQueries::Cpuid(uint32_t leaf) {
 }
 
 std::optional<WmiRow> Win32MachineQueries::WmiFirstRow(const std::wstring& wql, uint32_t flags) {
-    ComScope com;
+    const TComScope com;  // for the duration of the WMI query; a multithreaded apartment serves it as well
     if (!com.Usable())
         return std::nullopt;
     TComPtr<IWbemLocator> locator;

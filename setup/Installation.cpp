@@ -9,6 +9,7 @@
 
 #include "app/Autostart.h"
 #include "app/WebLinks.h"
+#include "base/Files.h"
 #include "base/Handles.h"
 #include "base/PathRules.h"
 #include "setup/Leftovers.h"
@@ -328,8 +329,8 @@ std::wstring RefusedInFolder(const std::wstring& dir) {
     return std::wstring();
 }
 
-// The same for the shortcuts' names: saving a shortcut writes through a link at its name into the file it leads to.
-// The Start-menu folder may be a folder; a link or a device at its name is refused too.
+// The same for the shortcuts' names: a link there is somebody's, and the shortcut moved over its name would take its
+// place. The Start-menu folder may be a folder; a link or a device at its name is refused too.
 std::wstring RefusedShortcut(const TShortcutPlaces& places) {
     std::vector<std::wstring> links;
     if (places.Menu && places.MenuKnown) {
@@ -346,27 +347,6 @@ std::wstring RefusedShortcut(const TShortcutPlaces& places) {
             return RefusedWarning(link, kind);
     }
     return std::wstring();
-}
-
-// Writes bytes as path the way every file of the installation goes there: a temporary file of its own
-// in the folder, then a rename over the old name, which replaces a link at that name rather than what it leads to.
-bool WriteByRename(const std::wstring& path, const char* data, DWORD size) {
-    const std::wstring temp = TempNameOf(path, TTempKind::SetupNew, GetCurrentProcessId());
-    {
-        TFileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return false;
-        if (!WriteAll(file.Get(), data, size) || !FlushFileBuffers(file.Get()) || !CloseHandle(file.Detach())) {
-            file.Reset();
-            DeleteFileW(temp.c_str());
-            return false;
-        }
-    }
-    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileW(temp.c_str());
-    return false;
 }
 
 }  // namespace
@@ -453,9 +433,11 @@ TInstallOutcome Install(const TInstallChoice& Choice,
         out.Warning = L"Не удалось создать каталог " + Choice.InstallDir;
         return out;
     }
-    // What an earlier Setup or uninstaller ended half-way left in the folder; a link at such a name stays, and the
-    // warning says so whatever follows.
+    // What an earlier Setup or uninstaller ended half-way left in the folder, and beside the shortcuts; a link at such
+    // a name stays, and the warning says so whatever follows.
     SweptLinks = SweepLeftovers(Choice.InstallDir);
+    for (std::wstring& link : SweepShortcutLeftovers(Choice.FolderName))
+        SweptLinks.push_back(std::move(link));
     if (!SeekTo(setup.Get(), *start)) {
         out.Warning = L"Ошибка чтения файла установки: " + SetupPath;
         return out;
@@ -553,7 +535,7 @@ std::wstring FinishInstallation(const std::wstring& ProgPath, int LangIndex, boo
     const std::int32_t index = LangIndex;
     if (IsLink(yazik))
         warning = L"Не удалось записать файл " + yazik + L":\rвместо него ссылка на другое место, она оставлена как была.";
-    else if (!WriteByRename(yazik, reinterpret_cast<const char*>(&index), sizeof index))
+    else if (!WriteByRename(yazik, std::string_view(reinterpret_cast<const char*>(&index), sizeof index)))
         warning = L"Не удалось записать файл " + yazik;
     ShellExecuteW(nullptr, L"open", MakerPage().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (Launch)

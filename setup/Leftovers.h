@@ -1,29 +1,23 @@
-// The names Setup and its uninstaller give their own files on the way into or out of the program folder, and what
-// becomes of those a process that ended in between left there. Setup writes "<file>.setup<pid>.new" beside "<file>"
-// and keeps the file it replaces as "<file>.setup<pid>.old" until the installation is whole; the uninstaller moves
-// "<file>" to "<file>.uninstall<pid>" before it deletes it. A process killed meanwhile leaves them for good unless
-// the next Setup (before it writes) or the uninstaller sweeps them: a new file is deleted, a file set aside goes back
-// to its name when that name is free and is deleted otherwise. Only names of Setup's own files are looked at, compared
-// as the file system compares names (base/PathRules.h). No windows.h.
+// What becomes of the temporary files (base/TempNames.h) that a Setup, uninstaller or notifier left when it ended
+// between writing one and putting it in place: in the program folder those of Setup's own files, in the folders of
+// the shortcuts the new files of the shortcuts (a shortcut is moved over its name, nothing is set aside). A process
+// killed meanwhile leaves them for good unless the next Setup (before it writes) or the uninstaller sweeps them: a new
+// file is deleted, a file set aside goes back to its name when that name is free and is deleted otherwise. Only those
+// names are looked at, compared as the file system compares names (base/PathRules.h). No windows.h.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class TTempKind { SetupNew, SetupOld, UninstallAside };
+#include "base/TempNames.h"
 
-// File (a path or a name) with the suffix of Kind and process Pid.
-std::wstring TempNameOf(const std::wstring& File, TTempKind Kind, std::uint32_t Pid);
-
-struct TTempName {
-    std::wstring File;  // the name it stands for
-    TTempKind Kind;
-    std::uint32_t Pid;
-};
 // The parts of a file name (no folder) that TempNameOf made for one of Setup's own files; nothing for any other name.
 std::optional<TTempName> ParseTempName(const std::wstring& Name);
+
+// The parts of a file name (no folder) that TempNameOf made for a new file of one of the shortcuts LinkNames; nothing
+// for any other name, a file set aside under one of them among those (no shortcut is ever set aside).
+std::optional<TTempName> ParseShortcutTempName(const std::wstring& Name, const std::vector<std::wstring>& LinkNames);
 
 // Setup's own files in the program folder: the payload's and the language file "yazik.txt" (names only).
 std::vector<std::wstring> OwnFileNames();

@@ -4,6 +4,9 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <functional>
+
+#include "app/Autostart.h"
 #include "base/ComPtr.h"
 #include "base/Handles.h"
 #include "base/PathRules.h"
@@ -190,7 +193,11 @@ bool ProcessGone(std::uint32_t Pid) {
     return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
-std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
+namespace {
+
+// The sweep of Dir for the temporary names Parse reads (SweepLeftovers).
+std::vector<std::wstring> Sweep(const std::wstring& Dir,
+                                const std::function<std::optional<TTempName>(const std::wstring&)>& Parse) {
     std::vector<std::pair<std::wstring, TTempName>> found;
     std::vector<std::wstring> links;
     WIN32_FIND_DATAW data{};
@@ -202,7 +209,7 @@ std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
         do {
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
-            if (const std::optional<TTempName> name = ParseTempName(data.cFileName))
+            if (const std::optional<TTempName> name = Parse(data.cFileName))
                 found.emplace_back(data.cFileName, *name);
         } while (FindNextFileW(find, &data));
     }
@@ -227,6 +234,33 @@ std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
     }
+    return links;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
+    return Sweep(Dir, [](const std::wstring& name) { return ParseTempName(name); });
+}
+
+std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName) {
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> places;
+    if (IsSingleFolderName(FolderName)) {
+        // Setup writes nothing into a Start-menu folder that is a link (Installation.h): what lies beside its names
+        // there is not Setup's. The desktop and the Startup folder are the system's, links or not.
+        const std::wstring programs = GetSpecialFolderLocation(CSIDL_PROGRAMS);
+        if (!programs.empty() && !IsLink(Kosaya(programs) + FolderName))
+            places.emplace_back(Kosaya(programs) + FolderName, StartMenuLinkNames(FolderName));
+        if (const std::wstring desktop = GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY); !desktop.empty())
+            places.emplace_back(desktop, std::vector<std::wstring>{FolderName + L".lnk"});
+    }
+    if (const std::wstring startup = GetSpecialFolderLocation(CSIDL_STARTUP); !startup.empty())
+        places.emplace_back(startup, std::vector<std::wstring>{kAutostartLinkName});
+    std::vector<std::wstring> links;
+    for (const auto& [folder, names] : places)
+        for (std::wstring& link :
+             Sweep(folder, [&names](const std::wstring& name) { return ParseShortcutTempName(name, names); }))
+            links.push_back(std::move(link));
     return links;
 }
 

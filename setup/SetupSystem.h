@@ -50,6 +50,10 @@ bool ProcessGone(std::uint32_t Pid);
 // putting it in place (Leftovers.h): those of processes that have ended. Links are left alone and returned, so that
 // the caller can tell. Called before the calling process writes anything of its own into Dir.
 std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir);
+// The same for the new files of the shortcuts (Leftovers.h, ParseShortcutTempName) that Setup and the notifier write:
+// the three of the Start-menu folder FolderName and the desktop one (when FolderName is a single folder name,
+// IsSingleFolderName), and the notifier's autostart shortcut in the Startup folder.
+std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName);
 // Whether a process of the system runs the program file ExePath.
 bool ProgramRunning(const std::wstring& ExePath);
 // Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.

@@ -1,11 +1,12 @@
 // The uninstaller program ("Uninstall_Trelm Mail.exe" in the program folder). It acts only as the uninstaller of the
 // installation the uninstall entry records: run from the entry's folder by path (a hard link elsewhere is the same
 // file in another folder) as the entry's file; it works in the entry's folder only. It asks once in Setup's skinned
-// box, waits while Trelm Mail runs from the folder, sweeps what an ended Setup or uninstaller left there, removes
-// what Setup wrote (all of it or, when a file stays, nothing more than the files: the entry, the shortcuts and itself
-// are kept so that it can be run again), then hands its own file to a copy of itself in the temporary folder, which
-// waits for it to end, deletes it and the program folder when that is empty, and goes with the handle it was started
-// with. Links of the file system (reparse points) are never deleted: they stay where they are.
+// box, waits while Trelm Mail runs from the folder, sweeps what an ended Setup, uninstaller or notifier left there and
+// beside the shortcuts, removes what Setup wrote (all of it or, when a file stays, nothing more than the files: the
+// entry, the shortcuts and itself are kept so that it can be run again), then hands its own file to a copy of itself
+// in the temporary folder, which waits for it to end, deletes it and the program folder when that is empty, and goes
+// with the handle it was started with. Links of the file system (reparse points) are never deleted: they stay where
+// they are.
 #include <windows.h>
 // After windows.h, which they need.
 #include <shellapi.h>
@@ -177,7 +178,10 @@ int Uninstall() {
 
     // Links at the names of Setup's files or shortcuts stay where they are, and the last box names them.
     std::vector<std::wstring> links = SweepLeftovers(dir);
-    const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki"));
+    const std::wstring folderName = WinInfo(HKEY_CURRENT_USER, kUninstallKey, L"Nazva_Papki");
+    for (std::wstring& link : SweepShortcutLeftovers(folderName))
+        links.push_back(std::move(link));
+    const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, folderName);
     bool busy = false;
     const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy, links);
     if (!stayed.empty()) {

@@ -1,5 +1,5 @@
-// Files and folders for tests that touch the disk: a temporary folder removed with its content, and whole-file
-// reads and writes. Test code only.
+// Files and folders for tests that touch the disk: a folder's names, a temporary folder removed with its content, and
+// whole-file reads and writes. Test code only.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,24 @@
 namespace trelm_test {
 
 using Bytes = std::vector<uint8_t>;
+
+// The names in a folder, "." and ".." aside, in the order the system lists them.
+inline std::vector<std::wstring> NamesIn(const std::wstring& dir) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class TTempDir {
@@ -31,22 +49,7 @@ class TTempDir {
     const std::wstring& Path() const { return path_; }
     std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
 
-    std::vector<std::wstring> Names() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((path_ + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) {
-            return names;
-        }
-        do {
-            const std::wstring name = data.cFileName;
-            if (name != L"." && name != L"..") {
-                names.push_back(name);
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-        return names;
-    }
+    std::vector<std::wstring> Names() const { return NamesIn(path_); }
 
   private:
     static void RemoveTree(const std::wstring& path) {

@@ -1,5 +1,7 @@
 // The autostart shortcut in the Startup folder (Wine's user folders live under the session's HOME): created with
-// target, working folder and description, overwritten, deleted, and deleting a missing one is no error.
+// target, working folder and description, overwritten, deleted, and deleting a missing one is no error; a link of the
+// file system at its name (a Unix link, as Wine shows it) is replaced, never written through; a shortcut that cannot
+// be written leaves the file at its name as it was and no temporary file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,9 +10,18 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
 #include "app/Autostart.h"
 #include "base/ComPtr.h"
+#include "base/ComScope.h"
 #include "base/Files.h"
+#include "base/Handles.h"
+#include "base/TempNames.h"
+#include "base/Utf.h"
+#include "setup/UnixLink.h"
 
 namespace {
 
@@ -90,6 +101,97 @@ TEST(Autostart, CreateLinkMakesMissingFolders) {
     RemoveDirectoryW((root + L"\\a\\b").c_str());
     RemoveDirectoryW((root + L"\\a").c_str());
     RemoveDirectoryW(root.c_str());
+}
+
+// No temporary file of the shortcut link lies beside it.
+void ExpectNoTemporaryBeside(const std::wstring& link) {
+    const size_t slash = link.rfind(L'\\');
+    for (const std::wstring& name : trelm_test::NamesIn(link.substr(0, slash)))
+        EXPECT_FALSE(ParseTempNameOf(name, {link.substr(slash + 1)})) << WideToUtf8(name);
+}
+
+// A Unix link at the shortcut's name, to a file that is not there (Wine shows nothing at the name, and a save at it
+// would make that file) or to the user's file (a save at it would write into it): the shortcut takes the link's place,
+// and where the link led nothing changes.
+TEST(Autostart, ALinkAtTheShortcutsNameIsReplacedNotWrittenThrough) {
+    const TComScope com;  // the shortcuts are read back
+    const std::wstring link = AutostartLinkPath();
+    ASSERT_FALSE(link.empty());
+    const trelm_test::TTempDir user;
+    const std::wstring target = user.File(L"where the link leads.lnk");
+    std::wstring prog = ProgramFolder();
+    prog.pop_back();
+    const std::wstring exe = prog + L"\\app_services_tests.exe";
+    struct Case {
+        bool targetThere;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.targetThere ? "a link to the user's file" : "a link to nothing");
+        ASSERT_TRUE(trelm_test::RemoveUnixLink(link));
+        if (c.targetThere) {
+            ASSERT_TRUE(trelm_test::WriteFileBytes(target, std::string("the user's")));
+            ASSERT_TRUE(trelm_test::MakeUnixLink(link, target));
+        } else {
+            ASSERT_TRUE(trelm_test::MakeUnixLinkToNothing(link, target));
+            ASSERT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "Wine shows nothing there";
+        }
+        EXPECT_TRUE(SetAutostart(true, prog, exe));
+        const std::vector<std::wstring> expected =
+            c.targetThere ? std::vector<std::wstring>{L"where the link leads.lnk"} : std::vector<std::wstring>{};
+        EXPECT_TRUE(user.Names() == expected) << user.Names().size() << " names where the link led";
+        if (c.targetThere) {
+            EXPECT_EQ(ReadWholeFile(target).value_or("<gone>"), "the user's");
+        }
+        // A plain file at the name: not the link, neither to nothing (no attributes) nor to the user's file.
+        EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+        LinkInfo info;
+        ASSERT_TRUE(ReadLink(link, &info));
+        EXPECT_EQ(CompareStringOrdinal(info.path.c_str(), -1, exe.c_str(), -1, TRUE), CSTR_EQUAL)
+            << WideToUtf8(info.path);
+        EXPECT_EQ(info.workDir, prog);
+        ExpectNoTemporaryBeside(link);
+        ASSERT_TRUE(SetAutostart(false, prog, exe));
+        EXPECT_FALSE(trelm_test::AnythingAt(link)) << "the shortcut itself went";
+        EXPECT_TRUE(user.Names() == expected) << "and nothing where the link led";
+        ASSERT_TRUE(trelm_test::RemoveUnixLink(link));
+        DeleteFileW(target.c_str());
+    }
+}
+
+// Whatever keeps the shortcut from its name, the file or folder there stays as it was and no temporary file is left.
+TEST(Autostart, AShortcutThatCannotBeWrittenLeavesTheNameAsItWas) {
+    const trelm_test::TTempDir folder;
+    const std::wstring name = folder.File(L"x.lnk");
+    enum class TKind { ReadOnly, Folder, HeldOpen };
+    struct Case {
+        TKind kind;
+        const char* what;
+    };
+    for (const Case c : {Case{TKind::ReadOnly, "a read-only file"}, Case{TKind::Folder, "a folder"},
+                         Case{TKind::HeldOpen, "a file another program holds"}}) {
+        SCOPED_TRACE(c.what);
+        TFileHandle held;
+        if (c.kind == TKind::Folder) {
+            ASSERT_TRUE(CreateDirectoryW(name.c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(trelm_test::WriteFileBytes(name, std::string("the file there")));
+            if (c.kind == TKind::ReadOnly)
+                SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY);
+            else
+                held.Reset(
+                    CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        }
+        EXPECT_FALSE(CreateLink(L"C:\\", L"C:\\windows\\notepad.exe", L"Note", name));
+        held.Reset();
+        EXPECT_TRUE(folder.Names() == std::vector<std::wstring>{L"x.lnk"}) << "no temporary file";
+        if (c.kind == TKind::Folder) {
+            EXPECT_TRUE(RemoveDirectoryW(name.c_str())) << "still an empty folder";
+        } else {
+            EXPECT_EQ(ReadWholeFile(name).value_or("<gone>"), "the file there");
+            SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(name.c_str());
+        }
+    }
 }
 
 }  // namespace

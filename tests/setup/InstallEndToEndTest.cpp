@@ -1216,6 +1216,13 @@ TEST_F(SetupInstall, TheUninstallerAnsweredYesLeavesNothingOfSetupsBehind) {
     // The notifier's autostart shortcut, as its settings make it.
     const std::wstring autostart = SpecialFolder(CSIDL_STARTUP) + L"\\Trelm Mail.lnk";
     ASSERT_TRUE(CreateLink(kDir, kDir + L"\\Trelm Mail.exe", L"Trelm Mail", autostart));
+    // And what a Setup or notifier ended between writing a shortcut and moving it over its name left beside it.
+    std::vector<std::wstring> shortcutLeftovers;
+    for (const std::wstring& link : {SpecialFolder(CSIDL_PROGRAMS) + L"\\Trelm Mail\\Help Trelm Mail.lnk",
+                                     SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Trelm Mail.lnk", autostart}) {
+        shortcutLeftovers.push_back(TempNameOf(link, TTempKind::SetupNew, 4294967292u));
+        WriteBytes(shortcutLeftovers.back(), "left");
+    }
     ASSERT_EQ(RunUninstallerYes(kDir + L"\\Uninstall_Trelm Mail.exe"), 0u);
     EXPECT_TRUE(WaitUntil([&] { return !Exists(kDir); }, 20000)) << "the emptied program folder goes";
     for (const TSlot& s : Slots())
@@ -1223,6 +1230,8 @@ TEST_F(SetupInstall, TheUninstallerAnsweredYesLeavesNothingOfSetupsBehind) {
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + L"\\Trelm Mail"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Trelm Mail.lnk"));
     EXPECT_FALSE(Exists(autostart)) << "the autostart shortcut";
+    for (const std::wstring& leftover : shortcutLeftovers)
+        EXPECT_FALSE(Exists(leftover)) << WideToUtf8(leftover);
     EXPECT_EQ(RegString(L"DisplayName"), L"<none>");
     EXPECT_TRUE(WaitUntil([] { return UninstallCopies().empty(); }, 20000)) << "no temporary copy is left";
 }

@@ -2,20 +2,25 @@
 // of the file system
 // as Wine shows them (Unix symbolic links, plain files to every attribute): a link at one of Setup's own names, at a
 // shortcut's name or at the Start-menu folder's name is refused before anything is written, and the file it leads to
-// stays as it was; a link at a leftover's name is left alone by the sweep and named in the warning of an installation
-// that completes. The shortcuts go under a Start-menu folder name of the test's own.
+// stays as it was; a link to nothing, which Wine does not show at all, at a shortcut's name is replaced by the
+// shortcut and nothing comes to be where it led; a link at a leftover's name is left alone by the sweep and named in
+// the warning of an installation that completes, while the new files of shortcuts that ended runs left go. The
+// shortcuts go under a Start-menu folder name of the test's own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "TestFiles.h"
 #include "UnixLink.h"
+#include "base/ComScope.h"
 #include "base/Files.h"
 #include "base/Utf.h"
 #include "setup/Installation.h"
@@ -60,6 +65,15 @@ void WriteText(const std::wstring& path, const std::string& text) {
     CloseHandle(f);
 }
 
+// The names sorted, each quoted.
+std::string Listed(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::wstring& name : names)
+        out += "\"" + WideToUtf8(name) + "\" ";
+    return out;
+}
+
 bool EntryExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -101,6 +115,10 @@ class InstallOverLinks : public ::testing::Test {
     }
     void Link(const std::wstring& at, const std::wstring& target) {
         ASSERT_TRUE(RemoveUnixLink(at) && MakeUnixLink(at, target)) << WideToUtf8(at);  // after a failed run's
+        links_.push_back(at);
+    }
+    void LinkToNothing(const std::wstring& at, const std::wstring& target) {
+        ASSERT_TRUE(RemoveUnixLink(at) && MakeUnixLinkToNothing(at, target)) << WideToUtf8(at);
         links_.push_back(at);
     }
     TInstallOutcome Install() {
@@ -177,6 +195,95 @@ TEST_F(InstallOverLinks, TheSweepLeavesALinkAtALeftoversNameAndTheWarningNamesIt
     EXPECT_EQ(ReadWholeFile(notes_).value_or("<gone>"), "the user's notes");
     EXPECT_FALSE(IsLink(dir_ + L"\\budilnik.wav")) << "Setup's own sound, not the user's file put back";
     EXPECT_EQ(ReadWholeFile(dir_ + L"\\budilnik.wav").value_or("<none>"), std::string("stub alarm\n\0", 12));
+}
+
+// A link to a file that is not there yet: Wine shows nothing at its name, so the check before the installation finds
+// nothing, and a shortcut saved at that name would make the file it leads to. At each shortcut's name in turn, the
+// shortcut takes the link's place: a plain file there, read back as a shortcut to its target, and nothing is made
+// where the link led or beside the shortcut.
+TEST_F(InstallOverLinks, ALinkToNothingAtAShortcutsNameIsReplacedNotWrittenThrough) {
+    const TComScope com;  // the shortcuts are read back
+    const std::wstring menu = Special(CSIDL_PROGRAMS) + L"\\" + kCaseFolderName;
+    const std::wstring desktop = Special(CSIDL_DESKTOPDIRECTORY);
+    ASSERT_FALSE(menu.empty() || desktop.empty());
+    const std::vector<std::wstring> menuNames = StartMenuLinkNames(kCaseFolderName);
+    const std::wstring desktopLink = desktop + L"\\" + kCaseFolderName + L".lnk";
+    struct Case {
+        std::wstring link, target;
+    };
+    const Case cases[] = {
+        {menu + L"\\" + menuNames[0], dir_ + L"\\Trelm Mail.exe"},
+        {menu + L"\\" + menuNames[1], dir_ + L"\\Uninstall_Trelm Mail.exe"},
+        {menu + L"\\" + menuNames[2], dir_ + L"\\TrelmMail_help.chm"},
+        {desktopLink, dir_ + L"\\Trelm Mail.exe"},
+    };
+    const std::wstring nowhere = user_ + L"\\not there yet.lnk";
+    choice_.StartMenuFlag = true;
+    choice_.DesktopFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.link));
+        CreateDirectoryW(menu.c_str(), nullptr);
+        LinkToNothing(c.link, nowhere);
+        ASSERT_EQ(GetFileAttributesW(c.link.c_str()), INVALID_FILE_ATTRIBUTES) << "a link the check cannot see";
+        ASSERT_TRUE(AnythingAt(c.link));
+        const TInstallOutcome out = Install();
+        EXPECT_TRUE(out.Completed) << WideToUtf8(out.Warning);
+        EXPECT_EQ(WideToUtf8(out.Warning), "");
+        EXPECT_FALSE(NameTaken(nowhere)) << "nothing made where the link led";
+        EXPECT_EQ(Listed(NamesIn(user_)), "\"notes.txt\" ");
+        EXPECT_EQ(ReadWholeFile(notes_).value_or("<gone>"), "the user's notes");
+        // A link to nothing has no attributes, and one to a file shows as a link.
+        EXPECT_NE(GetFileAttributesW(c.link.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(IsLink(c.link));
+        EXPECT_TRUE(SamePath(LinkTarget(c.link), c.target)) << WideToUtf8(LinkTarget(c.link));
+        EXPECT_EQ(Listed(NamesIn(menu)), Listed(menuNames)) << "no temporary file";
+        for (const std::wstring& name : NamesIn(desktop))
+            EXPECT_FALSE(ParseTempNameOf(name, {kCaseFolderName + std::wstring(L".lnk")})) << WideToUtf8(name);
+        for (const std::wstring& name : menuNames)
+            EXPECT_TRUE(RemoveUnixLink(menu + L"\\" + name));
+        EXPECT_TRUE(RemoveUnixLink(desktopLink));
+        links_.pop_back();
+        RemoveDirectoryW(menu.c_str());
+        DeleteFileW(nowhere.c_str());
+    }
+}
+
+// What a Setup or notifier ended between writing a shortcut's new file and moving it over the shortcut's name left,
+// in the Start-menu folder, on the desktop and in the Startup folder, goes with the next installation, whether or not
+// it makes the shortcuts; what is not such a file stays.
+TEST_F(InstallOverLinks, TheNewFilesOfShortcutsThatEndedRunsLeftAreSwept) {
+    const std::wstring menu = Special(CSIDL_PROGRAMS) + L"\\" + kCaseFolderName;
+    const std::wstring desktop = Special(CSIDL_DESKTOPDIRECTORY), startup = Special(CSIDL_STARTUP);
+    ASSERT_FALSE(menu.empty() || desktop.empty() || startup.empty());
+    CreateDirectoryW(menu.c_str(), nullptr);
+    // A process id no process has.
+    const auto ended = [](const std::wstring& path) { return TempNameOf(path, TTempKind::SetupNew, 4294967292u); };
+    struct Case {
+        std::wstring file;
+        bool swept;
+    };
+    const Case cases[] = {
+        {ended(menu + L"\\" + kCaseFolderName + L".lnk"), true},
+        {ended(menu + L"\\UNINSTALL TRELM MAIL.LNK"), true},
+        {ended(menu + L"\\Help Trelm Mail.lnk"), true},
+        {ended(desktop + L"\\" + kCaseFolderName + L".lnk"), true},
+        {ended(startup + L"\\Trelm Mail.lnk"), true},
+        // No shortcut is set aside, and only the shortcuts' names are looked at.
+        {TempNameOf(desktop + L"\\" + kCaseFolderName + L".lnk", TTempKind::SetupOld, 4294967292u), false},
+        {TempNameOf(startup + L"\\Trelm Mail.lnk", TTempKind::UninstallAside, 4294967292u), false},
+        {ended(desktop + L"\\Another program.lnk"), false},
+        {ended(menu + L"\\notes.txt"), false},
+        {ended(startup + L"\\" + kCaseFolderName + L".lnk"), false},
+    };
+    for (const Case& c : cases)
+        WriteText(c.file, "left");
+    const TInstallOutcome out = Install();
+    EXPECT_TRUE(out.Completed) << WideToUtf8(out.Warning);
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameTaken(c.file), !c.swept) << WideToUtf8(c.file);
+        DeleteFileW(c.file.c_str());
+    }
+    EXPECT_TRUE(RemoveDirectoryW(menu.c_str())) << Listed(NamesIn(menu));
 }
 
 }  // namespace

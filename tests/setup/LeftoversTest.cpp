@@ -1,5 +1,6 @@
 // The temporary names Setup and its uninstaller give their own files, read back from a folder listing, and what a
-// sweep does with those an ended process left: names of other files or of another shape are not theirs.
+// sweep does with those an ended process left: names of other files or of another shape are not theirs. Of the
+// shortcuts, only their new files are.
 #include <gtest/gtest.h>
 
 #include "base/Utf.h"
@@ -56,6 +57,26 @@ TEST(Leftovers, ANewFileGoesAFileSetAsideComesBackWhenItsNameIsFree) {
                           Case{TTempKind::UninstallAside, true, TLeftoverAction::Delete}})
         EXPECT_EQ(LeftoverAction(TTempName{L"Trelm Mail.exe", c.kind, 12}, c.fileExists), c.action)
             << static_cast<int>(c.kind) << " " << c.fileExists;
+}
+
+TEST(Leftovers, OfTheShortcutsOnlyTheirNewFilesAreLeftovers) {
+    const std::vector<std::wstring> links = {L"Trelm Mail.lnk", L"Help Trelm Mail.lnk"};
+    for (const std::wstring& link : links) {
+        const std::optional<TTempName> back = ParseShortcutTempName(TempNameOf(link, TTempKind::SetupNew, 99), links);
+        ASSERT_TRUE(back.has_value()) << WideToUtf8(link);
+        EXPECT_EQ(back->File, link);
+        EXPECT_EQ(back->Kind, TTempKind::SetupNew);
+        EXPECT_EQ(back->Pid, 99u);
+    }
+    const std::optional<TTempName> upper = ParseShortcutTempName(L"HELP TRELM MAIL.LNK.SETUP7.NEW", links);
+    ASSERT_TRUE(upper.has_value());
+    EXPECT_EQ(upper->File, L"Help Trelm Mail.lnk");
+    for (const wchar_t* name : {L"Trelm Mail.lnk.setup7.old", L"Trelm Mail.lnk.uninstall7", L"Trelm Mail.lnk",
+                                L"Uninstall Trelm Mail.lnk.setup7.new", L"Trelm Mail.exe.setup7.new",
+                                L"Trelm Mail.lnk.setup07.new", L"Trelm Mail.lnk.setup7.new.lnk"})
+        EXPECT_FALSE(ParseShortcutTempName(name, links).has_value()) << WideToUtf8(name);
+    // The program folder's sweep does not take them for Setup's own files either.
+    EXPECT_FALSE(ParseTempName(L"Trelm Mail.lnk.setup7.new").has_value());
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ inline bool NameTaken(const std::wstring& path) {
     return true;
 }
 
+// Whether anything at all stands at path, a link to nothing included, which Wine neither lists nor gives attributes:
+// a new file cannot be made there. The one made to ask goes again at once.
+inline bool AnythingAt(const std::wstring& path) {
+    const HANDLE probe =
+        CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(probe);
+    return false;
+}
+
 // Runs the Unix program Program (a Unix path) with Args, each a Unix path or word (ASCII), and waits until done()
 // tells that it has done its work (at most 5 s).
 template <typename TDone>
@@ -87,9 +98,20 @@ inline bool MakeUnixLink(const std::wstring& Link, const std::wstring& Target) {
     return RunUnix("/bin/ln", {"-s", UnixPathOf(Target), UnixPathOf(Link)}, [&] { return NameTaken(Link); });
 }
 
-// Removes the link Link itself (DeleteFileW would delete the file it leads to and keep the link).
+// Makes Link a Unix symbolic link to Target, a file that is not there (its folder exists): Wine then shows nothing at
+// all at Link. The link is made while Target stands, and Target goes once the link is there.
+inline bool MakeUnixLinkToNothing(const std::wstring& Link, const std::wstring& Target) {
+    const HANDLE made = CreateFileW(Target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(made);
+    const bool linked = MakeUnixLink(Link, Target);
+    return DeleteFileW(Target.c_str()) && linked;
+}
+
+// Removes the link Link itself, one to nothing too (DeleteFileW would delete the file it leads to and keep the link).
 inline bool RemoveUnixLink(const std::wstring& Link) {
-    return !NameTaken(Link) || RunUnix("/bin/rm", {"-f", UnixPathOf(Link)}, [&] { return !NameTaken(Link); });
+    return !AnythingAt(Link) || RunUnix("/bin/rm", {"-f", UnixPathOf(Link)}, [&] { return !AnythingAt(Link); });
 }
 
 }  // namespace trelm_test

@@ -1,0 +1,25 @@
+// The names a file takes on its way into or out of its place, the same for Setup, its uninstaller and the notifier:
+// a new file is written as "<file>.setup<pid>.new" beside "<file>" and moved over it; Setup keeps the file it
+// replaces as "<file>.setup<pid>.old" until an installation is whole; the uninstaller moves "<file>" to
+// "<file>.uninstall<pid>" before it deletes it. What becomes of those a process that ended in between left is
+// setup/Leftovers.h's. Names compared as the file system compares them (base/PathRules.h). No windows.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TTempKind { SetupNew, SetupOld, UninstallAside };
+
+// File (a path or a name) with the suffix of Kind and process Pid.
+std::wstring TempNameOf(const std::wstring& File, TTempKind Kind, std::uint32_t Pid);
+
+struct TTempName {
+    std::wstring File;  // the name it stands for
+    TTempKind Kind;
+    std::uint32_t Pid;
+};
+// The parts of a file name (no folder) that TempNameOf made for one of Files (names, no folders); nothing for any
+// other name.
+std::optional<TTempName> ParseTempNameOf(const std::wstring& Name, const std::vector<std::wstring>& Files);
