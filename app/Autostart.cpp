@@ -10,6 +10,7 @@
 #include "base/ComPtr.h"
 #include "base/ComScope.h"
 #include "base/Files.h"
+#include "base/PathRules.h"
 #include "base/Report.h"
 
 namespace {
@@ -91,6 +92,9 @@ bool SetAutostart(bool autoZagr, const std::wstring& progDir, const std::wstring
             return false;
         if (autoZagr)
             return CreateLink(progDir, exePath, kAutostartDescription, link);
+        // A link there is not a shortcut of ours, and deleting it would reach the file it leads to (under Wine).
+        if (IsLink(link))
+            return true;
         return DeleteFileW(link.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
     } catch (...) {
         ReportCaught("SetAutostart");

@@ -27,6 +27,13 @@ using TLongNameFn = std::function<std::wstring(const std::wstring&)>;
 bool SameFileName(const std::wstring& A, const std::wstring& B);
 // The long form of an existing path (GetLongPathNameW), the system's TLongNameFn; empty when it is not there.
 std::wstring LongPathOf(const std::wstring& Path);
+// Whether Path is a link of the file system: a reparse point (symbolic link, junction, mount point), or a name whose
+// file resolves (GetFinalPathNameByHandleW) to another place than its folder's own place with its name. Wine shows a
+// Unix symbolic link as a plain file, and moving or deleting it reaches the file it leads to. Only the last name
+// counts: a folder above Path reached through a link (a drive mapped to a folder, a user folder linked elsewhere) does
+// not make Path one, nor does a second name of a file (a hard link). Setup, its uninstaller and the notifier's
+// autostart neither replace, move nor delete such a file.
+bool IsLink(const std::wstring& Path);
 
 // The path spelled out, in its own case ("C:\Program Files\Trelm Mail", "C:\", "\\server\share\x"); empty when it
 // names no place.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/PathRules.h"
+
 // WinVerCode of GetVersionExW's version.
 int GetWinVer();
 // The string value ValueName of RootKey\KeyPath, opened for reading only; empty when the key or the value is missing
@@ -33,13 +35,6 @@ bool SamePath(const std::wstring& A, const std::wstring& B);
 // Whether A and B name one place by their paths (SamePlace with the system's long names), whatever the files there
 // are: a hard link in another folder is another place.
 bool SameFolder(const std::wstring& A, const std::wstring& B);
-// Whether Path is a link of the file system: a reparse point (symbolic link, junction, mount point), or a name whose
-// file resolves (GetFinalPathNameByHandleW) to another place than its folder's own place with its name. Wine shows a
-// Unix symbolic link as a plain file, and moving or deleting it reaches the file it leads to. Only the last name
-// counts: a folder above Path reached through a link (a drive mapped to a folder, a user folder linked elsewhere) does
-// not make Path one, nor does a second name of a file (a hard link). Setup and its uninstaller neither replace, move
-// nor delete such a file.
-bool IsLink(const std::wstring& Path);
 // What stands at Path: nothing, a plain file, a folder, a link (IsLink), or another thing a program can open there (a
 // device, a pipe). Only a plain file is one Setup may set aside and replace.
 enum class TPathKind { None, File, Folder, Link, Device };

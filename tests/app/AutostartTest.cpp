@@ -156,6 +156,16 @@ TEST(Autostart, ALinkAtTheShortcutsNameIsReplacedNotWrittenThrough) {
         ASSERT_TRUE(trelm_test::RemoveUnixLink(link));
         DeleteFileW(target.c_str());
     }
+
+    // Autostart turned off (as every Apply without it does) while a link to the user's file stands at the name: the
+    // link is not a shortcut of ours and stays, and so does the user's file.
+    ASSERT_TRUE(trelm_test::WriteFileBytes(target, std::string("the user's")));
+    ASSERT_TRUE(trelm_test::MakeUnixLink(link, target));
+    EXPECT_TRUE(SetAutostart(false, prog, exe));
+    EXPECT_EQ(ReadWholeFile(target).value_or("<gone>"), "the user's");
+    EXPECT_TRUE(trelm_test::AnythingAt(link));
+    ASSERT_TRUE(trelm_test::RemoveUnixLink(link));
+    DeleteFileW(target.c_str());
 }
 
 // Whatever keeps the shortcut from its name, the file or folder there stays as it was and no temporary file is left.
