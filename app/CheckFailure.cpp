@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/MailCheck.h"
+#include "base/Utf.h"
 
 using netlib::NetCause;
 using netlib::NetCode;
@@ -53,13 +54,6 @@ constexpr wchar_t kEllipsis = L'\x2026';
 // An address shortened below this many characters no longer tells the account: the failure is counted instead.
 constexpr size_t kMinAddressChars = 16;
 
-bool IsHighSurrogate(wchar_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(wchar_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // text in at most max characters: its start and its end around an ellipsis (or its start and an ellipsis when
 // keepEnd is false); a surrogate pair is never split.
 std::wstring Shorten(std::wstring_view text, size_t max, bool keepEnd) {
@@ -69,12 +63,10 @@ std::wstring Shorten(std::wstring_view text, size_t max, bool keepEnd) {
         return std::wstring();
     const size_t kept = max - 1;
     size_t tail = keepEnd ? kept / 2 : 0;
-    size_t head = kept - tail;
-    if (head > 0 && IsHighSurrogate(text[head - 1]))
-        --head;
+    const std::wstring_view head = CutUtf16(text, kept - tail);
     if (tail > 0 && IsLowSurrogate(text[text.size() - tail]))
         --tail;
-    return std::wstring(text.substr(0, head)) + kEllipsis + std::wstring(text.substr(text.size() - tail));
+    return std::wstring(head) + kEllipsis + std::wstring(text.substr(text.size() - tail));
 }
 
 // An address in at most max characters: its login cut before "@domain" while five of its characters stay, else the
