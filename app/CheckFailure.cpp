@@ -21,8 +21,9 @@ TCheckFailure CheckFailureOf(const netlib::NetStatus& status) {
             return TCheckFailure::Certificate;
         case NetCause::Timeout:
             return TCheckFailure::NoAnswer;
-        case NetCause::Connect:
         case NetCause::Resolve:
+            return TCheckFailure::NotFound;
+        case NetCause::Connect:
             return TCheckFailure::Refused;
         default:
             return TCheckFailure::Protocol;
@@ -38,6 +39,7 @@ std::wstring CheckFailureText(TCheckFailure failure, uint8_t langIndex) {
         {L"сервер не отвечает", L"сервер не адказвае", L"сервер не відповідає"},
         {L"соединение отклонено", L"злучэнне адхілена", L"з'єднання відхилено"},
         {L"ошибка протокола", L"памылка пратакола", L"помилка протоколу"},
+        {L"сервер не найден", L"сервер не знойдзены", L"сервер не знайдено"},
     };
 
     if (failure == TCheckFailure::None)

@@ -468,6 +468,21 @@ TEST_F(NotifierEngineTest, TheTrayTipTellsEveryFailedAccount) {
     EXPECT_GE(named, 2u) << WideToUtf8(last);
 }
 
+// A host name that does not resolve, the commonest mistake in a first account, is told in the tip the icon's window
+// carries as a server not found, in each built-in language, and not as a refused connection.
+TEST_F(NotifierEngineTest, TheTrayTipTellsAServerNotFound) {
+    AListEm& account = AddAccount(L"ivan", 993);
+    account.HostIMAP = trelm_test::UnresolvableHost();
+    engine->MailTimer()->SetInterval(600000);
+    const wchar_t* const told[] = {L"сервер не найден", L"сервер не знойдзены", L"сервер не знайдено"};
+    for (uint8_t lang = 0; lang < std::size(told); ++lang) {
+        settings.LangIndex = lang;
+        engine->CheckNow();
+        EXPECT_EQ(account.LastFailure, TCheckFailure::NotFound) << int{lang};
+        EXPECT_EQ(WindowText(window->tray->WindowHandle()), std::wstring(L"ivan@example.test: ") + told[lang]);
+    }
+}
+
 // ---- reminders through the real timer ----------------------------------------------------------------------------
 
 TEST_F(NotifierEngineTest, DatedReminderFiresThroughTheSecondTimerAndIsSavedAway) {

@@ -185,8 +185,8 @@ TEST(ResultProcessing, FailedChecksNameTheAccountAndTheCause) {
     // Without unread mail the failures alone; every cause has its text in each of the three languages.
     ann.KolEm = 0;
     ann.LastFailure = TCheckFailure::None;
-    const TCheckFailure causes[] = {TCheckFailure::Certificate, TCheckFailure::Login, TCheckFailure::NoAnswer,
-                                    TCheckFailure::Refused, TCheckFailure::Protocol};
+    const TCheckFailure causes[] = {TCheckFailure::Certificate, TCheckFailure::Login,    TCheckFailure::NoAnswer,
+                                    TCheckFailure::Refused,     TCheckFailure::Protocol, TCheckFailure::NotFound};
     for (uint8_t lang : {0, 1, 2}) {
         world.settings.LangIndex = lang;
         std::set<std::wstring> texts;
