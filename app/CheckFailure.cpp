@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/MailCheck.h"
+#include "base/Utf.h"
 
 using netlib::NetCause;
 using netlib::NetCode;
@@ -20,8 +21,9 @@ TCheckFailure CheckFailureOf(const netlib::NetStatus& status) {
             return TCheckFailure::Certificate;
         case NetCause::Timeout:
             return TCheckFailure::NoAnswer;
-        case NetCause::Connect:
         case NetCause::Resolve:
+            return TCheckFailure::NotFound;
+        case NetCause::Connect:
             return TCheckFailure::Refused;
         default:
             return TCheckFailure::Protocol;
@@ -37,6 +39,7 @@ std::wstring CheckFailureText(TCheckFailure failure, uint8_t langIndex) {
         {L"сервер не отвечает", L"сервер не адказвае", L"сервер не відповідає"},
         {L"соединение отклонено", L"злучэнне адхілена", L"з'єднання відхилено"},
         {L"ошибка протокола", L"памылка пратакола", L"помилка протоколу"},
+        {L"сервер не найден", L"сервер не знойдзены", L"сервер не знайдено"},
     };
 
     if (failure == TCheckFailure::None)
@@ -53,13 +56,6 @@ constexpr wchar_t kEllipsis = L'\x2026';
 // An address shortened below this many characters no longer tells the account: the failure is counted instead.
 constexpr size_t kMinAddressChars = 16;
 
-bool IsHighSurrogate(wchar_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(wchar_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // text in at most max characters: its start and its end around an ellipsis (or its start and an ellipsis when
 // keepEnd is false); a surrogate pair is never split.
 std::wstring Shorten(std::wstring_view text, size_t max, bool keepEnd) {
@@ -69,12 +65,10 @@ std::wstring Shorten(std::wstring_view text, size_t max, bool keepEnd) {
         return std::wstring();
     const size_t kept = max - 1;
     size_t tail = keepEnd ? kept / 2 : 0;
-    size_t head = kept - tail;
-    if (head > 0 && IsHighSurrogate(text[head - 1]))
-        --head;
+    const std::wstring_view head = CutUtf16(text, kept - tail);
     if (tail > 0 && IsLowSurrogate(text[text.size() - tail]))
         --tail;
-    return std::wstring(text.substr(0, head)) + kEllipsis + std::wstring(text.substr(text.size() - tail));
+    return std::wstring(head) + kEllipsis + std::wstring(text.substr(text.size() - tail));
 }
 
 // An address in at most max characters: its login cut before "@domain" while five of its characters stay, else the

@@ -27,8 +27,9 @@ enum class TCheckFailure : uint8_t {
     Certificate,  // the certificate is not trusted or names another host
     Login,        // the server refused the login
     NoAnswer,     // the server did not answer in time
-    Refused,      // the connection was refused (or the name did not resolve)
+    Refused,      // the connection was refused
     Protocol,     // anything else the server did wrong: garbage, a dropped session, a refused command
+    NotFound,     // the host name did not resolve: most often a mistyped one
 };
 
 struct AListEm {

@@ -69,6 +69,10 @@ void NotePopup(TNotifyContext& c, uint8_t kind, const std::wstring& page) {
     c.Run.PopupPages.push_back(kind == kPopupKindLetter ? page : std::wstring());
 }
 
+bool PopupHoldsReminder(const TNotifierLists& lists) {
+    return std::find(lists.PopupKinds.begin(), lists.PopupKinds.end(), kPopupKindReminder) != lists.PopupKinds.end();
+}
+
 }  // namespace
 
 void AddAlertMessage(TNotifyContext& c, const std::wstring& text, uint8_t kind, const std::wstring& page) {
@@ -86,7 +90,10 @@ void ProcessCheckResults(TNotifyContext& c) {
     c.Host.LettersChanged();
 
     if (run.KolEmVsego <= 0) {
-        c.Host.AlertHide();
+        // No mail left to announce: a popup of letters goes. One that holds a reminder stays until its display time
+        // or the user ends it, like any popup: a round that happens to come meanwhile says nothing about it.
+        if (!PopupHoldsReminder(c.Lists))
+            c.Host.AlertHide();
     } else {
         if (!c.Host.TrayVisible())
             c.Host.FlashTaskbar();
@@ -200,7 +207,7 @@ void AlertDeleteMessage(TNotifyContext& c, int index) {
     auto& pages = c.Run.PopupPages;
     if (static_cast<size_t>(index) < pages.size())
         pages.erase(pages.begin() + index);
-    c.Run.Trevoga = std::find(kinds.begin(), kinds.end(), kPopupKindReminder) != kinds.end();
+    c.Run.Trevoga = PopupHoldsReminder(c.Lists);
     if (kinds.empty())
         c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }

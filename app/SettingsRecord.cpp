@@ -5,15 +5,9 @@
 #include <cstring>
 
 #include "app/Lzss.h"
+#include "base/Utf.h"
 
 namespace {
-
-bool IsHighSurrogate(wchar_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(wchar_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 void Shorten(std::wstring& text, size_t maxUnits) {
     text.resize(CutUtf16(text, maxUnits).size());
@@ -149,17 +143,6 @@ constexpr size_t kMinAccountEntryBytes = 5 * 2 + 4;
 constexpr size_t kMinEventEntryBytes = 2 + 8 + 4 + 1;
 
 }  // namespace
-
-std::wstring_view CutUtf16(std::wstring_view text, size_t maxUnits) {
-    if (text.size() <= maxUnits) {
-        return text;
-    }
-    size_t keep = maxUnits;
-    if (keep > 0 && IsHighSurrogate(text[keep - 1]) && IsLowSurrogate(text[keep])) {
-        --keep;
-    }
-    return text.substr(0, keep);
-}
 
 void ShortenToRecordLimits(TSettings& settings,
                            std::wstring& idKomp,

@@ -1,11 +1,11 @@
 // The packed record inside the settings file "Posl.vkz", and the file image (the record behind an LZSS stream).
 // Index: TSettingsRecordContent, ShortenToRecordLimits, BuildSettingsRecord, TSettingsFault, ParseSettingsRecord,
-// EncodeSettingsFile, DecodeSettingsFile, CutUtf16.
+// EncodeSettingsFile, DecodeSettingsFile.
 //
 // Layout: little-endian integers without gaps; strings as slots (16-bit length 4N, then N UTF-16LE units, a
 // 16-bit zero and 2N - 2 zero padding bytes; an empty string is just the length 0). The record begins and ends
 // with the version "2.19a" and carries the settings, the machine identity, the IMAP servers, accounts and events.
-// Strings are cut to the lengths kept in the file (a cut never splits a surrogate pair).
+// Strings are cut to the lengths kept in the file (CutUtf16: a cut never splits a surrogate pair).
 //
 // Pure code: no windows.h. The parser trusts nothing: every count, slot length and field is checked against the
 // record size, and a record that does not fit is rejected as a whole.
@@ -42,9 +42,6 @@ struct TSettingsRecordContent {
     std::vector<std::unique_ptr<AListEm>> Accounts;
     std::vector<std::unique_ptr<AListSob>> Events;  // Ostal 0, BilSoob false when parsed
 };
-
-// The first maxUnits units of text, one fewer when the cut would leave the high half of a surrogate pair.
-std::wstring_view CutUtf16(std::wstring_view text, size_t maxUnits);
 
 // Cuts the in-memory strings to what the record keeps, so that memory and file agree after a save.
 void ShortenToRecordLimits(TSettings& settings,

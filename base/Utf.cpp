@@ -47,10 +47,10 @@ std::string WideToUtf8(std::wstring_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         std::uint32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
             cp = 0xFFFD;  // a lone surrogate cannot be encoded
         }
         if (cp < 0x80) {
@@ -105,4 +105,13 @@ bool IsValidUtf8(std::string_view s) {
         i += n;
     }
     return true;
+}
+
+std::wstring_view CutUtf16(std::wstring_view text, size_t maxUnits) {
+    if (text.size() <= maxUnits)
+        return text;
+    size_t keep = maxUnits;
+    if (keep > 0 && IsHighSurrogate(text[keep - 1]) && IsLowSurrogate(text[keep]))
+        --keep;
+    return text.substr(0, keep);
 }

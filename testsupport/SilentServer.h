@@ -1,5 +1,6 @@
 // A loopback TCP server that accepts every connection and never sends a byte: the mail server that hangs. It keeps,
-// per connection, how long the client held it open before closing. Test and tool code only.
+// per connection, how long the client held it open before closing. Beside it the other servers a check cannot reach:
+// a closed loopback port and a host name that does not resolve. Test and tool code only.
 #pragma once
 
 #include <winsock2.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,14 @@ inline int ClosedLoopbackPort() {
     closesocket(s);
     WSACleanup();
     return ntohs(addr.sin_port);
+}
+
+// A host name no resolver finds, and whose look-up never leaves the machine. A plain name under the reserved
+// ".invalid" is still sent to the name server the machine is set up with; one with a label longer than DNS carries
+// (63 characters) is refused by the resolver before it asks anybody.
+inline const std::wstring& UnresolvableHost() {
+    static const std::wstring host = L"imap." + std::wstring(64, L'x') + L".invalid";
+    return host;
 }
 
 // A socket listening on a free loopback port, whose number goes into *port (Winsock started by the caller).

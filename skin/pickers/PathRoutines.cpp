@@ -5,12 +5,11 @@
 #include <cwctype>
 
 #include "base/PathRules.h"
+#include "base/Utf.h"
 #include "classlib/SysUtils.h"
 #include "skin/pickers/DriveInfo.h"
 
 namespace {
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // Index of the first "\" at or after From, stepping over surrogate pairs whole; npos when none.
 size_t NextSlash(const std::wstring& S, size_t From) {

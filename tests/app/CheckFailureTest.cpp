@@ -36,24 +36,24 @@ const wchar_t* const kMore[] = {L"и ещё ошибок: ", L"і яшчэ па�
 // Accounts with long logins on long domains, each failing for another cause.
 std::vector<TTipFailure> LongFailures(size_t count, uint8_t lang) {
     static const TCheckFailure kCauses[] = {TCheckFailure::Refused, TCheckFailure::NoAnswer, TCheckFailure::Certificate,
-                                            TCheckFailure::Login, TCheckFailure::Protocol};
+                                            TCheckFailure::Login,   TCheckFailure::Protocol, TCheckFailure::NotFound};
     std::vector<TTipFailure> failures;
     for (size_t i = 0; i < count; ++i) {
         failures.push_back({L"flood-account-number-" + std::to_wstring(i + 1) + L"@h" + std::to_wstring(i + 1) +
                                 L".mail-hosting.example",
-                            CheckFailureText(kCauses[i % 5], lang)});
+                            CheckFailureText(kCauses[i % std::size(kCauses)], lang)});
     }
     return failures;
 }
 
-// Each language, each lead (none, the account being checked, the unread count), 0 to 5 failing accounts: the tip is
+// Each language, each lead (none, the account being checked, the unread count), 0 to 6 failing accounts: the tip is
 // at most 127 characters; the lead comes first; then each failure is named by its line (its address whole or cut
 // with an ellipsis, its cause whole) or counted in the last line.
 TEST(CheckFailureTip, EveryFailureNamedOrCountedWithinTheTip) {
     const std::wstring leads[] = {L"", L"flood-account-number-1", L"Непрочитанных писем: 12"};
     for (uint8_t lang = 0; lang < 3; ++lang) {
         for (const std::wstring& lead : leads) {
-            for (size_t count = 0; count <= 5; ++count) {
+            for (size_t count = 0; count <= 6; ++count) {
                 const std::vector<TTipFailure> failures = LongFailures(count, lang);
                 const std::wstring tip = FitFailureTip(lead, failures, lang);
                 const std::string what = "lang " + std::to_string(lang) + ", lead \"" + WideToUtf8(lead) + "\", " +
@@ -119,6 +119,33 @@ TEST(CheckFailureTip, Texts) {
     const std::wstring tip = FitFailureTip(std::wstring(200, L'x'), three, 2);
     EXPECT_EQ(tip, std::wstring(110, L'x') + L"\x2026\nі ще помилок: 3");
     EXPECT_LE(tip.size(), kTrayTipChars);
+}
+
+// A host name that does not resolve (most often a mistyped one) is told as such in each language, not as a refused
+// connection, and fits the tip like any cause: a tip too short for both accounts cuts the address (in its login or in
+// its middle) and counts the other.
+TEST(CheckFailureTip, ServerNotFoundInEachLanguage) {
+    const struct {
+        uint8_t lang;
+        const wchar_t* cause;
+        const wchar_t* tip;  // in 60 characters
+    } cases[] = {
+        {0, L"сервер не найден", L"ivan\nivanpet…@mial.example: сервер не найден\nи ещё ошибок: 1"},
+        {1, L"сервер не знойдзены", L"ivan\nivanpetr…example: сервер не знойдзены\nі яшчэ памылак: 1"},
+        {2, L"сервер не знайдено", L"ivan\nivanp…@mial.example: сервер не знайдено\nі ще помилок: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.lang});
+        const std::wstring cause = CheckFailureText(TCheckFailure::NotFound, c.lang);
+        EXPECT_EQ(cause, c.cause);
+        const std::wstring refused = CheckFailureText(TCheckFailure::Refused, c.lang);
+        EXPECT_NE(cause, refused);
+        const std::vector<TTipFailure> failures = {{L"ivanpetrov@mial.example", cause},
+                                                   {L"anna@imap.example", refused}};
+        EXPECT_EQ(FitFailureTip(L"ivan", failures, c.lang),
+                  L"ivan\nivanpetrov@mial.example: " + cause + L"\nanna@imap.example: " + refused);
+        EXPECT_EQ(FitFailureTip(L"ivan", failures, c.lang, 60), c.tip);
+    }
 }
 
 // A settings file may hold any number of accounts with logins of any length: the tip is still fitted, and at once.

@@ -468,6 +468,7 @@ TEST(CheckSchedule, TrayDuringACheck) {
     } cases[] = {
         {false, TCheckFailure::None, L"ivan"},
         {false, TCheckFailure::Refused, L"ivan\nivan@mail.test: соединение отклонено"},
+        {false, TCheckFailure::NotFound, L"ivan\nivan@mail.test: сервер не найден"},
         {true, TCheckFailure::Refused, L"Meeting"},
         {true, TCheckFailure::None, L"Meeting"},
     };

@@ -300,19 +300,21 @@ TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
     EXPECT_TRUE(app_->Running());
 }
 
-// With one account checked every 5 s the same: a check refused at the port or at the certificate is told as soon as
-// it has ended, well before the round's wait for a check (kRoundWaitMs) could have run out, and the tip keeps the
-// cause through the rounds after it: while their checks run (the login above the cause) as between them.
+// With one account checked every 5 s the same: a check refused at the port or at the certificate, or whose server's
+// name does not resolve (a mistyped name, told as such), is told as soon as it has ended, well before the round's
+// wait for a check (kRoundWaitMs) could have run out, and the tip keeps the cause through the rounds after it: while
+// their checks run (the login above the cause) as between them.
 TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTipAndStays) {
     FixtureCtl({"reset", "user@example.test"});
     const struct {
         const wchar_t* what;
         const wchar_t* host;
         int port;
-        TCheckFailure cause;
+        const wchar_t* told;
     } cases[] = {
-        {L"closed", L"127.0.0.1", ClosedLoopbackPort(), TCheckFailure::Refused},
-        {L"untrusted", L"127.0.0.2", port_, TCheckFailure::Certificate},
+        {L"closed", L"127.0.0.1", ClosedLoopbackPort(), L"соединение отклонено"},
+        {L"untrusted", L"127.0.0.2", port_, L"сертификат не доверен"},
+        {L"unknown", UnresolvableHost().c_str(), 993, L"сервер не найден"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.what));
@@ -322,7 +324,7 @@ TEST_F(EndToEndTest, OneAccountsFailedCheckReachesTheTrayTipAndStays) {
         lists.Accounts.push_back(Account(L"user", c.host, c.port));
         WriteSettings(QuickSettings(), lists);
         ASSERT_NE(Start(), nullptr);
-        const std::wstring expected = L"user@example.test: " + CheckFailureText(c.cause, 0);
+        const std::wstring expected = L"user@example.test: " + std::wstring(c.told);
         const std::wstring checking = L"user\n" + expected;
         // The first check begins (its login alone in the tip: nothing has failed yet) and its cause follows.
         ASSERT_TRUE(WaitUntil([&] { return Tip() == L"user"; }, kRound)) << Tip();

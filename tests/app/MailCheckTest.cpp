@@ -99,7 +99,7 @@ TEST(CheckFailure, GradedFromTheStatus) {
         {NetCode::Auth, NetCause::Server, TCheckFailure::Login},
         {NetCode::Connection, NetCause::Timeout, TCheckFailure::NoAnswer},
         {NetCode::Connection, NetCause::Connect, TCheckFailure::Refused},
-        {NetCode::Connection, NetCause::Resolve, TCheckFailure::Refused},
+        {NetCode::Connection, NetCause::Resolve, TCheckFailure::NotFound},
         {NetCode::Connection, NetCause::Protocol, TCheckFailure::Protocol},
         {NetCode::Connection, NetCause::TooLarge, TCheckFailure::Protocol},
         {NetCode::Connection, NetCause::Closed, TCheckFailure::Protocol},
@@ -116,11 +116,17 @@ TEST(CheckFailure, GradedFromTheStatus) {
 // The box after a failed first check: one line per account, the account and the cause in each built-in language.
 TEST(CheckFailure, FirstCheckNoticeNamesTheAccountAndTheCause) {
     const std::vector<TFailedAccount> failed = {{L"test@example.com", TCheckFailure::Login},
-                                                {L"ann@one.test", TCheckFailure::Refused}};
+                                                {L"ann@one.test", TCheckFailure::Refused},
+                                                {L"bob@mial.test", TCheckFailure::NotFound}};
     const std::wstring pad = L"\r" + std::wstring(15, L' ');
     EXPECT_EQ(FirstCheckFailureNotice(failed, 0),
               L"Не удалось проверить почту test@example.com: неверный логин или пароль" + pad +
-                  L"Не удалось проверить почту ann@one.test: соединение отклонено");
+                  L"Не удалось проверить почту ann@one.test: соединение отклонено" + pad +
+                  L"Не удалось проверить почту bob@mial.test: сервер не найден");
+    EXPECT_EQ(FirstCheckFailureNotice({failed[2]}, 1),
+              L"Не ўдалося праверыць пошту bob@mial.test: сервер не знойдзены");
+    EXPECT_EQ(FirstCheckFailureNotice({failed[2]}, 2),
+              L"Не вдалося перевірити пошту bob@mial.test: сервер не знайдено");
     EXPECT_EQ(FirstCheckFailureNotice({failed[0]}, 1),
               L"Не ўдалося праверыць пошту test@example.com: няправільны лагін або пароль");
     EXPECT_EQ(FirstCheckFailureNotice({failed[0]}, 2),
@@ -130,9 +136,9 @@ TEST(CheckFailure, FirstCheckNoticeNamesTheAccountAndTheCause) {
     for (uint8_t lang : {0, 1, 2}) {
         std::set<std::wstring> texts;
         for (TCheckFailure f : {TCheckFailure::Certificate, TCheckFailure::Login, TCheckFailure::NoAnswer,
-                                TCheckFailure::Refused, TCheckFailure::Protocol})
+                                TCheckFailure::Refused, TCheckFailure::Protocol, TCheckFailure::NotFound})
             texts.insert(FirstCheckFailureNotice({{L"a@b", f}}, lang));
-        EXPECT_EQ(texts.size(), 5u) << int{lang};
+        EXPECT_EQ(texts.size(), 6u) << int{lang};
     }
     EXPECT_EQ(FirstCheckFailureNotice({{L"a@b", TCheckFailure::None}}, 0), L"");
 }

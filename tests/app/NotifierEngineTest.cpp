@@ -14,6 +14,7 @@
 
 #include "AnswerProbe.h"
 #include "DovecotLetters.h"
+#include "NotifierDriver.h"
 #include "NotifyFakes.h"
 #include "PostedSink.h"
 #include "SilentServer.h"
@@ -50,12 +51,6 @@ struct TSoundRecorder : TSoundSink {
         }));
     }
 };
-
-std::wstring WindowText(HWND wnd) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(wnd, buffer, 1024);
-    return buffer;
-}
 
 // A main window in miniature: a form with the tray icon and its 13 images, recording what the engine asks of it.
 class TTestWindow : public TNotifierWindow {
@@ -275,6 +270,87 @@ TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
         << WideToUtf8(window->tray->Hint());
 }
 
+// A round that finds no unread mail takes away a popup of letters alone. A reminder's popup stays through such a
+// round, shown and not fading out, until its display time ends it or the user closes it, as any popup. The reminder
+// fires through the real timer on a clock that stands still until the test moves it to the reminder's time.
+TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayTimeAndTheUser) {
+    FixtureCtl({"reset", "user@example.test"});
+    SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
+    AddAccount(L"user", port);
+    settings.ProvEmSek = 3600;  // no round of the timer's but the first
+    settings.PovtorZvuk = false;
+    settings.ZaSkolkPredupr = 0;
+    settings.VremPokVspOkn = 900;
+    engine->ApplyDisplayTime();
+    const TDateTime today = std::floor(Now());
+    TDateTime clock = today + EncodeTime(14, 0, 0, 0);
+    engine->SetClock([&clock] { return clock; });
+    auto event = std::make_unique<AListSob>();
+    event->Name = L"\x0421\x043E\x0437\x0432\x043E\x043D";  // "Созвон"
+    event->Date = static_cast<int32_t>(today);
+    event->Time = EncodeTime(14, 30, 0, 0);
+    lists.Events.push_back(std::move(event));
+    SetCursorPos(5, 5);  // a pointer over the popup would hold it
+
+    TMsgAlertWindow* alert = engine->AlertWindow();
+    auto shown = [&] {
+        HWND popup = PopupWindow();
+        return popup && IsWindowVisible(popup) && !alert->IsFading();
+    };
+    auto gone = [&] {
+        HWND popup = PopupWindow();
+        return !popup || !IsWindowVisible(popup);
+    };
+
+    engine->FirstPaint();  // the first round after 1 s brings the letter
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 1 && !engine->Checking() && shown(); }, 40000));
+    FixtureCtl({"reset", "user@example.test"});
+    engine->CheckNow();
+    EXPECT_EQ(run.KolEmVsego, 0);
+    EXPECT_TRUE(PumpUntil(gone, 5000)) << "a popup of letters outlived a round that found no mail";
+    engine->ClearMessages();
+
+    clock = today + EncodeTime(14, 30, 0, 500);
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 1 && shown(); }, 5000));
+    ASSERT_EQ(lists.PopupKinds, (std::vector<uint8_t>{kPopupKindReminder}));
+    EXPECT_TRUE(run.Trevoga);
+    HWND popup = PopupWindow();
+    const std::wstring text = WindowText(popup);
+    EXPECT_NE(text.find(L"\x0421\x043E\x0437\x0432\x043E\x043D"), std::wstring::npos) << WideToUtf8(text);
+
+    int rounds = window->lettersChanged;
+    engine->CheckNow();
+    EXPECT_EQ(window->lettersChanged, rounds + 1);  // the round's results were processed
+    EXPECT_EQ(run.KolEmVsego, 0);
+    EXPECT_TRUE(shown()) << "the round took the reminder's popup away";
+    EXPECT_EQ(WindowText(popup), text);
+    Shot(popup, L"engine-reminder-after-a-round-without-mail");
+
+    // Its display time still runs: as after an Apply that shortens it, it counts the new length from now.
+    settings.VremPokVspOkn = 1;
+    engine->ApplyDisplayTime();
+    EXPECT_TRUE(PumpUntil(gone, 10000)) << "the display time did not end the popup";
+
+    // Shown again from the tray menu, through the round that going to the tray starts, until the user closes it with
+    // its cross.
+    settings.VremPokVspOkn = 900;
+    engine->ApplyDisplayTime();
+    engine->ShowMessages();
+    ASSERT_TRUE(PumpUntil(shown, 5000));
+    rounds = window->lettersChanged;
+    engine->CheckMail(false);
+    EXPECT_EQ(window->lettersChanged, rounds + 1);
+    ASSERT_TRUE(shown()) << "the round took the reminder's popup away";
+    popup = PopupWindow();
+    const TRect cross = alert->AlertWindow()->CloseRect();
+    POINT at{(cross.Left + cross.Right) / 2, (cross.Top + cross.Bottom) / 2};
+    ClientToScreen(popup, &at);
+    ClickAt(at.x, at.y);
+    SetCursorPos(5, 5);
+    EXPECT_TRUE(PumpUntil(gone, 5000)) << "the close cross did not end the popup";
+    EXPECT_FALSE(run.Trevoga);
+}
+
 // ---- a server that accepts and never answers ---------------------------------------------------------------------
 
 // (A server that holds the connection for as long as the client keeps it: one that hung up after a while would end
@@ -466,6 +542,21 @@ TEST_F(NotifierEngineTest, TheTrayTipTellsEveryFailedAccount) {
     }
     EXPECT_EQ(named + counted, 5u) << WideToUtf8(last);
     EXPECT_GE(named, 2u) << WideToUtf8(last);
+}
+
+// A host name that does not resolve, the commonest mistake in a first account, is told in the tip the icon's window
+// carries as a server not found, in each built-in language, and not as a refused connection.
+TEST_F(NotifierEngineTest, TheTrayTipTellsAServerNotFound) {
+    AListEm& account = AddAccount(L"ivan", 993);
+    account.HostIMAP = trelm_test::UnresolvableHost();
+    engine->MailTimer()->SetInterval(600000);
+    const wchar_t* const told[] = {L"сервер не найден", L"сервер не знойдзены", L"сервер не знайдено"};
+    for (uint8_t lang = 0; lang < std::size(told); ++lang) {
+        settings.LangIndex = lang;
+        engine->CheckNow();
+        EXPECT_EQ(account.LastFailure, TCheckFailure::NotFound) << int{lang};
+        EXPECT_EQ(WindowText(window->tray->WindowHandle()), std::wstring(L"ivan@example.test: ") + told[lang]);
+    }
 }
 
 // ---- reminders through the real timer ----------------------------------------------------------------------------

@@ -167,6 +167,40 @@ TEST(ResultProcessing, NewLettersBecomePopupsAndTheTrayCounts) {
     EXPECT_EQ(world.host.hint, L"Meeting");
 }
 
+// A round that finds no unread mail takes away a popup of letters alone: one that holds a reminder's message stays
+// for its display time or the user. Once the reminder's message is deleted, the letters left go with the next round.
+TEST(ResultProcessing, ARoundWithoutMailHidesOnlyAPopupOfLetters) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> kinds;
+        bool hidden;
+    } cases[] = {
+        {"no message", {}, true},
+        {"letters", {kPopupKindLetter, kPopupKindLetter}, true},
+        {"a reminder", {kPopupKindReminder}, false},
+        {"a reminder among letters", {kPopupKindLetter, kPopupKindReminder, kPopupKindLetter}, false},
+    };
+    for (const auto& c : cases) {
+        TNotifyWorld world;
+        world.AddAccount(L"ann", L"one.test", 0);
+        for (uint8_t kind : c.kinds)
+            AddAlertMessage(world.context, L"message", kind, kind == kPopupKindLetter ? L"http://one.test" : L"");
+        ProcessCheckResults(world.context);
+        EXPECT_EQ(world.host.hidden, c.hidden ? 1 : 0) << c.what;
+        EXPECT_EQ(world.host.alerts.size(), c.kinds.size()) << c.what;
+    }
+
+    TNotifyWorld world;
+    world.AddAccount(L"ann", L"one.test", 0);
+    AddAlertMessage(world.context, L"letter", kPopupKindLetter, L"http://one.test");
+    AddAlertMessage(world.context, L"reminder", kPopupKindReminder);
+    ProcessCheckResults(world.context);
+    EXPECT_EQ(world.host.hidden, 0);
+    AlertDeleteMessage(world.context, 1);
+    ProcessCheckResults(world.context);
+    EXPECT_EQ(world.host.hidden, 1);
+}
+
 // A failed check does not look like "no mail": the tray hint names each account whose last check failed and the
 // cause, in the language chosen, below the unread count; an alarm keeps its own hint.
 TEST(ResultProcessing, FailedChecksNameTheAccountAndTheCause) {
@@ -185,8 +219,8 @@ TEST(ResultProcessing, FailedChecksNameTheAccountAndTheCause) {
     // Without unread mail the failures alone; every cause has its text in each of the three languages.
     ann.KolEm = 0;
     ann.LastFailure = TCheckFailure::None;
-    const TCheckFailure causes[] = {TCheckFailure::Certificate, TCheckFailure::Login, TCheckFailure::NoAnswer,
-                                    TCheckFailure::Refused, TCheckFailure::Protocol};
+    const TCheckFailure causes[] = {TCheckFailure::Certificate, TCheckFailure::Login,    TCheckFailure::NoAnswer,
+                                    TCheckFailure::Refused,     TCheckFailure::Protocol, TCheckFailure::NotFound};
     for (uint8_t lang : {0, 1, 2}) {
         world.settings.LangIndex = lang;
         std::set<std::wstring> texts;

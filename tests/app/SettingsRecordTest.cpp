@@ -460,25 +460,4 @@ TEST(SettingsRecord, RandomDamageNeverCrashes) {
     }
 }
 
-TEST(SettingsRecord, CutNeverSplitsASurrogatePair) {
-    const struct {
-        std::wstring Text;
-        size_t Max;
-        size_t Kept;
-    } cases[] = {
-        {L"abc", 5, 3},
-        {L"abc", 0, 0},
-        {L"a\xD83D\xDE00", 2, 1},
-        {L"a\xD83D\xDE00", 3, 3},
-        {L"\xD83D\xDE00", 1, 0},
-        {L"ab\xD83D", 2, 2},  // a lone high surrogate after the cut does not matter
-        {L"a\xD83D"
-         L"b",
-         2, 2},  // a lone high surrogate at the cut is not half of a pair: kept
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CutUtf16(c.Text, c.Max).size(), c.Kept);
-    }
-}
-
 }  // namespace

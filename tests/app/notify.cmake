@@ -11,6 +11,6 @@ trelm_add_gtest(app_notify_tests
 # The engine in a test window: real timers, check threads against the private Dovecot, the alert window, the tray.
 if(TARGET app_engine AND TARGET netlib_testsupport)
     trelm_add_gtest(notifier_engine_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/NotifierEngineTest.cpp
-        LIBS app_engine netlib_testsupport DISPLAY LANE 2 SECONDS 65 TIMEOUT 300)
+        LIBS app_engine netlib_testsupport notifier_testsupport DISPLAY LANE 2 SECONDS 65 TIMEOUT 300)
     netlib_use_dovecot(notifier_engine_tests)
 endif()

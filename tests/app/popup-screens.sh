@@ -35,10 +35,10 @@ stop() {
 trap stop EXIT
 
 rc=0
-for spec in "${sizes[@]}"; do
-    size=${spec%%:*}
+for size in "${sizes[@]}"; do
     only=()
-    [ "$size" != "$spec" ] && only=("--gtest_filter=${spec#*:}")
+    [ "${size%%:*}" != "$size" ] && only=("--gtest_filter=${size#*:}")
+    size=${size%%:*}
     rm -f "$dir/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
     xvfb=$!

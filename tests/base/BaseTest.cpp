@@ -59,6 +59,41 @@ TEST(BaseUtf, IllFormedSequencesAreRejectedAndReplaced) {
     EXPECT_EQ(WideToUtf8(std::wstring(1, L'\xDC00')), "\xEF\xBF\xBD");
 }
 
+TEST(BaseUtf, SurrogateHalvesByTheirRanges) {
+    const struct {
+        wchar_t Unit;
+        bool High, Low;
+    } cases[] = {
+        {L'\xD7FF', false, false}, {L'\xD800', true, false}, {L'\xDBFF', true, false},
+        {L'\xDC00', false, true},  {L'\xDFFF', false, true}, {L'\xE000', false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsHighSurrogate(c.Unit), c.High) << std::hex << static_cast<unsigned>(c.Unit);
+        EXPECT_EQ(IsLowSurrogate(c.Unit), c.Low) << std::hex << static_cast<unsigned>(c.Unit);
+    }
+}
+
+TEST(BaseUtf, CutNeverSplitsASurrogatePair) {
+    const struct {
+        std::wstring Text;
+        size_t Max;
+        size_t Kept;
+    } cases[] = {
+        {L"abc", 5, 3},
+        {L"abc", 0, 0},
+        {L"a\xD83D\xDE00", 2, 1},
+        {L"a\xD83D\xDE00", 3, 3},
+        {L"\xD83D\xDE00", 1, 0},
+        {L"ab\xD83D", 2, 2},  // a lone high surrogate after the cut does not matter
+        {L"a\xD83D"
+         L"b",
+         2, 2},  // a lone high surrogate at the cut is not half of a pair: kept
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CutUtf16(c.Text, c.Max).size(), c.Kept);
+    }
+}
+
 TEST(BaseText, TrimDropsBlanksAndControlsAtBothEnds) {
     EXPECT_EQ(TrimText(L"\t x y \x01\r\n"), L"x y");
     EXPECT_EQ(TrimText(L" \x1F "), L"");
