@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/SettingsRecord.h"
 #include "base/Text.h"
 #include "base/Utf.h"
 #include "netlib/imap_client.h"
