@@ -363,8 +363,9 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     settings.ProvEmSek = 30;                        // two watchdog ticks end a hung check
     engine->CheckOptions().Timeouts.ioMs = 600000;  // only the watchdog ends it
 
-    // A window held by the round's wait would not answer for 10 s; a loaded machine has held a free one for 3 s.
-    constexpr DWORD kFrozenMs = 5000;
+    // A window held by the round's wait would not answer for 10 s; a loaded machine has held a free one for 5 s (two
+    // cores, the 32-bit build and two other tests beside it).
+    constexpr DWORD kFrozenMs = 8000;
     TAnswerProbe probe(window->form->Handle(), 20, kFrozenMs);
     engine->FirstPaint();
     ASSERT_TRUE(PumpUntil([&] { return engine->Checking(); }, 5000));
