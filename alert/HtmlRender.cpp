@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alert/HtmlText.h"
+#include "base/Utf.h"
 #include "classlib/GdiHandles.h"
 #include "classlib/SysUtils.h"
 
@@ -406,7 +407,7 @@ std::size_t Renderer::FittingPrefix(const std::wstring& raw, int room) {
             else if (prefixes && i + 1 < raw.size())
                 n = 2;
         }
-        if (n == 1 && raw[i] >= 0xD800 && raw[i] <= 0xDBFF && i + 1 < raw.size())
+        if (n == 1 && IsHighSurrogate(raw[i]) && i + 1 < raw.size())
             n = 2;
         i += n;
         ends.push_back(i);

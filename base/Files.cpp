@@ -89,13 +89,11 @@ bool WriteByRename(const std::wstring& Path, std::string_view Data) {
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             return false;
-        bool written = true;
-        for (size_t done = 0; written && done < Data.size();) {
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(Data.size() - done, 1u << 20));
-            DWORD n = 0;
-            written = ::WriteFile(file.Get(), Data.data() + done, chunk, &n, nullptr) && n == chunk;
-            done += n;
-        }
+        // What goes this way is small (a shortcut, the language file): one write.
+        DWORD n = 0;
+        const bool written = Data.size() <= MAXDWORD &&
+                             ::WriteFile(file.Get(), Data.data(), static_cast<DWORD>(Data.size()), &n, nullptr) &&
+                             n == Data.size();
         // A full disk can still refuse the data at the close.
         if (!written || !::FlushFileBuffers(file.Get()) || !::CloseHandle(file.Detach())) {
             file.Reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Handles.h"
+#include "base/Utf.h"
 #include "classlib/SysUtils.h"
 #include "classlib/Thread.h"
 #include "skin/controls/SkinLabels.h"
@@ -432,7 +433,7 @@ std::wstring TbsSkinDirectoryListBox::GetItemPath(int Index) {
             pos = i;
             break;
         }
-        if (rest[i] >= 0xD800 && rest[i] <= 0xDBFF)
+        if (IsHighSurrogate(rest[i]))
             ++i;
     }
     return drive + rest.substr(0, pos);
