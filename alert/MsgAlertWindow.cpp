@@ -251,6 +251,9 @@ void TMsgAlertWindow::PrepareWindow() {
         w->OnWindowMoved = [this](TObject*) { WindowMoved(); };
         w->OnDeleteMessage = [this](TObject*, int index) { WindowDeleteMessage(index); };
         w->OnClose = [this](TObject*) {
+            // Closed by its cross, the popup is under no pointer any more, whether or not the pointer's leaving is
+            // ever told: shown again, it must fade out and keep its display time.
+            FShowFullAlpha = false;
             if (OnClose)
                 OnClose(this);
         };

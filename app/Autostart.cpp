@@ -85,6 +85,18 @@ std::wstring AutostartLinkPath() {
     return folder + kAutostartLinkName;
 }
 
+void SweepAutostartLeftovers() {
+    try {
+        const std::wstring startup = GetSpecialFolderLocation(CSIDL_STARTUP);
+        if (startup.empty())
+            return;
+        SweepTempFiles(startup,
+                       [](const std::wstring& name) { return ParseNewFileNameOf(name, {kAutostartLinkName}); });
+    } catch (...) {
+        ReportCaught("SweepAutostartLeftovers");
+    }
+}
+
 bool SetAutostart(bool autoZagr, const std::wstring& progDir, const std::wstring& exePath) {
     try {
         const std::wstring link = AutostartLinkPath();

@@ -23,3 +23,7 @@ bool CreateLink(const std::wstring& workDir,
 std::wstring AutostartLinkPath();
 // Creates (overwriting) or deletes the shortcut; every failure is dropped (false tells a test).
 bool SetAutostart(bool autoZagr, const std::wstring& progDir, const std::wstring& exePath);
+// Removes the new files of the shortcut that a run of the notifier (or Setup) ended between writing and moving over
+// its name left in the Startup folder, which Windows would otherwise open at every logon. Those of running processes
+// and links stay. Called at start, before anything is written there.
+void SweepAutostartLeftovers();

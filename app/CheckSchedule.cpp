@@ -66,6 +66,13 @@ void TCheckScheduler::TakeThreadEnd() {
 
 void TCheckScheduler::WatchdogTick() {
     TakeThreadEnd();
+    if (!run_.ConectRun && !roundRunning_ && host_.OutcomesWaiting()) {
+        // A check that outlived its round's wait has ended since: its letters are told now, not a whole interval
+        // later with the next round.
+        run_.TikPotok = 0;
+        ProcessResults();
+        return;
+    }
     if (run_.ConectRun)
         ++run_.TikPotok;
     if (run_.TikPotok < run_.LimitPotok)

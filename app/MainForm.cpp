@@ -593,8 +593,7 @@ void TAAForm1::BindSkinnedControls() {
             for (TbsSkinScrollBar* bar : {view->VScrollBar(), view->HScrollBar()})
                 if (bar)
                     bar->SetSkinData(SkinData);
-        }
-        else if (auto* speed = dynamic_cast<TbsSkinSpeedButton*>(c))
+        } else if (auto* speed = dynamic_cast<TbsSkinSpeedButton*>(c))
             speed->SetSkinData(SkinData);
         else if (auto* spin = dynamic_cast<TbsSkinSpinEdit*>(c))
             BindSkinnedControl(spin, SkinData, Font());
@@ -1590,6 +1589,7 @@ int RunMainWindow() {
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
     Application->SetTitle(L"Trelm Mail");
+    SweepAutostartLeftovers();
     auto* form = Application->CreateForm<TAAForm1>();
     Application->Run();
     form->Shutdown();

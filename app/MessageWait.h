@@ -11,7 +11,4 @@
 // pollMs). Returns false when WM_QUIT arrived: it is posted again so that the message loop still ends.
 bool WaitPumping(unsigned ms, HANDLE wake, const std::atomic<bool>* untilClear, unsigned pollMs = 50);
 
-// Waits up to ms for `handle` while the thread still answers messages that other threads send to its windows
-// (SendMessage, SendMessageTimeout); posted messages, timers and input stay queued, so no handler of this
-// program runs inside. True when the handle was signalled.
-bool WaitAnsweringSent(unsigned ms, HANDLE handle);
+// The stop's wait, which answers only what other threads send, is the class library's WaitAnsweringSent.

@@ -12,6 +12,7 @@
 #include "app/Sounds.h"
 #include "app/ThreadConect.h"
 #include "base/Report.h"
+#include "classlib/Controls.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "netlib/tls_rootstore.h"
@@ -78,7 +79,7 @@ class TNotifierEngine::THost : public TCheckHost, public TNotifyHost {
         // The abort ends every network wait at once, but the thread needs a moment to unwind: meanwhile the window
         // keeps answering other threads, and no timer or click of ours runs inside the stop.
         if (!e_.control_->Ended() && e_.control_->EndedHandle())
-            WaitAnsweringSent(kStopWaitMs, e_.control_->EndedHandle());
+            WaitAnsweringSent(e_.control_->EndedHandle(), kStopWaitMs);
     }
     bool ThreadRunning() override { return e_.control_ && e_.control_->Running(); }
     bool ThreadEnded() override { return !e_.control_ || e_.control_->Ended(); }
@@ -239,6 +240,7 @@ TNotifierEngine::TNotifierEngine(TComponent* AOwner,
     alert_->OnAlertClick = [this](TObject*) { AlertClicked(); };
     alert_->OnClose = [this](TObject*) { AlertClosed(); };
     alert_->OnDeleteMessage = [this](TObject*, int index) { AlertMessageDeleted(index); };
+    alert_->OnAutoHide = [this](TObject*) { AlertAutoHidden(host_->Context()); };
     ApplyDisplayTime();
     SetAlertStyle();
 }
@@ -255,6 +257,7 @@ void TNotifierEngine::BeforeDestruction() {
     alert_->OnAlertClick = nullptr;
     alert_->OnClose = nullptr;
     alert_->OnDeleteMessage = nullptr;
+    alert_->OnAutoHide = nullptr;
     TComponent::BeforeDestruction();
 }
 
@@ -272,7 +275,7 @@ void TNotifierEngine::StopAllChecks() {
         const ULONGLONG now = GetTickCount64();
         if (check->Ended() || !check->EndedHandle() || now >= deadline)
             continue;
-        WaitAnsweringSent(static_cast<unsigned>(deadline - now), check->EndedHandle());
+        WaitAnsweringSent(check->EndedHandle(), static_cast<DWORD>(deadline - now));
     }
     checks_.clear();
 }

@@ -90,9 +90,10 @@ void ProcessCheckResults(TNotifyContext& c) {
     c.Host.LettersChanged();
 
     if (run.KolEmVsego <= 0) {
-        // No mail left to announce: a popup of letters goes. One that holds a reminder stays until its display time
-        // or the user ends it, like any popup: a round that happens to come meanwhile says nothing about it.
-        if (!PopupHoldsReminder(c.Lists))
+        // No mail left to announce: the popup goes (its letters have been read), unless it is up for a reminder
+        // that is still raised: that one stays until its display time or the user ends it, like any popup. A
+        // reminder the user has closed, or whose time on screen is over, holds nothing up any more.
+        if (!(run.Trevoga && run.AlarmPopupUp && PopupHoldsReminder(c.Lists)))
             c.Host.AlertHide();
     } else {
         if (!c.Host.TrayVisible())
@@ -195,6 +196,7 @@ void AlertClose(TNotifyContext& c) {
     c.Run.PovtorEm = PastLimit(c.Settings.PovtorZvukI);
     c.Run.PovtorSob = PastLimit(c.Settings.PovtorZvukIN);
     c.Run.Trevoga = false;
+    c.Run.AlarmPopupUp = false;
     c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
 
@@ -208,6 +210,7 @@ void AlertDeleteMessage(TNotifyContext& c, int index) {
     if (static_cast<size_t>(index) < pages.size())
         pages.erase(pages.begin() + index);
     c.Run.Trevoga = PopupHoldsReminder(c.Lists);
+    c.Run.AlarmPopupUp = c.Run.AlarmPopupUp && c.Run.Trevoga;
     if (kinds.empty())
         c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
@@ -219,7 +222,13 @@ void ClearMessages(TNotifyContext& c) {
     c.Host.InfoBeep();
 }
 
+void AlertAutoHidden(TNotifyContext& c) {
+    c.Run.AlarmPopupUp = false;
+}
+
 void ShowMessages(TNotifyContext& c) {
+    // Shown by the user while the alarm is on: up for the alarm again.
+    c.Run.AlarmPopupUp = c.Run.Trevoga && PopupHoldsReminder(c.Lists);
     c.Host.AlertShow();
     c.Host.InfoBeep();
 }

@@ -3,7 +3,7 @@
 // and sound-repeat tick, and the popup style and size. Window-free: the window acts through TNotifyHost.
 // Index: HtmlBold, HtmlCenter, HtmlEscape, DateTimeSecText, LetterPage, LetterPopupText, TNotifyContext,
 // AddAlertMessage, ProcessCheckResults, MorgIconTick, AlertClick, AlertClose, AlertDeleteMessage, ClearMessages,
-// ShowMessages, TrayClick, AlertStyleForSkin, TPopupSize, PopupSizeFor.
+// AlertAutoHidden, ShowMessages, TrayClick, AlertStyleForSkin, TPopupSize, PopupSizeFor.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,8 @@ void AlertClose(TNotifyContext& c);
 void AlertDeleteMessage(TNotifyContext& c, int index);
 // Tray menu Clear_Soob.
 void ClearMessages(TNotifyContext& c);
+// OnAutoHide: the popup's display time is over; a reminder in it holds it up no longer.
+void AlertAutoHidden(TNotifyContext& c);
 // Tray menu PokazSoob.
 void ShowMessages(TNotifyContext& c);
 // Tray icon click: the web page of the newest letter.

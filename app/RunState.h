@@ -15,6 +15,10 @@ struct TRunState {
     int32_t PovtorEm = 0;    // mail sound repeats played
     int32_t PovtorSob = 0;   // reminder sound repeats played
     bool Trevoga = false;    // a reminder alarm is on
+    // The popup is up for the alarm: a reminder fired, or the user showed the messages while the alarm was on. Closing
+    // the popup, its display time and the loss of its last reminder message take it down; until then a round that
+    // finds no unread mail leaves the popup alone.
+    bool AlarmPopupUp = false;
     bool ConectRun = false;  // a check is running (set when it starts, cleared when its thread ends or is stopped)
     int32_t TikPotok = 0;    // watchdog ticks of the running check
     int32_t LimitPotok = 3;  // watchdog ticks after which a check is ended

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Handles.h"
+#include "base/PathRules.h"
 #include "base/TempNames.h"
 
 namespace {
@@ -105,4 +106,48 @@ bool WriteByRename(const std::wstring& Path, std::string_view Data) {
         return true;
     ::DeleteFileW(temp.c_str());
     return false;
+}
+
+bool ProcessGone(std::uint32_t Pid) {
+    TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process; refused access means it runs
+    return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+}
+
+std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
+                                         const std::function<std::optional<TTempName>(const std::wstring&)>& Parse) {
+    const std::wstring folder = Dir.empty() || Dir.back() == L'\\' ? Dir : Dir + L'\\';
+    std::vector<std::pair<std::wstring, TTempName>> found;
+    std::vector<std::wstring> links;
+    {
+        WIN32_FIND_DATAW data{};
+        const TFindHandle find(FindFirstFileW((folder + L"*").c_str(), &data));
+        if (!find)
+            return links;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            if (const std::optional<TTempName> name = Parse(data.cFileName))
+                found.emplace_back(data.cFileName, *name);
+        } while (FindNextFileW(find.Get(), &data));
+    }
+    for (const auto& [leftover, name] : found) {
+        if (name.Pid != GetCurrentProcessId() && !ProcessGone(name.Pid))
+            continue;
+        const std::wstring path = folder + leftover;
+        const std::wstring file = folder + name.File;
+        if (IsLink(path)) {
+            links.push_back(path);
+            continue;
+        }
+        if (LeftoverAction(name, GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) ==
+            TLeftoverAction::PutBack) {
+            MoveFileExW(path.c_str(), file.c_str(), 0);  // the only copy stays under one name or the other
+            continue;
+        }
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+    return links;
 }

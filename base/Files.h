@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/TempNames.h"
 
 // The full path of the running program's executable (empty when the system cannot say).
 std::wstring ProgramPath();
@@ -25,3 +30,14 @@ std::optional<std::string> ReadFilePrefix(const std::wstring& path, std::size_t 
 // it cannot be written: the file at Path is then as it was and the new file is gone. A read-only file at Path is one
 // its owner does not want replaced: Windows refuses the move anyway, Wine would not, so it is refused here.
 bool WriteByRename(const std::wstring& Path, std::string_view Data);
+
+// Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
+bool ProcessGone(std::uint32_t Pid);
+// Removes from Dir the temporary files (base/TempNames.h, as Parse reads their names) that a process left when it
+// ended between writing one and putting it in place: a new file is deleted, a file set aside goes back to its name
+// when that is free (LeftoverAction). Those of processes still running stay. A link at such a name is nobody's
+// leftover (moving or deleting it would reach what it leads to): it stays and is returned, so that the caller can
+// tell. Called before the calling process writes anything of its own into Dir: a name of its own id is an ended
+// process's whose id the system gave again.
+std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
+                                         const std::function<std::optional<TTempName>(const std::wstring&)>& Parse);

@@ -57,3 +57,16 @@ std::optional<TTempName> ParseTempNameOf(const std::wstring& Name, const std::ve
     }
     return std::nullopt;
 }
+
+std::optional<TTempName> ParseNewFileNameOf(const std::wstring& Name, const std::vector<std::wstring>& Files) {
+    std::optional<TTempName> name = ParseTempNameOf(Name, Files);
+    if (name && name->Kind != TTempKind::SetupNew)
+        return std::nullopt;
+    return name;
+}
+
+TLeftoverAction LeftoverAction(const TTempName& Name, bool FileExists) {
+    if (Name.Kind == TTempKind::SetupNew || FileExists)
+        return TLeftoverAction::Delete;
+    return TLeftoverAction::PutBack;
+}

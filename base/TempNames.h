@@ -23,3 +23,11 @@ struct TTempName {
 // The parts of a file name (no folder) that TempNameOf made for one of Files (names, no folders); nothing for any
 // other name.
 std::optional<TTempName> ParseTempNameOf(const std::wstring& Name, const std::vector<std::wstring>& Files);
+// The same for the new files (SetupNew) alone: a shortcut is moved over its name, nothing is ever set aside under
+// one, so another kind among them is not ours.
+std::optional<TTempName> ParseNewFileNameOf(const std::wstring& Name, const std::vector<std::wstring>& Files);
+
+enum class TLeftoverAction { Delete, PutBack };
+// What becomes of a temporary file whose process has ended; FileExists tells whether its own name is taken. A new
+// file was never put in place; a file set aside is the only copy when its name is free.
+TLeftoverAction LeftoverAction(const TTempName& Name, bool FileExists);

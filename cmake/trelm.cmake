@@ -51,11 +51,12 @@ function(trelm_background_test test)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TRELM_NICE=10)
 endfunction()
 
-# trelm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [DISPLAY [LANE 2] [SECONDS <s>]] [TIMEOUT <s>])
+# trelm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [DISPLAY [LANE 2] [SECONDS <s>]] [TIMEOUT <s>]
+#                 [RUN_UNDER <script>])
 # One test program per layer. DISPLAY marks programs that move the mouse, take focus or read the screen: ctest
 # runs those one at a time on a display (trelm_display_test above).
 function(trelm_add_gtest name)
-    cmake_parse_arguments(T "DISPLAY" "TIMEOUT;LANE;SECONDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "DISPLAY" "TIMEOUT;LANE;SECONDS;RUN_UNDER" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/testsupport)
@@ -65,7 +66,13 @@ function(trelm_add_gtest name)
     target_compile_options(${name} PRIVATE ${TRELM_TEST_CODE_OPTIONS})
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE OFF UNITY_BUILD ON
         UNITY_BUILD_BATCH_SIZE ${TRELM_TEST_UNITY_BATCH})
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    if(T_RUN_UNDER)
+        # A script that sets up the program's surroundings and runs it through wine-run.
+        add_test(NAME ${name} COMMAND bash ${T_RUN_UNDER} ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>
+            --gtest_color=no)
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()

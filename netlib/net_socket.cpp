@@ -93,6 +93,17 @@ std::unique_ptr<TcpConnection> TcpConnection::Adopt(uintptr_t socket, const NetT
         new TcpConnection(TSocketHandle(socket), std::move(event), timeouts, std::move(abort)));
 }
 
+NetStatus ResolveFailure(int wsaError) {
+    const std::string detail = WsaText("GetAddrInfoW", wsaError);
+    switch (wsaError) {
+        case WSAHOST_NOT_FOUND:  // the name does not exist
+        case WSANO_DATA:         // it exists without an address
+            return NetStatus::Fail(NetCode::Connection, NetCause::Resolve, detail);
+        default:  // WSATRY_AGAIN (no answer in time), WSANO_RECOVERY (the name server failed), ...
+            return NetStatus::Fail(NetCode::Connection, NetCause::Timeout, "no answer to the name: " + detail);
+    }
+}
+
 NetStatus TcpConnection::Connect(const std::wstring& host,
                                  uint16_t port,
                                  const NetTimeouts& timeouts,
@@ -125,7 +136,7 @@ NetStatus TcpConnection::Connect(const std::wstring& host,
         }).detach();
     } catch (...) {
         ReportCaught("Resolve: resolver thread");
-        return NetStatus::Fail(NetCode::Connection, NetCause::Resolve, "cannot start the resolver thread");
+        return NetStatus::Fail(NetCode::Connection, NetCause::Timeout, "cannot start the resolver thread");
     }
     switch (WaitEventOrAbort(job->done.Get(), abort, left())) {
         case 0:
@@ -135,10 +146,12 @@ NetStatus TcpConnection::Connect(const std::wstring& host,
         case 2:
             return NetStatus::Fail(NetCode::Connection, NetCause::Timeout, "name resolution timed out");
         default:
-            return NetStatus::Fail(NetCode::Connection, NetCause::Resolve, "wait failed");
+            return NetStatus::Fail(NetCode::Connection, NetCause::Timeout, "waiting for the resolver failed");
     }
-    if (job->rc != 0 || !job->result)
-        return NetStatus::Fail(NetCode::Connection, NetCause::Resolve, WsaText("GetAddrInfoW", job->rc));
+    if (job->rc != 0)
+        return ResolveFailure(job->rc);
+    if (!job->result)
+        return ResolveFailure(WSANO_DATA);
 
     NetStatus last = NetStatus::Fail(NetCode::Connection, NetCause::Connect, "no address to connect to");
     for (ADDRINFOW* ai = job->result; ai; ai = ai->ai_next) {

@@ -33,6 +33,11 @@ using TWsaEventHandle = TUniqueHandle<TWsaEventTraits>;
 // Starts Winsock once per process; later calls return the first result.
 NetStatus EnsureWinsock();
 
+// A failed resolution of a host name, by its Winsock error: only an answer that the name does not exist (or has no
+// address) is Resolve; a name server that gave no answer, or failed, is Timeout: a laptop without network must not
+// call every server unknown.
+NetStatus ResolveFailure(int wsaError);
+
 class TcpConnection : public ByteStream {
   public:
     // Resolves host (a name or an address literal) and connects to the first address that accepts.

@@ -20,9 +20,9 @@ enum class NetCode {
 
 enum class NetCause {
     None,
-    Resolve,      // the host name did not resolve
+    Resolve,      // the host name does not exist, or has no address
     Connect,      // no address accepted the connection
-    Timeout,      // connect, read or write took longer than allowed
+    Timeout,      // no answer in time: to the connect, a read or write, or from the name server
     Closed,       // the peer closed the connection
     Socket,       // any other socket failure
     Library,      // the OpenSSL libraries could not be loaded

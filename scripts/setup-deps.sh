@@ -9,6 +9,7 @@ packages=(
     googletest
     wine64 xvfb xauth fonts-wine fonts-liberation
     dovecot-core dovecot-imapd openssl python3 python3-pil fp-utils
+    iproute2 util-linux
 )
 
 sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo

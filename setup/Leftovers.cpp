@@ -7,10 +7,7 @@ std::optional<TTempName> ParseTempName(const std::wstring& Name) {
 }
 
 std::optional<TTempName> ParseShortcutTempName(const std::wstring& Name, const std::vector<std::wstring>& LinkNames) {
-    std::optional<TTempName> name = ParseTempNameOf(Name, LinkNames);
-    if (name && name->Kind != TTempKind::SetupNew)
-        return std::nullopt;
-    return name;
+    return ParseNewFileNameOf(Name, LinkNames);
 }
 
 std::vector<std::wstring> OwnFileNames() {
@@ -19,11 +16,4 @@ std::vector<std::wstring> OwnFileNames() {
         names.push_back(name + 1);
     names.push_back(L"yazik.txt");
     return names;
-}
-
-TLeftoverAction LeftoverAction(const TTempName& Name, bool FileExists) {
-    // A new file was never put in place; a file set aside is the only copy when its name is free.
-    if (Name.Kind == TTempKind::SetupNew || FileExists)
-        return TLeftoverAction::Delete;
-    return TLeftoverAction::PutBack;
 }

@@ -8,6 +8,7 @@
 
 #include "app/Autostart.h"
 #include "base/ComPtr.h"
+#include "base/Files.h"
 #include "base/Handles.h"
 #include "base/PathRules.h"
 #include "setup/Leftovers.h"
@@ -137,61 +138,8 @@ TPathKind PathKindOf(const std::wstring& Path) {
     return TPathKind::File;
 }
 
-bool ProcessGone(std::uint32_t Pid) {
-    TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
-    if (!process)
-        return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process; refused access means it runs
-    return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
-}
-
-namespace {
-
-// The sweep of Dir for the temporary names Parse reads (SweepLeftovers).
-std::vector<std::wstring> Sweep(const std::wstring& Dir,
-                                const std::function<std::optional<TTempName>(const std::wstring&)>& Parse) {
-    std::vector<std::pair<std::wstring, TTempName>> found;
-    std::vector<std::wstring> links;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((Kosaya(Dir) + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return links;
-    {
-        const TFindClose closer{find};
-        do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            if (const std::optional<TTempName> name = Parse(data.cFileName))
-                found.emplace_back(data.cFileName, *name);
-        } while (FindNextFileW(find, &data));
-    }
-    for (const auto& [leftover, name] : found) {
-        // This process writes nothing there before the sweep: a name of its own id is an ended process's whose id
-        // the system gave again.
-        if (name.Pid != GetCurrentProcessId() && !ProcessGone(name.Pid))
-            continue;
-        const std::wstring path = Kosaya(Dir) + leftover;
-        const std::wstring file = Kosaya(Dir) + name.File;
-        // Setup never leaves a link: one at such a name is somebody's, and moving or deleting it would reach the
-        // file it leads to.
-        if (IsLink(path)) {
-            links.push_back(path);
-            continue;
-        }
-        if (LeftoverAction(name, GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) ==
-            TLeftoverAction::PutBack) {
-            MoveFileExW(path.c_str(), file.c_str(), 0);  // the only copy stays under one name or the other
-            continue;
-        }
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-    }
-    return links;
-}
-
-}  // namespace
-
 std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
-    return Sweep(Dir, [](const std::wstring& name) { return ParseTempName(name); });
+    return SweepTempFiles(Dir, [](const std::wstring& name) { return ParseTempName(name); });
 }
 
 std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName) {
@@ -210,7 +158,7 @@ std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName)
     std::vector<std::wstring> links;
     for (const auto& [folder, names] : places)
         for (std::wstring& link :
-             Sweep(folder, [&names](const std::wstring& name) { return ParseShortcutTempName(name, names); }))
+             SweepTempFiles(folder, [&names](const std::wstring& name) { return ParseShortcutTempName(name, names); }))
             links.push_back(std::move(link));
     return links;
 }

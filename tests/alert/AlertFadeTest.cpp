@@ -41,7 +41,8 @@ std::vector<std::uint32_t> Grab(const RECT& r) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const COLORREF c = GetPixel(copy.Canvas()->Handle(), x, y);
-            px[static_cast<size_t>(y) * w + x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            px[static_cast<size_t>(y) * w + x] =
+                0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
     return px;
 }
@@ -257,6 +258,34 @@ TEST_F(AlertFade, TheMouseOverAFadeOutStopsItOpaque) {
     EXPECT_EQ(Alpha(), 255);
 }
 
+// A popup closed while the pointer is over it (its cross is) is under no pointer any more: shown again, its display
+// time runs and it fades out and hides, whether or not the pointer's leaving was told.
+TEST_F(AlertFade, APopupClosedUnderThePointerFadesOutWhenShownAgain) {
+    alert->FadeStep = 60;
+    alert->SetAutoHide(true);
+    alert->SetDisplayTime(1000);
+    Add(L"x");
+    ASSERT_TRUE(FadeInFully());
+    SendMessageW(alert->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(Alpha(), 255);
+    alert->CloseAlert();
+    EXPECT_FALSE(alert->IsVisible());
+    ASSERT_TRUE(FadeInFully());
+    EXPECT_EQ(Alpha(), 180);
+    seam->Advance(1000);  // the display time is over: the fade-out begins
+    EXPECT_TRUE(alert->IsFading());
+    for (int i = 0; i < 10 && alert->IsFading(); ++i)
+        seam->Advance(static_cast<std::uint32_t>(alert->FadeTime));
+    EXPECT_FALSE(alert->IsVisible());
+
+    // Shown again, a hide of the owner's fades it out as well.
+    ASSERT_TRUE(FadeInFully());
+    alert->Hide();
+    for (int i = 0; i < 10 && alert->IsFading(); ++i)
+        seam->Advance(static_cast<std::uint32_t>(alert->FadeTime));
+    EXPECT_FALSE(alert->IsVisible());
+}
+
 TEST_F(AlertFade, EventsComeOnTheGuiThreadInOrder) {
     std::vector<std::string> events;
     std::vector<DWORD> threads;
@@ -289,8 +318,8 @@ TEST_F(AlertFade, EventsComeOnTheGuiThreadInOrder) {
     seam->Advance(50);
     alert->CloseAlert();
     EXPECT_FALSE(alert->IsFading());
-    EXPECT_EQ(events, (std::vector<std::string>{"ShowMessage", "AutoHide", "HideMessage", "ShowMessage", "CanClose",
-                                                "Close"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"ShowMessage", "AutoHide", "HideMessage", "ShowMessage", "CanClose", "Close"}));
     for (DWORD id : threads)
         EXPECT_EQ(id, GetCurrentThreadId());
 }

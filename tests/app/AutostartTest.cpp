@@ -204,4 +204,50 @@ TEST(Autostart, AShortcutThatCannotBeWrittenLeavesTheNameAsItWas) {
     }
 }
 
+// What a run ended between writing the shortcut's new file and moving it over its name left in the Startup folder
+// (which Windows opens whole at every logon) goes at the next start; the new file of a run still going, a file set
+// aside under the name, another name, and a link at such a name (with the user's file it leads to) stay.
+TEST(Autostart, TheStartSweepsTheNewFilesOfEndedRuns) {
+    const std::wstring link = AutostartLinkPath();
+    ASSERT_FALSE(link.empty());
+    const std::wstring startup = link.substr(0, link.rfind(L'\\'));
+    // A process that runs while the sweep looks: this program again, held before its first instruction.
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring command = L"\"" + ProgramPath() + L"\" --gtest_list_tests";
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+    const TKernelHandle process(pi.hProcess), thread(pi.hThread);
+    constexpr uint32_t kEnded = 4294967292u;  // no process has it
+    const trelm_test::TTempDir user;
+    const std::wstring userFile = user.File(L"the user's.lnk");
+    ASSERT_TRUE(trelm_test::WriteFileBytes(userFile, std::string("the user's")));
+    const std::wstring linkLeftover = TempNameOf(link, TTempKind::SetupNew, kEnded - 1);
+    ASSERT_TRUE(trelm_test::MakeUnixLink(linkLeftover, userFile));
+    struct Case {
+        std::wstring file;
+        bool swept;
+    };
+    const Case cases[] = {
+        {TempNameOf(link, TTempKind::SetupNew, kEnded), true},
+        {TempNameOf(startup + L"\\TRELM MAIL.LNK", TTempKind::SetupNew, kEnded - 2), true},
+        {TempNameOf(link, TTempKind::SetupNew, pi.dwProcessId), false},
+        {TempNameOf(link, TTempKind::SetupOld, kEnded), false},
+        {TempNameOf(startup + L"\\Another program.lnk", TTempKind::SetupNew, kEnded), false},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(trelm_test::WriteFileBytes(c.file, std::string("left")));
+
+    SweepAutostartLeftovers();
+    TerminateProcess(process.Get(), 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(trelm_test::AnythingAt(c.file), !c.swept) << WideToUtf8(c.file);
+        DeleteFileW(c.file.c_str());
+    }
+    EXPECT_TRUE(trelm_test::AnythingAt(linkLeftover));
+    EXPECT_EQ(ReadWholeFile(userFile).value_or("<gone>"), "the user's");
+    EXPECT_TRUE(trelm_test::RemoveUnixLink(linkLeftover));
+}
+
 }  // namespace

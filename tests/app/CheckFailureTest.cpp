@@ -8,6 +8,7 @@
 
 #include "app/CheckFailure.h"
 #include "base/Utf.h"
+#include "netlib/net_socket.h"
 
 namespace {
 
@@ -205,6 +206,28 @@ TEST(CheckFailureTip, FromTheAccountList) {
     EXPECT_EQ(lines[2], L"flood2-ver…@h2.example: соединение отклонено");
     EXPECT_EQ(lines.back(), kMore[0] + std::to_wstring(5 - (lines.size() - 2))) << WideToUtf8(tip);
     EXPECT_EQ(CheckFailureHint(TNotifierLists{}, 0), L"");
+}
+
+// Only a name that does not exist is a server not found: a name server that gave no answer in time or failed is no
+// answer (a laptop without network), whatever the language.
+TEST(CheckFailureTip, OnlyANameThatDoesNotExistIsNotFound) {
+    const struct {
+        int wsaError;
+        TCheckFailure failure;
+        const wchar_t* russian;
+    } cases[] = {
+        {WSAHOST_NOT_FOUND, TCheckFailure::NotFound, L"сервер не найден"},
+        {WSANO_DATA, TCheckFailure::NotFound, L"сервер не найден"},
+        {WSATRY_AGAIN, TCheckFailure::NoAnswer, L"сервер не отвечает"},
+        {WSANO_RECOVERY, TCheckFailure::NoAnswer, L"сервер не отвечает"},
+        {WSAEINVAL, TCheckFailure::NoAnswer, L"сервер не отвечает"},
+    };
+    for (const auto& c : cases) {
+        const netlib::NetStatus status = netlib::ResolveFailure(c.wsaError);
+        EXPECT_FALSE(status.ok()) << c.wsaError;
+        EXPECT_EQ(CheckFailureOf(status), c.failure) << c.wsaError << " " << status.detail;
+        EXPECT_EQ(CheckFailureText(CheckFailureOf(status), 0), c.russian) << c.wsaError;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct TSimHost : TCheckHost {
     uint64_t defaultMs = 2000;
     bool threadRunning = false;
     bool sessionRunning = false;  // the started check's own flag, cleared when its thread ends, however it ended
-    int outcomesWaiting = 0;  // pushed by ended or stopped checks, taken by the result processing
+    int outcomesWaiting = 0;      // pushed by ended or stopped checks, taken by the result processing
     uint64_t threadEnds = 0;
     bool startFails = false;
     uint64_t quitAt = kNever;
@@ -405,6 +405,40 @@ TEST(CheckSchedule, AHungCheckStoppedByTheNextRoundIsTold) {
     EXPECT_EQ(sim.stops[0], sim.starts[1].at);
     ASSERT_GE(sim.processed.size(), 1u);
     EXPECT_EQ(sim.processed[0], sim.starts[1].at + 10300);
+}
+
+// A check that outlives its round's 10 s wait and then ends is told at the next watchdog tick, not with the next round
+// an interval later (an hour here); a watchdog tick inside a round leaves the outcomes to the round's end.
+TEST(CheckSchedule, ACheckThatOutlivesItsRoundIsToldAtTheNextWatchdogTick) {
+    TSimHost sim;
+    sim.settings.ProvEmSek = 3600;  // LimitPotok 180
+    sim.AddAccount(L"A");
+    sim.durations = {15000};
+    sim.scheduler.FirstPaint();
+    sim.RunUntil(100000);
+    // The round at 1 s waits to 11 s and 300 ms more and only counts a tick; the check ends at 16 s; the watchdog,
+    // running since the round began, ticks at 21 s.
+    ASSERT_EQ(sim.processed.size(), 1u);
+    EXPECT_EQ(sim.processed[0], 21000u);
+    EXPECT_EQ(sim.starts.size(), 1u);
+    EXPECT_TRUE(sim.stops.empty());
+    EXPECT_EQ(sim.run.TikPotok, 0);
+    EXPECT_EQ(sim.mail.due, 11300u + 3600000);  // the next round keeps its time
+
+    // Two accounts, the first one's check ending within the round while a watchdog tick falls into the round's
+    // pause before the second: one result processing, at the round's end.
+    TSimHost two;
+    two.settings.ProvEmSek = 3600;
+    two.settings.ProvVseSrazu = true;
+    two.AddAccount(L"A");
+    two.AddAccount(L"B");
+    two.durations = {9900, 2000};
+    two.scheduler.FirstPaint();
+    two.RunUntil(100000);
+    ASSERT_EQ(two.starts.size(), 2u);
+    EXPECT_EQ(two.starts[1].at, 1000u + 9900 + kSettleMs);
+    ASSERT_EQ(two.processed.size(), 1u);
+    EXPECT_EQ(two.processed[0], two.starts[1].at + 2000 + kSettleMs);
 }
 
 TEST(CheckSchedule, WatchdogWithALongerLimit) {

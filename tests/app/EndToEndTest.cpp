@@ -5,6 +5,10 @@
 // sounds it would play (TRELM_SOUND_LOG), and the letters' flags on the server.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -28,7 +32,9 @@
 #include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
+#include "TestFiles.h"
 #include "base/Files.h"
+#include "base/TempNames.h"
 #include "base/Utf.h"
 #include "identity/MachineId.h"
 
@@ -932,10 +938,20 @@ TEST_F(EndToEndTest, SmokeTheFinishedProgramFromAFirstStartToExit) {
     nettest::ScriptServer maker(Serve(serverList), nullptr);
     const std::wstring makerHost = L"127.0.0.1:" + std::to_wstring(maker.Port());
     app_->WriteFile(L"yazik.txt", std::string("\x02\x00\x00\x00", 4));
+    // An earlier run ended between writing its autostart shortcut's new file and moving it over the name left that
+    // file in the Startup folder, which Windows opens whole at every logon: the start sweeps it.
+    wchar_t startup[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_STARTUP | CSIDL_FLAG_CREATE, nullptr, 0, startup), S_OK);
+    const std::wstring leftover =
+        TempNameOf(std::wstring(startup) + L"\\Trelm Mail.lnk", TTempKind::SetupNew, 4294967292u);
+    ASSERT_TRUE(WriteFileBytes(leftover, std::string("left")));
     TSmokeRun run;
     run.main = StartShown(makerHost);
     ASSERT_NE(run.main, nullptr);
     run.probe = std::make_unique<TAnswerProbe>(run.main, 20, 3000);
+    EXPECT_EQ(GetFileAttributesW(leftover.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the start left the shortcut's new file";
+    DeleteFileW(leftover.c_str());
 
     HWND domains = nullptr;
     ASSERT_NO_FATAL_FAILURE(ExpectUkrainianAndTheServerList(&domains));

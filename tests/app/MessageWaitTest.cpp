@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/MessageWait.h"
+#include "classlib/Controls.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(MessageWait, AnsweringSentRunsNoPostedMessageOrTimer) {
         SetEvent(event);
     });
     const ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(WaitAnsweringSent(10000, event));
+    EXPECT_TRUE(WaitAnsweringSent(event, 10000));
     EXPECT_LT(ElapsedSince(start), 5000u);
     other.join();
     EXPECT_TRUE(answered.load());
@@ -168,7 +169,7 @@ TEST_F(MessageWait, AnsweringSentRunsNoPostedMessageOrTimer) {
     // Not signalled: the wait ends after its time.
     ResetEvent(event);
     const ULONGLONG start2 = GetTickCount64();
-    EXPECT_FALSE(WaitAnsweringSent(200, event));
+    EXPECT_FALSE(WaitAnsweringSent(event, 200));
     EXPECT_GE(ElapsedSince(start2), 190u);
     CloseHandle(event);
 }

@@ -271,8 +271,9 @@ TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
 }
 
 // A round that finds no unread mail takes away a popup of letters alone. A reminder's popup stays through such a
-// round, shown and not fading out, until its display time ends it or the user closes it, as any popup. The reminder
-// fires through the real timer on a clock that stands still until the test moves it to the reminder's time.
+// round, shown and not fading out, until its display time ends it or the user closes it, as any popup; once closed,
+// it holds up no popup of letters that comes afterwards. The reminder fires through the real timer on a clock that
+// stands still until the test moves it to the reminder's time.
 TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayTimeAndTheUser) {
     FixtureCtl({"reset", "user@example.test"});
     SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);
@@ -349,6 +350,18 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     SetCursorPos(5, 5);
     EXPECT_TRUE(PumpUntil(gone, 5000)) << "the close cross did not end the popup";
     EXPECT_FALSE(run.Trevoga);
+
+    // The closed reminder holds nothing up: a letter that comes afterwards shows the popup again, the reminder among
+    // its messages, and once the letter has been read elsewhere the next round without mail takes the popup away.
+    SaveLetter("user@example.test", 1704106800, kAnnWord, kVstrechaWord);
+    engine->CheckNow();
+    EXPECT_EQ(run.KolEmVsego, 1);
+    ASSERT_TRUE(PumpUntil(shown, 5000)) << "the letter's popup did not come";
+    EXPECT_EQ(lists.PopupKinds, (std::vector<uint8_t>{kPopupKindReminder, kPopupKindLetter}));
+    FixtureCtl({"flag", "user@example.test", "1:*", "\\Seen"});
+    engine->CheckNow();
+    EXPECT_EQ(run.KolEmVsego, 0);
+    EXPECT_TRUE(PumpUntil(gone, 5000)) << "a closed reminder kept a read letter's popup up";
 }
 
 // ---- a server that accepts and never answers ---------------------------------------------------------------------

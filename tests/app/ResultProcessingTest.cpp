@@ -2,6 +2,8 @@
 // clicks that open the letter of the clicked message, the 700 ms blink and repeats, popup style and size.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -167,38 +169,63 @@ TEST(ResultProcessing, NewLettersBecomePopupsAndTheTrayCounts) {
     EXPECT_EQ(world.host.hint, L"Meeting");
 }
 
-// A round that finds no unread mail takes away a popup of letters alone: one that holds a reminder's message stays
-// for its display time or the user. Once the reminder's message is deleted, the letters left go with the next round.
-TEST(ResultProcessing, ARoundWithoutMailHidesOnlyAPopupOfLetters) {
+// A round that finds no unread mail takes the popup away (its letters have been read) unless a reminder in it is
+// still up: fired, and neither closed, nor at the end of its display time, nor deleted. The user showing the messages
+// while the alarm is on puts it up again. The reminder fires through the reminder tick, as the program fires it.
+TEST(ResultProcessing, ARoundWithoutMailHidesThePopupUnlessAReminderIsStillUp) {
+    const TDateTime day = std::floor(kLetterTime);
+    auto fire = [day](TNotifyWorld& w) {
+        auto event = std::make_unique<AListSob>();
+        event->Name = L"Meeting";
+        event->Date = static_cast<int32_t>(day);
+        event->Time = EncodeTime(15, 0, 0, 0);
+        w.lists.Events.push_back(std::move(event));
+        ReminderTick(w.context, day + EncodeTime(15, 0, 0, 0));
+        ASSERT_EQ(w.lists.FiredEvents.size(), 1u);
+    };
+    // A round that brings a letter, then the letter read elsewhere.
+    auto letterRound = [](TNotifyWorld& w) {
+        w.lists.Accounts[0]->KolEm = 1;
+        w.Deliver(*w.lists.Accounts[0], kLetterTime, L"Ann", L"Hi");
+        ProcessCheckResults(w.context);
+        w.lists.Accounts[0]->KolEm = 0;
+    };
+    auto letter = [](TNotifyWorld& w) { AddAlertMessage(w.context, L"letter", kPopupKindLetter, L"http://one.test"); };
+    auto close = [](TNotifyWorld& w) { AlertClose(w.context); };
+    auto timeOver = [](TNotifyWorld& w) { AlertAutoHidden(w.context); };
+    auto show = [](TNotifyWorld& w) { ShowMessages(w.context); };
+    using TStep = std::function<void(TNotifyWorld&)>;
     const struct {
         const char* what;
-        std::vector<uint8_t> kinds;
+        std::vector<TStep> steps;
         bool hidden;
     } cases[] = {
         {"no message", {}, true},
-        {"letters", {kPopupKindLetter, kPopupKindLetter}, true},
-        {"a reminder", {kPopupKindReminder}, false},
-        {"a reminder among letters", {kPopupKindLetter, kPopupKindReminder, kPopupKindLetter}, false},
+        {"letters", {letter, letter}, true},
+        {"a reminder", {fire}, false},
+        {"a reminder among letters", {letter, fire, letter}, false},
+        {"a reminder, then a letter", {fire, letterRound}, false},
+        {"a reminder closed, then a letter", {fire, close, letterRound}, true},
+        {"a reminder past its display time, then a letter", {fire, timeOver, letterRound}, true},
+        {"past its display time, shown again by the user", {fire, timeOver, show}, false},
+        {"closed, shown again by the user", {fire, close, show}, true},
+        {"the reminder's message deleted",
+         {letter, fire, [](TNotifyWorld& w) { AlertDeleteMessage(w.context, 1); }},
+         true},
+        {"a letter's message deleted",
+         {letter, fire, [](TNotifyWorld& w) { AlertDeleteMessage(w.context, 0); }},
+         false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TNotifyWorld world;
         world.AddAccount(L"ann", L"one.test", 0);
-        for (uint8_t kind : c.kinds)
-            AddAlertMessage(world.context, L"message", kind, kind == kPopupKindLetter ? L"http://one.test" : L"");
+        for (const TStep& step : c.steps)
+            step(world);
+        const int hiddenBefore = world.host.hidden;
         ProcessCheckResults(world.context);
-        EXPECT_EQ(world.host.hidden, c.hidden ? 1 : 0) << c.what;
-        EXPECT_EQ(world.host.alerts.size(), c.kinds.size()) << c.what;
+        EXPECT_EQ(world.host.hidden - hiddenBefore, c.hidden ? 1 : 0);
     }
-
-    TNotifyWorld world;
-    world.AddAccount(L"ann", L"one.test", 0);
-    AddAlertMessage(world.context, L"letter", kPopupKindLetter, L"http://one.test");
-    AddAlertMessage(world.context, L"reminder", kPopupKindReminder);
-    ProcessCheckResults(world.context);
-    EXPECT_EQ(world.host.hidden, 0);
-    AlertDeleteMessage(world.context, 1);
-    ProcessCheckResults(world.context);
-    EXPECT_EQ(world.host.hidden, 1);
 }
 
 // A failed check does not look like "no mail": the tray hint names each account whose last check failed and the
@@ -435,8 +462,8 @@ TEST(ResultProcessing, PopupSize) {
         int width, height, maxHeight;
     };
     const Case cases[] = {
-        {1920, 1080, true, 500, 154, 540},  {1920, 1080, false, 400, 120, 540}, {2560, 1440, true, 640, 205, 720},
-        {3840, 2160, false, 768, 240, 1080}, {800, 600, true, 500, 150, 300},   {1024, 768, false, 400, 120, 384},
+        {1920, 1080, true, 500, 154, 540},   {1920, 1080, false, 400, 120, 540}, {2560, 1440, true, 640, 205, 720},
+        {3840, 2160, false, 768, 240, 1080}, {800, 600, true, 500, 150, 300},    {1024, 768, false, 400, 120, 384},
         {200, 150, false, 400, 120, 120},
     };
     for (const Case& c : cases) {
