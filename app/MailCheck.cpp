@@ -412,25 +412,44 @@ std::wstring LetterBody(const netlib::MimePart& message) {
 
 bool TAnnouncedLetters::Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = announced_.find({account, uidValidity});
-    return it != announced_.end() && it->second.count(uid) != 0;
+    auto it = accounts_.find({account, uidValidity});
+    return it != accounts_.end() && it->second.announced.count(uid) != 0;
 }
 
 void TAnnouncedLetters::Add(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto& set = announced_[{account, uidValidity}];
+    auto& set = accounts_[{account, uidValidity}].announced;
     set.insert(uids.begin(), uids.end());
+}
+
+void TAnnouncedLetters::Record(const std::wstring& account,
+                               uint32_t uidValidity,
+                               const std::vector<uint32_t>& uids,
+                               uint32_t mark) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = accounts_.lower_bound({account, 0}); it != accounts_.end() && it->first.first == account;)
+        it = it->first.second != uidValidity ? accounts_.erase(it) : std::next(it);
+    TAccountRecord& record = accounts_[{account, uidValidity}];
+    record.announced.insert(uids.begin(), uids.end());
+    if (mark != 0)
+        record.mark = mark;
 }
 
 bool TAnnouncedLetters::Checked(const std::wstring& account, uint32_t uidValidity) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return announced_.count({account, uidValidity}) != 0;
+    return accounts_.count({account, uidValidity}) != 0;
+}
+
+uint32_t TAnnouncedLetters::Mark(const std::wstring& account, uint32_t uidValidity) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = accounts_.find({account, uidValidity});
+    return it != accounts_.end() ? it->second.mark : 0;
 }
 
 void TAnnouncedLetters::Forget(const std::wstring& account) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = announced_.begin(); it != announced_.end();)
-        it = it->first.first == account ? announced_.erase(it) : std::next(it);
+    for (auto it = accounts_.lower_bound({account, 0}); it != accounts_.end() && it->first.first == account;)
+        it = accounts_.erase(it);
 }
 
 std::wstring TAnnouncedLetters::KeyOf(const TMailAccountCopy& a) {
@@ -478,12 +497,20 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
                 imap.Login(WideToUtf8(LoginAtDomain(account.Login, account.Domain)), WideToUtf8(account.Parol));
             !st)
             return finish(st);
-    uint32_t uidValidity = 0;
-    if (NetStatus st = imap.Select("INBOX", &uidValidity); !st)
+    uint32_t uidValidity = 0, uidNext = 0;
+    if (NetStatus st = imap.Select("INBOX", &uidValidity, &uidNext); !st)
         return finish(st);
     std::vector<uint32_t> uids;
     if (NetStatus st = imap.UidSearchUnseen(&uids); !st)
         return finish(st);
+    const std::wstring key = TAnnouncedLetters::KeyOf(account);
+    // The mark this check leaves for the next: the UIDNEXT of its SELECT, so that a letter that came in after the
+    // SELECT is at or above it; from a server that sends none, past the highest UID listed; else unknown (0).
+    uint32_t mark = uidNext;
+    if (mark == 0 && !uids.empty()) {
+        const uint32_t highest = *std::max_element(uids.begin(), uids.end());
+        mark = highest == UINT32_MAX ? 0 : highest + 1;
+    }
 
     if (!uids.empty()) {
         std::unordered_map<uint32_t, LetterHead> headers;
@@ -508,17 +535,18 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         if (!st)
             return finish(st);
 
-        // The new letters: those later than the account's newest date as it stood when the check began, in the
-        // server's order (so a letter held up on its way, or one of the same second as another, is not lost), and
-        // from the second check of this run on also those of exactly that date: the letters of that second
-        // announced already are on the run's record. The first check after a start cannot tell which of them the
-        // run before announced; it announces none and records them. A letter already announced in this run stays
-        // out of the rule altogether: a future-dated one would otherwise move the newest date to "now" at every
-        // check and hide the letters that came in since the check before.
-        const std::wstring key = TAnnouncedLetters::KeyOf(account);
+        // The new letters, in the server's order: those later than the account's newest date as it stood when the
+        // check began (so a letter held up behind a newer one of the same round, or one of the same second as
+        // another, is not lost); from the second check of this run on also those of exactly that date (the letters
+        // of that second announced already are on the run's record), and every letter that reached the server
+        // since the run's last check of the account, whatever its date: one held up on its way may come in a round
+        // after a newer one. A letter already announced in this run stays out of the rules altogether: a
+        // future-dated one would otherwise move the newest date to "now" at every check and hide the letters that
+        // came in since the check before.
         const TDateTime now = netlib::NowLocalDateTime();
         const TDateTime newest = account.ProvEm;
         const bool firstCheck = !options.Announced || !options.Announced->Checked(key, uidValidity);
+        const uint32_t lastMark = firstCheck ? 0 : options.Announced->Mark(key, uidValidity);
         TDateTime provEm = newest;
         std::vector<uint32_t> newUids, heldUids;
         std::unordered_map<uint32_t, std::unique_ptr<AListPism>> records;
@@ -533,11 +561,16 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
             TDateTime date = s.hasDate              ? s.date
                              : h->second.hasArrival ? netlib::UtcSecondsToLocalDateTime(h->second.arrival)
                                                     : 0;
+            // A first check holds the letters of exactly the newest date. Within a run that is the first check
+            // after the server renumbered its letters (a new UIDVALIDITY): they are most likely the very letters
+            // announced under the old numbers. After a start or an edit the newest date is 0, matched only by a
+            // letter without any date.
             if (date == newest && firstCheck) {
                 heldUids.push_back(uid);
                 continue;
             }
-            if (date < newest)
+            const bool cameSinceLastCheck = lastMark != 0 && uid >= lastMark;
+            if (date < newest && !cameSinceLastCheck)
                 continue;
             provEm = std::max(provEm, date > now ? now : date);
             auto r = std::make_unique<AListPism>();
@@ -569,8 +602,9 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         for (uint32_t uid : newUids)
             result.Letters.push_back(std::move(records[uid]));
         if (options.Announced) {
-            options.Announced->Add(key, uidValidity, newUids);
-            options.Announced->Add(key, uidValidity, heldUids);
+            std::vector<uint32_t> recorded = std::move(heldUids);
+            recorded.insert(recorded.end(), newUids.begin(), newUids.end());
+            options.Announced->Record(key, uidValidity, recorded, mark);
         }
         if (sessionLost) {
             result.Commands = imap.CommandsSent();
@@ -578,7 +612,7 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         }
     } else if (options.Announced) {
         // An empty inbox counts as this run's first check too: whatever comes later is new to the run.
-        options.Announced->Add(TAnnouncedLetters::KeyOf(account), uidValidity, {});
+        options.Announced->Record(key, uidValidity, {}, mark);
     }
     // The results stand once the letters are read; a failing LOGOUT does not undo them.
     imap.Logout();

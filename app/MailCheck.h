@@ -66,25 +66,38 @@ std::wstring LetterBody(const std::wstring& text, bool html = false);
 // The text parts of a whole message (netlib::SelectTextParts) into a body.
 std::wstring LetterBody(const netlib::MimePart& message);
 
-// The letters announced in this run of the program, by account and UIDVALIDITY, so that a letter is announced
-// once even when its date stays ahead of the account's newest date (a letter dated in the future), or equals it (a
-// letter of the same second as the last one announced). A check skips these letters before its newest-date rule,
-// so they never move ProvEm again. The first check of an account in a run also records the letters it finds dated
-// exactly at the newest date without announcing them: the run before may have announced them. Thread-safe.
+// What this run of the program knows of each account, by account and UIDVALIDITY: the letters announced (so that a
+// letter is announced once even when its date stays ahead of the account's newest date, a letter dated in the
+// future, or equals it, a letter of the same second as the last one announced) and the mark of the last check that
+// recorded its letters, the UIDNEXT it saw. From the second check of a run on, a letter at or above that mark reached
+// the server since then, and is new whatever its date: a letter held up on its way is not lost behind a newer one.
+// A letter read and marked unread again keeps its old UID and is left to the date rule. Nothing of it is stored:
+// the first check after a start, or after an edit of the account, judges by date alone and, its newest date being 0,
+// announces every unseen letter again. A check skips the letters recorded here before its rules, so they never move
+// ProvEm again. Thread-safe.
 class TAnnouncedLetters {
   public:
     bool Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const;
     void Add(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids);
+    // The end of a check that recorded its letters: adds them, and sets the mark unless it is 0 (unknown: the mark
+    // before stays). The account's record under any other UIDVALIDITY goes: its UIDs name other letters now.
+    void Record(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids, uint32_t mark);
     // Whether a check of the account in this run has recorded its letters (none may have been new).
     bool Checked(const std::wstring& account, uint32_t uidValidity) const;
+    // The mark of the account's last check that recorded its letters; 0 when none is known.
+    uint32_t Mark(const std::wstring& account, uint32_t uidValidity) const;
     // Forgets an account, so its next check announces its letters again (after an edit of the account).
     void Forget(const std::wstring& account);
     // The key of an account: login@domain at host and port.
     static std::wstring KeyOf(const TMailAccountCopy& account);
 
   private:
+    struct TAccountRecord {
+        std::set<uint32_t> announced;
+        uint32_t mark = 0;
+    };
     mutable std::mutex mutex_;
-    std::map<std::pair<std::wstring, uint32_t>, std::set<uint32_t>> announced_;
+    std::map<std::pair<std::wstring, uint32_t>, TAccountRecord> accounts_;
 };
 
 struct TMailCheckOptions {

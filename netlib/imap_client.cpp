@@ -130,6 +130,12 @@ NetStatus ImapClient::HandleCommonUntagged(const ImapResponse& r, bool* handled)
             if (!v.AsNumber(&uidValidity_))
                 return Protocol("malformed UIDVALIDITY");
         }
+        // Only a hint: a value that does not read leaves it unknown rather than failing the session.
+        if (r.status == "OK" && StartsWithNoCase(r.code, "UIDNEXT ")) {
+            ImapValue v{ImapValue::Kind::Atom, r.code.substr(8), {}};
+            if (!v.AsNumber(&uidNext_))
+                uidNext_ = 0;
+        }
         if (r.status == "BYE" && !loggingOut_)
             return NetStatus::Fail(NetCode::Connection, NetCause::Server, "server closed the session: " + r.text);
         return NetStatus::Success();  // untagged OK/NO/BAD are informational
@@ -249,10 +255,13 @@ NetStatus ImapClient::Login(const std::string& userUtf8, const std::string& pass
     return Run("LOGIN", {{userUtf8, true}, {passwordUtf8, true}}, NetCode::Auth, nullptr);
 }
 
-NetStatus ImapClient::Select(const std::string& mailbox, uint32_t* uidValidity) {
+NetStatus ImapClient::Select(const std::string& mailbox, uint32_t* uidValidity, uint32_t* uidNext) {
     uidValidity_ = 0;
+    uidNext_ = 0;
     NetStatus st = Run("SELECT", {{mailbox, true}}, NetCode::Mailbox, nullptr);
     *uidValidity = uidValidity_;
+    if (uidNext)
+        *uidNext = uidNext_;
     return st;
 }
 

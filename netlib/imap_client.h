@@ -28,8 +28,9 @@ class ImapClient {
 
     // LOGIN with both arguments as quoted strings, or as literals when they hold non-ASCII or line breaks.
     NetStatus Login(const std::string& userUtf8, const std::string& passwordUtf8);
-    // SELECT; *uidValidity gets the mailbox's UIDVALIDITY (0 when the server sent none).
-    NetStatus Select(const std::string& mailbox, uint32_t* uidValidity);
+    // SELECT; *uidValidity gets the mailbox's UIDVALIDITY (0 when the server sent none), *uidNext (when given) its
+    // UIDNEXT, the UID the next letter to arrive will get at the least (0 when the server sent none or a bad one).
+    NetStatus Select(const std::string& mailbox, uint32_t* uidValidity, uint32_t* uidNext = nullptr);
     // UID SEARCH UNSEEN: the UIDs in the order the server listed them, without repeats.
     NetStatus UidSearchUnseen(std::vector<uint32_t>* uids);
 
@@ -94,6 +95,7 @@ class ImapClient {
     int commands_ = 0;
     bool loggingOut_ = false;
     uint32_t uidValidity_ = 0;  // from the last untagged OK [UIDVALIDITY n]
+    uint32_t uidNext_ = 0;      // from the last untagged OK [UIDNEXT n]
 };
 
 }  // namespace netlib

@@ -7,6 +7,7 @@
 #   dovecot-ctl.sh <dir> bulk <user> <count> <day>  append count unseen messages dated <day> ("1 Jan 2024"),
 #                                                   a minute apart from 00:00 UTC on
 #   dovecot-ctl.sh <dir> flag <user> <uid> <flag>   add a flag or keyword to one message
+#   dovecot-ctl.sh <dir> unflag <user> <uid> <flag> remove a flag or keyword from one message
 #   dovecot-ctl.sh <dir> flags <user>               print "uid flags" per message of INBOX
 #   dovecot-ctl.sh <dir> commands <user>            print the post-login commands of the user's last session
 #   dovecot-ctl.sh <dir> logsize                    print the size of the server log
@@ -61,6 +62,9 @@ bulk)
     ;;
 flag)
     doveadm_ flags add -u "$3" "$5" mailbox INBOX uid "$4"
+    ;;
+unflag)
+    doveadm_ flags remove -u "$3" "$5" mailbox INBOX uid "$4"
     ;;
 flags)
     doveadm_ -f flow fetch -u "$3" 'uid flags' mailbox INBOX all

@@ -131,6 +131,48 @@ TEST_F(MailCheckDovecot, NewLettersCountsAndUntouchedFlags) {
     EXPECT_EQ(CountLines(commands), 6) << commands;
 }
 
+// A letter held up on its way (greylisting, a slow relay, a sender's clock behind) reaches the server in a later
+// round than a newer one: that round announces it, once, whatever its date. A letter read and marked unread again
+// keeps its old UID and stays quiet.
+TEST_F(MailCheckDovecot, ALetterThatReachesTheServerLateIsAnnouncedOnce) {
+    const std::string user = "user@example.test";
+    Ctl({"reset", user});
+    const uint32_t reread = Save(user, UtfLetter("09:30:00", "read and unread again"));
+    Ctl({"flag", user, std::to_string(reread), "\\Seen"});
+    Save(user, UtfLetter("10:00:00", "A"));
+    TAnnouncedLetters run;
+    options_.Announced = &run;
+    auto check = [&] {
+        TMailCheckResult r = Check();
+        EXPECT_TRUE(r.Status.ok()) << r.Status.detail;
+        account_.ProvEm = r.ProvEm;  // as the result processing stores it
+        return r;
+    };
+    const TDateTime ten = netlib::UtcSecondsToLocalDateTime(1704103200);
+
+    TMailCheckResult first = check();
+    ASSERT_EQ(first.Letters.size(), 1u);
+    EXPECT_EQ(first.Letters[0]->Subject, L"A");
+    EXPECT_EQ(first.ProvEm, ten);
+
+    // The read letter is marked unread; B of A's very second and C, dated ten minutes before A, come in.
+    Ctl({"unflag", user, std::to_string(reread), "\\Seen"});
+    Save(user, UtfLetter("10:00:00", "B"));
+    Save(user, UtfLetter("09:50:00", "C"));
+    TMailCheckResult second = check();
+    EXPECT_EQ(second.KolEm, 4);
+    ASSERT_EQ(second.Letters.size(), 2u);
+    EXPECT_EQ(second.Letters[0]->Subject, L"B");
+    EXPECT_EQ(second.Letters[1]->Subject, L"C");
+    EXPECT_EQ(second.Letters[1]->DT, netlib::UtcSecondsToLocalDateTime(1704102600));  // its own date, 09:50
+    EXPECT_EQ(second.ProvEm, ten);  // an older date does not lower the newest
+
+    TMailCheckResult third = check();
+    EXPECT_EQ(third.KolEm, 4);
+    EXPECT_TRUE(third.Letters.empty());
+    EXPECT_EQ(third.ProvEm, ten);
+}
+
 TEST_F(MailCheckDovecot, CommandsDoNotGrowWithUnseenLetters) {
     options_.OtobrTextEm = true;
     std::map<int, int> commands;

@@ -1,5 +1,5 @@
 // The mail check of one account: the text rules (StripHtml, the letter body), the new-letter rule, the mends
-// (letters read with BODY.PEEK, quoted and literal logins, flat cost, future letters announced once) and the
+// (letters read with BODY.PEEK, quoted and literal logins, flat cost, future and late letters announced once) and the
 // faults a server can cause, against scripted TLS servers on loopback.
 #include <windows.h>
 
@@ -46,6 +46,52 @@ TDateTime Local(int64_t utc) {
 // 2024-01-01 10:00, 09:00 and 11:00 UTC.
 constexpr int64_t k0900 = 1704099600, k1000 = 1704103200, k1100 = 1704106800;
 
+// A UID FETCH answer that gives the headers of the letters of fake (borrowed) and drops the connection at any other
+// fetch.
+std::function<std::string(const std::string&, const std::string&)> HeadersThenDrop(const FakeImap* fake) {
+    return [fake](const std::string& tag, const std::string& line) -> std::string {
+        if (line.find("HEADER.FIELDS") == std::string::npos)
+            return std::string();
+        std::string reply;
+        for (size_t i = 0; i < fake->messages.size(); ++i) {
+            const std::string& raw = fake->messages[i].raw;
+            reply += "* " + std::to_string(i + 1) + " FETCH (UID " + std::to_string(fake->messages[i].uid) +
+                     " BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {" + std::to_string(raw.size()) + "}\r\n" + raw +
+                     ")\r\n";
+        }
+        return reply + tag + " OK done\r\n";
+    };
+}
+
+std::vector<std::wstring> SubjectsOf(const TMailCheckResult& r) {
+    std::vector<std::wstring> s;
+    for (const auto& letter : r.Letters)
+        s.push_back(letter->Subject);
+    return s;
+}
+using Subjects = std::vector<std::wstring>;
+
+std::string LetterA() {
+    return Letter("Mon, 1 Jan 2024 10:00:00 +0000", "A");
+}
+
+// What the SELECT of a scripted server tells: its UIDVALIDITY and, unless 0, its UIDNEXT. The test sets them
+// between checks.
+struct TSelectAnswer {
+    std::atomic<uint32_t> validity{42};
+    std::atomic<uint32_t> uidNext{0};
+};
+std::shared_ptr<TSelectAnswer> AnswerSelect(FakeImap& fake) {
+    auto answer = std::make_shared<TSelectAnswer>();
+    fake.on["SELECT"] = [answer](const std::string& tag, const std::string&) {
+        std::string reply = "* OK [UIDVALIDITY " + std::to_string(answer->validity.load()) + "] v\r\n";
+        if (const uint32_t next = answer->uidNext.load())
+            reply += "* OK [UIDNEXT " + std::to_string(next) + "] predicted\r\n";
+        return reply + tag + " OK [READ-WRITE] selected\r\n";
+    };
+    return answer;
+}
+
 class MailCheckServer : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -79,7 +125,45 @@ class MailCheckServer : public ::testing::Test {
         return server;
     }
 
+    // One server for a run of checks, whose letters the test changes between them: the account key (host and
+    // port) stays the same.
+    std::unique_ptr<ScriptServer> ServeShared(const std::shared_ptr<FakeImap>& fake) {
+        auto server = std::make_unique<ScriptServer>([fake](ScriptConnection& c) { fake->Serve(c); },
+                                                     std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()));
+        account_.PortIMAP = server->Port();
+        return server;
+    }
+
+    // A server for a run of checks whose letters and SELECT answer the test changes between checks.
+    struct TMailbox {
+        std::shared_ptr<FakeImap> fake = std::make_shared<FakeImap>();
+        std::shared_ptr<TSelectAnswer> select = AnswerSelect(*fake);
+        std::unique_ptr<ScriptServer> server;
+    };
+    TMailbox ServeMailbox() {
+        TMailbox box;
+        box.server = ServeShared(box.fake);
+        return box;
+    }
+
     TMailCheckResult Check() { return CheckAccountInbox(account_, options_, std::make_shared<netlib::NetAbort>()); }
+
+    // A check of this run, whose newest date is kept for the next as the result processing keeps it.
+    TMailCheckResult CheckInRun(TAnnouncedLetters& run) {
+        options_.Announced = &run;
+        TMailCheckResult r = Check();
+        EXPECT_TRUE(r.Status.ok()) << r.Status.detail;
+        account_.ProvEm = r.ProvEm;
+        return r;
+    }
+
+    // The first check of a run finds one unseen letter, A (UID 3, 10:00), its SELECT telling uidNext (0: none).
+    void AnnounceA(const TMailbox& box, TAnnouncedLetters& run, uint32_t uidNext) {
+        box.fake->messages = {{3, LetterA()}};
+        box.select->uidNext = uidNext;
+        EXPECT_EQ(SubjectsOf(CheckInRun(run)), Subjects{L"A"});
+        EXPECT_EQ(account_.ProvEm, Local(k1000));
+    }
 
     TMailAccountCopy account_;
     TMailCheckOptions options_;
@@ -421,64 +505,171 @@ TEST_F(MailCheckServer, NewLetterRuleInServerOrder) {
 }
 
 // Letters of one second (a program's mail, a digest, two quick replies) are each announced once: those of one
-// check all together, and one of the same second as the last announced when a later check finds it. The first
-// check of a run announces none of the newest date's second, which the run before may have announced.
+// check all together, and one of the same second as the last announced when a later check finds it. Nothing of a run
+// is kept for the next: after a restart the newest date is 0 and the first check announces every unseen letter again.
 TEST_F(MailCheckServer, LettersOfOneSecondAreEachAnnouncedOnce) {
-    auto fake = std::make_shared<FakeImap>();
+    const TMailbox box = ServeMailbox();
     const std::string ten = "Mon, 1 Jan 2024 10:00:00 +0000";
-    fake->messages = {{3, Letter(ten, "first")}, {4, Letter(ten, "second")}, {5, Letter(ten, "third")}};
-    ScriptServer server([fake](ScriptConnection& c) { fake->Serve(c); },
-                        std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()));
-    account_.PortIMAP = server.Port();
-    auto subjects = [](const TMailCheckResult& r) {
-        std::vector<std::wstring> s;
-        for (const auto& letter : r.Letters)
-            s.push_back(letter->Subject);
-        return s;
-    };
-    auto check = [&](TAnnouncedLetters& run) {
-        options_.Announced = &run;
-        TMailCheckResult r = Check();
-        EXPECT_TRUE(r.Status.ok()) << r.Status.detail;
-        account_.ProvEm = r.ProvEm;
-        return r;
-    };
-    using Subjects = std::vector<std::wstring>;
+    box.fake->messages = {{3, Letter(ten, "first")}, {4, Letter(ten, "second")}, {5, Letter(ten, "third")}};
 
     TAnnouncedLetters run;
-    TMailCheckResult first = check(run);
-    EXPECT_EQ(subjects(first), (Subjects{L"first", L"second", L"third"}));
+    TMailCheckResult first = CheckInRun(run);
+    EXPECT_EQ(SubjectsOf(first), (Subjects{L"first", L"second", L"third"}));
     EXPECT_EQ(first.ProvEm, Local(k1000));
-    EXPECT_TRUE(check(run).Letters.empty());
+    EXPECT_TRUE(CheckInRun(run).Letters.empty());
 
     // A fourth of that second comes in: the next check announces it, and only it, once.
-    fake->messages.push_back({6, Letter(ten, "fourth")});
-    EXPECT_EQ(subjects(check(run)), Subjects{L"fourth"});
-    EXPECT_TRUE(check(run).Letters.empty());
+    box.fake->messages.push_back({6, Letter(ten, "fourth")});
+    EXPECT_EQ(SubjectsOf(CheckInRun(run)), Subjects{L"fourth"});
+    EXPECT_TRUE(CheckInRun(run).Letters.empty());
     EXPECT_EQ(account_.ProvEm, Local(k1000));
 
-    // A restart: the first check announces nothing of the second it ends at, the letters come in later do.
+    // A restart: a new record and the newest date 0, as the program starts (the date is not stored). The first
+    // check announces all four again; a fifth of that second and one a second older, both come in since, follow
+    // once.
     TAnnouncedLetters restarted;
-    TMailCheckResult again = check(restarted);
+    account_.ProvEm = 0;
+    TMailCheckResult again = CheckInRun(restarted);
     EXPECT_EQ(again.KolEm, 4);
-    EXPECT_TRUE(again.Letters.empty());
-    fake->messages.push_back({7, Letter(ten, "fifth")});
-    fake->messages.push_back({8, Letter("Mon, 1 Jan 2024 09:59:59 +0000", "a second older")});
-    EXPECT_EQ(subjects(check(restarted)), Subjects{L"fifth"});
-    EXPECT_TRUE(check(restarted).Letters.empty());
+    EXPECT_EQ(SubjectsOf(again), (Subjects{L"first", L"second", L"third", L"fourth"}));
+    EXPECT_EQ(again.ProvEm, Local(k1000));
+    box.fake->messages.push_back({7, Letter(ten, "fifth")});
+    box.fake->messages.push_back({8, Letter("Mon, 1 Jan 2024 09:59:59 +0000", "a second older")});
+    EXPECT_EQ(SubjectsOf(CheckInRun(restarted)), (Subjects{L"fifth", L"a second older"}));
+    EXPECT_TRUE(CheckInRun(restarted).Letters.empty());
+    EXPECT_EQ(account_.ProvEm, Local(k1000));
 
-    // So is a restart whose first check found no unseen letter at all: what comes in later is new.
-    TAnnouncedLetters empty;
-    const std::vector<FakeMessage> all = fake->messages;
-    fake->messages.clear();
-    EXPECT_EQ(check(empty).KolEm, 0);
-    fake->messages = {all.back(), {9, Letter(ten, "sixth")}};
-    EXPECT_EQ(subjects(check(empty)), Subjects{L"sixth"});
+    // The server renumbers its letters (a new UIDVALIDITY) while none is unseen: the check finding nothing counts as
+    // the first under the new numbers all the same, so a letter of the newest second that comes in later is new.
+    box.select->validity = 43;
+    box.fake->messages.clear();
+    EXPECT_EQ(CheckInRun(restarted).KolEm, 0);
+    box.fake->messages = {{9, Letter(ten, "sixth")}};
+    EXPECT_EQ(SubjectsOf(CheckInRun(restarted)), Subjects{L"sixth"});
 
     // Without a record of the run every check is a first one: the strict rule alone.
     options_.Announced = nullptr;
-    fake->messages.push_back({10, Letter(ten, "seventh")});
+    box.fake->messages.push_back({10, Letter(ten, "seventh")});
     EXPECT_TRUE(Check().Letters.empty());
+}
+
+// A letter held up on its way reaches the server in a later round than a newer one: from the second check of a run
+// on, a letter at or above the UIDNEXT the check before saw is new whatever its date, once. A letter read and marked
+// unread again keeps its old UID, below that mark, and goes by its date.
+TEST_F(MailCheckServer, ALetterThatReachesTheServerLateIsNewOnce) {
+    const TMailbox box = ServeMailbox();
+    TAnnouncedLetters run;
+    AnnounceA(box, run, 6);  // letters 4 and 5 are read
+
+    // Letter 4 is marked unread; B, of A's very second, and C, ten minutes older than A, come in.
+    box.fake->messages = {{3, LetterA()},
+                          {4, Letter("Mon, 1 Jan 2024 09:30:00 +0000", "read and unread again")},
+                          {6, Letter("Mon, 1 Jan 2024 10:00:00 +0000", "B")},
+                          {7, Letter("Mon, 1 Jan 2024 09:50:00 +0000", "C")}};
+    box.select->uidNext = 8;
+    TMailCheckResult second = CheckInRun(run);
+    EXPECT_EQ(second.KolEm, 4);
+    EXPECT_EQ(SubjectsOf(second), (Subjects{L"B", L"C"}));
+    ASSERT_EQ(second.Letters.size(), 2u);
+    EXPECT_EQ(second.Letters[1]->DT, Local(k1000 - 600));  // the letter keeps its own date
+    EXPECT_EQ(second.ProvEm, Local(k1000));                // which does not lower the newest
+
+    EXPECT_TRUE(CheckInRun(run).Letters.empty());
+    EXPECT_EQ(account_.ProvEm, Local(k1000));
+}
+
+// The mark a check leaves: the UIDNEXT of its SELECT; from a server that sends none, past the highest UID it listed;
+// with neither (nothing unseen either), the mark before stays. Only a check that got as far as recording its letters
+// moves it: a failed one would put letters it never announced below it.
+TEST_F(MailCheckServer, TheMarkOfACheckThatSawLetters) {
+    const std::string older = "Mon, 1 Jan 2024 09:50:00 +0000";
+    struct Case {
+        const char* name;
+        uint32_t uidNext;  // sent at every SELECT; 0: none
+        bool failing;      // the first check after C comes in fails once it has counted the letters
+    };
+    const Case cases[] = {{"UIDNEXT", 4, false}, {"no UIDNEXT", 0, false}, {"a failed check", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMailbox box = ServeMailbox();
+        TAnnouncedLetters run;
+        account_.ProvEm = 0;
+        options_.OtobrTextEm = c.failing;
+        AnnounceA(box, run, c.uidNext);
+
+        // A is read: nothing unseen.
+        box.fake->messages.clear();
+        EXPECT_EQ(CheckInRun(run).KolEm, 0);
+
+        // C comes in, older than A, and letter 2 is marked unread again.
+        box.fake->messages = {{2, Letter(older, "read and unread again")}, {4, Letter(older, "C")}};
+        if (c.uidNext)
+            box.select->uidNext = 5;
+        if (c.failing) {
+            box.fake->on["UID FETCH"] = HeadersThenDrop(box.fake.get());
+            options_.Announced = &run;
+            TMailCheckResult failed = Check();
+            EXPECT_EQ(failed.Status.cause, NetCause::Closed) << failed.Status.detail;
+            EXPECT_EQ(failed.KolEm, 2);
+            EXPECT_TRUE(failed.Letters.empty());
+            box.fake->on.erase("UID FETCH");
+        }
+        TMailCheckResult late = CheckInRun(run);
+        EXPECT_EQ(late.KolEm, 2);
+        EXPECT_EQ(SubjectsOf(late), Subjects{L"C"});
+        EXPECT_EQ(late.ProvEm, Local(k1000));
+        EXPECT_TRUE(CheckInRun(run).Letters.empty());
+    }
+}
+
+// The server renumbers its letters (a new UIDVALIDITY) within a run: the record of the old numbers goes, and the
+// first check under the new ones judges by date with the newest date kept. It holds the letters of exactly that
+// date, most likely the very ones announced under the old numbers. A letter that came in between its SELECT and
+// its SEARCH, too old to be new by date, is at or above its mark: the next check announces it.
+TEST_F(MailCheckServer, ARenumberedMailboxStartsOverByDate) {
+    const TMailbox box = ServeMailbox();
+    TAnnouncedLetters run;
+    AnnounceA(box, run, 4);
+
+    box.select->validity = 43;
+    box.select->uidNext = 3;  // D, listed by the search, came in after the SELECT
+    box.fake->messages = {{1, LetterA()},
+                          {2, Letter("Mon, 1 Jan 2024 09:30:00 +0000", "older")},
+                          {3, Letter("Mon, 1 Jan 2024 09:40:00 +0000", "D")}};
+    TMailCheckResult renumbered = CheckInRun(run);
+    EXPECT_EQ(renumbered.KolEm, 3);
+    EXPECT_TRUE(renumbered.Letters.empty());
+    EXPECT_EQ(renumbered.ProvEm, Local(k1000));
+    const std::wstring key = TAnnouncedLetters::KeyOf(account_);
+    EXPECT_FALSE(run.Checked(key, 42));
+    EXPECT_TRUE(run.Contains(key, 43, 1));  // held
+
+    box.select->uidNext = 4;
+    EXPECT_EQ(SubjectsOf(CheckInRun(run)), Subjects{L"D"});
+    EXPECT_TRUE(CheckInRun(run).Letters.empty());
+}
+
+// The run's record of an account: a mark of 0 keeps the one before, another UIDVALIDITY replaces the account's
+// record, and an edit (Forget) leaves nothing of the account and everything of the others.
+TEST(AnnouncedLetters, MarksAndRecords) {
+    TAnnouncedLetters run;
+    run.Record(L"a", 7, {1, 2}, 10);
+    run.Record(L"b", 7, {1}, 20);
+    run.Record(L"a", 7, {3}, 0);
+    EXPECT_EQ(run.Mark(L"a", 7), 10u);
+    EXPECT_TRUE(run.Contains(L"a", 7, 1));
+    EXPECT_TRUE(run.Contains(L"a", 7, 3));
+    run.Record(L"a", 8, {}, 0);
+    EXPECT_FALSE(run.Checked(L"a", 7));
+    EXPECT_TRUE(run.Checked(L"a", 8));
+    EXPECT_EQ(run.Mark(L"a", 8), 0u);
+    run.Record(L"a", 8, {5}, 12);
+    run.Forget(L"a");
+    EXPECT_FALSE(run.Checked(L"a", 8));
+    EXPECT_EQ(run.Mark(L"a", 8), 0u);
+    EXPECT_FALSE(run.Contains(L"a", 8, 5));
+    EXPECT_EQ(run.Mark(L"b", 7), 20u);
+    EXPECT_TRUE(run.Contains(L"b", 7, 1));
 }
 
 TEST_F(MailCheckServer, SessionPeeksAndQuotes) {
@@ -784,12 +975,9 @@ TEST_F(MailCheckServer, AnnouncedFutureLetterDoesNotHideLaterOnes) {
         strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", gmtime(&t));
         return std::string(date);
     };
-    // One server for both checks: the account key (host and port) must stay the same.
     auto fake = std::make_shared<FakeImap>();
     fake->messages = {{5, Letter(rfcDate(static_cast<int64_t>(time(nullptr)) + 86400), "from the future")}};
-    ScriptServer server([fake](ScriptConnection& c) { fake->Serve(c); },
-                        std::make_unique<netlib::TlsServerOptions>(nettest::ServerTls()));
-    account_.PortIMAP = server.Port();
+    auto server = ServeShared(fake);
     TAnnouncedLetters announced;
     options_.Announced = &announced;
 
@@ -947,18 +1135,7 @@ TEST_F(MailCheckServer, FailureAfterCountingKeepsTheCount) {
     FakeImap fake;
     fake.messages = {{1, Letter("Mon, 1 Jan 2024 10:00:00 +0000", "one")},
                      {2, Letter("Mon, 1 Jan 2024 11:00:00 +0000", "two")}};
-    fake.on["UID FETCH"] = [&fake](const std::string& tag, const std::string& line) -> std::string {
-        if (line.find("HEADER.FIELDS") == std::string::npos)
-            return std::string();  // drop the connection on the text fetch
-        std::string reply;
-        for (size_t i = 0; i < fake.messages.size(); ++i) {
-            const std::string& raw = fake.messages[i].raw;
-            reply += "* " + std::to_string(i + 1) + " FETCH (UID " + std::to_string(fake.messages[i].uid) +
-                     " BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {" + std::to_string(raw.size()) + "}\r\n" + raw +
-                     ")\r\n";
-        }
-        return reply + tag + " OK done\r\n";
-    };
+    fake.on["UID FETCH"] = HeadersThenDrop(&fake);
     options_.OtobrTextEm = true;
     auto server = Serve(fake);
     TMailCheckResult r = Check();

@@ -72,6 +72,44 @@ TEST(ImapClient, InterleavedResponsesAndLiterals) {
     EXPECT_EQ(lines[3], "a4 UID FETCH 4,9,12 (UID BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])");
 }
 
+// UIDNEXT is a hint: one that does not read, or none, leaves it unknown (0) and the SELECT succeeds; each SELECT
+// tells its own, not one left from the SELECT before.
+TEST(ImapClient, SelectTellsUidNext) {
+    struct Case {
+        const char* code;
+        uint32_t uidNext;
+    };
+    const Case cases[] = {
+        {"* OK [UIDNEXT 13] predicted\r\n", 13},
+        {"* OK [uidnext 4294967295] any case\r\n", 4294967295u},
+        {"", 0},
+        {"* OK [UIDNEXT] empty\r\n", 0},
+        {"* OK [UIDNEXT x7] not a number\r\n", 0},
+        {"* OK [UIDNEXT 4294967296] too large\r\n", 0},
+        {"* OK [UIDNEXT -1] negative\r\n", 0},
+        {"* NO [UIDNEXT 9] not an OK\r\n", 0},
+    };
+    auto reply = std::make_shared<std::string>();
+    FakeImap fake;
+    fake.on["SELECT"] = [reply](const std::string& tag, const std::string&) {
+        return "* 2 EXISTS\r\n* OK [UIDVALIDITY 5] v\r\n" + *reply + tag + " OK [READ-WRITE] done\r\n";
+    };
+    ScriptServer server([fake](ScriptConnection& s) { fake.Serve(s); }, nullptr);
+    auto conn = Connect(server.Port());
+    ASSERT_TRUE(conn);
+    ImapClient imap(conn.get());
+    ASSERT_TRUE(imap.ReadGreeting().ok());
+    ASSERT_TRUE(imap.Login("u", "p").ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        *reply = c.code;
+        uint32_t validity = 0, uidNext = 77;
+        ASSERT_TRUE(imap.Select("INBOX", &validity, &uidNext).ok());
+        EXPECT_EQ(validity, 5u);
+        EXPECT_EQ(uidNext, c.uidNext);
+    }
+}
+
 TEST(ImapClient, RefusalsAreGraded) {
     struct Case {
         const char* verb;
