@@ -230,11 +230,11 @@ bool IsBlockTag(const std::wstring& name) {
 // letters use for text; an unknown name or a number that is no character stays as it is.
 bool ReadEntity(const std::wstring& text, size_t at, std::wstring& chars, size_t& length) {
     static const std::unordered_map<std::wstring, wchar_t> kNames = {
-        {L"amp", L'&'},        {L"lt", L'<'},         {L"gt", L'>'},         {L"quot", L'"'},
-        {L"apos", L'\''},      {L"nbsp", L' '},       {L"copy", L'\u00A9'},  {L"reg", L'\u00AE'},
-        {L"trade", L'\u2122'}, {L"euro", L'\u20AC'},  {L"sect", L'\u00A7'},  {L"para", L'\u00B6'},
-        {L"permil", L'\u2030'}, {L"laquo", L'\u00AB'}, {L"raquo", L'\u00BB'}, {L"ndash", L'\u2013'},
-        {L"mdash", L'\u2014'}, {L"hellip", L'\u2026'}, {L"bull", L'\u2022'},  {L"middot", L'\u00B7'}};
+        {L"amp", L'&'},         {L"lt", L'<'},          {L"gt", L'>'},         {L"quot", L'"'},
+        {L"apos", L'\''},       {L"nbsp", L' '},        {L"copy", L'\u00A9'},  {L"reg", L'\u00AE'},
+        {L"trade", L'\u2122'},  {L"euro", L'\u20AC'},   {L"sect", L'\u00A7'},  {L"para", L'\u00B6'},
+        {L"permil", L'\u2030'}, {L"laquo", L'\u00AB'},  {L"raquo", L'\u00BB'}, {L"ndash", L'\u2013'},
+        {L"mdash", L'\u2014'},  {L"hellip", L'\u2026'}, {L"bull", L'\u2022'},  {L"middot", L'\u00B7'}};
     constexpr size_t kLongest = 10;  // "&#x10FFFF;" and every name fit
     // The ";" is looked for within the longest entity only: a text of "&"s must not cost a search to its end each.
     const size_t end = std::min(text.size(), at + 2 + kLongest);
@@ -394,12 +394,6 @@ std::wstring TLetterBody::Body() const {
     return TrimText(CutUtf16(folded, kLetterBodyLength));
 }
 
-std::wstring LetterBody(const std::wstring& text, bool html) {
-    TLetterBody body;
-    body.Add(text, html);
-    return body.Body();
-}
-
 std::wstring LetterBody(const netlib::MimePart& message) {
     TLetterBody body;
     for (const netlib::MimePart* part : netlib::SelectTextParts(message)) {
@@ -414,12 +408,6 @@ bool TAnnouncedLetters::Contains(const std::wstring& account, uint32_t uidValidi
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = accounts_.find({account, uidValidity});
     return it != accounts_.end() && it->second.announced.count(uid) != 0;
-}
-
-void TAnnouncedLetters::Add(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto& set = accounts_[{account, uidValidity}].announced;
-    set.insert(uids.begin(), uids.end());
 }
 
 void TAnnouncedLetters::Record(const std::wstring& account,

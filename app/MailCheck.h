@@ -61,8 +61,6 @@ class TLetterBody {
     static constexpr size_t kGather = 2 * kLetterBodyLength + 2;
     std::wstring gathered_;
 };
-// The Body of a letter of one text part.
-std::wstring LetterBody(const std::wstring& text, bool html = false);
 // The text parts of a whole message (netlib::SelectTextParts) into a body.
 std::wstring LetterBody(const netlib::MimePart& message);
 
@@ -78,7 +76,6 @@ std::wstring LetterBody(const netlib::MimePart& message);
 class TAnnouncedLetters {
   public:
     bool Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const;
-    void Add(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids);
     // The end of a check that recorded its letters: adds them, and sets the mark unless it is 0 (unknown: the mark
     // before stays). The account's record under any other UIDVALIDITY goes: its UIDs name other letters now.
     void Record(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids, uint32_t mark);

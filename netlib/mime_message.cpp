@@ -238,15 +238,6 @@ std::wstring DecodeTextPart(const MimePart& part, const std::string& body) {
     return DecodeCharset(DecodeTransfer(body, part.transferEncoding), part.contentType.Param("charset"));
 }
 
-std::wstring ExtractMessageText(const MimePart& message) {
-    std::wstring text;
-    for (const MimePart* part : SelectTextParts(message)) {
-        text += DecodeTextPart(*part, part->body);
-        text += L"\r\n";
-    }
-    return text;
-}
-
 MimeSummary SummarizeMimeHeaders(const std::string& raw, size_t maxFieldBytes) {
     MimeSummary s;
     size_t bodyStart = 0;

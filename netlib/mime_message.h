@@ -55,8 +55,4 @@ std::vector<const MimePart*> SelectTextParts(const MimePart& message);
 // One text leaf decoded: its transfer encoding undone, then its charset.
 std::wstring DecodeTextPart(const MimePart& part, const std::string& body);
 
-// The letter text: the decoded SelectTextParts in order, each followed by a line break; a single-part text
-// message gives its own body; a message without any text part gives an empty text.
-std::wstring ExtractMessageText(const MimePart& message);
-
 }  // namespace netlib

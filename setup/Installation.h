@@ -10,9 +10,9 @@
 // Every read and write is checked; a failure names the file in the warning the wizard shows. What an earlier Setup,
 // uninstaller or notifier that ended half-way left in the folder or beside the shortcuts is swept before anything is
 // written (Leftovers.h); a link at such a name stays and the warning names it. A folder that is a link of the file
-// system (base/PathRules.h, IsLink), or one of Setup's own names there or a shortcut's name at which stands anything but
-// a plain file (a folder, a link, a device), or a link at the Start-menu folder's name, is refused before anything is
-// written: replacing it could reach or set aside something Setup did not write. "yazik.txt" and the shortcuts go in
+// system (base/PathRules.h, IsLink), or one of Setup's own names there or a shortcut's name at which stands anything
+// but a plain file (a folder, a link, a device), or a link at the Start-menu folder's name, is refused before anything
+// is written: replacing it could reach or set aside something Setup did not write. "yazik.txt" and the shortcuts go in
 // like the other files: a temporary file, then a rename (base/Files.h, WriteByRename), which replaces a link the check
 // cannot see (a Unix link to nothing, under Wine) rather than writing into what it leads to. GUI thread.
 #pragma once

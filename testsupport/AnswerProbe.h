@@ -27,6 +27,8 @@ class TAnswerProbe {
             thread_.join();
     }
     ULONGLONG LongestMs() const { return longest_; }
+    // When the question that waited longest was asked (GetTickCount64).
+    ULONGLONG LongestAt() const { return longestAt_; }
     int Failures() const { return failures_; }
     int Asked() const { return asked_; }
     // The answer time that 99% of the questions did not exceed.
@@ -47,7 +49,10 @@ class TAnswerProbe {
             if (!SendMessageTimeoutW(wnd_, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs_, &result))
                 ++failures_;
             const ULONGLONG took = GetTickCount64() - start;
-            longest_ = std::max<ULONGLONG>(longest_, took);
+            if (took > longest_) {
+                longest_ = took;
+                longestAt_ = start;
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 times_.push_back(took);
@@ -61,6 +66,7 @@ class TAnswerProbe {
     DWORD pauseMs_, timeoutMs_;
     std::atomic<bool> stop_{false};
     std::atomic<ULONGLONG> longest_{0};
+    std::atomic<ULONGLONG> longestAt_{0};
     std::atomic<int> failures_{0};
     std::atomic<int> asked_{0};
     std::mutex mutex_;

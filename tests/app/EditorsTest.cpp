@@ -79,7 +79,7 @@ TEST(AccountEditor, StoringTrimsAndForgetsWhatWasAnnouncedForTheAccount) {
     account.KolEm = 3;
     const uint32_t generation = account.Generation;
     TAnnouncedLetters announced;
-    announced.Add(TAnnouncedLetters::KeyOf(CopyAccount(account)), 7, {1, 2});
+    announced.Record(TAnnouncedLetters::KeyOf(CopyAccount(account)), 7, {1, 2}, 3);
     TAccountEditor e = Editor(L" ivan ", L" p ", L" mail.ru ", L" new.host ");
     e.UrlVhod = L" https://mail.ru/ ";
     e.PortIMAP = 995;

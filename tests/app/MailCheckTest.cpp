@@ -365,25 +365,32 @@ TEST(MailCheckText, ReadHtmlEntities) {
         EXPECT_EQ(ReadHtmlEntities(c.in), c.out) << std::string(c.in.begin(), c.in.end());
 }
 
+// The Body of a letter of one text part.
+std::wstring OnePartBody(const std::wstring& text, bool html = false) {
+    TLetterBody body;
+    body.Add(text, html);
+    return body.Body();
+}
+
 TEST(MailCheckText, LetterBody) {
-    EXPECT_EQ(LetterBody(L"a<b>bold</b>\r\n\r\nc"), L"abold c");
+    EXPECT_EQ(OnePartBody(L"a<b>bold</b>\r\n\r\nc"), L"abold c");
     // An HTML letter's paragraphs, line breaks and list items read as words apart, with single blanks.
-    EXPECT_EQ(LetterBody(L"<html><body><p>Invoice 2</p>\r\n<p>Hello!<br>\r\nThis is</p><ul><li>one</li><li>two</li>"
+    EXPECT_EQ(OnePartBody(L"<html><body><p>Invoice 2</p>\r\n<p>Hello!<br>\r\nThis is</p><ul><li>one</li><li>two</li>"
                          L"</ul></body></html>"),
               L"Invoice 2 Hello! This is one two");
-    EXPECT_EQ(LetterBody(L"a    b"), L"a  b");  // one pass: four blanks become two
-    EXPECT_EQ(LetterBody(L"a   b"), L"a  b");
-    EXPECT_EQ(LetterBody(L"  \r\n padded \r\n"), L"padded");
-    EXPECT_EQ(LetterBody(std::wstring(1000, L'x')), std::wstring(249, L'x'));
+    EXPECT_EQ(OnePartBody(L"a    b"), L"a  b");  // one pass: four blanks become two
+    EXPECT_EQ(OnePartBody(L"a   b"), L"a  b");
+    EXPECT_EQ(OnePartBody(L"  \r\n padded \r\n"), L"padded");
+    EXPECT_EQ(OnePartBody(std::wstring(1000, L'x')), std::wstring(249, L'x'));
     // The cut comes before the trim: a blank at position 249 goes.
-    EXPECT_EQ(LetterBody(std::wstring(248, L'x') + L" y"), std::wstring(248, L'x'));
+    EXPECT_EQ(OnePartBody(std::wstring(248, L'x') + L" y"), std::wstring(248, L'x'));
     // A character outside the BMP is never cut in half.
-    EXPECT_EQ(LetterBody(std::wstring(248, L'x') + L"\xD83D\xDE00"), std::wstring(248, L'x'));
+    EXPECT_EQ(OnePartBody(std::wstring(248, L'x') + L"\xD83D\xDE00"), std::wstring(248, L'x'));
     EXPECT_EQ(TrimText(L"\t x \x01"), L"x");
 
     // Only an HTML part's entities are read: a plain letter shows "&lt;b&gt;" and "&amp;" as typed.
-    EXPECT_EQ(LetterBody(L"&lt;b&gt; R&amp;D", false), L"&lt;b&gt; R&amp;D");
-    EXPECT_EQ(LetterBody(L"&lt;b&gt; R&amp;D", true), L"<b> R&D");
+    EXPECT_EQ(OnePartBody(L"&lt;b&gt; R&amp;D", false), L"&lt;b&gt; R&amp;D");
+    EXPECT_EQ(OnePartBody(L"&lt;b&gt; R&amp;D", true), L"<b> R&D");
     TLetterBody mixed;
     mixed.Add(L"plain &amp; <i>tagged</i>", false);
     mixed.Add(L"<p>html &amp;&nbsp;more</p>", true);
@@ -454,7 +461,7 @@ TEST(MailCheckText, FixtureBodies) {
     for (int i = 0; i < 8; ++i)
         long8 += pangram;
     const Case cases[] = {
-        {"html-only.eml", L"Hello there second"},  // its "&nbsp;" read as a blank
+        {"html-only.eml", L"Hello there second"},       // its "&nbsp;" read as a blank
         {"multipart-nested.eml", hello},                // one part of the alternative: the plain one
         {"alternative-html.eml", L"Only HTML footer"},  // no plain alternative: the HTML one, stripped
         {"truncated.eml", L"first part second part is cut he"},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "TestSupport.h"
 #include "alert/HtmlText.h"
 #include "alert/MsgAlertWindow.h"
+#include "app/CheckFailure.h"
 #include "app/NotifierEngine.h"
 #include "app/Sounds.h"
 #include "base/Utf.h"
@@ -74,7 +76,12 @@ class TTestWindow : public TNotifierWindow {
         tray->ShowIcon();
     }
     HWND NotifierOwner() override { return form->Handle(); }
-    void LettersChanged() override { ++lettersChanged; }
+    void LettersChanged() override {
+        ++lettersChanged;
+        processedAt.push_back(GetTickCount64());
+        if (popupCount)
+            roundStarts.push_back(popupCount());  // the result processing tells the letters before adding popups
+    }
     void EventsChanged() override { ++eventsChanged; }
     void EventsTicked() override { ++eventsTicked; }
     void FiredEventAdded() override { ++firedAdded; }
@@ -86,6 +93,9 @@ class TTestWindow : public TNotifierWindow {
     TImageList* images = nullptr;  // owned by the form
     TbsTrayIcon* tray = nullptr;   // owned by the form
     int lettersChanged = 0, eventsChanged = 0, eventsTicked = 0, firedAdded = 0, formRows = -1, saves = 0;
+    std::function<int()> popupCount;
+    std::vector<int> roundStarts;        // the popup messages there were as each result processing began
+    std::vector<ULONGLONG> processedAt;  // when each result processing began
     std::vector<std::wstring> notices;
 };
 
@@ -100,6 +110,7 @@ class NotifierEngineTest : public ::testing::Test {
         engine->SetFormatSettings(PinnedFormats());
         engine->SetPageOpener([this](const std::wstring& url) { opened.push_back(url); });
         engine->AlertWindow()->FadeTime = 2;
+        window->popupCount = [this] { return AlertCount(); };
         TMailCheckOptions& options = engine->CheckOptions();
         options.StartDelayMs = 0;
         options.Timeouts.connectMs = 10000;
@@ -126,6 +137,13 @@ class NotifierEngineTest : public ::testing::Test {
     HWND PopupWindow() {
         TAlertWindow* w = engine->AlertWindow()->AlertWindow();
         return w && w->HandleAllocated() ? w->Handle() : nullptr;
+    }
+    // Why each account's last check failed, for a message: what a loaded machine did to a round.
+    std::string Failures() {
+        std::string text;
+        for (const auto& a : lists.Accounts)
+            text += WideToUtf8(a->Login) + ": " + WideToUtf8(CheckFailureText(a->LastFailure, 0)) + "; ";
+        return text;
     }
 
     TSoundRecorder sounds;
@@ -174,16 +192,28 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
     settings.PovtorZvuk = false;  // repeats would sound every 3 s at this interval
 
     engine->FirstPaint();  // first round after 1 s, all accounts
-    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 3 && !engine->Checking(); }, 40000)) << AlertCount();
-    // In the order the checks handed them over: user's two letters, then other's.
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 3 && !engine->Checking(); }, 40000))
+        << AlertCount() << " popups; " << Failures();
+    // Each letter once. A round hands them over account by account in the list's order, each account's in the
+    // server's order; an account whose check outlived the round's wait (a loaded machine) comes with a later round.
     std::vector<std::wstring> texts;
     for (int i = 0; i < 3; ++i)
         texts.push_back(HtmlPlainText(AlertText(i)));
-    EXPECT_EQ(texts[0], Expected(t1, kAnn, L"user", kPrivet));
-    EXPECT_EQ(texts[1], Expected(t3, kAnn, L"user", L"second"));
-    EXPECT_EQ(texts[2], Expected(t2, kBoris, L"other", L"<img src=\"http://127.0.0.1/x.png\">"));
+    const auto at = [&](const std::wstring& text) {
+        return static_cast<int>(std::find(texts.begin(), texts.end(), text) - texts.begin());
+    };
+    const int user1 = at(Expected(t1, kAnn, L"user", kPrivet)), user3 = at(Expected(t3, kAnn, L"user", L"second"));
+    const int other2 = at(Expected(t2, kBoris, L"other", L"<img src=\"http://127.0.0.1/x.png\">"));
+    ASSERT_TRUE(user1 < 3 && user3 < 3 && other2 < 3) << WideToUtf8(texts[0] + L"\n" + texts[1] + L"\n" + texts[2]);
+    EXPECT_LT(user1, user3);
+    const auto round = [&](int popup) {
+        return std::count_if(window->roundStarts.begin(), window->roundStarts.end(), [&](int s) { return s <= popup; });
+    };
+    if (round(user3) == round(other2)) {
+        EXPECT_LT(user3, other2) << "another account's letter came first within a round";
+    }
     // The tag came as text: escaped in the message, so the renderer draws it instead of loading a picture.
-    EXPECT_NE(AlertText(2).find(L"&lt;img"), std::wstring::npos);
+    EXPECT_NE(AlertText(other2).find(L"&lt;img"), std::wstring::npos);
     // The popup shows the newest message, and its window text is what it says.
     HWND popup = PopupWindow();
     ASSERT_NE(popup, nullptr);
@@ -380,14 +410,27 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     // cores, the 32-bit build and two other tests beside it).
     constexpr DWORD kFrozenMs = 8000;
     TAnswerProbe probe(window->form->Handle(), 20, kFrozenMs);
+    const ULONGLONG start = GetTickCount64();
     engine->FirstPaint();
     ASSERT_TRUE(PumpUntil([&] { return engine->Checking(); }, 5000));
+    const ULONGLONG checking = GetTickCount64() - start;
     // The round waits 10 s for the check, then the watchdog ends it after its second tick.
     ASSERT_TRUE(PumpUntil([&] { return !engine->Checking(); }, 40000));
+    const ULONGLONG ended = GetTickCount64() - start;
     probe.Stop();
-    EXPECT_EQ(probe.Failures(), 0);
+    // Almost every question is answered at once; the longest wait, if any, is told with what the round was doing.
+    std::ostringstream timeline;
+    timeline << "longest " << probe.LongestMs() << " ms, asked at +" << probe.LongestAt() - start
+             << " ms; check running at +" << checking << ", result processings at";
+    for (ULONGLONG t : window->processedAt)
+        timeline << " +" << t - start;
+    timeline << ", check ended at +" << ended;
+    std::printf("silent server: %d questions, 99%% answered within %llu ms, %s\n", probe.Asked(), probe.Percentile99(),
+                timeline.str().c_str());
+    EXPECT_EQ(probe.Failures(), 0) << timeline.str();
     EXPECT_GT(probe.Asked(), 100);
-    EXPECT_LT(probe.LongestMs(), kFrozenMs);
+    EXPECT_LT(probe.LongestMs(), kFrozenMs) << timeline.str();
+    EXPECT_LT(probe.Percentile99(), 500u) << timeline.str();
     EXPECT_EQ(run.TikPotok, 0);
     EXPECT_EQ(AlertCount(), 0);
     EXPECT_TRUE(engine->MailTimer()->Enabled());

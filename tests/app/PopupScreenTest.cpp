@@ -489,7 +489,9 @@ TEST_F(PopupLetterTest, LetterAndLongestReminderStayInsideTheWorkArea) {
     std::wstring body;
     while (body.size() < kLetterBodyLength)
         body += L"Добрый день! Направляем документы по поставке и просим подтвердить получение. ";
-    letter.Body = LetterBody(body);
+    TLetterBody built;
+    built.Add(body, false);
+    letter.Body = built.Body();
     ASSERT_EQ(letter.Body.size(), kLetterBodyLength);
 
     // Added while the reminder is shown, in the corner: the popup grows upwards.

@@ -16,6 +16,14 @@ using namespace netlib;
 
 namespace {
 
+// The letter's text parts decoded as the mail check takes them, each followed by a line break.
+std::wstring ExtractMessageText(const MimePart& message) {
+    std::wstring text;
+    for (const MimePart* part : SelectTextParts(message))
+        text += DecodeTextPart(*part, part->body) + L"\r\n";
+    return text;
+}
+
 std::string Fixture(const char* name) {
     std::string path = std::string(NETLIB_FIXTURES_DIR) + "/" + name;
     std::string bytes = trelm_test::ReadFileString(nettest::WinePath(path));

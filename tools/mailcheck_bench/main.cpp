@@ -373,9 +373,10 @@ int RunLetters(int argc, char** argv) {
     options.StartDelayMs = 0;
     options.OtobrTextEm = true;
 
-    printf("letters of 1 MB: a whole check through Dovecot (median of %d) and our work on the text alone (best of "
-           "%d), as ratios to the plain letter of words\n",
-           runs, runs);
+    printf(
+        "letters of 1 MB: a whole check through Dovecot (median of %d) and our work on the text alone (best of "
+        "%d), as ratios to the plain letter of words\n",
+        runs, runs);
     printf("  %-30s %10s %7s %12s %7s\n", "letter", "check ms", "ratio", "our text ms", "ratio");
     double plainCheck = 0, plainText = 0;
     for (const trelm_test::TWorstLetter& letter : trelm_test::WorstCaseLetters(1024 * 1024)) {
@@ -426,6 +427,7 @@ int main(int argc, char** argv) {
         return RunFirstUse();
     if (argc >= 2 && strcmp(argv[1], "letters") == 0)
         return RunLetters(argc, argv);
-    fprintf(stderr, "usage: mailcheck_bench check <port> <ca.der> <ca.pem> [runs] | strip | firstuse | letters [runs]\n");
+    fprintf(stderr,
+            "usage: mailcheck_bench check <port> <ca.der> <ca.pem> [runs] | strip | firstuse | letters [runs]\n");
     return 2;
 }
