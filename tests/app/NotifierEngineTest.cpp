@@ -421,7 +421,7 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     // Almost every question is answered at once; the longest wait, if any, is told with what the round was doing.
     std::ostringstream timeline;
     timeline << "longest " << probe.LongestMs() << " ms, asked at +" << probe.LongestAt() - start
-             << " ms; check running at +" << checking << ", result processings at";
+             << " ms; first round over at +" << checking << " (the check still running), result processings at";
     for (ULONGLONG t : window->processedAt)
         timeline << " +" << t - start;
     timeline << ", check ended at +" << ended;
