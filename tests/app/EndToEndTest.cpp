@@ -230,6 +230,8 @@ class EndToEndTest : public ::testing::Test {
     TLanguage lang_ = RussianLines();
 };
 
+// Two accounts' letters, each announced once and left unseen; a later letter comes with its account's next round, and
+// so does one that reaches the server a round after a newer one although it is dated before it.
 TEST_F(EndToEndTest, AnnouncesTwoAccountsLettersOnceLeavesThemUnseenAndALaterLetterAtTheNextRound) {
     FixtureCtl({"reset", "user@example.test"});
     FixtureCtl({"reset", "other@example.test"});
@@ -279,6 +281,18 @@ TEST_F(EndToEndTest, AnnouncesTwoAccountsLettersOnceLeavesThemUnseenAndALaterLet
     Shot(popup, L"e2e-popup-6");
     EXPECT_EQ(PopupPages(popup, 6), all);
     EXPECT_EQ(MailSounds(), 2);
+
+    // A letter held up on its way, dated ten minutes before the newest one announced of its account, reaches the
+    // server now: it comes with its account's next round, once.
+    SaveLetter("user@example.test", t3 - 600, kAnnWord, "held up");
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(7); }, kRound)) << Tip();
+    ASSERT_TRUE(WaitRoundOf(L"other", 7));
+    ASSERT_TRUE(WaitRoundOf(L"user", 7));
+    ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, 5000));
+    all.insert(all.begin(), Letter(t3 - 600, kAnn, L"user", L"held up"));
+    Shot(popup, L"e2e-popup-7");
+    EXPECT_EQ(PopupPages(popup, 7), all);
+    EXPECT_EQ(MailSounds(), 3);
     for (const char* user : {"user@example.test", "other@example.test"})
         ExpectUnseen(user);
     EXPECT_TRUE(app_->Running());
