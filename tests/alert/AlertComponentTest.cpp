@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AlertTestUtil.h"
+#include "AnswerProbe.h"
 #include "alert/MsgAlertWindow.h"
 #include "classlib/Forms.h"
 #include "classlib/GdiHandles.h"
@@ -305,6 +307,51 @@ TEST_F(AlertComponent, MessageHeightsFollowFontWidthTextPicturesAndFitText) {
         for (int i = 0; i < w->AlertMessages()->Count(); ++i)
             EXPECT_EQ(w->MessageHeight(i), fresh(i)) << "message " << i;
     }
+}
+
+// A letter whose subject is 16,000 "&" (each reaching the popup as "&amp;") leaves the owner window answering while
+// the popup lays it out and shows it, takes one more letter beside it and pages back to it: another thread asks the
+// window all along, and no answer waits as long as a user would notice: a line of the subject costs what it holds,
+// and a later letter measures only itself.
+TEST_F(AlertComponent, LongestSubjectLeavesTheOwnerAnswering) {
+    constexpr ULONGLONG kNoticedMs = 500;
+    alert->FitText = true;
+    alert->ShowScrollers = true;
+    alert->SetAutoHide(false);
+    alert->AlphaStart = alert->AlphaEnd = 200;
+    alert->PopupWidth = 400;
+    alert->PopupHeight = 120;
+    alert->MaxHeight = 512;
+    std::wstring subject;
+    for (int i = 0; i < 16000; ++i)
+        subject += L"&amp;";
+    const std::wstring letter = L"10.12.2026   09:41:07  -  <b>Anna Smith</b><br><br>" + subject +
+                                L"<br><br>The review moves to Thursday, 3 pm.";
+    // As the notifier hands letters over.
+    auto arrive = [&](const std::wstring& text) {
+        alert->BeginUpdate();
+        Add(text);
+        alert->EndUpdate();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+        alert->Show();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+        UpdateWindow(alert->Handle());
+        Pump(50);
+    };
+    trelm_test::TAnswerProbe probe(form->Handle(), 5, 30000);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Asked() > 0; }, 5000));
+    arrive(letter);
+    ASSERT_TRUE(alert->IsVisible());
+    TAlertWindow* w = alert->AlertWindow();
+    EXPECT_EQ(w->Height(), 512) << "the text is taller than the popup may grow";
+    arrive(L"10.12.2026   09:42:00  -  <b>Support</b><br><br>Ticket #4711<br><br>Resolved.");
+    alert->SetActiveMessage(1);
+    UpdateWindow(alert->Handle());
+    Pump(50);
+    probe.Stop();
+    EXPECT_EQ(probe.Failures(), 0);
+    EXPECT_LT(probe.LongestMs(), kNoticedMs);
+    std::printf("longest unanswered: %llu ms over %d questions\n", probe.LongestMs(), probe.Asked());
 }
 
 // Without FitText a word wider than the text area stays on its line: the Part's popup, unchanged.
