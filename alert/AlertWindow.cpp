@@ -215,18 +215,48 @@ THtmlParams TAlertWindow::RenderParams() {
 int TAlertWindow::MessageHeight(int index) {
     if (index < 0 || index >= alertMessages_->Count())
         return 0;
+    TRect t = MessageRect();
+    t.Bottom = t.Top + 4096;
+    return MeasuredSize(alertMessages_->Get(index), t).cy;
+}
+
+TSize TAlertWindow::MeasuredSize(const std::wstring& text, const TRect& area) {
+    if (!(measuredFont_ == *Font()) || measuredFitText_ != FitText) {
+        measured_.clear();
+        measuredFont_.Assign(Font());
+        measuredFitText_ = FitText;
+    }
+    // Only the width counts: measuring never stops at the bottom, and lines start at the left whatever it is.
+    const int width = area.Width();
+    if (const auto found = measured_.find(text); found != measured_.end()) {
+        found->second.pass = measurePass_;
+        for (const TMeasured& m : found->second.sizes)
+            if (m.width == width)
+                return m.size;
+    }
     TMemoryDC dc;
     TCanvas canvas;
     canvas.SetHandle(dc.Get());
     canvas.Font()->Assign(Font());
-    TRect t = MessageRect();
-    t.Bottom = t.Top + 4096;
     THtmlParams p = RenderParams();
     p.MeasureOnly = true;
     THtmlResult r;
-    DrawHtml(&canvas, alertMessages_->Get(index), t, p, r);
+    DrawHtml(&canvas, text, area, p, r);
     canvas.SetHandle(nullptr);
-    return r.YSize;
+    const TSize size{r.XSize, r.YSize};
+    if (!r.Pictures) {
+        TMeasuredText& kept = measured_[text];
+        kept.pass = measurePass_;
+        // The text area's width and the automatic size's column: two widths are all a text is laid out at.
+        if (kept.sizes.size() >= 2)
+            kept.sizes.erase(kept.sizes.begin());
+        kept.sizes.push_back({width, size});
+    }
+    return size;
+}
+
+void TAlertWindow::EndMeasuring() {
+    std::erase_if(measured_, [this](const auto& kept) { return kept.second.pass != measurePass_; });
 }
 
 // ---- property setters
@@ -235,27 +265,21 @@ void TAlertWindow::SetAutoSize(bool value) {
     autoSize_ = value;
     if (!value)
         return;
-    TMemoryDC dc;
-    TCanvas canvas;
-    canvas.SetHandle(dc.Get());
-    canvas.Font()->Assign(Font());
     const TRect t = MessageRect();
     const int imageW = Images ? Images->Width() : 0, imageH = Images ? Images->Height() : 0;
     int largestW = 0, largestH = 0;
+    BeginMeasuring();
     for (int i = 0; i < alertMessages_->Count(); ++i) {
         const int imageIndex = static_cast<int>(reinterpret_cast<std::intptr_t>(alertMessages_->Objects(i)));
         const bool withImage = Images && imageIndex >= 0;
         int right = t.Left + 4096;
         if (MaxWidth > 0)
             right = t.Left + (withImage ? MaxWidth - imageW - 10 : MaxWidth);
-        THtmlParams p = RenderParams();
-        p.MeasureOnly = true;
-        THtmlResult r;
-        DrawHtml(&canvas, alertMessages_->Get(i), {t.Left, t.Top, right, t.Top + 4096}, p, r);
-        largestW = std::max(largestW, r.XSize + (withImage ? imageW + 10 : 0));
-        largestH = std::max(largestH, r.YSize + 8);
+        const TSize size = MeasuredSize(alertMessages_->Get(i), {t.Left, t.Top, right, t.Top + 4096});
+        largestW = std::max(largestW, size.cx + (withImage ? imageW + 10 : 0));
+        largestH = std::max(largestH, size.cy + 8);
     }
-    canvas.SetHandle(nullptr);
+    EndMeasuring();
     const int I = Images ? imageW + 5 : 0;
     const int minW = scroller_.Visible ? 145 : (Images ? imageW + 10 : 10) + 20;
     int widthPart = std::max(largestW + I + 2 * MarginX + 20, minW);
@@ -280,8 +304,10 @@ int TAlertWindow::FittingHeight(int least) {
     const TRect t = MessageRect();
     const int frame = ClientHeight() - t.Height();
     int text = 0;
+    BeginMeasuring();
     for (int i = 0; i < alertMessages_->Count(); ++i)
         text = std::max(text, MessageHeight(i));
+    EndMeasuring();
     int h = std::max(least, text + frame + (Height() - ClientHeight()));
     if (MaxHeight > 0)
         h = std::min(h, std::max(MaxHeight, least));

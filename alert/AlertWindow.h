@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "alert/AlertStyles.h"
 #include "alert/HtmlPicture.h"
@@ -196,6 +198,13 @@ class TAlertWindow : public TCustomControl {
     int CounterWidth();
     std::wstring CounterText();
     THtmlParams RenderParams();
+    // The renderer's size (XSize, YSize) of a message text laid out in area in the window font. Sizes are kept per
+    // text and width while the font and FitText stay as they are, so that a refit after one more message measures
+    // that message alone; a text with pictures is measured each time (a picture's size may change unseen).
+    TSize MeasuredSize(const std::wstring& text, const TRect& area);
+    // Around a pass over all messages: the sizes of texts the pass did not ask for are dropped at its end.
+    void BeginMeasuring() { ++measurePass_; }
+    void EndMeasuring();
     void PaintButtonFace(const TRect& r, bool down, bool hover);
     void PaintPagerButton(const TRect& r, bool next);
     void ScrollStep(bool up);
@@ -242,5 +251,17 @@ class TAlertWindow : public TCustomControl {
     THintWindow* hintWindow_ = nullptr;  // owned through the component tree; made on the first hint
     TTimer* hintTimer_ = nullptr;        // owned through the component tree: the pause, then the hide timeout
     std::wstring pendingHint_;           // the hint of the button under the mouse
+    struct TMeasured {
+        int width;
+        TSize size;
+    };
+    struct TMeasuredText {
+        std::vector<TMeasured> sizes;  // the widths it was laid out at, the latest last
+        unsigned pass = 0;             // the last pass that asked for it
+    };
+    std::unordered_map<std::wstring, TMeasuredText> measured_;  // MeasuredSize
+    TFont measuredFont_;                                        // the font and FitText that measured_ holds for
+    bool measuredFitText_ = false;
+    unsigned measurePass_ = 0;
     bool destroying_ = false;
 };

@@ -1,7 +1,8 @@
 // The mini-HTML renderer. Each line is laid out twice: a measure pass consumes what belongs to the line and
 // gives its size and alignment, then (unless only measuring) the consumed part alone is laid out again at its
 // final place to draw it or hit-test it. The state of fonts and flags at the start of a line is restored before
-// the second pass, so both passes see the same text in the same state.
+// the second pass, so both passes see the same text in the same state. A line costs about what it holds: the text is
+// walked through without copies, and a long unbroken run is measured only as far as a line could hold it.
 #include "alert/HtmlRender.h"
 
 #include <shellapi.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "alert/HtmlText.h"
@@ -75,6 +78,98 @@ bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// The first c in the rest of a text that the measure pass walks through from the left: the views asked about share
+// their end and only move forward, so each character is looked at once however many lines a long run takes.
+class TNextChar {
+  public:
+    explicit TNextChar(wchar_t c) : c_(c) {}
+    std::size_t Find(std::wstring_view s) {
+        const wchar_t* b = s.data();
+        const wchar_t* e = b + s.size();
+        const std::less<const wchar_t*> before;
+        if (e != end_ || before(b, from_) || before(hit_, b)) {
+            end_ = e;
+            hit_ = std::find(b, e, c_);
+        }
+        from_ = b;
+        return hit_ == e ? std::wstring_view::npos : static_cast<std::size_t>(hit_ - b);
+    }
+
+  private:
+    wchar_t c_;
+    const wchar_t* from_ = nullptr;
+    const wchar_t* end_ = nullptr;
+    const wchar_t* hit_ = nullptr;  // the first c at or after from_, or end_
+};
+
+bool EntityAt(std::wstring_view s, std::size_t i, std::wstring_view upperName) {
+    if (s.size() - i < upperName.size())
+        return false;
+    for (std::size_t k = 0; k < upperName.size(); ++k) {
+        const wchar_t c = s[i + k];
+        if ((c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c) != upperName[k])
+            return false;
+    }
+    return true;
+}
+
+// Where the units of a raw text run end, found only as far as asked: an entity, a prefix "&" with the character
+// after it and a surrogate pair are one unit each, which a line break never cuts. The units read the run as the
+// entities are replaced (from the left), so a run's first units show as the start of the whole run does.
+class TRunUnits {
+  public:
+    TRunUnits(std::wstring_view raw, bool prefixes) : raw_(raw), prefixes_(prefixes) {}
+    // Whether the run has k units (k >= 1); after false, Count() is all of them.
+    bool Reach(std::size_t k) {
+        while (ends_.size() < k && pos_ < raw_.size()) {
+            pos_ += Length(pos_);
+            ends_.push_back(pos_);
+        }
+        return ends_.size() >= k;
+    }
+    std::size_t Count() const { return ends_.size(); }
+    // The raw characters of the first k units.
+    std::size_t End(std::size_t k) const { return ends_[k - 1]; }
+
+  private:
+    // The length of the entity at i ("&nbsp;", "&amp;", "&lt;", "&gt;", any case), 0 when none.
+    std::size_t Entity(std::size_t i) const {
+        for (const std::wstring_view name : {L"&NBSP;", L"&AMP;", L"&LT;", L"&GT;"})
+            if (EntityAt(raw_, i, name))
+                return name.size();
+        return 0;
+    }
+    bool PairAt(std::size_t i) const {
+        return i + 1 < raw_.size() && IsHighSurrogate(raw_[i]) && IsLowSurrogate(raw_[i + 1]);
+    }
+    std::size_t Length(std::size_t i) const {
+        if (raw_[i] == L'&') {
+            if (const std::size_t n = Entity(i))
+                return n;
+            // A prefix takes the character after it, a whole pair, but not an entity: that is read on its own.
+            if (!prefixes_ || i + 1 >= raw_.size() || Entity(i + 1))
+                return 1;
+            return PairAt(i + 1) ? 3 : 2;
+        }
+        return PairAt(i) ? 2 : 1;
+    }
+
+    std::wstring_view raw_;
+    bool prefixes_;
+    std::size_t pos_ = 0;
+    std::vector<std::size_t> ends_;
+};
+
+// Trims characters up to the blank from both ends.
+std::wstring_view TrimView(std::wstring_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] <= L' ')
+        ++b;
+    while (e > b && s[e - 1] <= L' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
 class Renderer {
   public:
     Renderer(TCanvas* canvas, const TRect& rect, const THtmlParams& p, THtmlResult& r)
@@ -114,10 +209,10 @@ class Renderer {
         r_.LinkNumber = st_.linkNo;
         r_.HitRect = area;
     }
-    TSize Extent(const std::wstring& s) {
+    TSize Extent(std::wstring_view s) {
         const TSelectObjectGuard font(dc_, CurrentFont());
         RECT rc{0, 0, 0, 0};
-        std::wstring buf = s;
+        std::wstring buf(s);
         // Measured without DT_BOTTOM, which would move the computed rectangle instead of sizing it.
         const int h = DrawTextExW(dc_, buf.data(), static_cast<int>(buf.size()), &rc,
                                   (flags_ & ~DT_BOTTOM) | DT_CALCRECT, nullptr);
@@ -155,7 +250,8 @@ class Renderer {
     }
 
     // ---- one line ----
-    std::wstring LayOut(std::wstring& s, Line& line, int x0, int top, int bottom);
+    // Lays out one line from the start of s and moves s past what the line takes; returns that part.
+    std::wstring_view LayOut(std::wstring_view& s, Line& line, int x0, int top, int bottom);
     bool Tag(const std::wstring& tag, Line& line, int& x, int top, int bottom, bool lineHasContent, bool& endLine);
     bool OpenTag(const std::wstring& name,
                  const std::wstring& tag,
@@ -168,12 +264,15 @@ class Renderer {
     void CloseTag(const std::wstring& name, bool& endLine);
     void TextRun(const std::wstring& run, Line& line, int& x, int bottom);
     // The run as handed to DrawText (HtmlRunText in this text's prefix mode).
-    std::wstring Shown(const std::wstring& run) const { return HtmlRunText(run, mode_); }
+    std::wstring Shown(std::wstring_view run) const { return HtmlRunText(run, mode_); }
     // Adds what a measured run shows to the plain text.
     void NotePlain(const std::wstring& shown) { r_.PlainText += PrefixShownText(shown, mode_, r_.Underlined); }
-    // How many characters of the raw run (at least one unit) fit into room pixels; a unit is an entity, a prefix
-    // "&" with its letter or a surrogate pair, never cut.
-    std::size_t FittingPrefix(const std::wstring& raw, int room);
+    // The width of the raw run as shown (shown is set to that text), or -1 when it is wider than limit. A long run
+    // is measured only as far as could fit: about twice limit's worth of it.
+    int WidthUpTo(std::wstring_view raw, const std::function<int()>& limit, std::wstring& shown);
+    // How many characters of the raw run (at least one unit, TRunUnits) fit into room pixels. Measures about as
+    // much of the run as fits, whatever its length.
+    std::size_t FittingPrefix(std::wstring_view raw, int room);
     bool Picture_(const std::wstring& tag,
                   const std::wstring& upper,
                   Line& line,
@@ -219,8 +318,10 @@ class Renderer {
     THtmlPrefixMode mode_ = THtmlPrefixMode::Prefix;
     Pass pass_ = Pass::Measure;
     TColor background_ = clNone;
-    int lineX0_ = 0;         // where the line's x positions count from
-    int trailingBlank_ = 0;  // width of the blank that ends the line's last run
+    int lineX0_ = 0;           // where the line's x positions count from
+    int trailingBlank_ = 0;    // width of the blank that ends the line's last run
+    std::size_t lastFit_ = 0;  // units of the last piece a long run broke into: where the next line's search starts
+    TNextChar nextTag_{L'<'}, nextBlank_{L' '};  // for the measure pass
     bool liOnLine_ = false;
     TRect linkArea_{};  // the current link's runs on this line (focus frame)
 };
@@ -237,7 +338,8 @@ void Renderer::Run(const std::wstring& text) {
     st_.font.color = cf->Color();
     background_ = canvas_->Brush()->Color();
 
-    std::wstring s = PreprocessHtml(text, mode_);
+    const std::wstring prepared = PreprocessHtml(text, mode_);
+    std::wstring_view s = prepared;
     flags_ = DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING;
     if (p_.RightToLeft)
         flags_ |= DT_RTLREADING;
@@ -259,7 +361,7 @@ void Renderer::Run(const std::wstring& text) {
     int top = rect_.Top;
     const bool drawing = !p_.MeasureOnly;
     while (!s.empty()) {
-        s = Trim(s);
+        s = TrimView(s);
         if (s.empty())
             break;
         const int gh = GhHeight();
@@ -268,9 +370,9 @@ void Renderer::Run(const std::wstring& text) {
         line.height = gh;
         pass_ = Pass::Measure;
         const std::size_t before = s.size();
-        std::wstring consumed = LayOut(s, line, 0, top, top);
+        std::wstring_view consumed = LayOut(s, line, 0, top, top);
         if (consumed.empty() && s.size() == before) {
-            s.erase(0, 1);  // nothing could be laid out: never loop on the same text
+            s.remove_prefix(1);  // nothing could be laid out: never loop on the same text
             continue;
         }
         const int full = line.height + p_.LineSpacing + line.above + line.below;
@@ -299,45 +401,57 @@ void Renderer::Run(const std::wstring& text) {
     r_.LinkCount = st_.linkNo;
 }
 
-std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int bottom) {
+std::wstring_view Renderer::LayOut(std::wstring_view& s, Line& line, int x0, int top, int bottom) {
     lineX0_ = x0;
     int x = st_.ofs + x0;
-    const std::wstring original = s;
-    const std::size_t total = s.size();
+    const std::wstring_view original = s;
     bool hasContent = false;
     trailingBlank_ = 0;
     liOnLine_ = false;
     linkArea_ = {};
     const int avail = rect_.Width();
+    const bool measure = pass_ == Pass::Measure;
     bool endLine = false;
     while (!s.empty() && !endLine) {
         if (s[0] != L'<') {
             // A text run: up to and including the next blank before the next tag (word wrap), else to the tag.
-            const std::size_t lt = s.find(L'<');
-            std::size_t end = lt == std::wstring::npos ? s.size() : lt;
+            const std::size_t lt = measure ? nextTag_.Find(s) : s.find(L'<');
+            std::size_t end = lt == std::wstring_view::npos ? s.size() : lt;
             // Lines break between words only when measuring; the placed line is drawn a tag run at a time.
-            if (p_.WordWrap && pass_ == Pass::Measure) {
-                const std::size_t blank = s.find(L' ');
-                if (blank != std::wstring::npos && blank < end)
+            if (p_.WordWrap && measure) {
+                const std::size_t blank = nextBlank_.Find(s.substr(0, end));
+                if (blank != std::wstring_view::npos)
                     end = blank + 1;
             }
-            std::wstring run = Shown(s.substr(0, end));
+            const std::wstring_view raw = s.substr(0, end);
             st_.paraEnded = false;
-            if (pass_ == Pass::Measure) {
-                const int w = st_.hidden ? 0 : Extent(run).cx;
-                const int blank = (!run.empty() && run.back() == L' ' && !st_.hidden) ? Extent(L" ").cx : 0;
-                if (p_.BreakLongWords && p_.WordWrap && st_.ofs + w - blank > avail) {
+            std::wstring run;
+            if (measure) {
+                const bool breaks = p_.BreakLongWords && p_.WordWrap;
+                int w = 0;
+                if (st_.hidden) {
+                    run = Shown(raw);
+                } else if (breaks) {
+                    // A run wider than the line (less a trailing blank) breaks: no need to measure all of it.
+                    const auto widest = [&] { return avail - st_.ofs + Extent(L" ").cx; };
+                    w = WidthUpTo(raw, widest, run);
+                } else {
+                    run = Shown(raw);
+                    w = Extent(run).cx;
+                }
+                const int blank = (w >= 0 && !run.empty() && run.back() == L' ' && !st_.hidden) ? Extent(L" ").cx : 0;
+                if (breaks && (w < 0 || st_.ofs + w - blank > avail)) {
                     // No line holds it: it starts a line of its own and breaks at the right edge.
                     if (hasContent) {
                         endLine = true;
                         break;
                     }
-                    const std::size_t cut = FittingPrefix(s.substr(0, end), avail - x);
-                    const std::wstring part = Shown(s.substr(0, cut));
+                    const std::size_t cut = FittingPrefix(raw, avail - x);
+                    const std::wstring part = Shown(raw.substr(0, cut));
                     NotePlain(part);
                     trailingBlank_ = 0;
                     TextRun(part, line, x, bottom);
-                    s.erase(0, cut);
+                    s.remove_prefix(cut);
                     hasContent = true;
                     endLine = true;
                     continue;
@@ -351,22 +465,24 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
                 }
                 NotePlain(run);
                 trailingBlank_ = blank;
+            } else {
+                run = Shown(raw);
             }
             TextRun(run, line, x, bottom);
-            s.erase(0, end);
+            s.remove_prefix(end);
             hasContent = true;
             continue;
         }
         if (s.size() <= 2) {  // a lone "<" or "<x" at the end
-            s.clear();
+            s = s.substr(s.size());
             break;
         }
         const std::size_t close = s.find(L'>');
-        if (close == std::wstring::npos) {
-            s.clear();
+        if (close == std::wstring_view::npos) {
+            s = s.substr(s.size());
             break;
         }
-        const std::wstring tag = s.substr(0, close + 1);
+        const std::wstring tag(s.substr(0, close + 1));
         bool tagEndsLine = false;
         const int xBefore = x;
         const bool keep = Tag(tag, line, x, top, bottom, hasContent, tagEndsLine);
@@ -378,50 +494,62 @@ std::wstring Renderer::LayOut(std::wstring& s, Line& line, int x0, int top, int 
             endLine = true;
             break;
         }
-        s.erase(0, close + 1);
+        s.remove_prefix(close + 1);
         if (tagEndsLine)
             endLine = true;
     }
-    if (pass_ == Pass::Measure) {
+    if (measure) {
         line.width = std::max(line.width, x - trailingBlank_);
         line.align = st_.align;
         line.indent = st_.indent;
     }
-    return original.substr(0, total - s.size());
+    return original.substr(0, original.size() - s.size());
 }
 
-std::size_t Renderer::FittingPrefix(const std::wstring& raw, int room) {
-    // The unit ends, in raw characters.
-    std::vector<std::size_t> ends;
-    const bool prefixes = (flags_ & DT_NOPREFIX) == 0;
-    for (std::size_t i = 0; i < raw.size();) {
-        std::size_t n = 1;
-        if (raw[i] == L'&') {
-            const std::wstring upper = UpperCase(raw.substr(i, 6));
-            if (StartsWith(upper, L"&NBSP;"))
-                n = 6;
-            else if (StartsWith(upper, L"&AMP;"))
-                n = 5;
-            else if (StartsWith(upper, L"&LT;") || StartsWith(upper, L"&GT;"))
-                n = 4;
-            else if (prefixes && i + 1 < raw.size())
-                n = 2;
-        }
-        if (n == 1 && IsHighSurrogate(raw[i]) && i + 1 < raw.size())
-            n = 2;
-        i += n;
-        ends.push_back(i);
+int Renderer::WidthUpTo(std::wstring_view raw, const std::function<int()>& limit, std::wstring& shown) {
+    // Words are shorter than this: they are measured whole at once.
+    constexpr std::size_t kFirst = 64;
+    if (raw.size() > kFirst) {
+        TRunUnits units(raw, (flags_ & DT_NOPREFIX) == 0);
+        const int most = limit();
+        for (std::size_t k = kFirst; units.Reach(k + 1); k *= 2)
+            if (Extent(Shown(raw.substr(0, units.End(k)))).cx > most)
+                return -1;
     }
-    // The most units that fit, at least one.
-    std::size_t lo = 1, hi = ends.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (Extent(Shown(raw.substr(0, ends[mid - 1]))).cx <= room)
+    shown = Shown(raw);
+    return Extent(shown).cx;
+}
+
+std::size_t Renderer::FittingPrefix(std::wstring_view raw, int room) {
+    TRunUnits units(raw, (flags_ & DT_NOPREFIX) == 0);
+    if (!units.Reach(1))
+        return raw.size();
+    const auto fits = [&](std::size_t k) { return Extent(Shown(raw.substr(0, units.End(k)))).cx <= room; };
+    // lo units fit (one always counts as fitting), hi do not (or are one past the last unit). Upwards from where the
+    // last line of the run ended (the lines of one run hold about as much), the step doubling, then halving.
+    std::size_t lo = 1, hi = 0;
+    for (std::size_t k = std::max<std::size_t>(lastFit_, 2), step = 1; hi == 0; step *= 2) {
+        if (!units.Reach(k)) {
+            k = units.Count();
+            hi = k + 1;
+            if (k <= lo)
+                break;
+        }
+        if (fits(k))
+            lo = k;
+        else
+            hi = k;
+        k = lo + step;
+    }
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fits(mid))
             lo = mid;
         else
-            hi = mid - 1;
+            hi = mid;
     }
-    return ends.empty() ? raw.size() : ends[lo - 1];
+    lastFit_ = lo;
+    return units.End(lo);
 }
 
 void Renderer::TextRun(const std::wstring& run, Line& line, int& x, int bottom) {
@@ -590,6 +718,7 @@ bool Renderer::Picture_(const std::wstring& tag,
                         int top,
                         int bottom,
                         bool lineHasContent) {
+    r_.Pictures = true;
     Picture pic = FindPicture(HtmlAttribute(tag, L"SRC"));
     if (!pic.Valid())
         return false;  // a missing picture draws nothing and takes no room

@@ -50,6 +50,7 @@ struct THtmlResult {
     std::wstring Anchor;     // HREF of the link under the point
     std::wstring PlainText;  // the text as shown (no tags, no prefix marks), lines separated by a carriage return
     int Underlined = 0;      // characters that a prefix "&" underlines
+    bool Pictures = false;   // the text places pictures (IMG): its size follows theirs, which may change later
 };
 
 // Lays out text in rect on canvas (its font is the starting font, its brush colour the background). Keeps the

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AlertTestUtil.h"
+#include "AnswerProbe.h"
 #include "alert/MsgAlertWindow.h"
 #include "classlib/Forms.h"
+#include "classlib/GdiHandles.h"
 #include "classlib/WindowTestUtil.h"
 
 namespace {
@@ -237,6 +241,117 @@ TEST_F(AlertComponent, FitTextGrowsToTheTallestMessageWithinMaxHeight) {
     EXPECT_EQ(w->Height(), 150);
     GetWindowRect(w->Handle(), &r);
     EXPECT_EQ(r.bottom, 738);
+}
+
+// The heights a refit goes by follow what they depend on: after each change the popup's height of every message is
+// what the renderer measures afresh, and the changed message's height is not what it was before the change.
+TEST_F(AlertComponent, MessageHeightsFollowFontWidthTextPicturesAndFitText) {
+    alert->FitText = true;
+    alert->SetAutoHide(false);
+    alert->AlphaStart = alert->AlphaEnd = 200;
+    alert->PopupWidth = 400;
+    alert->PopupHeight = 120;
+    TPictureContainer container(nullptr);
+    TPictureItem* picture = container.Items()->Add();
+    picture->Name = L"pic";
+    auto load = [&](int height) {
+        TBitmap bmp(10, height, pf24bit);
+        TMemoryStream ms;
+        bmp.SaveToStream(&ms);
+        ms.SetPosition(0);
+        picture->Picture()->LoadFromStream(&ms);
+    };
+    load(10);
+    Add(L"<b>Anna Smith</b><br><br>The review moves to Thursday, 3 pm. Room 4 and the usual link.");
+    Add(L"Re: " + std::wstring(300, L'x'));  // a word that breaks into lines only with FitText
+    Add(L"a<img src=\"pic\">b");
+    alert->Show();
+    TAlertWindow* w = alert->AlertWindow();
+    ASSERT_NE(w, nullptr);
+    w->PictureContainer = &container;
+    auto fresh = [&](int index) {
+        TMemoryDC dc;
+        TCanvas canvas;
+        canvas.SetHandle(dc.Get());
+        canvas.Font()->Assign(w->Font());
+        TRect t = w->MessageRect();
+        t.Bottom = t.Top + 4096;
+        THtmlParams p;
+        p.MeasureOnly = true;
+        p.BreakLongWords = w->FitText;
+        p.PictureContainer = &container;
+        THtmlResult r;
+        DrawHtml(&canvas, w->AlertMessages()->Get(index), t, p, r);
+        canvas.SetHandle(nullptr);
+        return r.YSize;
+    };
+    const struct {
+        const char* name;
+        int index;  // the message whose height the change changes
+        std::function<void()> change;
+    } cases[] = {
+        {"taller font", 0, [&] { w->Font()->SetHeight(20); }},
+        {"bold font", 1, [&] { w->Font()->SetStyle({fsBold}); }},
+        {"narrower", 1, [&] { w->SetBounds(w->Left(), w->Top(), 250, w->Height()); }},
+        {"text", 0, [&] { alert->AlertMessages()->Items(0)->SetTextString(L"one<br>two<br>three<br>four"); }},
+        {"taller picture", 2, [&] { load(90); }},
+        {"without FitText", 1, [&] { w->FitText = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->FittingHeight(0);  // a refit measures every message
+        const int before = w->MessageHeight(c.index);
+        c.change();
+        EXPECT_NE(fresh(c.index), before);
+        w->FittingHeight(0);
+        for (int i = 0; i < w->AlertMessages()->Count(); ++i)
+            EXPECT_EQ(w->MessageHeight(i), fresh(i)) << "message " << i;
+    }
+}
+
+// A letter whose subject is 16,000 "&" (each reaching the popup as "&amp;") leaves the owner window answering while
+// the popup lays it out and shows it, takes one more letter beside it and pages back to it: another thread asks the
+// window all along, and no answer waits as long as a user would notice: a line of the subject costs what it holds,
+// and a later letter measures only itself.
+TEST_F(AlertComponent, LongestSubjectLeavesTheOwnerAnswering) {
+    constexpr ULONGLONG kNoticedMs = 500;
+    alert->FitText = true;
+    alert->ShowScrollers = true;
+    alert->SetAutoHide(false);
+    alert->AlphaStart = alert->AlphaEnd = 200;
+    alert->PopupWidth = 400;
+    alert->PopupHeight = 120;
+    alert->MaxHeight = 512;
+    std::wstring subject;
+    for (int i = 0; i < 16000; ++i)
+        subject += L"&amp;";
+    const std::wstring letter = L"10.12.2026   09:41:07  -  <b>Anna Smith</b><br><br>" + subject +
+                                L"<br><br>The review moves to Thursday, 3 pm.";
+    // As the notifier hands letters over.
+    auto arrive = [&](const std::wstring& text) {
+        alert->BeginUpdate();
+        Add(text);
+        alert->EndUpdate();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+        alert->Show();
+        alert->SetActiveMessage(alert->AlertMessages()->Count());
+        UpdateWindow(alert->Handle());
+        Pump(50);
+    };
+    trelm_test::TAnswerProbe probe(form->Handle(), 5, 30000);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Asked() > 0; }, 5000));
+    arrive(letter);
+    ASSERT_TRUE(alert->IsVisible());
+    TAlertWindow* w = alert->AlertWindow();
+    EXPECT_EQ(w->Height(), 512) << "the text is taller than the popup may grow";
+    arrive(L"10.12.2026   09:42:00  -  <b>Support</b><br><br>Ticket #4711<br><br>Resolved.");
+    alert->SetActiveMessage(1);
+    UpdateWindow(alert->Handle());
+    Pump(50);
+    probe.Stop();
+    EXPECT_EQ(probe.Failures(), 0);
+    EXPECT_LT(probe.LongestMs(), kNoticedMs);
+    std::printf("longest unanswered: %llu ms over %d questions\n", probe.LongestMs(), probe.Asked());
 }
 
 // Without FitText a word wider than the text area stays on its line: the Part's popup, unchanged.

@@ -2,12 +2,14 @@
 // renderer leaves in the caller's DC is read back after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "RenderTestUtil.h"
 #include "alert/HtmlPicture.h"
 #include "alert/HtmlRender.h"
+#include "base/Utf.h"
 #include "classlib/ImgList.h"
 #include "classlib/SysUtils.h"
 
@@ -550,6 +552,172 @@ const InkCase kInkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderInk, ::testing::ValuesIn(kInkCases), [](const auto& info) {
+    return std::string(info.param.name);
+});
+
+}  // namespace
+
+namespace {
+
+// A long unbroken run (a letter's subject of thousands of one character) breaks into lines where a plain reference
+// breaks it: the run is cut into units (an entity, a prefix "&" with its letter, a surrogate pair, else one
+// character), and each line takes the most units whose text as DrawText shows it fits the width (at least one).
+struct LongRunCase {
+    const char* name;
+    std::wstring lead;  // words before the run: they take the first line (the run does not fit after them)
+    std::wstring piece;
+    int repeat;
+};
+
+struct TRunLine {
+    std::wstring shown;  // as handed to DrawText
+    int width;
+};
+
+// The units of the run and their text as handed to DrawText. A prefix "&" takes the character after it (a whole
+// surrogate pair) unless an entity starts there.
+std::vector<std::wstring> ShownUnits(const std::wstring& run, bool prefixes) {
+    struct TEntityText {
+        const wchar_t* upper;
+        const wchar_t* prefixShown;
+        const wchar_t* plainShown;
+    };
+    static const TEntityText kEntities[] = {
+        {L"&NBSP;", L" ", L" "}, {L"&AMP;", L"&&", L"&"}, {L"&LT;", L"<", L"<"}, {L"&GT;", L">", L">"}};
+    auto entityAt = [&](std::size_t i) -> const TEntityText* {
+        for (const TEntityText& e : kEntities)
+            if (UpperCase(run.substr(i, std::wcslen(e.upper))) == e.upper)
+                return &e;
+        return nullptr;
+    };
+    auto pairAt = [&](std::size_t i) {
+        return i + 1 < run.size() && IsHighSurrogate(run[i]) && IsLowSurrogate(run[i + 1]);
+    };
+    std::vector<std::wstring> units;
+    for (std::size_t i = 0; i < run.size();) {
+        std::size_t n = pairAt(i) ? 2 : 1;
+        if (const auto* e = entityAt(i)) {
+            units.push_back(prefixes ? e->prefixShown : e->plainShown);
+            i += std::wcslen(e->upper);
+            continue;
+        }
+        if (run[i] == L'&' && prefixes && i + 1 < run.size() && !entityAt(i + 1))
+            n = pairAt(i + 1) ? 3 : 2;
+        units.push_back(run.substr(i, n));
+        i += n;
+    }
+    return units;
+}
+
+std::vector<TRunLine> ReferenceLines(const std::vector<std::wstring>& units,
+                                     int avail,
+                                     const std::function<int(const std::wstring&)>& width) {
+    std::vector<TRunLine> lines;
+    for (std::size_t first = 0; first < units.size();) {
+        std::wstring shown = units[first];
+        std::size_t next = first + 1;
+        while (next < units.size() && width(shown + units[next]) <= avail)
+            shown += units[next++];
+        lines.push_back({shown, width(shown)});
+        first = next;
+    }
+    return lines;
+}
+
+// DrawText's prefix handling: "&&" shows "&", "&x" shows an underlined "x", a final "&" shows nothing.
+std::wstring PrefixShown(const std::wstring& s, int& underlined) {
+    std::wstring out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != L'&') {
+            out += s[i];
+        } else if (i + 1 < s.size()) {
+            underlined += s[i + 1] != L'&';
+            out += s[++i];
+        }
+    }
+    return out;
+}
+
+void PrintTo(const LongRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HtmlRenderLongRun : public ::testing::TestWithParam<LongRunCase> {};
+
+TEST_P(HtmlRenderLongRun, BreaksAsTheReference) {
+    const LongRunCase& c = GetParam();
+    RenderCanvas rc;
+    std::wstring run;
+    for (int i = 0; i < c.repeat; ++i)
+        run += c.piece;
+    const bool prefixes = (c.lead + run).find(L" & ") == std::wstring::npos;
+    const int gh = Gh(rc);
+    const std::vector<std::wstring> units = ShownUnits(run, prefixes);
+    for (const int avail : {150, 40}) {
+        SCOPED_TRACE(testing::Message() << "width " << avail);
+        const std::vector<TRunLine> lines =
+            ReferenceLines(units, avail, [&](const std::wstring& s) { return rc.Width(s, false, !prefixes); });
+        int xSize = 0, underlined = 0;
+        std::wstring plain = c.lead;
+        for (const TRunLine& line : lines) {
+            xSize = std::max(xSize, line.width + 2);
+            plain += prefixes ? PrefixShown(line.shown, underlined) : line.shown;
+        }
+        // The lead's words (each ending in a blank) on a line of their own, less the last blank.
+        int leadLines = 0;
+        if (!c.lead.empty()) {
+            leadLines = 1;
+            int leadWidth = -rc.Width(L" ");
+            for (std::size_t b = 0, e; b < c.lead.size(); b = e + 1) {
+                e = c.lead.find(L' ', b);
+                leadWidth += rc.Width(c.lead.substr(b, e - b + 1), false, !prefixes);
+            }
+            xSize = std::max(xSize, leadWidth + 2);
+        }
+        const TRect area{10, 0, 10 + avail, 1000000};
+        THtmlParams p;
+        p.BreakLongWords = true;
+        p.MeasureOnly = true;
+        THtmlResult r;
+        DrawHtml(rc.Canvas(), c.lead + run, area, p, r);
+        EXPECT_EQ(r.YSize, (leadLines + static_cast<int>(lines.size())) * gh);
+        EXPECT_EQ(r.XSize, xSize);
+        const auto differ = std::mismatch(plain.begin(), plain.end(), r.PlainText.begin(), r.PlainText.end());
+        EXPECT_TRUE(r.PlainText == plain) << "the plain text differs from character " << differ.first - plain.begin();
+        EXPECT_EQ(r.Underlined, underlined);
+
+        // Where a line of the run is hit, its link area is that line's text: its first, a middle and its last line.
+        for (const std::size_t k : {std::size_t{0}, lines.size() / 2, lines.size() - 1}) {
+            const int top = (leadLines + static_cast<int>(k)) * gh;
+            p = THtmlParams{};
+            p.BreakLongWords = true;
+            p.HitOnly = true;
+            p.HitX = area.Left;
+            p.HitY = top + gh / 2;
+            DrawHtml(rc.Canvas(), c.lead + L"<a href=\"r\">" + run + L"</a>", area, p, r);
+            ASSERT_TRUE(r.Hit) << "line " << k;
+            EXPECT_EQ(r.HitRect.Left, area.Left) << "line " << k;
+            EXPECT_EQ(r.HitRect.Width(), lines[k].width) << "line " << k;
+            EXPECT_EQ(r.HitRect.Bottom, top + gh) << "line " << k;
+        }
+    }
+}
+
+const LongRunCase kLongRunCases[] = {
+    {"ampersands", L"", L"&", 3001},
+    {"ampersands_no_prefix", L"R & D ", L"&", 3000},
+    {"escaped_ampersands", L"Re: ", L"&amp;", 3000},
+    {"letters", L"", L"x", 3000},
+    {"prefixed_letters", L"", L"&x", 1500},
+    {"surrogate_pairs", L"Re: ", L"\U0001F600", 1500},
+    {"lone_high_surrogates", L"", L"\xD83D&amp;", 1500},  // the half takes nothing after it
+    {"prefixed_pairs", L"", L"&\U0001F600", 1000},
+    {"prefixes_before_entities", L"", L"&&amp;x&&lt;&&nbsp;", 300},
+    {"entities_among_letters", L"", L"a&amp;b&lt;&NBSP;&gt;c&Amp;", 300},
+    {"wide_and_narrow", L"", L"WWWWWWWWWWiiiiiiiiiiiiiiiiiiii", 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HtmlRenderLongRun, ::testing::ValuesIn(kLongRunCases), [](const auto& info) {
     return std::string(info.param.name);
 });
 

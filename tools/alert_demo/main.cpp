@@ -2,15 +2,19 @@
 // position, for looking at it and for tests from outside (the popup's class is "TAlertWindow", its text "Alert").
 //
 //   alert_demo [--style N] [--position N] [--count N] [--size WxH] [--autohide MS] [--fade]
-//              [--active N] [--text HTML]... [--shot FILE.png] [--quit-after MS]
+//              [--active N] [--text HTML]... [--long-subject amp|x|words|pairs]... [--fit]
+//              [--shot FILE.png] [--quit-after MS]
 //
 // --style: 0..23 (asOffice2003Blue .. asOffice2016Black); --position: 0..5 (wpLeftTop .. wpCenter);
 // --count: how many of the built-in messages (1..4, default 3); --active: the message shown first (1-based);
-// --text adds a message of your own;
+// --text adds a message of your own; --long-subject adds a letter whose subject is 16,000 characters of "&", "x",
+// words or surrogate pairs, marked up as the notifier marks it up; --fit sizes the popup to its text as the notifier
+// does (taller up to half the screen, a long word broken at the edge, scroll arrows beyond);
 // --shot: captures the popup as a PNG once it is shown and quits; --quit-after: ends after that many ms.
 // Prints one line per event ("event AlertClick", "event Close", ...) on standard output.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +36,27 @@ std::wstring Letter(const std::wstring& when,
                     const std::wstring& subject,
                     const std::wstring& body) {
     return when + L"  " + L" - " + L"  " + HtmlBold(from) + L"<br><br>" + subject + L"<br><br>" + body;
+}
+
+// A subject of 16,000 characters of one kind, with "&" written as the notifier writes it ("&amp;"); empty for an
+// unknown kind.
+std::wstring LongSubject(const std::wstring& kind) {
+    constexpr std::size_t kChars = 16000;
+    std::wstring s;
+    if (kind == L"amp") {
+        for (std::size_t i = 0; i < kChars; ++i)
+            s += L"&amp;";
+    } else if (kind == L"x") {
+        s.assign(kChars, L'x');
+    } else if (kind == L"words") {
+        while (s.size() < kChars)
+            s += L"quarterly report and the invoice for November ";
+        s.resize(kChars);
+    } else if (kind == L"pairs") {
+        while (s.size() < kChars)
+            s += L"\U0001F600";
+    }
+    return s;
 }
 
 void Say(const char* line) {
@@ -63,7 +88,7 @@ bool SavePopup(HWND popup, const std::wstring& file) {
 int wmain(int argc, wchar_t** argv) {
     int style = asOffice2003Blue, position = wpRightBottom, count = 3, width = 400, height = 150;
     int autoHide = 0, quitAfter = 0, active = 1;
-    bool fade = false;
+    bool fade = false, fit = false;
     std::wstring shot;
     std::vector<std::wstring> texts;
     for (int i = 1; i < argc; ++i) {
@@ -90,6 +115,10 @@ int wmain(int argc, wchar_t** argv) {
             fade = true;
         else if (a == L"--text")
             texts.push_back(next());
+        else if (a == L"--long-subject")
+            texts.push_back(Letter(L"10.12.2026   12:00:00", L"Long Subject", LongSubject(next()), L"Body."));
+        else if (a == L"--fit")
+            fit = true;
         else if (a == L"--shot")
             shot = next();
         else if (a == L"--quit-after")
@@ -97,7 +126,8 @@ int wmain(int argc, wchar_t** argv) {
         else {
             std::fprintf(stderr,
                          "usage: alert_demo [--style N] [--position N] [--count N] [--size WxH] [--autohide MS] "
-                         "[--fade] [--active N] [--text HTML]... [--shot FILE.png] [--quit-after MS]\n");
+                         "[--fade] [--active N] [--text HTML]... [--long-subject amp|x|words|pairs]... [--fit] "
+                         "[--shot FILE.png] [--quit-after MS]\n");
             return 2;
         }
     }
@@ -111,6 +141,11 @@ int wmain(int argc, wchar_t** argv) {
     alert->WindowPosition = static_cast<TWindowPosition>(std::clamp(position, 0, 5));
     alert->PopupWidth = width;
     alert->PopupHeight = height;
+    if (fit) {
+        alert->MaxHeight = std::max(height, GetSystemMetrics(SM_CYSCREEN) / 2);
+        alert->FitText = true;
+        alert->ShowScrollers = true;
+    }
     // The notifier's settings: no auto-hide, fixed opacity, Russian pager texts.
     alert->SetAutoHide(autoHide > 0);
     alert->SetDisplayTime(autoHide);
