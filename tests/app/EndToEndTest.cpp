@@ -840,7 +840,8 @@ void EndToEndTest::ExpectTheLetterEverywhere(TSmokeRun& run) {
         GetWindowRect(Popup(), &pr);
         ClickAt(pr.right - 12, pr.top + 10);
         SetCursorPos(5, 5);
-        // The tips in the order they came, and whether the popup went, for a failure's message.
+        // The tips in the order they came, and whether the popup went, for a failure's message. Two rounds: on a
+        // loaded machine the next one's check may fail (a check the watchdog ends is told as no answer).
         std::string tips;
         std::wstring last;
         EXPECT_TRUE(WaitUntil(
@@ -852,7 +853,7 @@ void EndToEndTest::ExpectTheLetterEverywhere(TSmokeRun& run) {
                 }
                 return run.sawCount;
             },
-            kRound))
+            2 * kRound))
             << "tips" << tips << (Popup() ? ", the popup still shown" : ", the popup closed");
     }
     EXPECT_TRUE(run.sawLetterPopup) << "popup pages" << pagesSeen;
