@@ -6,10 +6,6 @@ std::optional<TTempName> ParseTempName(const std::wstring& Name) {
     return ParseTempNameOf(Name, OwnFileNames());
 }
 
-std::optional<TTempName> ParseShortcutTempName(const std::wstring& Name, const std::vector<std::wstring>& LinkNames) {
-    return ParseNewFileNameOf(Name, LinkNames);
-}
-
 std::vector<std::wstring> OwnFileNames() {
     std::vector<std::wstring> names;
     for (const wchar_t* name : kPayloadFileNames)

@@ -16,9 +16,7 @@
 // The parts of a file name (no folder) that TempNameOf made for one of Setup's own files; nothing for any other name.
 std::optional<TTempName> ParseTempName(const std::wstring& Name);
 
-// The parts of a file name (no folder) that TempNameOf made for a new file of one of the shortcuts LinkNames; nothing
-// for any other name, a file set aside under one of them among those (no shortcut is ever set aside).
-std::optional<TTempName> ParseShortcutTempName(const std::wstring& Name, const std::vector<std::wstring>& LinkNames);
+// The new files of the shortcuts are read by base/TempNames.h's ParseNewFileNameOf: no shortcut is ever set aside.
 
 // Setup's own files in the program folder: the payload's and the language file "yazik.txt" (names only).
 std::vector<std::wstring> OwnFileNames();

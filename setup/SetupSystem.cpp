@@ -158,7 +158,7 @@ std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName)
     std::vector<std::wstring> links;
     for (const auto& [folder, names] : places)
         for (std::wstring& link :
-             SweepTempFiles(folder, [&names](const std::wstring& name) { return ParseShortcutTempName(name, names); }))
+             SweepTempFiles(folder, [&names](const std::wstring& name) { return ParseNewFileNameOf(name, names); }))
             links.push_back(std::move(link));
     return links;
 }

@@ -44,7 +44,7 @@ TPathKind PathKindOf(const std::wstring& Path);
 // left alone and returned, so that the caller can tell. Called before the calling process writes anything of its own
 // into Dir.
 std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir);
-// The same for the new files of the shortcuts (Leftovers.h, ParseShortcutTempName) that Setup and the notifier write:
+// The same for the new files of the shortcuts (base/TempNames.h, ParseNewFileNameOf) that Setup and the notifier write:
 // the three of the Start-menu folder FolderName and the desktop one (when FolderName is a single folder name,
 // IsSingleFolderName), and the notifier's autostart shortcut in the Startup folder.
 std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName);

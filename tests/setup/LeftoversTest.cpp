@@ -23,7 +23,8 @@ TEST(Leftovers, EveryOwnFileAndKindReadsBack) {
                 EXPECT_EQ(back->Kind, kind);
                 EXPECT_EQ(back->Pid, pid);
             }
-    EXPECT_EQ(TempNameOf(L"C:\\Trelm Mail\\yazik.txt", TTempKind::SetupNew, 42), L"C:\\Trelm Mail\\yazik.txt.setup42.new");
+    EXPECT_EQ(TempNameOf(L"C:\\Trelm Mail\\yazik.txt", TTempKind::SetupNew, 42),
+              L"C:\\Trelm Mail\\yazik.txt.setup42.new");
     EXPECT_EQ(TempNameOf(L"budilnik.wav", TTempKind::SetupOld, 7), L"budilnik.wav.setup7.old");
     EXPECT_EQ(TempNameOf(L"budilnik.wav", TTempKind::UninstallAside, 7), L"budilnik.wav.uninstall7");
     // A folder listing may spell the name in another case.
@@ -33,13 +34,13 @@ TEST(Leftovers, EveryOwnFileAndKindReadsBack) {
 }
 
 TEST(Leftovers, OtherNamesAreNotTheirs) {
-    for (const wchar_t* name : {L"Trelm Mail.exe", L"yazik.txt", L"notes.txt.setup12.new", L"Posl.vkz.setup12.new",
-                                L"Trelm Mail.exe.setup.new", L"Trelm Mail.exe.setup0.new", L"Trelm Mail.exe.setup012.new",
-                                L"Trelm Mail.exe.setup12a.new", L"Trelm Mail.exe.setup-1.new",
-                                L"Trelm Mail.exe.setup4294967296.new", L"Trelm Mail.exe.setup12.new.txt",
-                                L"Trelm Mail.exe.setup12.bak", L"Trelm Mail.exe.setup12", L"Trelm Mail.exe.uninstall",
-                                L"Trelm Mail.exe.uninstall12.new", L"Trelm Mail.exe.uninstall 12", L"x.Trelm Mail.exe.setup1.new",
-                                L"TrelmUninstall_12.exe", L""})
+    for (const wchar_t* name :
+         {L"Trelm Mail.exe", L"yazik.txt", L"notes.txt.setup12.new", L"Posl.vkz.setup12.new",
+          L"Trelm Mail.exe.setup.new", L"Trelm Mail.exe.setup0.new", L"Trelm Mail.exe.setup012.new",
+          L"Trelm Mail.exe.setup12a.new", L"Trelm Mail.exe.setup-1.new", L"Trelm Mail.exe.setup4294967296.new",
+          L"Trelm Mail.exe.setup12.new.txt", L"Trelm Mail.exe.setup12.bak", L"Trelm Mail.exe.setup12",
+          L"Trelm Mail.exe.uninstall", L"Trelm Mail.exe.uninstall12.new", L"Trelm Mail.exe.uninstall 12",
+          L"x.Trelm Mail.exe.setup1.new", L"TrelmUninstall_12.exe", L""})
         EXPECT_FALSE(ParseTempName(name).has_value()) << WideToUtf8(name);
 }
 
@@ -62,19 +63,19 @@ TEST(Leftovers, ANewFileGoesAFileSetAsideComesBackWhenItsNameIsFree) {
 TEST(Leftovers, OfTheShortcutsOnlyTheirNewFilesAreLeftovers) {
     const std::vector<std::wstring> links = {L"Trelm Mail.lnk", L"Help Trelm Mail.lnk"};
     for (const std::wstring& link : links) {
-        const std::optional<TTempName> back = ParseShortcutTempName(TempNameOf(link, TTempKind::SetupNew, 99), links);
+        const std::optional<TTempName> back = ParseNewFileNameOf(TempNameOf(link, TTempKind::SetupNew, 99), links);
         ASSERT_TRUE(back.has_value()) << WideToUtf8(link);
         EXPECT_EQ(back->File, link);
         EXPECT_EQ(back->Kind, TTempKind::SetupNew);
         EXPECT_EQ(back->Pid, 99u);
     }
-    const std::optional<TTempName> upper = ParseShortcutTempName(L"HELP TRELM MAIL.LNK.SETUP7.NEW", links);
+    const std::optional<TTempName> upper = ParseNewFileNameOf(L"HELP TRELM MAIL.LNK.SETUP7.NEW", links);
     ASSERT_TRUE(upper.has_value());
     EXPECT_EQ(upper->File, L"Help Trelm Mail.lnk");
     for (const wchar_t* name : {L"Trelm Mail.lnk.setup7.old", L"Trelm Mail.lnk.uninstall7", L"Trelm Mail.lnk",
                                 L"Uninstall Trelm Mail.lnk.setup7.new", L"Trelm Mail.exe.setup7.new",
                                 L"Trelm Mail.lnk.setup07.new", L"Trelm Mail.lnk.setup7.new.lnk"})
-        EXPECT_FALSE(ParseShortcutTempName(name, links).has_value()) << WideToUtf8(name);
+        EXPECT_FALSE(ParseNewFileNameOf(name, links).has_value()) << WideToUtf8(name);
     // The program folder's sweep does not take them for Setup's own files either.
     EXPECT_FALSE(ParseTempName(L"Trelm Mail.lnk.setup7.new").has_value());
 }
