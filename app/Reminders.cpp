@@ -65,7 +65,6 @@ void Fire(TNotifyContext& c, AListSob& event, bool warning, int weekday, TDateTi
     c.Host.SetTrayImage(kTrayIdle);
     c.Host.SetTrayHint(event.Name);
     c.Run.Trevoga = true;
-    c.Run.AlarmPopupUp = true;
     c.Host.PlayReminderSound();
     c.Run.TikPovtor = 0;
     c.Run.PovtorSob = 0;

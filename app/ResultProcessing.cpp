@@ -66,11 +66,28 @@ namespace {
 
 void NotePopup(TNotifyContext& c, uint8_t kind, const std::wstring& page) {
     c.Lists.PopupKinds.push_back(kind);
-    c.Run.PopupPages.push_back(kind == kPopupKindLetter ? page : std::wstring());
+    if (kind == kPopupKindLetter)
+        c.Run.PopupNotes.push_back({page, TReminderState::None});
+    else
+        c.Run.PopupNotes.push_back({std::wstring(), TReminderState::Up});
 }
 
-bool PopupHoldsReminder(const TNotifierLists& lists) {
-    return std::find(lists.PopupKinds.begin(), lists.PopupKinds.end(), kPopupKindReminder) != lists.PopupKinds.end();
+bool AReminderIsUp(const TRunState& run) {
+    return std::any_of(run.PopupNotes.begin(), run.PopupNotes.end(),
+                       [](const TPopupNote& n) { return n.Reminder == TReminderState::Up; });
+}
+
+// Every reminder of the popup that is up, or only waits for its alarm to be ended, becomes what the user made it.
+void ChangeReminders(TRunState& run, TReminderState from, TReminderState to) {
+    for (TPopupNote& n : run.PopupNotes)
+        if (n.Reminder == from)
+            n.Reminder = to;
+}
+
+// The user ended the alarm: the tray hint keeps only the accounts whose last check failed.
+void EndAlarm(TNotifyContext& c) {
+    c.Run.Trevoga = false;
+    c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
 
 }  // namespace
@@ -90,10 +107,10 @@ void ProcessCheckResults(TNotifyContext& c) {
     c.Host.LettersChanged();
 
     if (run.KolEmVsego <= 0) {
-        // No mail left to announce: the popup goes (its letters have been read), unless it is up for a reminder
-        // that is still raised: that one stays until its display time or the user ends it, like any popup. A
-        // reminder the user has closed, or whose time on screen is over, holds nothing up any more.
-        if (!(run.Trevoga && run.AlarmPopupUp && PopupHoldsReminder(c.Lists)))
+        // No mail left to announce: the popup goes (its letters have been read), unless a reminder in it is still
+        // up: that one stays until its display time or the user ends it, like any popup. A reminder the user has
+        // closed, or whose time on screen is over, holds nothing up any more.
+        if (!AReminderIsUp(run))
             c.Host.AlertHide();
     } else {
         if (!c.Host.TrayVisible())
@@ -183,9 +200,9 @@ void AlertClick(TNotifyContext& c, int activeMessage) {
         return;
     c.Run.PovtorEm = PastLimit(c.Settings.PovtorZvukI);
     const int index = activeMessage - 1;
-    if (index < 0 || static_cast<size_t>(index) >= c.Run.PopupPages.size())
+    if (index < 0 || static_cast<size_t>(index) >= c.Run.PopupNotes.size())
         return;
-    const std::wstring& page = c.Run.PopupPages[static_cast<size_t>(index)];
+    const std::wstring& page = c.Run.PopupNotes[static_cast<size_t>(index)].Page;
     if (page.empty())
         return;  // a reminder's popup
     c.Host.OpenPage(page);
@@ -195,9 +212,9 @@ void AlertClick(TNotifyContext& c, int activeMessage) {
 void AlertClose(TNotifyContext& c) {
     c.Run.PovtorEm = PastLimit(c.Settings.PovtorZvukI);
     c.Run.PovtorSob = PastLimit(c.Settings.PovtorZvukIN);
-    c.Run.Trevoga = false;
-    c.Run.AlarmPopupUp = false;
-    c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
+    ChangeReminders(c.Run, TReminderState::Up, TReminderState::Dismissed);
+    ChangeReminders(c.Run, TReminderState::TimedOut, TReminderState::Dismissed);
+    EndAlarm(c);
 }
 
 void AlertDeleteMessage(TNotifyContext& c, int index) {
@@ -206,11 +223,12 @@ void AlertDeleteMessage(TNotifyContext& c, int index) {
     if (index < 0 || static_cast<size_t>(index) >= kinds.size())
         return;
     kinds.erase(kinds.begin() + index);
-    auto& pages = c.Run.PopupPages;
-    if (static_cast<size_t>(index) < pages.size())
-        pages.erase(pages.begin() + index);
-    c.Run.Trevoga = PopupHoldsReminder(c.Lists);
-    c.Run.AlarmPopupUp = c.Run.AlarmPopupUp && c.Run.Trevoga;
+    auto& notes = c.Run.PopupNotes;
+    if (static_cast<size_t>(index) < notes.size())
+        notes.erase(notes.begin() + index);
+    // Only a reminder still up keeps the alarm: one the user dismissed, or whose display time ended, is left in the
+    // popup to be read, not to be sounded again.
+    c.Run.Trevoga = AReminderIsUp(c.Run);
     if (kinds.empty())
         c.Host.SetTrayHint(CheckFailureHint(c.Lists, c.Settings.LangIndex));
 }
@@ -218,17 +236,21 @@ void AlertDeleteMessage(TNotifyContext& c, int index) {
 void ClearMessages(TNotifyContext& c) {
     c.Host.AlertClear();
     c.Lists.PopupKinds.clear();
-    c.Run.PopupPages.clear();
+    c.Run.PopupNotes.clear();
+    // A popup that was hidden raised no deletions: its alarm ends here, with nothing left on screen to end it.
+    if (c.Run.Trevoga)
+        EndAlarm(c);
     c.Host.InfoBeep();
 }
 
 void AlertAutoHidden(TNotifyContext& c) {
-    c.Run.AlarmPopupUp = false;
+    ChangeReminders(c.Run, TReminderState::Up, TReminderState::TimedOut);
 }
 
 void ShowMessages(TNotifyContext& c) {
-    // Shown by the user while the alarm is on: up for the alarm again.
-    c.Run.AlarmPopupUp = c.Run.Trevoga && PopupHoldsReminder(c.Lists);
+    // Shown again by the user while the alarm is on: its reminders are up again. One the user dismissed stays so.
+    if (c.Run.Trevoga)
+        ChangeReminders(c.Run, TReminderState::TimedOut, TReminderState::Up);
     c.Host.AlertShow();
     c.Host.InfoBeep();
 }

@@ -50,8 +50,8 @@ struct TNotifyContext {
 void AddAlertMessage(TNotifyContext& c, const std::wstring& text, uint8_t kind, const std::wstring& page = L"");
 
 // The result processing after a round or a watchdog stop; called only while no check runs (the scheduler counts
-// a watchdog tick instead, TCheckScheduler::ProcessResults). With no unread mail it hides the popup unless the popup
-// holds a reminder's message. Unless an alarm holds it, the tray hint gets the unread count and a line per account
+// a watchdog tick instead, TCheckScheduler::ProcessResults). With no unread mail it hides the popup unless a
+// reminder in it is still up (TReminderState). Unless an alarm holds it, the tray hint gets the unread count and a line per account
 // whose last check failed (CheckFailureHint).
 void ProcessCheckResults(TNotifyContext& c);
 
@@ -60,15 +60,17 @@ void MorgIconTick(TNotifyContext& c);
 
 // OnAlertClick with the active message (1-based, 0 when it could not be read).
 void AlertClick(TNotifyContext& c, int activeMessage);
-// OnClose: ends the sound repeats and the alarm. The tray hint keeps only the accounts whose last check failed.
+// OnClose: ends the sound repeats and the alarm and dismisses the reminders of the popup. The tray hint keeps only
+// the accounts whose last check failed.
 void AlertClose(TNotifyContext& c);
-// OnDeleteMessage with the index of the deleted message; when none is left, the hint as after AlertClose.
+// OnDeleteMessage with the index of the deleted message: the alarm stays only for a reminder still up; when no
+// message is left, the hint as after AlertClose.
 void AlertDeleteMessage(TNotifyContext& c, int index);
-// Tray menu Clear_Soob.
+// Tray menu Clear_Soob: every message goes, and with them the alarm.
 void ClearMessages(TNotifyContext& c);
 // OnAutoHide: the popup's display time is over; a reminder in it holds it up no longer.
 void AlertAutoHidden(TNotifyContext& c);
-// Tray menu PokazSoob.
+// Tray menu PokazSoob: shown while the alarm is on, the reminders whose display time ended are up again.
 void ShowMessages(TNotifyContext& c);
 // Tray icon click: the web page of the newest letter.
 void TrayClick(TNotifyContext& c);

@@ -7,6 +7,23 @@
 #include <string>
 #include <vector>
 
+// Where a reminder's popup message stands. A reminder is up from when it fires until the user closes the popup or
+// clears the messages, or the popup's display time ends; the user showing the messages while its alarm is still on
+// puts it up again. Only a reminder that is up holds the popup through a round without mail, and only one that is up
+// keeps the alarm when a message is deleted: a reminder the user has dismissed never raises it again.
+enum class TReminderState : uint8_t {
+    None,       // a letter's message
+    Up,
+    TimedOut,   // the display time ended: its alarm, if still on, goes on until the user ends it
+    Dismissed,  // the user closed the popup or cleared the messages
+};
+
+struct TPopupNote {
+    std::wstring Page;  // the web page of the letter the message announces, so that a click opens that letter
+                        // whatever was deleted or sorted since; empty for a reminder
+    TReminderState Reminder = TReminderState::None;
+};
+
 struct TRunState {
     std::wstring ParolVvod;  // the start password as typed at start, trimmed
     int32_t KolEmVsego = 0;  // unread total of the last result processing
@@ -15,16 +32,11 @@ struct TRunState {
     int32_t PovtorEm = 0;    // mail sound repeats played
     int32_t PovtorSob = 0;   // reminder sound repeats played
     bool Trevoga = false;    // a reminder alarm is on
-    // The popup is up for the alarm: a reminder fired, or the user showed the messages while the alarm was on. Closing
-    // the popup, its display time and the loss of its last reminder message take it down; until then a round that
-    // finds no unread mail leaves the popup alone.
-    bool AlarmPopupUp = false;
     bool ConectRun = false;  // a check is running (set when it starts, cleared when its thread ends or is stopped)
     int32_t TikPotok = 0;    // watchdog ticks of the running check
     int32_t LimitPotok = 3;  // watchdog ticks after which a check is ended
     int32_t NomerEm = -1;    // index of the account checked last in rotation
     bool PervTik = true;     // the next tick of the mail-check timer is the first one
-    // Parallel to TNotifierLists::PopupKinds: the web page of the letter each popup message announces (empty for
-    // a reminder), so that a click opens that letter whatever was deleted or sorted since.
-    std::vector<std::wstring> PopupPages;
+    // Parallel to TNotifierLists::PopupKinds: what each popup message is besides its kind.
+    std::vector<TPopupNote> PopupNotes;
 };

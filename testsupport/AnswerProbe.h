@@ -1,5 +1,6 @@
 // How long a window takes to answer: another thread asks it SendMessageTimeout(WM_NULL) again and again and keeps
-// every answer time. The window may belong to another process. Test and tool code only.
+// every answer time. The window may belong to another process, or to the thread that made the probe: that thread
+// answers the probe's last question while it stops it. Test and tool code only.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,9 @@
 
 namespace trelm_test {
 
+// A window that keeps a user waiting this long looks frozen: the bound of a window's longest answer in the tests.
+inline constexpr ULONGLONG kFreezeMs = 1000;
+
 class TAnswerProbe {
   public:
     // Asks every pauseMs; a question not answered within timeoutMs counts as a failure.
@@ -21,10 +25,21 @@ class TAnswerProbe {
     TAnswerProbe(const TAnswerProbe&) = delete;
     TAnswerProbe& operator=(const TAnswerProbe&) = delete;
 
+    // Ends the questions. When the window belongs to the calling thread, a question may be waiting for that very
+    // thread: it is answered here (sent messages only; posted ones stay queued), or the join would wait out the
+    // question's whole time-out and record a freeze the window never had.
     void Stop() {
         stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
+        if (!thread_.joinable())
+            return;
+        if (GetWindowThreadProcessId(wnd_, nullptr) == GetCurrentThreadId()) {
+            while (!ended_) {
+                MSG m;
+                PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+            }
+        }
+        thread_.join();
     }
     ULONGLONG LongestMs() const { return longest_; }
     // When the question that waited longest was asked (GetTickCount64).
@@ -60,11 +75,12 @@ class TAnswerProbe {
             ++asked_;
             Sleep(pauseMs_);
         }
+        ended_ = true;
     }
 
     HWND wnd_;
     DWORD pauseMs_, timeoutMs_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false}, ended_{false};
     std::atomic<ULONGLONG> longest_{0};
     std::atomic<ULONGLONG> longestAt_{0};
     std::atomic<int> failures_{0};

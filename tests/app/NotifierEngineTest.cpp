@@ -261,7 +261,7 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
     engine->ClearMessages();
     EXPECT_EQ(AlertCount(), 0);
     EXPECT_TRUE(lists.PopupKinds.empty());
-    EXPECT_TRUE(run.PopupPages.empty());
+    EXPECT_TRUE(run.PopupNotes.empty());
 }
 
 // The first check after an Apply of an account it added or changed tells a failure once, naming the account and the
@@ -383,15 +383,52 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
 
     // The closed reminder holds nothing up: a letter that comes afterwards shows the popup again, the reminder among
     // its messages, and once the letter has been read elsewhere the next round without mail takes the popup away.
+    // Nor does it raise the alarm again when the user deletes the letter's message with the popup's own button.
     SaveLetter("user@example.test", 1704106800, kAnnWord, kVstrechaWord);
+    SaveLetter("user@example.test", 1704110400, kAnnWord, kPrivetWord);
     engine->CheckNow();
-    EXPECT_EQ(run.KolEmVsego, 1);
-    ASSERT_TRUE(PumpUntil(shown, 5000)) << "the letter's popup did not come";
+    EXPECT_EQ(run.KolEmVsego, 2);
+    ASSERT_TRUE(PumpUntil(shown, 5000)) << "the letters' popup did not come";
+    EXPECT_EQ(lists.PopupKinds, (std::vector<uint8_t>{kPopupKindReminder, kPopupKindLetter, kPopupKindLetter}));
+    popup = PopupWindow();
+    const TRect bin = alert->AlertWindow()->DeleteRect();
+    at = POINT{(bin.Left + bin.Right) / 2, (bin.Top + bin.Bottom) / 2};
+    ClientToScreen(popup, &at);
+    ClickAt(at.x, at.y);
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 2; }, 5000)) << "the delete button deleted nothing";
+    // The pointer leaves the popup, as the program's message loop notes when it idles (this loop does not).
+    SetCursorPos(5, 5);
+    Application->DoMouseIdle();
     EXPECT_EQ(lists.PopupKinds, (std::vector<uint8_t>{kPopupKindReminder, kPopupKindLetter}));
+    EXPECT_FALSE(run.Trevoga) << "a deleted letter's message raised the alarm of a closed reminder";
+    EXPECT_FALSE(PumpUntil([&] { return window->tray->IconIndex() == kTrayAlarm; }, 1500))
+        << "the tray blinks the alarm for a closed reminder";
     FixtureCtl({"flag", "user@example.test", "1:*", "\\Seen"});
     engine->CheckNow();
     EXPECT_EQ(run.KolEmVsego, 0);
     EXPECT_TRUE(PumpUntil(gone, 5000)) << "a closed reminder kept a read letter's popup up";
+
+    // A second reminder fires and its display time ends, its alarm still blinking; clearing the messages from the
+    // tray menu ends the alarm with them, and the next round's letter is told in the tip again.
+    engine->ClearMessages();
+    auto second = std::make_unique<AListSob>();
+    second->Name = L"\x041E\x0431\x0435\x0434";  // "Обед"
+    second->Date = static_cast<int32_t>(today);
+    second->Time = EncodeTime(15, 0, 0, 0);
+    lists.Events.push_back(std::move(second));
+    clock = today + EncodeTime(15, 0, 0, 500);
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 1 && shown(); }, 5000));
+    EXPECT_TRUE(run.Trevoga);
+    settings.VremPokVspOkn = 1;
+    engine->ApplyDisplayTime();
+    ASSERT_TRUE(PumpUntil(gone, 10000)) << "the display time did not end the popup";
+    EXPECT_TRUE(run.Trevoga) << "the alarm ends when the user ends it, not with the display time";
+    engine->ClearMessages();
+    EXPECT_FALSE(run.Trevoga) << "clearing the messages left the alarm raised with nothing on screen";
+    SaveLetter("user@example.test", 1704114000, kAnnWord, kVstrechaWord);
+    engine->CheckNow();
+    EXPECT_EQ(run.KolEmVsego, 1);
+    EXPECT_EQ(window->tray->Hint(), lang.LangLine(kUnreadHintLine) + L": 1");
 }
 
 // ---- a server that accepts and never answers ---------------------------------------------------------------------
@@ -406,10 +443,8 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     settings.ProvEmSek = 30;                        // two watchdog ticks end a hung check
     engine->CheckOptions().Timeouts.ioMs = 600000;  // only the watchdog ends it
 
-    // A window held by the round's wait would not answer for 10 s; a loaded machine has held a free one for 5 s (two
-    // cores, the 32-bit build and two other tests beside it).
-    constexpr DWORD kFrozenMs = 8000;
-    TAnswerProbe probe(window->form->Handle(), 20, kFrozenMs);
+    // A window held by the round's wait would not answer for 10 s: a question waits that long to see it.
+    TAnswerProbe probe(window->form->Handle(), 20, 15000);
     const ULONGLONG start = GetTickCount64();
     engine->FirstPaint();
     ASSERT_TRUE(PumpUntil([&] { return engine->Checking(); }, 5000));
@@ -418,7 +453,8 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
     ASSERT_TRUE(PumpUntil([&] { return !engine->Checking(); }, 40000));
     const ULONGLONG ended = GetTickCount64() - start;
     probe.Stop();
-    // Almost every question is answered at once; the longest wait, if any, is told with what the round was doing.
+    // Every question is answered well before a user would think the window frozen; the longest wait is told with
+    // what the round was doing.
     std::ostringstream timeline;
     timeline << "longest " << probe.LongestMs() << " ms, asked at +" << probe.LongestAt() - start
              << " ms; first round over at +" << checking << " (the check still running), result processings at";
@@ -429,8 +465,7 @@ TEST_F(NotifierEngineDovecot, SilentServerNeitherFreezesTheWindowNorStopsTheRoun
                 timeline.str().c_str());
     EXPECT_EQ(probe.Failures(), 0) << timeline.str();
     EXPECT_GT(probe.Asked(), 100);
-    EXPECT_LT(probe.LongestMs(), kFrozenMs) << timeline.str();
-    EXPECT_LT(probe.Percentile99(), 500u) << timeline.str();
+    EXPECT_LT(probe.LongestMs(), kFreezeMs) << timeline.str();
     EXPECT_EQ(run.TikPotok, 0);
     EXPECT_EQ(AlertCount(), 0);
     EXPECT_TRUE(engine->MailTimer()->Enabled());

@@ -43,6 +43,14 @@ struct TRecordingHost : TNotifyHost {
     void SaveSettings() override { ++saves; }
 };
 
+// The web pages the popup's messages open, in message order (empty for a reminder).
+inline std::vector<std::wstring> PopupPagesOf(const TRunState& run) {
+    std::vector<std::wstring> pages;
+    for (const TPopupNote& note : run.PopupNotes)
+        pages.push_back(note.Page);
+    return pages;
+}
+
 inline TLanguage RussianLines() {
     TLanguage lang;
     TSettings settings;

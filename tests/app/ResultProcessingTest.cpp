@@ -11,6 +11,7 @@
 #include "alert/HtmlRender.h"
 #include "app/CheckFailure.h"
 #include "app/Reminders.h"
+#include "base/Utf.h"
 #include "classlib/GdiHandles.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST(ResultProcessing, NewLettersBecomePopupsAndTheTrayCounts) {
     EXPECT_NE(world.host.alerts[0].find(L"<b>Late</b> - ann@one.test"), std::wstring::npos);
     EXPECT_NE(world.host.alerts[2].find(L"<b>Middle</b> - bob@two.test"), std::wstring::npos);
     EXPECT_EQ(world.lists.PopupKinds, (std::vector<uint8_t>{1, 1, 1}));
-    EXPECT_EQ(world.run.PopupPages,
+    EXPECT_EQ(PopupPagesOf(world.run),
               (std::vector<std::wstring>{L"http://one.test", L"http://one.test", L"https://mail.two.test/"}));
     EXPECT_TRUE(world.lists.NewLetters.empty());
     EXPECT_EQ(world.host.shown, 1);                          // the round's popups shown together, once
@@ -169,19 +170,22 @@ TEST(ResultProcessing, NewLettersBecomePopupsAndTheTrayCounts) {
     EXPECT_EQ(world.host.hint, L"Meeting");
 }
 
-// A round that finds no unread mail takes the popup away (its letters have been read) unless a reminder in it is
-// still up: fired, and neither closed, nor at the end of its display time, nor deleted. The user showing the messages
-// while the alarm is on puts it up again. The reminder fires through the reminder tick, as the program fires it.
-TEST(ResultProcessing, ARoundWithoutMailHidesThePopupUnlessAReminderIsStillUp) {
+// The alarm (the blinking alarm image, the reminder's repeats, the tray tip kept from the count) and the popup stay
+// only for a reminder still up: fired, not closed, inside its display time, or shown again by the user while its
+// alarm is on. Closing the popup, the end of its display time and clearing the messages dismiss its reminders; a
+// deleted message, a round or a check never raises the alarm again for one of them.
+TEST(ResultProcessing, TheAlarmAndThePopupStayOnlyForAReminderStillUp) {
     const TDateTime day = std::floor(kLetterTime);
+    // A reminder of its own fires at each call, through the real reminder tick.
     auto fire = [day](TNotifyWorld& w) {
+        const size_t fired = w.lists.FiredEvents.size();
         auto event = std::make_unique<AListSob>();
-        event->Name = L"Meeting";
+        event->Name = L"Meeting " + std::to_wstring(w.lists.Events.size() + 1);
         event->Date = static_cast<int32_t>(day);
         event->Time = EncodeTime(15, 0, 0, 0);
         w.lists.Events.push_back(std::move(event));
         ReminderTick(w.context, day + EncodeTime(15, 0, 0, 0));
-        ASSERT_EQ(w.lists.FiredEvents.size(), 1u);
+        ASSERT_EQ(w.lists.FiredEvents.size(), fired + 1);
     };
     // A round that brings a letter, then the letter read elsewhere.
     auto letterRound = [](TNotifyWorld& w) {
@@ -194,27 +198,45 @@ TEST(ResultProcessing, ARoundWithoutMailHidesThePopupUnlessAReminderIsStillUp) {
     auto close = [](TNotifyWorld& w) { AlertClose(w.context); };
     auto timeOver = [](TNotifyWorld& w) { AlertAutoHidden(w.context); };
     auto show = [](TNotifyWorld& w) { ShowMessages(w.context); };
+    auto clear = [](TNotifyWorld& w) { ClearMessages(w.context); };
+    auto remove = [](int index) { return [index](TNotifyWorld& w) { AlertDeleteMessage(w.context, index); }; };
     using TStep = std::function<void(TNotifyWorld&)>;
     const struct {
         const char* what;
         std::vector<TStep> steps;
-        bool hidden;
+        bool alarm;   // the alarm after the steps
+        bool hidden;  // a round without mail then hides the popup
     } cases[] = {
-        {"no message", {}, true},
-        {"letters", {letter, letter}, true},
-        {"a reminder", {fire}, false},
-        {"a reminder among letters", {letter, fire, letter}, false},
-        {"a reminder, then a letter", {fire, letterRound}, false},
-        {"a reminder closed, then a letter", {fire, close, letterRound}, true},
-        {"a reminder past its display time, then a letter", {fire, timeOver, letterRound}, true},
-        {"past its display time, shown again by the user", {fire, timeOver, show}, false},
-        {"closed, shown again by the user", {fire, close, show}, true},
-        {"the reminder's message deleted",
-         {letter, fire, [](TNotifyWorld& w) { AlertDeleteMessage(w.context, 1); }},
+        {"no message", {}, false, true},
+        {"letters", {letter, letter}, false, true},
+        {"a reminder", {fire}, true, false},
+        {"a reminder among letters", {letter, fire, letter}, true, false},
+        {"a reminder, then a letter", {fire, letterRound}, true, false},
+        {"a reminder closed, then a letter", {fire, close, letterRound}, false, true},
+        {"a reminder past its display time, then a letter", {fire, timeOver, letterRound}, true, true},
+        {"past its display time, shown again by the user", {fire, timeOver, show}, true, false},
+        {"closed, shown again by the user", {fire, close, show}, false, true},
+        {"the reminder's message deleted", {letter, fire, remove(1)}, false, true},
+        {"a letter's message deleted", {letter, fire, remove(0)}, true, false},
+        {"closed, then a letter, then the letter's message deleted", {fire, close, letter, remove(1)}, false, true},
+        {"closed, another fires, its message deleted", {fire, close, fire, remove(1)}, false, true},
+        {"closed, another fires, a letter's message deleted", {fire, close, fire, letter, remove(2)}, true, false},
+        {"past its display time, another fires, that one's message deleted",
+         {fire, timeOver, fire, remove(1)},
+         false,
          true},
-        {"a letter's message deleted",
-         {letter, fire, [](TNotifyWorld& w) { AlertDeleteMessage(w.context, 0); }},
+        {"past its display time, then a letter's message deleted", {fire, timeOver, letter, remove(1)}, false, true},
+        {"past its display time, shown again, a letter's message deleted",
+         {fire, timeOver, show, letter, remove(1)},
+         true,
          false},
+        {"closed, another past its display time, shown again, the second's message deleted",
+         {fire, close, fire, timeOver, show, remove(1)},
+         false,
+         true},
+        {"a reminder, then the messages cleared", {fire, clear}, false, true},
+        {"a reminder and a letter, the messages cleared, another letter", {fire, letter, clear, letter}, false, true},
+        {"cleared, then a reminder fires", {letter, fire, clear, fire}, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,9 +244,22 @@ TEST(ResultProcessing, ARoundWithoutMailHidesThePopupUnlessAReminderIsStillUp) {
         world.AddAccount(L"ann", L"one.test", 0);
         for (const TStep& step : c.steps)
             step(world);
+        EXPECT_EQ(world.run.Trevoga, c.alarm);
         const int hiddenBefore = world.host.hidden;
         ProcessCheckResults(world.context);
         EXPECT_EQ(world.host.hidden - hiddenBefore, c.hidden ? 1 : 0);
+        EXPECT_EQ(world.run.Trevoga, c.alarm) << "a round changed the alarm";
+        // The tray shows what is so: the alarm image and the reminder's name, or without an alarm the unread count
+        // in the tip and, with no mail either, the blinking stopped.
+        world.host.trayImage = kTrayIdle;
+        MorgIconTick(world.context);
+        EXPECT_EQ(world.host.trayImage, c.alarm ? kTrayAlarm : kTrayIdle);
+        world.lists.Accounts[0]->KolEm = 2;
+        ProcessCheckResults(world.context);
+        if (c.alarm)
+            EXPECT_EQ(world.host.hint.rfind(L"Meeting ", 0), 0u) << WideToUtf8(world.host.hint);
+        else
+            EXPECT_EQ(world.host.hint, L"Непрочитанных сообщений: 2");
     }
 }
 
@@ -345,18 +380,18 @@ TEST(ResultProcessing, DeletingAndClearingMessages) {
     AlertDeleteMessage(world.context, 0);  // the only reminder message
     EXPECT_FALSE(world.run.Trevoga);
     EXPECT_EQ(world.host.hint, L"Meeting");
-    EXPECT_EQ(world.run.PopupPages, (std::vector<std::wstring>{L"http://y.test"}));
+    EXPECT_EQ(PopupPagesOf(world.run), (std::vector<std::wstring>{L"http://y.test"}));
     AlertDeleteMessage(world.context, 0);
     EXPECT_EQ(world.host.hint, L"");
 
     AddAlertMessage(world.context, L"a", kPopupKindLetter, L"http://a.test");
     ClearMessages(world.context);
     EXPECT_TRUE(world.lists.PopupKinds.empty());
-    EXPECT_TRUE(world.run.PopupPages.empty());
+    EXPECT_TRUE(world.run.PopupNotes.empty());
     EXPECT_TRUE(world.host.alerts.empty());
     AddAlertMessage(world.context, L"b", kPopupKindReminder);  // numbered from 0 again, kinds line up
     EXPECT_EQ(world.lists.PopupKinds, (std::vector<uint8_t>{2}));
-    EXPECT_EQ(world.run.PopupPages.size(), 1u);
+    EXPECT_EQ(world.run.PopupNotes.size(), 1u);
 
     world.run.Trevoga = true;
     AlertClose(world.context);
