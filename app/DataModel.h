@@ -40,7 +40,7 @@ struct AListEm {
     std::wstring HostIMAP;
     int32_t PortIMAP = 0;
     TDateTime ProvEm = 0;  // newest letter date seen; 0 after loading and after every edit
-    int32_t KolEm = 0;     // unseen letters fetched by the last check of this account
+    int32_t KolEm = 0;     // unseen letters fetched by the last check of this account that did not fail
 
     // Who a check's result belongs to. The GUI may delete or edit the record while its check runs, so the result
     // is matched by Id, which is never reused (a record deleted and another created at the same memory address or

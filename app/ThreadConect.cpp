@@ -36,7 +36,11 @@ void ApplyConectOutcome(TConectOutcome& outcome, TNotifierLists& lists, TAnnounc
         outcome.Letters.clear();
         return;
     }
-    (*it)->KolEm = outcome.KolEm;
+    // A check that did not get through (refused, silent, cut off half-way, stopped) says nothing of the letters still
+    // unread: the account keeps the count of its last check that did, so that the popup, the tray count and the mail
+    // sound do not take a failure for mail read and then for mail new again.
+    if (outcome.Status.ok())
+        (*it)->KolEm = outcome.KolEm;
     (*it)->ProvEm = outcome.ProvEm;
     if (outcome.Status.code != netlib::NetCode::Cancelled)
         (*it)->LastFailure = CheckFailureOf(outcome.Status);

@@ -41,8 +41,8 @@ class TConectQueue {
     std::deque<TConectOutcome> outcomes_;
 };
 
-// GUI thread: writes KolEm, ProvEm and the graded failure (LastFailure; a cancelled check leaves it) into the
-// account the check began on and appends the letters to the letters and new-letters lists. When that account has been
+// GUI thread: writes KolEm (only a check that did not fail counts), ProvEm and the graded failure (LastFailure; a
+// cancelled check leaves it) into the account the check began on and appends the letters to the letters and new-letters lists. When that account has been
 // deleted or edited since, the outcome is dropped and its letters are taken out of announced (may be null), so that the
 // next check of the account announces them.
 void ApplyConectOutcome(TConectOutcome& outcome, TNotifierLists& lists, TAnnouncedLetters* announced);

@@ -9,6 +9,8 @@
 #   dovecot-ctl.sh <dir> flag <user> <uid> <flag>   add a flag or keyword to one message
 #   dovecot-ctl.sh <dir> unflag <user> <uid> <flag> remove a flag or keyword from one message
 #   dovecot-ctl.sh <dir> flags <user>               print "uid flags" per message of INBOX
+#   dovecot-ctl.sh <dir> password <user> <password> give the user another password (Dovecot reads the changed
+#                                                   passwd file at the next login)
 #   dovecot-ctl.sh <dir> commands <user>            print the post-login commands of the user's last session
 #   dovecot-ctl.sh <dir> logsize                    print the size of the server log
 #   dovecot-ctl.sh <dir> logfrom <offset>           print the server log from a byte offset
@@ -73,6 +75,14 @@ commands)
     user=$3
     last=$(ls -t "$dir/rawlog/$user/"*.in 2>/dev/null | head -n 1 || true)
     [ -n "$last" ] && cat "$last"
+    ;;
+password)
+    user=$3 password=$4
+    # Written aside and renamed over: Dovecot never reads a half-written file.
+    awk -F: -v OFS=: -v u="$user" -v p="{PLAIN}$password" '$1 == u { $2 = p } { print }' "$dir/passwd" \
+        >"$dir/passwd.new"
+    chmod --reference="$dir/passwd" "$dir/passwd.new"
+    mv "$dir/passwd.new" "$dir/passwd"
     ;;
 logsize)
     stat -c %s "$dir/dovecot.log"

@@ -71,7 +71,7 @@ start)
     # Mail users live as nobody; Dovecot's login processes run as dovenull.
     uid=$(id -u nobody); gid=$(id -g nobody)
     : >"$dir/passwd"
-    for user in user@example.test other@example.test victim@example.test; do
+    for user in user@example.test other@example.test victim@example.test flaky@example.test; do
         printf '%s:{PLAIN}secret:%s:%s::%s/home/%s::\n' "$user" "$uid" "$gid" "$dir" "$user" >>"$dir/passwd"
         mkdir -p "$dir/home/$user" "$dir/rawlog/$user"
     done

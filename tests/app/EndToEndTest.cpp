@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "NotifyFakes.h"
 #include "ShopLetter.h"
 #include "SilentServer.h"
+#include "SwitchRelay.h"
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
 #include "app/CheckSchedule.h"
@@ -298,6 +300,76 @@ TEST_F(EndToEndTest, AnnouncesTwoAccountsLettersOnceLeavesThemUnseenAndALaterLet
     EXPECT_TRUE(app_->Running());
 }
 
+// A round that fails after the letters were shown takes none of them back: through a refused login and a server that
+// does not answer, the popup stays with its letters, the tray keeps their count and the tip names the failure; once
+// the account's checks get through again, no mail sound comes again and nothing is announced twice. The account
+// reaches the server through a relay the test turns silent; the refusal is a changed password.
+TEST_F(EndToEndTest, AFailedRoundKeepsTheLettersPopupAndSoundsNothingAgain) {
+    const std::string user = "flaky@example.test";
+    FixtureCtl({"reset", user});
+    FixtureCtl({"password", user, "secret"});
+    const int64_t t1 = 1704103200, t2 = 1704106800;
+    SaveLetter(user, t1, kAnnWord, kPrivetWord);
+    SaveLetter(user, t2, kBorisWord, kVstrechaWord);
+    TSwitchRelay relay(port_);
+    TNotifierLists lists;
+    lists.Accounts.push_back(Account(L"flaky", L"localhost", relay.Port()));
+    WriteSettings(QuickSettings(), lists);
+    ASSERT_NE(Start(), nullptr);
+
+    // One account: the popup names no account.
+    auto letter = [&](int64_t utc, const std::wstring& name, const std::wstring& subject) {
+        std::wstring text = Letter(utc, name, L"flaky", subject);
+        text.erase(text.find(L" - flaky@example.test"), 21);
+        return text;
+    };
+    const std::vector<std::wstring> shown{letter(t2, kBoris, kVstrecha), letter(t1, kAnn, kPrivet)};
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(2); }, kRound)) << Tip();
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (popup = Popup()) != nullptr; }, 5000));
+    EXPECT_EQ(PopupPages(popup, 4), shown);  // left on the first page: a message added would show instead
+    ASSERT_TRUE(WaitUntil([&] { return MailSounds() >= 1; }, 5000));
+
+    // The server's log from a point on: the logins of the user it refused, and those it let in.
+    auto logins = [&](const std::string& from, const char* what) {
+        const std::string log = FixtureCtl({"logfrom", from});
+        std::istringstream lines(log);
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line.find("user=<" + user + ">") != std::string::npos && line.find(what) != std::string::npos;
+        return n;
+    };
+    auto failed = [&](TCheckFailure cause) {
+        return CountTip(2) + L"\nflaky@example.test: " + CheckFailureText(cause, 0);
+    };
+    // Two rounds whose login is refused.
+    std::string from = FixtureCtl({"logsize"});
+    FixtureCtl({"password", user, "changed"});
+    ASSERT_TRUE(WaitUntil([&] { return logins(from, "auth failed") >= 2; }, 2 * kRound));
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == failed(TCheckFailure::Login); }, kRound)) << Tip();
+    EXPECT_EQ(Popup(), popup) << "a round with the login refused took the letters' popup away";
+    // A round whose server does not answer.
+    relay.SetSilent(true);
+    FixtureCtl({"password", user, "secret"});
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == failed(TCheckFailure::NoAnswer); }, 2 * kRound)) << Tip();
+    EXPECT_GE(relay.SilentConnections(), 1);
+    EXPECT_EQ(Popup(), popup) << "a round without an answer took the letters' popup away";
+    Shot(popup, L"e2e-popup-after-failed-rounds");
+
+    // Through again: after two good rounds the tip tells the count alone, and the popup and the letters list hold
+    // the two letters, once each.
+    from = FixtureCtl({"logsize"});
+    relay.SetSilent(false);
+    ASSERT_TRUE(WaitUntil([&] { return logins(from, "Login: ") >= 2; }, 2 * kRound));
+    ASSERT_TRUE(WaitUntil([&] { return Tip() == CountTip(2); }, kRound)) << Tip();
+    ASSERT_EQ(Popup(), popup);
+    EXPECT_EQ(WindowText(popup), shown.back());
+    EXPECT_EQ(ListCount(app_->Ctl(L"ListView_Pism")), 2);
+    EXPECT_EQ(MailSounds(), 1) << "the letters' sound came again after the failed rounds";
+    ExpectUnseen(user.c_str());
+    EXPECT_TRUE(app_->Running());
+}
+
 // A failed check does not look like "no mail": after the round the tray tip names each account and the cause, an
 // untrusted certificate (127.0.0.2 answers with one from a CA nobody trusts) and a refused login.
 TEST_F(EndToEndTest, TheTrayTipTellsWhyAChecksFailed) {
@@ -504,7 +576,7 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
 
-    // Asked all the time, from the start: the window answers within a few seconds every time.
+    // Asked all the time, from the start: the window never keeps the user waiting.
     TAnswerProbe probe(main, 20, 3000);
     // The first round waits ten seconds for the silent server, then checks the other account; the tip tells the
     // count and that the silent server does not answer.
@@ -524,7 +596,7 @@ TEST_F(EndToEndTest, ASilentServerNeitherFreezesTheWindowNorStopsTheRounds) {
 
     EXPECT_EQ(probe.Failures(), 0);
     EXPECT_GT(probe.Asked(), 500);
-    EXPECT_LT(probe.LongestMs(), 3000u);
+    EXPECT_LT(probe.LongestMs(), kFreezeMs);
     // Both silent checks were held for a whole round's wait and then ended by the program.
     ASSERT_TRUE(WaitUntil([&] { return silent.HeldMs().size() >= 2; }, 10000)) << silent.Connections();
     for (ULONGLONG held : silent.HeldMs())

@@ -195,6 +195,45 @@ TEST_F(ThreadConectTest, AFailedCheckCountsAsFinished) {
     EXPECT_EQ(lists_.Accounts[0]->LastFailure, TCheckFailure::None);
 }
 
+// A check that failed, whole or half-way, or was stopped, leaves the account the unread count of its last check that
+// got through: the popup, the tray count and the mail sound must not take a refused login for mail read, and the next
+// good check for mail new again. The cause goes to the tip all the same.
+TEST_F(ThreadConectTest, AFailedCheckKeepsTheLastGoodCount) {
+    using netlib::NetCause;
+    using netlib::NetStatus;
+    const struct {
+        const char* what;
+        NetStatus status;
+        int32_t kolEm;     // what the check counted
+        int32_t expected;  // the account's count after it
+        TCheckFailure told;
+    } cases[] = {
+        {"a good check", NetStatus::Success(), 5, 5, TCheckFailure::None},
+        {"the login refused", NetStatus::Fail(NetCode::Auth, NetCause::None, "NO"), 0, 5, TCheckFailure::Login},
+        {"cut off after two fetches", NetStatus::Fail(NetCode::Connection, NetCause::Closed, "closed"), 2, 5,
+         TCheckFailure::Protocol},
+        {"a silent server", NetStatus::Fail(NetCode::Connection, NetCause::Timeout, "timeout"), 0, 5,
+         TCheckFailure::NoAnswer},
+        {"stopped", NetStatus::Fail(NetCode::Cancelled, NetCause::None, "aborted"), 0, 5, TCheckFailure::NoAnswer},
+        {"a good check that finds the letters read", NetStatus::Success(), 0, 0, TCheckFailure::None},
+    };
+    AListEm& account = *lists_.Accounts[0];
+    account.KolEm = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TConectOutcome outcome;
+        outcome.AccountId = account.Id;
+        outcome.AccountGeneration = account.Generation;
+        outcome.Status = c.status;
+        outcome.KolEm = c.kolEm;
+        ApplyConectOutcome(outcome, lists_, nullptr);
+        EXPECT_EQ(account.KolEm, c.expected);
+        EXPECT_EQ(account.LastFailure, c.told);
+        account.KolEm = 5;
+        account.LastFailure = TCheckFailure::NoAnswer;
+    }
+}
+
 // A check stopped because it took too long reads as a server that does not answer.
 TEST_F(ThreadConectTest, StopForTimeOutReadsAsNoAnswer) {
     FakeImap fake;
