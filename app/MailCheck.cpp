@@ -419,8 +419,7 @@ void TAnnouncedLetters::Record(const std::wstring& account,
         it = it->first.second != uidValidity ? accounts_.erase(it) : std::next(it);
     TAccountRecord& record = accounts_[{account, uidValidity}];
     record.announced.insert(uids.begin(), uids.end());
-    if (mark != 0)
-        record.mark = mark;
+    record.mark = mark;
 }
 
 bool TAnnouncedLetters::Checked(const std::wstring& account, uint32_t uidValidity) const {
@@ -493,12 +492,9 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         return finish(st);
     const std::wstring key = TAnnouncedLetters::KeyOf(account);
     // The mark this check leaves for the next: the UIDNEXT of its SELECT, so that a letter that came in after the
-    // SELECT is at or above it; from a server that sends none, past the highest UID listed; else unknown (0).
-    uint32_t mark = uidNext;
-    if (mark == 0 && !uids.empty()) {
-        const uint32_t highest = *std::max_element(uids.begin(), uids.end());
-        mark = highest == UINT32_MAX ? 0 : highest + 1;
-    }
+    // SELECT is at or above it. A server that sends none leaves it unknown (0): past the highest unseen UID lie the
+    // letters read meanwhile, and one of them marked unread again would pass for a late one.
+    const uint32_t mark = uidNext;
 
     if (!uids.empty()) {
         std::unordered_map<uint32_t, LetterHead> headers;
@@ -526,11 +522,11 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         // The new letters, in the server's order: those later than the account's newest date as it stood when the
         // check began (so a letter held up behind a newer one of the same round, or one of the same second as
         // another, is not lost); from the second check of this run on also those of exactly that date (the letters
-        // of that second announced already are on the run's record), and every letter that reached the server
-        // since the run's last check of the account, whatever its date: one held up on its way may come in a round
-        // after a newer one. A letter already announced in this run stays out of the rules altogether: a
-        // future-dated one would otherwise move the newest date to "now" at every check and hide the letters that
-        // came in since the check before.
+        // of that second announced already are on the run's record), and, when the run's last check of the account
+        // left a mark (its server sent UIDNEXT), every letter that reached the server since, whatever its date: one
+        // held up on its way may come in a round after a newer one. A letter already announced in this run stays out
+        // of the rules altogether: a future-dated one would otherwise move the newest date to "now" at every check
+        // and hide the letters that came in since the check before.
         const TDateTime now = netlib::NowLocalDateTime();
         const TDateTime newest = account.ProvEm;
         const bool firstCheck = !options.Announced || !options.Announced->Checked(key, uidValidity);
