@@ -1,7 +1,7 @@
 // What the system says stands at a name, as Setup asks before it sets anything aside: only a plain file (whatever its
 // attributes, held open by another program or a second name of another file) is one; a folder, a device and nothing
 // are not. A link of the file system, as Wine shows one (a plain file that leads elsewhere), is a link, and the sweep
-// of leftovers leaves one alone.
+// of leftovers leaves one alone, as it leaves a second name of a user's file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
