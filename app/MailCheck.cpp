@@ -193,6 +193,105 @@ NetStatus FetchTexts(ImapClient& imap,
     return NetStatus::Success();
 }
 
+// The headers of the unseen letters, in one command. A letter the server sends twice or was not asked for is taken
+// once or not at all; stored counts what is kept, within kMaxAllHeaderBytes.
+NetStatus FetchHeaders(ImapClient& imap,
+                       const std::vector<uint32_t>& uids,
+                       std::unordered_map<uint32_t, LetterHead>& headers,
+                       size_t& stored) {
+    const std::unordered_set<uint32_t> wanted(uids.begin(), uids.end());
+    return imap.UidFetch(uids, kHeaderItems, [&](uint32_t uid, const std::vector<ImapValue>& items) {
+        const std::string* h = StringItem(items, "BODY[");
+        if (!h || !wanted.count(uid) || headers.count(uid))
+            return NetStatus::Success();
+        LetterHead& kept = headers[uid];
+        kept.summary = netlib::SummarizeMimeHeaders(*h);
+        stored += SummaryCost(kept.summary);
+        if (const std::string* arrival = StringItem(items, "INTERNALDATE"))
+            kept.hasArrival = netlib::ParseInternalDate(*arrival, &kept.arrival);
+        if (stored > kMaxAllHeaderBytes)
+            return NetStatus::Fail(netlib::NetCode::Connection, netlib::NetCause::TooLarge, "too much header data");
+        return NetStatus::Success();
+    });
+}
+
+// A letter's date: its Date; without a readable one, when the server got it; without either, 0.
+TDateTime LetterDate(const LetterHead& head) {
+    if (head.summary.hasDate)
+        return head.summary.date;
+    return head.hasArrival ? netlib::UtcSecondsToLocalDateTime(head.arrival) : 0;
+}
+
+// The record of a new letter, without its text.
+std::unique_ptr<AListPism> NewLetterRecord(const TMailAccountCopy& account,
+                                           const netlib::MimeSummary& s,
+                                           TDateTime date) {
+    auto r = std::make_unique<AListPism>();
+    r->DT = date;
+    r->Domain = account.Domain;
+    r->UrlVhod = account.UrlVhod;
+    r->Login = account.Login;
+    // A bare address names the sender too: without it the popup would show no sender at all.
+    r->Name = TrimText(s.from.name);
+    if (r->Name.empty())
+        r->Name = TrimText(s.from.address);
+    r->Subject = TrimText(s.subject);
+    return r;
+}
+
+// What ChooseNewLetters found: the new letters in the server's order with their records by UID, the letters held
+// (not new, yet recorded as if announced) and the account's newest date after the new ones.
+struct TNewLetters {
+    std::vector<uint32_t> uids;
+    std::unordered_map<uint32_t, std::unique_ptr<AListPism>> records;
+    std::vector<uint32_t> held;
+    TDateTime provEm = 0;
+};
+
+// The new letters among the unseen ones whose headers came, in the server's order: those later than the account's
+// newest date as it stood when the check began (so a letter held up behind a newer one of the same round, or one of
+// the same second as another, is not lost); from the second check of this run on also those of exactly that date
+// (the letters of that second announced already are on the run's record), and, when the run's last check of the
+// account left a mark (its server sent UIDNEXT), every letter that reached the server since, whatever its date: one
+// held up on its way may come in a round after a newer one. A letter already announced in this run stays out of the
+// rules altogether: a future-dated one would otherwise move the newest date to "now" at every check and hide the
+// letters that came in since the check before. announced (borrowed) may be null: no run, every check a first one.
+TNewLetters ChooseNewLetters(const TMailAccountCopy& account,
+                             const TAnnouncedLetters* announced,
+                             const std::wstring& key,
+                             uint32_t uidValidity,
+                             const std::vector<uint32_t>& uids,
+                             const std::unordered_map<uint32_t, LetterHead>& headers) {
+    const TDateTime now = netlib::NowLocalDateTime();
+    const TDateTime newest = account.ProvEm;
+    const bool firstCheck = !announced || !announced->Checked(key, uidValidity);
+    const uint32_t lastMark = firstCheck ? 0 : announced->Mark(key, uidValidity);
+    TNewLetters chosen;
+    chosen.provEm = newest;
+    for (uint32_t uid : uids) {
+        auto h = headers.find(uid);
+        if (h == headers.end())
+            continue;
+        if (announced && announced->Contains(key, uidValidity, uid))
+            continue;
+        const TDateTime date = LetterDate(h->second);
+        // A first check holds the letters of exactly the newest date. Within a run that is the first check after the
+        // server renumbered its letters (a new UIDVALIDITY): they are most likely the very letters announced under
+        // the old numbers. After a start or an edit the newest date is 0, matched only by a letter without any date.
+        if (date == newest && firstCheck) {
+            chosen.held.push_back(uid);
+            continue;
+        }
+        const bool cameSinceLastCheck = lastMark != 0 && uid >= lastMark;
+        if (date < newest && !cameSinceLastCheck)
+            continue;
+        chosen.provEm = std::max(chosen.provEm, date > now ? now : date);
+        chosen.records[uid] = NewLetterRecord(account, h->second.summary, date);
+        chosen.uids.push_back(uid);
+    }
+    return chosen;
+}
+
 }  // namespace
 
 TMailAccountCopy CopyAccount(const AListEm& a) {
@@ -419,8 +518,7 @@ void TAnnouncedLetters::Record(const std::wstring& account,
         it = it->first.second != uidValidity ? accounts_.erase(it) : std::next(it);
     TAccountRecord& record = accounts_[{account, uidValidity}];
     record.announced.insert(uids.begin(), uids.end());
-    if (mark != 0)
-        record.mark = mark;
+    record.mark = mark;
 }
 
 bool TAnnouncedLetters::Checked(const std::wstring& account, uint32_t uidValidity) const {
@@ -493,105 +591,38 @@ TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
         return finish(st);
     const std::wstring key = TAnnouncedLetters::KeyOf(account);
     // The mark this check leaves for the next: the UIDNEXT of its SELECT, so that a letter that came in after the
-    // SELECT is at or above it; from a server that sends none, past the highest UID listed; else unknown (0).
-    uint32_t mark = uidNext;
-    if (mark == 0 && !uids.empty()) {
-        const uint32_t highest = *std::max_element(uids.begin(), uids.end());
-        mark = highest == UINT32_MAX ? 0 : highest + 1;
-    }
+    // SELECT is at or above it. A server that sends none leaves it unknown (0): past the highest unseen UID lie the
+    // letters read meanwhile, and one of them marked unread again would pass for a late one.
+    const uint32_t mark = uidNext;
 
     if (!uids.empty()) {
         std::unordered_map<uint32_t, LetterHead> headers;
-        const std::unordered_set<uint32_t> wanted(uids.begin(), uids.end());
         size_t stored = 0;
-        NetStatus st = imap.UidFetch(uids, kHeaderItems, [&](uint32_t uid, const std::vector<ImapValue>& items) {
-            const std::string* h = StringItem(items, "BODY[");
-            if (!h || !wanted.count(uid) || headers.count(uid))
-                return NetStatus::Success();
-            LetterHead& kept = headers[uid];
-            kept.summary = netlib::SummarizeMimeHeaders(*h);
-            stored += SummaryCost(kept.summary);
-            if (const std::string* arrival = StringItem(items, "INTERNALDATE"))
-                kept.hasArrival = netlib::ParseInternalDate(*arrival, &kept.arrival);
-            if (stored > kMaxAllHeaderBytes)
-                return NetStatus::Fail(netlib::NetCode::Connection, netlib::NetCause::TooLarge, "too much header data");
-            return NetStatus::Success();
-        });
+        const NetStatus st = FetchHeaders(imap, uids, headers, stored);
         // Count what arrived even when the command failed half-way.
         for (uint32_t uid : uids)
             result.KolEm += headers.count(uid) ? 1 : 0;
         if (!st)
             return finish(st);
-
-        // The new letters, in the server's order: those later than the account's newest date as it stood when the
-        // check began (so a letter held up behind a newer one of the same round, or one of the same second as
-        // another, is not lost); from the second check of this run on also those of exactly that date (the letters
-        // of that second announced already are on the run's record), and every letter that reached the server
-        // since the run's last check of the account, whatever its date: one held up on its way may come in a round
-        // after a newer one. A letter already announced in this run stays out of the rules altogether: a
-        // future-dated one would otherwise move the newest date to "now" at every check and hide the letters that
-        // came in since the check before.
-        const TDateTime now = netlib::NowLocalDateTime();
-        const TDateTime newest = account.ProvEm;
-        const bool firstCheck = !options.Announced || !options.Announced->Checked(key, uidValidity);
-        const uint32_t lastMark = firstCheck ? 0 : options.Announced->Mark(key, uidValidity);
-        TDateTime provEm = newest;
-        std::vector<uint32_t> newUids, heldUids;
-        std::unordered_map<uint32_t, std::unique_ptr<AListPism>> records;
-        for (uint32_t uid : uids) {
-            auto h = headers.find(uid);
-            if (h == headers.end())
-                continue;
-            if (options.Announced && options.Announced->Contains(key, uidValidity, uid))
-                continue;
-            const netlib::MimeSummary& s = h->second.summary;
-            // Without a readable Date the letter counts as arriving when the server got it.
-            TDateTime date = s.hasDate              ? s.date
-                             : h->second.hasArrival ? netlib::UtcSecondsToLocalDateTime(h->second.arrival)
-                                                    : 0;
-            // A first check holds the letters of exactly the newest date. Within a run that is the first check
-            // after the server renumbered its letters (a new UIDVALIDITY): they are most likely the very letters
-            // announced under the old numbers. After a start or an edit the newest date is 0, matched only by a
-            // letter without any date.
-            if (date == newest && firstCheck) {
-                heldUids.push_back(uid);
-                continue;
-            }
-            const bool cameSinceLastCheck = lastMark != 0 && uid >= lastMark;
-            if (date < newest && !cameSinceLastCheck)
-                continue;
-            provEm = std::max(provEm, date > now ? now : date);
-            auto r = std::make_unique<AListPism>();
-            r->DT = date;
-            r->Domain = account.Domain;
-            r->UrlVhod = account.UrlVhod;
-            r->Login = account.Login;
-            // A bare address names the sender too: without it the popup would show no sender at all.
-            r->Name = TrimText(s.from.name);
-            if (r->Name.empty())
-                r->Name = TrimText(s.from.address);
-            r->Subject = TrimText(s.subject);
-            records[uid] = std::move(r);
-            newUids.push_back(uid);
-        }
+        TNewLetters chosen = ChooseNewLetters(account, options.Announced, key, uidValidity, uids, headers);
 
         bool sessionLost = false;  // the server's structures broke the session: the letters go without text
-        if (options.OtobrTextEm && !newUids.empty()) {
+        if (options.OtobrTextEm && !chosen.uids.empty()) {
             NetStatus structures;
-            if (!FetchStructures(imap, newUids, headers, stored, &structures)) {
+            if (!FetchStructures(imap, chosen.uids, headers, stored, &structures)) {
                 if (structures.cause != netlib::NetCause::Protocol && structures.cause != netlib::NetCause::TooLarge)
                     return finish(structures);
                 sessionLost = true;
-            } else if (NetStatus fetched = FetchTexts(imap, newUids, headers, records); !fetched) {
+            } else if (NetStatus fetched = FetchTexts(imap, chosen.uids, headers, chosen.records); !fetched) {
                 return finish(fetched);
             }
         }
-        result.ProvEm = provEm;
-        for (uint32_t uid : newUids)
-            result.Letters.push_back(std::move(records[uid]));
+        result.ProvEm = chosen.provEm;
+        for (uint32_t uid : chosen.uids)
+            result.Letters.push_back(std::move(chosen.records[uid]));
         if (options.Announced) {
-            std::vector<uint32_t> recorded = std::move(heldUids);
-            recorded.insert(recorded.end(), newUids.begin(), newUids.end());
+            std::vector<uint32_t> recorded = std::move(chosen.held);
+            recorded.insert(recorded.end(), chosen.uids.begin(), chosen.uids.end());
             options.Announced->Record(key, uidValidity, recorded, mark);
         }
         if (sessionLost) {

@@ -67,21 +67,24 @@ std::wstring LetterBody(const netlib::MimePart& message);
 // What this run of the program knows of each account, by account and UIDVALIDITY: the letters announced (so that a
 // letter is announced once even when its date stays ahead of the account's newest date, a letter dated in the
 // future, or equals it, a letter of the same second as the last one announced) and the mark of the last check that
-// recorded its letters, the UIDNEXT it saw. From the second check of a run on, a letter at or above that mark reached
-// the server since then, and is new whatever its date: a letter held up on its way is not lost behind a newer one.
-// A letter read and marked unread again keeps its old UID and is left to the date rule. Nothing of it is stored:
+// recorded its letters: the UIDNEXT it saw, unknown (0) when its server sent none. From the second check of a run on,
+// a letter at or above a known mark reached the server since then, and is new whatever its date: a letter held up on
+// its way is not lost behind a newer one. A letter read and marked unread again keeps its old UID, below the mark, and
+// is left to the date rule; without a mark every letter is, for then nothing tells where the letters read meanwhile
+// lie (they are not among the unseen ones a check lists). Nothing of it is stored:
 // the first check after a start, or after an edit of the account, judges by date alone and, its newest date being 0,
 // announces every unseen letter again. A check skips the letters recorded here before its rules, so they never move
 // ProvEm again. Thread-safe.
 class TAnnouncedLetters {
   public:
     bool Contains(const std::wstring& account, uint32_t uidValidity, uint32_t uid) const;
-    // The end of a check that recorded its letters: adds them, and sets the mark unless it is 0 (unknown: the mark
-    // before stays). The account's record under any other UIDVALIDITY goes: its UIDs name other letters now.
+    // The end of a check that recorded its letters: adds them and sets the mark, also to 0 (unknown: the next check
+    // judges by date alone, as a mark from before that check would let a letter read since pass for a late one). The
+    // account's record under any other UIDVALIDITY goes: its UIDs name other letters now.
     void Record(const std::wstring& account, uint32_t uidValidity, const std::vector<uint32_t>& uids, uint32_t mark);
     // Whether a check of the account in this run has recorded its letters (none may have been new).
     bool Checked(const std::wstring& account, uint32_t uidValidity) const;
-    // The mark of the account's last check that recorded its letters; 0 when none is known.
+    // The mark of the account's last check that recorded its letters; 0 when it is unknown or there was none.
     uint32_t Mark(const std::wstring& account, uint32_t uidValidity) const;
     // Forgets an account, so its next check announces its letters again (after an edit of the account).
     void Forget(const std::wstring& account);
@@ -113,8 +116,11 @@ struct TMailCheckResult {
     int Commands = 0;  // IMAP commands sent
 };
 
-// One check of the account. A failure ends it at once: KolEm keeps the count reached, ProvEm and Letters change
-// only when all new letters are complete. The abort ends it promptly from any thread.
+// One check of the account. Which letters are new: TAnnouncedLetters (by date; from the second check of a run on
+// also by the mark, the UIDNEXT of the check before, when its server sent one). A check that gets as far as
+// recording its letters leaves its own mark, or none. A failure ends it at once: KolEm keeps the count reached,
+// ProvEm, Letters and the run's record change only when all new letters are complete. The abort ends it promptly
+// from any thread.
 TMailCheckResult CheckAccountInbox(const TMailAccountCopy& account,
                                    const TMailCheckOptions& options,
                                    netlib::NetAbortPtr abort);

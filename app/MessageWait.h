@@ -1,5 +1,6 @@
-// The waits of a check round on the GUI thread: the window keeps answering because the wait sleeps in
-// MsgWaitForMultipleObjectsEx on the message queue (and on an optional handle) and dispatches what arrives.
+// The GUI thread's wait that keeps the window working (a check round's waits, the pauses of the tray's restore and of
+// the exit): it sleeps in MsgWaitForMultipleObjectsEx on the message queue (and on an optional handle) and dispatches
+// what arrives.
 #pragma once
 
 #include <windows.h>
@@ -11,4 +12,5 @@
 // pollMs). Returns false when WM_QUIT arrived: it is posted again so that the message loop still ends.
 bool WaitPumping(unsigned ms, HANDLE wake, const std::atomic<bool>* untilClear, unsigned pollMs = 50);
 
-// The stop's wait, which answers only what other threads send, is the class library's WaitAnsweringSent.
+// A wait inside which no input, timer or posted message may be handled (the stop of a check) is the class library's
+// WaitAnsweringSent instead: it answers only what other threads and programs send.

@@ -108,6 +108,22 @@ bool WriteByRename(const std::wstring& Path, std::string_view Data) {
     return false;
 }
 
+namespace {
+
+// How many names the file at path has: more than one when it has hard links, which share its data and attributes. 0
+// when it cannot be asked (gone meanwhile, or refused).
+DWORD NamesOfFile(const std::wstring& path) {
+    const TFileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &info))
+        return 0;
+    return info.nNumberOfLinks;
+}
+
+}  // namespace
+
 bool ProcessGone(std::uint32_t Pid) {
     TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
     if (!process)
@@ -139,6 +155,14 @@ std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
         const std::wstring file = folder + name.File;
         if (IsLink(path)) {
             links.push_back(path);
+            continue;
+        }
+        // A second name of a file (a hard link) is that file itself, a user's perhaps: its read-only flag, cleared
+        // below for the delete, is the other names' too, and putting it back would hand the file to Setup. Not a file
+        // the ended process wrote alone: it stays and is named like a link. One that cannot be asked stays too.
+        if (const DWORD names = NamesOfFile(path); names != 1) {
+            if (names > 1)
+                links.push_back(path);
             continue;
         }
         if (LeftoverAction(name, GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) ==

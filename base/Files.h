@@ -36,8 +36,9 @@ bool ProcessGone(std::uint32_t Pid);
 // Removes from Dir the temporary files (base/TempNames.h, as Parse reads their names) that a process left when it
 // ended between writing one and putting it in place: a new file is deleted, a file set aside goes back to its name
 // when that is free (LeftoverAction). Those of processes still running stay. A link at such a name is nobody's
-// leftover (moving or deleting it would reach what it leads to): it stays and is returned, so that the caller can
-// tell. Called before the calling process writes anything of its own into Dir: a name of its own id is an ended
-// process's whose id the system gave again.
+// leftover (moving or deleting it would reach what it leads to), nor is a file that has other names (a hard link: its
+// flags and data are theirs too): either stays and is returned, so that the caller can tell. Called before the
+// calling process writes anything of its own into Dir: a name of its own id is an ended process's whose id the system
+// gave again.
 std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
                                          const std::function<std::optional<TTempName>(const std::wstring&)>& Parse);

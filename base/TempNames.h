@@ -2,7 +2,10 @@
 // a new file is written as "<file>.setup<pid>.new" beside "<file>" and moved over it; Setup keeps the file it
 // replaces as "<file>.setup<pid>.old" until an installation is whole; the uninstaller moves "<file>" to
 // "<file>.uninstall<pid>" before it deletes it. What becomes of those a process that ended in between left is
-// setup/Leftovers.h's. Names compared as the file system compares them (base/PathRules.h). No windows.h.
+// decided here too (LeftoverAction) and done by base/Files.h's SweepTempFiles: in the program folder for Setup's own
+// files (setup/Leftovers.h reads their names), in the shortcuts' folders for the new files of Setup's shortcuts and
+// of the notifier's autostart shortcut (ParseNewFileNameOf). Names compared as the file system compares them
+// (base/PathRules.h). No windows.h.
 #pragma once
 
 #include <cstdint>

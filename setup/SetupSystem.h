@@ -40,9 +40,9 @@ bool SameFolder(const std::wstring& A, const std::wstring& B);
 enum class TPathKind { None, File, Folder, Link, Device };
 TPathKind PathKindOf(const std::wstring& Path);
 // Removes from Dir what Setup or the uninstaller left there when they ended between writing a temporary file and
-// putting it in place (Leftovers.h, base/Files.h's SweepTempFiles): those of processes that have ended. Links are
-// left alone and returned, so that the caller can tell. Called before the calling process writes anything of its own
-// into Dir.
+// putting it in place (Leftovers.h, base/Files.h's SweepTempFiles): those of processes that have ended. Links, and
+// files that have other names (hard links), are left alone and returned, so that the caller can tell. Called before
+// the calling process writes anything of its own into Dir.
 std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir);
 // The same for the new files of the shortcuts (base/TempNames.h, ParseNewFileNameOf) that Setup and the notifier write:
 // the three of the Start-menu folder FolderName and the desktop one (when FolderName is a single folder name,

@@ -26,8 +26,9 @@ inline constexpr const wchar_t* kUninstallRunning = L"Trelm Mail сейчас р
 std::wstring NotThisInstallationText(const std::wstring& Recorded);
 // The box after files that could not be removed; Busy tells that nothing was removed because they were in use.
 std::wstring FilesStayedText(const std::vector<std::wstring>& Files, bool Busy);
-// The lines telling that Links, links of the file system at names of Setup's own files or shortcuts, were neither
-// moved nor deleted (Setup's sweep of leftovers and the uninstaller say it).
+// The lines telling that Links, links of the file system at names of Setup's own files or shortcuts (and second names
+// of other files at names of their leftovers), were neither moved nor deleted (Setup's sweep of leftovers and the
+// uninstaller say it).
 std::wstring LinksLeftText(const std::vector<std::wstring>& Links);
 
 // The temporary copy: its name in the temporary folder, the pattern of such names, and its arguments (the flag, the

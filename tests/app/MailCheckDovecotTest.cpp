@@ -132,8 +132,8 @@ TEST_F(MailCheckDovecot, NewLettersCountsAndUntouchedFlags) {
 }
 
 // A letter held up on its way (greylisting, a slow relay, a sender's clock behind) reaches the server in a later
-// round than a newer one: that round announces it, once, whatever its date. A letter read and marked unread again
-// keeps its old UID and stays quiet.
+// round than a newer one: that round announces it, once, whatever its date, by the UIDNEXT the check before saw
+// (Dovecot tells it at every SELECT). A letter read and marked unread again keeps its old UID and stays quiet.
 TEST_F(MailCheckDovecot, ALetterThatReachesTheServerLateIsAnnouncedOnce) {
     const std::string user = "user@example.test";
     Ctl({"reset", user});

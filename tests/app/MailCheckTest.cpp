@@ -532,16 +532,18 @@ TEST_F(MailCheckServer, LettersOfOneSecondAreEachAnnouncedOnce) {
     EXPECT_EQ(account_.ProvEm, Local(k1000));
 
     // A restart: a new record and the newest date 0, as the program starts (the date is not stored). The first
-    // check announces all four again; a fifth of that second and one a second older, both come in since, follow
-    // once.
+    // check announces all four again; a fifth of that second and one a second older, both come in since (above the
+    // UIDNEXT the server now tells), follow once.
     TAnnouncedLetters restarted;
     account_.ProvEm = 0;
+    box.select->uidNext = 7;
     TMailCheckResult again = CheckInRun(restarted);
     EXPECT_EQ(again.KolEm, 4);
     EXPECT_EQ(SubjectsOf(again), (Subjects{L"first", L"second", L"third", L"fourth"}));
     EXPECT_EQ(again.ProvEm, Local(k1000));
     box.fake->messages.push_back({7, Letter(ten, "fifth")});
     box.fake->messages.push_back({8, Letter("Mon, 1 Jan 2024 09:59:59 +0000", "a second older")});
+    box.select->uidNext = 9;
     EXPECT_EQ(SubjectsOf(CheckInRun(restarted)), (Subjects{L"fifth", L"a second older"}));
     EXPECT_TRUE(CheckInRun(restarted).Letters.empty());
     EXPECT_EQ(account_.ProvEm, Local(k1000));
@@ -585,17 +587,20 @@ TEST_F(MailCheckServer, ALetterThatReachesTheServerLateIsNewOnce) {
     EXPECT_EQ(account_.ProvEm, Local(k1000));
 }
 
-// The mark a check leaves: the UIDNEXT of its SELECT; from a server that sends none, past the highest UID it listed;
-// with neither (nothing unseen either), the mark before stays. Only a check that got as far as recording its letters
-// moves it: a failed one would put letters it never announced below it.
+// The mark a check leaves: the UIDNEXT of its SELECT, also when it finds nothing unseen; from a server that sends
+// none, no mark, and the letter that comes in late goes by its date like every other. Only a check that got as far as
+// recording its letters moves the mark: a failed one would put letters it never announced below it.
 TEST_F(MailCheckServer, TheMarkOfACheckThatSawLetters) {
     const std::string older = "Mon, 1 Jan 2024 09:50:00 +0000";
     struct Case {
         const char* name;
         uint32_t uidNext;  // sent at every SELECT; 0: none
         bool failing;      // the first check after C comes in fails once it has counted the letters
+        bool lateIsNew;    // C, older than A, is announced
     };
-    const Case cases[] = {{"UIDNEXT", 4, false}, {"no UIDNEXT", 0, false}, {"a failed check", 4, true}};
+    const Case cases[] = {{"UIDNEXT, an empty check between", 4, false, true},
+                          {"no UIDNEXT, an empty check between", 0, false, false},
+                          {"a failed check between", 4, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TMailbox box = ServeMailbox();
@@ -623,9 +628,46 @@ TEST_F(MailCheckServer, TheMarkOfACheckThatSawLetters) {
         }
         TMailCheckResult late = CheckInRun(run);
         EXPECT_EQ(late.KolEm, 2);
-        EXPECT_EQ(SubjectsOf(late), Subjects{L"C"});
+        EXPECT_EQ(SubjectsOf(late), c.lateIsNew ? Subjects{L"C"} : Subjects{});
         EXPECT_EQ(late.ProvEm, Local(k1000));
         EXPECT_TRUE(CheckInRun(run).Letters.empty());
+    }
+}
+
+// A server that sends no UIDNEXT leaves no mark: the letters it does not list (those read) may lie anywhere above the
+// unseen ones. A letter read before the run, or since the last check that knew UIDNEXT, and marked unread later keeps
+// its place above them: dated before the newest one it is old, never late. Nor does a mark of a check before linger
+// past a check that recorded its letters without one.
+TEST_F(MailCheckServer, WithoutUidNextALetterReadAndUnreadAgainIsNotLate) {
+    const std::string older = "Mon, 1 Jan 2024 09:30:00 +0000";
+    struct Case {
+        const char* name;
+        uint32_t firstUidNext;  // the first check's SELECT; the later ones send none
+        bool emptyBetween;      // a check between finds nothing unseen
+    };
+    const Case cases[] = {{"never UIDNEXT", 0, false}, {"UIDNEXT at the first check only", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMailbox box = ServeMailbox();
+        TAnnouncedLetters run;
+        account_.ProvEm = 0;
+        AnnounceA(box, run, c.firstUidNext);  // letter 5 is there, read
+        box.select->uidNext = 0;
+        if (c.emptyBetween) {
+            box.fake->messages.clear();
+            EXPECT_EQ(CheckInRun(run).KolEm, 0);
+        }
+
+        // Letter 5 is marked unread.
+        box.fake->messages = {{3, LetterA()}, {5, Letter(older, "read and unread again")}};
+        TMailCheckResult second = CheckInRun(run);
+        EXPECT_EQ(second.KolEm, 2);
+        EXPECT_EQ(SubjectsOf(second), Subjects{});
+        EXPECT_EQ(second.ProvEm, Local(k1000));
+
+        // A letter newer than A still comes, by its date.
+        box.fake->messages.push_back({6, Letter("Mon, 1 Jan 2024 10:10:00 +0000", "D")});
+        EXPECT_EQ(SubjectsOf(CheckInRun(run)), Subjects{L"D"});
     }
 }
 
@@ -656,14 +698,18 @@ TEST_F(MailCheckServer, ARenumberedMailboxStartsOverByDate) {
     EXPECT_TRUE(CheckInRun(run).Letters.empty());
 }
 
-// The run's record of an account: a mark of 0 keeps the one before, another UIDVALIDITY replaces the account's
-// record, and an edit (Forget) leaves nothing of the account and everything of the others.
+// The run's record of an account: each record sets the mark, a mark of 0 (unknown) too, while the letters add up;
+// another UIDVALIDITY replaces the account's record, and an edit (Forget) leaves nothing of the account and everything
+// of the others.
 TEST(AnnouncedLetters, MarksAndRecords) {
     TAnnouncedLetters run;
     run.Record(L"a", 7, {1, 2}, 10);
     run.Record(L"b", 7, {1}, 20);
-    run.Record(L"a", 7, {3}, 0);
-    EXPECT_EQ(run.Mark(L"a", 7), 10u);
+    run.Record(L"a", 7, {3}, 11);
+    EXPECT_EQ(run.Mark(L"a", 7), 11u);
+    run.Record(L"a", 7, {}, 0);
+    EXPECT_EQ(run.Mark(L"a", 7), 0u);
+    EXPECT_TRUE(run.Checked(L"a", 7));
     EXPECT_TRUE(run.Contains(L"a", 7, 1));
     EXPECT_TRUE(run.Contains(L"a", 7, 3));
     run.Record(L"a", 8, {}, 0);

@@ -1,7 +1,7 @@
 // What the system says stands at a name, as Setup asks before it sets anything aside: only a plain file (whatever its
 // attributes, held open by another program or a second name of another file) is one; a folder, a device and nothing
 // are not. A link of the file system, as Wine shows one (a plain file that leads elsewhere), is a link, and the sweep
-// of leftovers leaves one alone.
+// of leftovers leaves one alone, as it leaves a second name of a user's file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -200,6 +200,63 @@ TEST(PathKind, TheSweepLeavesALinkAtALeftoversNameAndNamesIt) {
     EXPECT_FALSE(trelm_test::NameTaken(dir + L"\\budilnik.wav")) << "nothing was put back";
     EXPECT_FALSE(trelm_test::NameTaken(plain)) << "the real leftover went";
     RemoveAll({putBack, deleted}, {dir + L"\\yazik.txt", kept, other}, {dir, user});
+}
+
+// A second name of a user's file (a hard link) at a leftover's name is not a file Setup wrote alone: its attributes
+// are the user's file's, so clearing a read-only flag to delete the name would clear it on the user's file. The sweep
+// leaves such a name as it leaves a link, and names it, whatever it would do with a leftover of its kind; a read-only
+// leftover of its own, with no other name, still goes.
+TEST(PathKind, TheSweepLeavesASecondNameOfAUsersFileAtALeftoversNameAndNamesIt) {
+    const std::wstring dir = TempDir(L"Trelm sweep hard links");
+    const std::wstring user = TempDir(L"Trelm sweep hard user");
+    WriteFileBytes(dir + L"\\yazik.txt", "taken");
+    struct Case {
+        std::wstring leftover;  // process ids no process has
+        std::wstring userFile;
+        std::wstring ownName;  // the name a leftover of its kind is put back at, when that is free
+    };
+    const Case cases[] = {
+        {dir + L"\\TrelmMail_help.chm.setup4294967292.new", user + L"\\help.chm", dir + L"\\TrelmMail_help.chm"},
+        {dir + L"\\budilnik.wav.setup4294967292.old", user + L"\\alarm.wav", dir + L"\\budilnik.wav"},
+        {dir + L"\\yazik.txt.uninstall4294967288", user + L"\\language.txt", L""},
+    };
+    std::vector<std::wstring> made;
+    for (const Case& c : cases) {
+        SetFileAttributesW(c.userFile.c_str(), FILE_ATTRIBUTE_NORMAL);  // what a failed run before left
+        WriteFileBytes(c.userFile, "the user's");
+        ASSERT_TRUE(SetFileAttributesW(c.userFile.c_str(), FILE_ATTRIBUTE_READONLY));
+        DeleteFileW(c.leftover.c_str());
+        ASSERT_TRUE(CreateHardLinkW(c.leftover.c_str(), c.userFile.c_str(), nullptr)) << "error " << GetLastError();
+        made.push_back(c.leftover);
+    }
+    const std::wstring own = dir + L"\\prishol_mail.wav.setup4294967292.new";
+    WriteFileBytes(own, "partial");
+    ASSERT_TRUE(SetFileAttributesW(own.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    std::vector<std::wstring> told = SweepLeftovers(dir);
+    std::sort(told.begin(), told.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(told, made);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.leftover));
+        EXPECT_EQ(ContentOf(c.userFile), "the user's");
+        EXPECT_EQ(GetFileAttributesW(c.userFile.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY})
+            << "the user's file is still read-only";
+        EXPECT_TRUE(trelm_test::NameTaken(c.leftover)) << "the second name stays";
+        if (!c.ownName.empty()) {
+            EXPECT_FALSE(trelm_test::NameTaken(c.ownName)) << "nothing was put back";
+        }
+    }
+    EXPECT_FALSE(trelm_test::NameTaken(own)) << "the sweep's own read-only leftover went";
+
+    for (const Case& c : cases) {
+        SetFileAttributesW(c.userFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(c.leftover.c_str());
+        DeleteFileW(c.userFile.c_str());
+        DeleteFileW(c.ownName.c_str());
+    }
+    SetFileAttributesW(own.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveAll({}, {own, dir + L"\\yazik.txt"}, {dir, user});
 }
 
 }  // namespace
