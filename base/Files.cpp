@@ -122,7 +122,62 @@ DWORD NamesOfFile(const std::wstring& path) {
     return info.nNumberOfLinks;
 }
 
+// The attributes a program may set, whatever else the file system reports (compression, a reparse point ...).
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Sets the attributes of the open file, its times as they are (0 leaves a time, and no attributes would leave those).
+bool SetAttributesOf(HANDLE file, DWORD attributes) {
+    FILE_BASIC_INFO info{};
+    info.FileAttributes =
+        (attributes & kSettableAttributes) ? (attributes & kSettableAttributes) : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != FALSE;
+}
+
+bool MarkForDeletion(HANDLE file, bool doomed) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = doomed;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != FALSE;
+}
+
 }  // namespace
+
+bool RemoveFileName(const std::wstring& Path) {
+    {
+        const TFileHandle file(CreateFileW(Path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file || !GetFileInformationByHandle(file.Get(), &info))
+            return false;
+        // The system refuses to delete a read-only name, and the flag is the file's, not the name's.
+        const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        if (readOnly && !SetAttributesOf(file.Get(), info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY))
+            return false;
+        const bool marked = MarkForDeletion(file.Get(), true);
+        const DWORD error = GetLastError();
+        // The flag goes back wherever the file outlives this name: on its other names, or on this one when it stays.
+        // Rather the name stays than the flag is lost.
+        if (readOnly && (!marked || info.nNumberOfLinks > 1) && !SetAttributesOf(file.Get(), info.dwFileAttributes)) {
+            const DWORD restoreError = GetLastError();
+            if (marked && MarkForDeletion(file.Get(), false))
+                SetAttributesOf(file.Get(), info.dwFileAttributes);
+            SetLastError(restoreError);
+            return false;
+        }
+        if (!marked) {
+            SetLastError(error);
+            return false;
+        }
+    }
+    // Gone, or waiting for other handles to close; a name that is still there was not removed after all.
+    if (GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
 
 bool ProcessGone(std::uint32_t Pid) {
     TKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Pid));
@@ -157,9 +212,9 @@ std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
             links.push_back(path);
             continue;
         }
-        // A second name of a file (a hard link) is that file itself, a user's perhaps: its read-only flag, cleared
-        // below for the delete, is the other names' too, and putting it back would hand the file to Setup. Not a file
-        // the ended process wrote alone: it stays and is named like a link. One that cannot be asked stays too.
+        // A second name of a file (a hard link) is that file itself, a user's perhaps: putting it back would hand the
+        // file to Setup. Not a file the ended process wrote alone: it stays and is named like a link. One that cannot
+        // be asked stays too.
         if (const DWORD names = NamesOfFile(path); names != 1) {
             if (names > 1)
                 links.push_back(path);
@@ -170,8 +225,7 @@ std::vector<std::wstring> SweepTempFiles(const std::wstring& Dir,
             MoveFileExW(path.c_str(), file.c_str(), 0);  // the only copy stays under one name or the other
             continue;
         }
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
+        RemoveFileName(path);
     }
     return links;
 }

@@ -31,6 +31,15 @@ std::optional<std::string> ReadFilePrefix(const std::wstring& path, std::size_t 
 // its owner does not want replaced: Windows refuses the move anyway, Wine would not, so it is refused here.
 bool WriteByRename(const std::wstring& Path, std::string_view Data);
 
+// Removes the name Path of a file, as deleting it does: the file goes when that was its only name. What the other
+// names of a file that has them (hard links) share with this one, its attributes, stays as it was: the read-only flag
+// that stands in the way of the delete is cleared for the moment of it and put back through the same handle (the
+// system looks at the flag when the delete is asked for, not when the handle closes; a name still there afterwards
+// counts as staying). True when the name is gone (or only waits for other programs' handles to close); false when it
+// stays, GetLastError telling why. A link of the file system at Path is itself removed on Windows, but a Unix link
+// under Wine is a plain file that leads to another: callers keep links (base/PathRules.h, IsLink) away from it.
+bool RemoveFileName(const std::wstring& Path);
+
 // Whether the process Pid has ended (or there is none); a process that cannot be asked counts as running.
 bool ProcessGone(std::uint32_t Pid);
 // Removes from Dir the temporary files (base/TempNames.h, as Parse reads their names) that a process left when it

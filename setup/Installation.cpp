@@ -215,9 +215,9 @@ class TFileSwap {
                 kept.push_back(f.Old);
                 continue;
             }
-            // The earlier installation's file, whatever its attributes.
-            SetFileAttributesW(f.Old.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileW(f.Old.c_str()))
+            // The earlier installation's file, whatever its attributes; only its name when it has others (a hard
+            // link to a user's file), whose attributes are the same and stay as they were.
+            if (!RemoveFileName(f.Old))
                 kept.push_back(f.Old);
         }
         return kept;

@@ -14,7 +14,8 @@
 // but a plain file (a folder, a link, a device), or a link at the Start-menu folder's name, is refused before anything
 // is written: replacing it could reach or set aside something Setup did not write. "yazik.txt" and the shortcuts go in
 // like the other files: a temporary file, then a rename (base/Files.h, WriteByRename), which replaces a link the check
-// cannot see (a Unix link to nothing, under Wine) rather than writing into what it leads to. GUI thread.
+// cannot see (a Unix link to nothing, under Wine) rather than writing into what it leads to. An earlier file set aside
+// that has other names (a hard link) loses only that name: its attributes are theirs and stay. GUI thread.
 #pragma once
 
 #include <windows.h>

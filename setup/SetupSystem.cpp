@@ -11,6 +11,7 @@
 #include "base/Files.h"
 #include "base/Handles.h"
 #include "base/PathRules.h"
+#include "base/TempNames.h"
 #include "setup/Leftovers.h"
 #include "setup/Uninstall.h"
 #include "setup/WizardLogic.h"
@@ -140,6 +141,46 @@ TPathKind PathKindOf(const std::wstring& Path) {
 
 std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
     return SweepTempFiles(Dir, [](const std::wstring& name) { return ParseTempName(name); });
+}
+
+std::vector<std::wstring> RemoveOwnFiles(const std::wstring& Dir,
+                                         const std::wstring& Self,
+                                         bool& Busy,
+                                         std::vector<std::wstring>& Links) {
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : OwnFileNames()) {
+        const std::wstring file = Dir + L"\\" + name;
+        if (IsLink(file))
+            Links.push_back(file);
+        else if (!SamePath(file, Self))
+            names.push_back(file);
+    }
+    const auto aside = [](const std::wstring& file) {
+        return TempNameOf(file, TTempKind::UninstallAside, GetCurrentProcessId());
+    };
+    std::vector<std::wstring> moved, stayed;
+    for (const std::wstring& file : names) {
+        if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!MoveFileExW(file.c_str(), aside(file).c_str(), 0)) {
+            stayed.push_back(file);
+            break;
+        }
+        moved.push_back(file);
+    }
+    Busy = !stayed.empty();
+    if (Busy) {
+        for (const std::wstring& file : moved)
+            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
+        return stayed;
+    }
+    for (const std::wstring& file : moved) {
+        if (!RemoveFileName(aside(file))) {
+            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
+            stayed.push_back(file);
+        }
+    }
+    return stayed;
 }
 
 std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName) {

@@ -1,8 +1,8 @@
 // What the installer and its uninstaller ask the system: the Windows version, registry strings, free disk space,
 // whether a folder exists or can be written, what the Start menu's Programs folder holds, whether two paths name one
 // file or one place, what stands at a name (a file, a folder, a link), whether a program or process runs, where a
-// shortcut leads, and the sweep of the temporary files ended runs left. Thin Win32 glue under the pure rules of
-// WizardLogic.h, Leftovers.h, Uninstall.h and the path rules (base/PathRules.h).
+// shortcut leads, the sweep of the temporary files ended runs left and the uninstaller's removal of Setup's files. Thin
+// Win32 glue under the pure rules of WizardLogic.h, Leftovers.h, Uninstall.h and the path rules (base/PathRules.h).
 #pragma once
 
 #include <windows.h>
@@ -48,6 +48,15 @@ std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir);
 // the three of the Start-menu folder FolderName and the desktop one (when FolderName is a single folder name,
 // IsSingleFolderName), and the notifier's autostart shortcut in the Startup folder.
 std::vector<std::wstring> SweepShortcutLeftovers(const std::wstring& FolderName);
+// The uninstaller's removal of the files Setup wrote into Dir (Leftovers.h, OwnFileNames), Self (its own running file)
+// aside; a link at one of their names is not Setup's and stays, added to Links. First every one is moved to a name of
+// its own (base/TempNames.h, UninstallAside), and when one of them cannot be moved (in use) all go back: nothing is
+// removed. Then each name goes (base/Files.h, RemoveFileName: a file that has other names keeps its attributes);
+// one that cannot goes back to its name. The files that stayed; Busy tells that they stayed because one was in use.
+std::vector<std::wstring> RemoveOwnFiles(const std::wstring& Dir,
+                                         const std::wstring& Self,
+                                         bool& Busy,
+                                         std::vector<std::wstring>& Links);
 // Whether a process of the system runs the program file ExePath.
 bool ProgramRunning(const std::wstring& ExePath);
 // Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.

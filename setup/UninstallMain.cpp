@@ -6,7 +6,8 @@
 // entry, the shortcuts and itself are kept so that it can be run again), then hands its own file to a copy of itself
 // in the temporary folder, which waits for it to end, deletes it and the program folder when that is empty, and goes
 // with the handle it was started with. Links of the file system (reparse points) are never deleted: they stay where
-// they are.
+// they are. A file that has other names (a hard link) loses only its name here: its attributes, a read-only flag
+// among them, are its other names' too and stay as they were.
 #include <windows.h>
 // After windows.h, which they need.
 #include <shellapi.h>
@@ -64,52 +65,6 @@ TOwnShortcuts FindOwnShortcuts(const std::wstring& dir, const std::wstring& fold
             own.Links.push_back(autostart);
     }
     return own;
-}
-
-// Removes the files Setup wrote into dir (its own file aside; a link at one of their names is not Setup's and stays,
-// added to links).
-// First every one is moved to a name of its own, and when one of them cannot be moved (in use) all go back: nothing
-// is removed. Then they are deleted; one that cannot be deleted goes back to its name. The files that stayed, and
-// whether they stayed because one was in use.
-std::vector<std::wstring> RemoveFiles(const std::wstring& dir,
-                                      const std::wstring& self,
-                                      bool& busy,
-                                      std::vector<std::wstring>& links) {
-    std::vector<std::wstring> names;
-    for (const std::wstring& name : OwnFileNames()) {
-        const std::wstring file = dir + L"\\" + name;
-        if (IsLink(file))
-            links.push_back(file);
-        else if (!SamePath(file, self))
-            names.push_back(file);
-    }
-    const auto aside = [](const std::wstring& file) {
-        return TempNameOf(file, TTempKind::UninstallAside, GetCurrentProcessId());
-    };
-    std::vector<std::wstring> moved, stayed;
-    for (const std::wstring& file : names) {
-        if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (!MoveFileExW(file.c_str(), aside(file).c_str(), 0)) {
-            stayed.push_back(file);
-            break;
-        }
-        moved.push_back(file);
-    }
-    busy = !stayed.empty();
-    if (busy) {
-        for (const std::wstring& file : moved)
-            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
-        return stayed;
-    }
-    for (const std::wstring& file : moved) {
-        SetFileAttributesW(aside(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileW(aside(file).c_str())) {
-            MoveFileExW(aside(file).c_str(), file.c_str(), 0);
-            stayed.push_back(file);
-        }
-    }
-    return stayed;
 }
 
 // The running uninstaller's own file cannot go while it runs: a copy in the temporary folder waits for it. The copy
@@ -183,7 +138,7 @@ int Uninstall() {
         links.push_back(std::move(link));
     const TOwnShortcuts shortcuts = FindOwnShortcuts(dir, folderName);
     bool busy = false;
-    const std::vector<std::wstring> stayed = RemoveFiles(dir, self, busy, links);
+    const std::vector<std::wstring> stayed = RemoveOwnFiles(dir, self, busy, links);
     if (!stayed.empty()) {
         skin.Warn(kUninstallCaption,
                   FilesStayedText(stayed, busy) + (links.empty() ? std::wstring() : L"\r" + LinksLeftText(links)));
@@ -217,8 +172,8 @@ int FinishRemoval(const TFinishArgs& args) {
         return 2;
     WaitForSingleObject(process, 30000);
     for (int i = 0; i < 100; ++i) {
-        SetFileAttributesW(args.Original.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (DeleteFileW(args.Original.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        // Only this name when the file has others (a hard link the user keeps elsewhere, read-only perhaps).
+        if (RemoveFileName(args.Original) || GetLastError() == ERROR_FILE_NOT_FOUND)
             break;
         Sleep(100);
     }

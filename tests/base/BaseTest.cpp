@@ -1,5 +1,5 @@
-// The base layer: UTF-8 conversion and its strict check, trimming, the program folder, whole-file reads, failure
-// reports, and the handle and COM owners.
+// The base layer: UTF-8 conversion and its strict check, trimming, the program folder, whole-file reads, the removal
+// of a file's name, failure reports, and the handle and COM owners.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +124,72 @@ TEST(BaseFiles, ReadWholeFileReadsAllOrNothing) {
     EXPECT_EQ(ReadWholeFile(dir.File(L"empty.bin")), std::string());
     EXPECT_EQ(ReadWholeFile(dir.File(L"missing.bin")), std::nullopt);
     EXPECT_EQ(ReadWholeFile(dir.Path()), std::nullopt);  // a folder
+}
+
+FILETIME WriteTimeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// Removing a name of a file: the file goes with its only name, read-only or not; a second name (a hard link) goes and
+// the file, under its other name, keeps its content, its write time and every attribute, a read-only flag among them,
+// although the delete needs that flag cleared for a moment.
+TEST(BaseFiles, RemovingANameKeepsTheAttributesOfTheFilesOtherNames) {
+    trelm_test::TTempDir dir;
+    struct Case {
+        const wchar_t* name;
+        DWORD attributes;
+        bool secondName;
+    };
+    const Case cases[] = {
+        {L"plain.txt", FILE_ATTRIBUTE_ARCHIVE, false},
+        {L"read-only.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false},
+        {L"user read-only.txt", FILE_ATTRIBUTE_READONLY, true},
+        {L"user hidden read-only.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, true},
+        {L"user hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
+        {L"user plain.txt", FILE_ATTRIBUTE_ARCHIVE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.name));
+        const std::wstring user = dir.File(c.name), name = dir.File(std::wstring(L"name of ") + c.name);
+        ASSERT_TRUE(trelm_test::WriteFileBytes(user, "the user's"));
+        ASSERT_TRUE(SetFileAttributesW(user.c_str(), c.attributes));
+        // What this file system keeps of them (the read-only flag at least).
+        const DWORD before = GetFileAttributesW(user.c_str());
+        ASSERT_EQ(before & FILE_ATTRIBUTE_READONLY, c.attributes & FILE_ATTRIBUTE_READONLY);
+        const FILETIME written = WriteTimeOf(user);
+        const std::wstring removed = c.secondName ? name : user;
+        if (c.secondName)
+            ASSERT_TRUE(CreateHardLinkW(name.c_str(), user.c_str(), nullptr)) << "error " << GetLastError();
+
+        EXPECT_TRUE(RemoveFileName(removed)) << "error " << GetLastError();
+        EXPECT_EQ(GetFileAttributesW(removed.c_str()), INVALID_FILE_ATTRIBUTES) << "the name is gone";
+        if (c.secondName) {
+            EXPECT_EQ(ReadWholeFile(user), "the user's");
+            EXPECT_EQ(GetFileAttributesW(user.c_str()), before) << "the attributes of the other name";
+            const FILETIME after = WriteTimeOf(user);
+            EXPECT_EQ(CompareFileTime(&written, &after), 0);
+        }
+    }
+    SetLastError(0);
+    EXPECT_FALSE(RemoveFileName(dir.File(L"missing.txt")));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND}) << "what the uninstaller's last step waits for";
+    EXPECT_FALSE(RemoveFileName(dir.Path())) << "a folder is not a file's name";
+    EXPECT_NE(GetFileAttributesW(dir.Path().c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A name held open by a program that does not share deletion stays, and so does its read-only flag.
+    const std::wstring held = dir.File(L"held.txt");
+    ASSERT_TRUE(trelm_test::WriteFileBytes(held, "held"));
+    ASSERT_TRUE(SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        const TFileHandle lock(
+            CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(RemoveFileName(held));
+        EXPECT_EQ(GetFileAttributesW(held.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    }
+    EXPECT_TRUE(RemoveFileName(held));
 }
 
 TEST(BaseReport, CaughtFailuresAreAppendedToTheLogNamedByTheEnvironment) {

@@ -20,7 +20,8 @@
 //    leaves nothing of Setup's behind, the folder, the autostart shortcut and its temporary copy included; with a
 //    hostile or foreign Start-menu folder name in the entry it deletes no shortcut it did not make; its temporary copy
 //    started with another process's file deletes nothing; links at the names of its files, of a leftover and of its
-//    shortcuts (Unix symbolic links, which Wine shows as plain files) it leaves where they are and names.
+//    shortcuts (Unix symbolic links, which Wine shows as plain files) it leaves where they are and names, and a second
+//    name of its own file that the user keeps elsewhere keeps its flags when the uninstaller's own name goes.
 // Every warning is captured in the skinned box (TRELM_SHOTS).
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1316,7 +1318,8 @@ TEST_F(SetupInstall, TheTemporaryCopyDeletesOnlyTheFileOfTheProcessThatStartedIt
 // Links of the file system at the names of Setup's files, of a leftover and of its shortcuts, made as this Wine lets
 // them be made (Unix symbolic links, which it shows as plain files), each leading to a file of the user's: the
 // uninstaller of the installation the entry records removes its plain files and leaves every link, and the file it
-// leads to, where it was, and says so in its last box.
+// leads to, where it was, and says so in its last box. A hard link the user keeps of the uninstaller's own file keeps
+// its flags when the uninstaller's name goes.
 TEST_F(SetupInstall, TheUninstallerLeavesLinksAtItsNamesAndTheFilesTheyLeadToAndSaysSo) {
     const std::wstring dir = L"C:\\link-case", user = L"C:\\link-user", menuName = L"Trelm link case";
     const std::wstring exe = dir + L"\\Uninstall_Trelm Mail.exe";
@@ -1348,6 +1351,14 @@ TEST_F(SetupInstall, TheUninstallerLeavesLinksAtItsNamesAndTheFilesTheyLeadToAnd
         ASSERT_TRUE(MakeUnixLink(link, target)) << WideToUtf8(link);
     }
     SetEntry({{L"UninstallString", exe}, {L"DisplayName", L"Trelm Mail"}, {L"Nazva_Papki", menuName}});
+    // A second name of the uninstaller's own file that the user keeps, hidden: its flags are the file's, and only the
+    // name in the folder goes. (Not read-only: a read-only uninstaller cannot hand its file to its temporary copy.)
+    const std::wstring kept = user + L"\\uninstaller kept.exe";
+    ASSERT_TRUE(CreateHardLinkW(kept.c_str(), exe.c_str(), nullptr)) << "error " << GetLastError();
+    ASSERT_TRUE(SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const DWORD keptFlags = GetFileAttributesW(kept.c_str());
+    const std::optional<std::string> keptBytes = ReadWholeFile(kept);
+    ASSERT_TRUE(keptBytes.has_value());
 
     TUninstallRun run(exe);
     const TBox ask = run.Box();
@@ -1372,6 +1383,10 @@ TEST_F(SetupInstall, TheUninstallerLeavesLinksAtItsNamesAndTheFilesTheyLeadToAnd
     EXPECT_EQ(RegString(L"DisplayName"), L"<none>");
     EXPECT_TRUE(WaitUntil([&] { return !Exists(exe); }, 20000)) << "the uninstaller's own file goes last";
     EXPECT_TRUE(WaitUntil([] { return UninstallCopies().empty(); }, 20000)) << "no temporary copy is left";
+    EXPECT_EQ(GetFileAttributesW(kept.c_str()), keptFlags) << "the flags of the user's name of the uninstaller";
+    EXPECT_TRUE(ReadWholeFile(kept) == keptBytes);
+    SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(kept.c_str());
     for (const auto& [link, target] : links) {
         EXPECT_TRUE(RemoveUnixLink(link)) << WideToUtf8(link);
         DeleteFileW(target.c_str());

@@ -4,8 +4,9 @@
 // shortcut's name or at the Start-menu folder's name is refused before anything is written, and the file it leads to
 // stays as it was; a link to nothing, which Wine does not show at all, at a shortcut's name is replaced by the
 // shortcut and nothing comes to be where it led; a link at a leftover's name is left alone by the sweep and named in
-// the warning of an installation that completes, while the new files of shortcuts that ended runs left go. The
-// shortcuts go under a Start-menu folder name of the test's own.
+// the warning of an installation that completes, while the new files of shortcuts that ended runs left go. A second
+// name (a hard link) of a user's file at one of Setup's names is replaced by Setup and removed by the uninstaller,
+// and the user's file keeps its flags. The shortcuts go under a Start-menu folder name of the test's own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -195,6 +197,75 @@ TEST_F(InstallOverLinks, TheSweepLeavesALinkAtALeftoversNameAndTheWarningNamesIt
     EXPECT_EQ(ReadWholeFile(notes_).value_or("<gone>"), "the user's notes");
     EXPECT_FALSE(IsLink(dir_ + L"\\budilnik.wav")) << "Setup's own sound, not the user's file put back";
     EXPECT_EQ(ReadWholeFile(dir_ + L"\\budilnik.wav").value_or("<none>"), std::string("stub alarm\n\0", 12));
+}
+
+// A second name of a user's file (a hard link) at one of Setup's names: Setup sets that name aside and puts its own
+// file there, the uninstaller moves it aside, and each then removes the set-aside name. The user's file, under its
+// other name, keeps its content and every attribute, a read-only flag among them, which the removal of its second
+// name must not clear; only that name goes, and nothing of Setup's is left beside it.
+TEST_F(InstallOverLinks, ASecondNameOfAUsersFileAtSetupsNameLosesOnlyThatNameAndTheFileKeepsItsFlags) {
+    CreateDirectoryW(dir_.c_str(), nullptr);
+    struct Case {
+        std::wstring name, user;
+        DWORD attributes;
+        std::string setups;  // what Setup writes at the name
+    };
+    const Case cases[] = {
+        {L"budilnik.wav", user_ + L"\\alarm.wav", FILE_ATTRIBUTE_READONLY, std::string("stub alarm\n\0", 12)},
+        {L"TrelmMail_help.chm", user_ + L"\\help.chm", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN,
+         std::string("stub help\n") + std::string(118, '\0')},
+        {L"TrelmMail_rus.lng", user_ + L"\\language.lng", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+         std::string("stub lng\n\0", 10)},
+    };
+    std::vector<DWORD> before;
+    const auto linkUsersFiles = [&] {
+        for (const Case& c : cases) {
+            const std::wstring name = dir_ + L"\\" + c.name;
+            DeleteFileW(name.c_str());
+            ASSERT_TRUE(CreateHardLinkW(name.c_str(), c.user.c_str(), nullptr)) << "error " << GetLastError();
+        }
+    };
+    const auto usersFilesAsTheyWere = [&](const char* after) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(std::string(after) + ": " + WideToUtf8(cases[i].user));
+            EXPECT_EQ(ReadWholeFile(cases[i].user).value_or("<gone>"), "the user's");
+            EXPECT_EQ(GetFileAttributesW(cases[i].user.c_str()), before[i]) << "its flags";
+        }
+    };
+    for (const Case& c : cases) {
+        SetFileAttributesW(c.user.c_str(), FILE_ATTRIBUTE_NORMAL);  // what a failed run left
+        WriteText(c.user, "the user's");
+        ASSERT_TRUE(SetFileAttributesW(c.user.c_str(), c.attributes));
+        before.push_back(GetFileAttributesW(c.user.c_str()));
+        ASSERT_EQ(before.back() & FILE_ATTRIBUTE_READONLY, c.attributes & FILE_ATTRIBUTE_READONLY);
+    }
+    linkUsersFiles();
+
+    const TInstallOutcome out = Install();
+    EXPECT_TRUE(out.Completed);
+    EXPECT_EQ(WideToUtf8(out.Warning), "") << "every set-aside name went";
+    usersFilesAsTheyWere("the installation");
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadWholeFile(dir_ + L"\\" + c.name).value_or("<none>"), c.setups) << WideToUtf8(c.name);
+    for (const std::wstring& name : NamesIn(dir_))
+        EXPECT_FALSE(ParseTempName(name)) << WideToUtf8(name);
+
+    // The same names as second names of the user's files again, for the uninstaller.
+    linkUsersFiles();
+    bool busy = true;
+    std::vector<std::wstring> links;
+    const std::vector<std::wstring> stayed = RemoveOwnFiles(dir_, dir_ + kUninstallerName, busy, links);
+    EXPECT_EQ(Listed(stayed), "");
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(Listed(links), "");
+    usersFilesAsTheyWere("the uninstallation");
+    EXPECT_EQ(Listed(NamesIn(dir_)), "\"Uninstall_Trelm Mail.exe\" ") << "only the running uninstaller's own file";
+
+    for (const Case& c : cases) {
+        SetFileAttributesW(c.user.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW((dir_ + L"\\" + c.name).c_str());
+        DeleteFileW(c.user.c_str());
+    }
 }
 
 // A link to a file that is not there yet: Wine shows nothing at its name, so the check before the installation finds
