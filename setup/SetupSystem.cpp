@@ -143,6 +143,10 @@ std::vector<std::wstring> SweepLeftovers(const std::wstring& Dir) {
     return SweepTempFiles(Dir, [](const std::wstring& name) { return ParseTempName(name); });
 }
 
+bool CopyUninstallerAside(const std::wstring& Self, const std::wstring& Copy) {
+    return !IsLink(Copy) && CopyFileW(Self.c_str(), Copy.c_str(), TRUE);
+}
+
 std::vector<std::wstring> RemoveOwnFiles(const std::wstring& Dir,
                                          const std::wstring& Self,
                                          bool& Busy,

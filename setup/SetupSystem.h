@@ -57,6 +57,10 @@ std::vector<std::wstring> RemoveOwnFiles(const std::wstring& Dir,
                                          const std::wstring& Self,
                                          bool& Busy,
                                          std::vector<std::wstring>& Links);
+// The uninstaller's copy of its own file (Self) at Copy, a name in the temporary folder: only at a name nothing
+// stands at. A link there, or a second name of another file (a hard link), would have the copy written into a file
+// that is not the uninstaller's. False when nothing was copied.
+bool CopyUninstallerAside(const std::wstring& Self, const std::wstring& Copy);
 // Whether a process of the system runs the program file ExePath.
 bool ProgramRunning(const std::wstring& ExePath);
 // Where the shortcut LinkFile leads; empty when it cannot be read. The calling thread has COM.

@@ -75,8 +75,8 @@ void HandOverOwnFile(const std::wstring& self) {
     if (temp.empty())
         return;
     const std::wstring copy = temp + UninstallCopyName(GetCurrentProcessId());
-    // Copying over a link would write into the file it leads to.
-    if (IsLink(copy) || !CopyFileW(self.c_str(), copy.c_str(), FALSE))
+    // A name that is taken stays as it is, and the uninstaller's own file with it.
+    if (!CopyUninstallerAside(self, copy))
         return;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     TFileHandle doomed(CreateFileW(copy.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -160,8 +160,9 @@ TEST(BaseFiles, RemovingANameKeepsTheAttributesOfTheFilesOtherNames) {
         ASSERT_EQ(before & FILE_ATTRIBUTE_READONLY, c.attributes & FILE_ATTRIBUTE_READONLY);
         const FILETIME written = WriteTimeOf(user);
         const std::wstring removed = c.secondName ? name : user;
-        if (c.secondName)
+        if (c.secondName) {
             ASSERT_TRUE(CreateHardLinkW(name.c_str(), user.c_str(), nullptr)) << "error " << GetLastError();
+        }
 
         EXPECT_TRUE(RemoveFileName(removed)) << "error " << GetLastError();
         EXPECT_EQ(GetFileAttributesW(removed.c_str()), INVALID_FILE_ATTRIBUTES) << "the name is gone";

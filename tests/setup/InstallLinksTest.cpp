@@ -261,6 +261,18 @@ TEST_F(InstallOverLinks, ASecondNameOfAUsersFileAtSetupsNameLosesOnlyThatNameAnd
     usersFilesAsTheyWere("the uninstallation");
     EXPECT_EQ(Listed(NamesIn(dir_)), "\"Uninstall_Trelm Mail.exe\" ") << "only the running uninstaller's own file";
 
+    // Its copy in the temporary folder, which deletes its file at the end, goes only to a name nothing stands at: a
+    // second name of a user's file there keeps the user's content.
+    const std::wstring self = dir_ + kUninstallerName, copy = user_ + L"\\" + UninstallCopyName(4242);
+    RemoveFileName(copy);  // what a failed run left
+    ASSERT_TRUE(CreateHardLinkW(copy.c_str(), cases[0].user.c_str(), nullptr)) << "error " << GetLastError();
+    EXPECT_FALSE(CopyUninstallerAside(self, copy));
+    usersFilesAsTheyWere("the uninstaller's copy");
+    ASSERT_TRUE(RemoveFileName(copy));
+    ASSERT_TRUE(CopyUninstallerAside(self, copy));
+    EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(self));
+    DeleteFileW(copy.c_str());
+
     for (const Case& c : cases) {
         SetFileAttributesW(c.user.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW((dir_ + L"\\" + c.name).c_str());
