@@ -108,6 +108,8 @@ fi
 rc=0
 # About 60 s here, three times that on a loaded machine.
 step 600 "running $(basename "$1")" followed "$dir/output.txt" "$wine" "$@" || rc=$?
+# Timed out, the run has no time left: the cleanup stops the server.
+[ $rc -ne 124 ] || exit 124
 step 30 "stopping the prefix's wineserver" stop_wineserver && server_stopped=1
 # The shortcuts Setup made stay inside the prefix: no menu or desktop entry was written for the host.
 if find "$HOME" -name '*.desktop' 2>/dev/null | grep -q .; then
