@@ -22,8 +22,8 @@
 #   steps_signal                       a trap for TERM, INT and HUP: says in which step, exits (the EXIT trap cleans)
 #   own_namespaces <script> [args...]  run the script again in a PID and mount namespace of its own, exit with its status
 #   in_own_namespaces                  true in the script run again there
-#   prefix_processes <prefix>          the processes started with WINEPREFIX=<prefix> (Xvfb, wineserver, every Wine
-#                                      process, a Unix program a Windows one ran: all inherit the variable)
+#   prefix_processes <prefix>          the processes started with WINEPREFIX=<prefix>: an Xvfb started with the
+#                                      prefix's environment, its wineserver and every Wine process (they inherit it)
 #   end_prefix_processes <prefix>      TERM to them, KILL five seconds later
 #   unmount_below <folder>             unmount what is mounted at or below the folder, deepest first
 #   wait_for_file <file> <pid>         wait until the file has something in it while the process lives (Xvfb's display)
@@ -117,7 +117,10 @@ own_namespaces() {
 }
 
 _steps_pass_signal() {
-    pkill -TERM -P "$STEPS_NAMESPACES_PID" 2>/dev/null || true
+    local first=
+    # unshare's one child. Where the kernel does not list children, the KILL below ends the namespace without a cleanup.
+    read -r first 2>/dev/null <"/proc/$STEPS_NAMESPACES_PID/task/$STEPS_NAMESPACES_PID/children" || true
+    if [ -n "$first" ]; then kill -TERM "$first" 2>/dev/null || true; fi
     for _ in $(seq 600); do kill -0 "$STEPS_NAMESPACES_PID" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$STEPS_NAMESPACES_PID" 2>/dev/null || true
     exit 143
