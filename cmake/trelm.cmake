@@ -51,6 +51,19 @@ function(trelm_background_test test)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TRELM_NICE=10)
 endfunction()
 
+# trelm_script_test(<test> TIMEOUT <s>)
+# A test that ctest runs through a shell script of named, bounded steps (testsupport/steps.sh): ctest's time-out, and
+# the same figure in the script's environment, below which the script bounds its steps. So a step that hangs ends
+# while the script can still clean up and say which step it was; ctest's own kill at its time-out runs no trap.
+function(trelm_script_test test)
+    cmake_parse_arguments(S "" "TIMEOUT" "" ${ARGN})
+    if(NOT S_TIMEOUT)
+        message(FATAL_ERROR "trelm_script_test(${test}): TIMEOUT is needed")
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${S_TIMEOUT})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TRELM_TEST_TIMEOUT=${S_TIMEOUT})
+endfunction()
+
 # trelm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [DISPLAY [LANE 2] [SECONDS <s>]] [TIMEOUT <s>]
 #                 [RUN_UNDER <script>])
 # One test program per layer. DISPLAY marks programs that move the mouse, take focus or read the screen: ctest
@@ -77,6 +90,9 @@ function(trelm_add_gtest name)
         set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    if(T_RUN_UNDER)
+        trelm_script_test(${name} TIMEOUT ${T_TIMEOUT})
+    endif()
     if(T_DISPLAY)
         trelm_display_test(${name} LANE "${T_LANE}" SECONDS "${T_SECONDS}")
     elseif(T_LANE OR T_SECONDS)

@@ -27,9 +27,10 @@ configure i686 -DTRELM_BUILD_TESTS=OFF
 i686_log=build/i686-build.log
 # Its own process group, so that a run ended early stops the whole build (cmake, ninja and the compilers), but in
 # this session: the kernel's automatic grouping shares the processors equally between sessions whatever their
-# priority, so a build in a session of its own would take half of them.
+# priority, so a build in a session of its own would take half of them. Its input is /dev/null: run from a
+# terminal, a background process group that read it would be stopped, and the wait for it below would never end.
 set -m
-nice -n 19 cmake --build build/i686 -j "$jobs" >"$i686_log" 2>&1 &
+nice -n 19 cmake --build build/i686 -j "$jobs" </dev/null >"$i686_log" 2>&1 &
 i686_build=$!
 set +m
 cleanup() {
@@ -42,9 +43,10 @@ cmake --build build/x86_64 -j "$jobs"
 
 scripts/wine-session.sh start build/x86_64
 # One job more than cores: the window tests of the two display lanes spend most of their time waiting for windows,
-# timers and servers, and the extra job lets a test that computes run meanwhile.
+# timers and servers, and the extra job lets a test that computes run meanwhile. A test without a time-out of its
+# own (the Python checks) gets ten minutes.
 tests=0
-ctest --test-dir build/x86_64 --output-on-failure -j "$((jobs + 1))" || tests=$?
+ctest --test-dir build/x86_64 --output-on-failure -j "$((jobs + 1))" --timeout 600 || tests=$?
 
 i686=0
 wait "$i686_build" || i686=$?

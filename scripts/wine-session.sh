@@ -9,18 +9,24 @@
 # into it), the pid files and "env", which scripts/wine-run sources before each program. The two share nothing, so a
 # window test of one lane never sees the windows, focus or cursor of the other. Background services get /dev/null
 # as their standard streams: a Wine service holding ctest's pipes would keep ctest waiting for ever.
+# Every step of a start and a stop is bounded (testsupport/steps.sh); one that fails or hangs is named, and a start
+# that fails stops what it started.
+# shellcheck disable=SC2317 # the functions run as steps
 set -euo pipefail
 
 cmd=${1:?usage: wine-session.sh start|stop <build-dir>}
 build=$(cd "${2:?usage: wine-session.sh start|stop <build-dir>}" && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
+# shellcheck source=testsupport/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../testsupport/steps.sh"
+steps_begin wine-session 0 --quiet
 
 stop_session() {  # <session dir>
     local dir=$1 name pid
     if [ -f "$dir/env" ]; then
         # shellcheck source=/dev/null
-        (. "$dir/env" && "$wineserver" -k >/dev/null 2>&1) || true
+        (. "$dir/env" && step 30 "$(basename "$dir"): stopping the wineserver" stop_wineserver) || true
     fi
     for name in wineserver xvfb; do
         if [ -f "$dir/$name.pid" ]; then
@@ -34,8 +40,18 @@ stop_session() {  # <session dir>
     rm -f "$dir/env"
 }
 
+set_registry() {  # <wine>
+    # Without these, a window's non-client pixels read back black and the window manager moves windows about.
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    # A program that crashes ends at once, its backtrace in the test's output, instead of waiting on Wine's crash
+    # dialog until the test's time-out.
+    "$1" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+}
+
 start_session() {  # <session dir>
-    local dir=$1 display
+    local dir=$1 name display
+    name=$(basename "$dir")
     stop_session "$dir"
     rm -rf "$dir"
     mkdir -p "$dir/prefix" "$dir/home"
@@ -43,8 +59,7 @@ start_session() {  # <session dir>
     # Xvfb picks a free display itself and writes its number to the given descriptor.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; return 1; }
+    step 30 "$name: starting Xvfb" wait_for_file "$dir/display" "$(cat "$dir/xvfb.pid")"
     display=$(tr -d '\n' <"$dir/display")
 
     cat >"$dir/env" <<ENV
@@ -62,13 +77,9 @@ ENV
     . "$dir/env"
     "$wineserver" -f -p </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/wineserver.pid"
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1
-    # Without these, a window's non-client pixels read back black and the window manager moves windows about.
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    # A program that crashes ends at once, its backtrace in the test's output, instead of waiting on Wine's crash
-    # dialog until the test's time-out.
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    # About 15 s; longer beside a build.
+    step 300 "$name: making the prefix (wineboot -i)" quiet "$wine" wineboot -i
+    step 90 "$name: setting the prefix's registry" set_registry "$wine"
     # Wine closes its desktop soon after the last program using it ends, and the next program to open a window
     # then waits about ten seconds for it to come back: a small program holds the desktop for the whole session.
     if [ -f "$build/bin/desktop_keeper.exe" ]; then
@@ -86,7 +97,10 @@ start)
     # environment one sources stays its own.
     pids=()
     for dir in "${sessions[@]}"; do
-        (start_session "$dir") &
+        (
+            trap '[ $? -eq 0 ] || stop_session "$dir"' EXIT
+            start_session "$dir"
+        ) &
         pids+=($!)
     done
     rc=0

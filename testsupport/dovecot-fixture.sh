@@ -8,13 +8,20 @@
 # has two addresses. 127.0.0.1 serves a certificate for "localhost" from the test CA (which the tests add to the
 # Windows root store) only to clients that ask for "localhost" by SNI, and one for "other.test" from the same CA
 # to the rest; 127.0.0.2 serves one from a CA nobody trusts. Post-login commands go to a rawlog per session, in a
-# folder per user; the log records every authentication attempt.
+# folder per user; the log records every authentication attempt. Each step is bounded and named in the output
+# (testsupport/steps.sh); a start that fails stops the Dovecot it started.
+# shellcheck disable=SC2317 # the functions run as steps
 set -euo pipefail
 
 cmd=${1:?usage: dovecot-fixture.sh start|stop <dir>}
 dir=${2:?usage: dovecot-fixture.sh start|stop <dir>}
+# shellcheck source=testsupport/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
+# The reserve: a step that timed out gets KILL 10 s later, then Dovecot's stop (5 s).
+steps_begin dovecot-fixture 20
 
-stop() {
+stop() {  # <dir>
+    local dir=$1 pid
     if [ -f "$dir/base/master.pid" ]; then
         pid=$(cat "$dir/base/master.pid")
         # A pid file left by an earlier run may name a process that has since taken over the number: only the
@@ -28,28 +35,8 @@ stop() {
     fi
 }
 
-# A port nothing listens on (the small race with other programs is acceptable for a test fixture).
-free_port() {
-    local p
-    for _ in $(seq 200); do
-        p=$((20000 + RANDOM % 40000))
-        (echo >"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
-    done
-    echo "no free port" >&2
-    return 1
-}
-
-case "$cmd" in
-stop)
-    stop
-    ;;
-start)
-    command -v dovecot >/dev/null || command -v /usr/sbin/dovecot >/dev/null || { echo "dovecot is not installed" >&2; exit 1; }
-    stop
-    rm -rf "$dir"
-    mkdir -p "$dir"/{pki,base,state,rawlog,home}
-    dir=$(cd "$dir" && pwd)
-    pki="$dir/pki"
+make_pki() {  # <pki dir>
+    local pki=$1
     # Test PKI: a trusted CA with a "localhost" server certificate, and an untrusted CA with its own.
     make_ca() { openssl req -x509 -newkey rsa:2048 -nodes -keyout "$pki/$1.key" -out "$pki/$1.pem" -days 3650 \
         -subj "/CN=$2" -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
@@ -67,6 +54,43 @@ start)
     make_cert rogue rogue-ca "DNS:localhost,IP:127.0.0.2"
     openssl x509 -in "$pki/ca.pem" -outform DER -out "$pki/ca.der"
     chmod 644 "$pki"/*
+}
+
+start_dovecot() {  # <dir>
+    # Dovecot stays in the background: it must not hold ctest's pipes, or ctest waits for it for ever.
+    dovecot -c "$1/dovecot.conf" </dev/null >"$1/dovecot.stderr" 2>&1
+}
+
+wait_for_port() {  # <dir> <port>
+    until [ -s "$1/base/master.pid" ] && (echo >"/dev/tcp/127.0.0.1/$2") 2>/dev/null; do
+        sleep 0.1
+    done
+}
+
+# A port nothing listens on (the small race with other programs is acceptable for a test fixture).
+free_port() {
+    local p
+    for _ in $(seq 200); do
+        p=$((20000 + RANDOM % 40000))
+        (echo >"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
+    done
+    echo "no free port" >&2
+    return 1
+}
+
+case "$cmd" in
+stop)
+    step 30 "stopping Dovecot" stop "$dir"
+    ;;
+start)
+    command -v dovecot >/dev/null || command -v /usr/sbin/dovecot >/dev/null || { echo "dovecot is not installed" >&2; exit 1; }
+    step 30 "stopping an earlier Dovecot" stop "$dir"
+    rm -rf "$dir"
+    mkdir -p "$dir"/{pki,base,state,rawlog,home}
+    dir=$(cd "$dir" && pwd)
+    pki="$dir/pki"
+    # Five RSA keys: about a second here.
+    step 60 "making the test PKI" make_pki "$pki"
 
     # Mail users live as nobody; Dovecot's login processes run as dovenull.
     uid=$(id -u nobody); gid=$(id -g nobody)
@@ -137,13 +161,12 @@ protocol imap {
   rawlog_dir = $dir/rawlog/%u
 }
 CONF
-    # Dovecot stays in the background: it must not hold ctest's pipes, or ctest waits for it for ever.
-    dovecot -c "$dir/dovecot.conf" </dev/null >"$dir/dovecot.stderr" 2>&1
-    for _ in $(seq 100); do
-        [ -s "$dir/base/master.pid" ] && (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-        sleep 0.1
-    done
-    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "dovecot did not start" >&2; cat "$dir/dovecot.log" >&2 || true; exit 1; }
+    # A start that fails stops the Dovecot it started.
+    trap 'steps_cleanup; step 30 "stopping the Dovecot that did not start" stop "$dir" || true' EXIT
+    trap steps_signal TERM INT HUP
+    step 30 "starting Dovecot" start_dovecot "$dir"
+    step 60 "waiting for Dovecot's port $port" wait_for_port "$dir" "$port" ||
+        { cat "$dir/dovecot.stderr" "$dir/dovecot.log" >&2 || true; exit 1; }
     cat >"$dir/info" <<INFO
 PORT=$port
 DIR=$dir
@@ -154,6 +177,7 @@ SERVER_KEY=$pki/localhost.key
 ROGUE_CERT=$pki/rogue.pem
 ROGUE_KEY=$pki/rogue.key
 INFO
+    trap - EXIT
     ;;
 *)
     echo "usage: dovecot-fixture.sh start|stop <dir>" >&2

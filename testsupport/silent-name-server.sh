@@ -5,29 +5,41 @@
 #
 #   testsupport/silent-name-server.sh <command> [args...]
 #
-# Needs root for the namespaces (sudo when not root); the command runs as the calling user again.
+# Needs root for the namespaces (sudo when not root); the command runs as the calling user again. The name server's
+# start and the command are bounded steps, named in the output (testsupport/steps.sh); the name server ends with the
+# script, whatever ends it. No PID namespace here: the command is a Windows program of the build's warm session,
+# whose wineserver outside would not know the namespace's process ids.
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo -n --preserve-env "$0" "$@"
 fi
-uid=${SUDO_UID:-0}
-gid=${SUDO_GID:-0}
+# shellcheck source=testsupport/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
+# The reserve: a step that timed out gets KILL 10 s later.
+steps_begin silent-name-server 20
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:2\n' >"$work/resolv.conf"
-: >"$work/queries"
-chown "$uid:$gid" "$work/queries"
-export TRELM_NAME_QUERIES="$work/queries"
+if [ "${1:-}" != --in-namespace ]; then
+    uid=${SUDO_UID:-0}
+    gid=${SUDO_GID:-0}
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    chmod 755 "$work"
+    printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:2\n' >"$work/resolv.conf"
+    : >"$work/queries"
+    chown "$uid:$gid" "$work/queries"
+    export TRELM_NAME_QUERIES="$work/queries"
+    rc=0
+    unshare --net --mount "$BASH" "$0" --in-namespace "$work" "$uid" "$gid" "$@" || rc=$?
+    exit "$rc"
+fi
 
-# shellcheck disable=SC2016
-unshare --net --mount bash -c '
-    set -euo pipefail
-    ip link set lo up
-    mount --bind "$1/resolv.conf" /etc/resolv.conf
-    python3 - "$1/queries" <<"EOF" &
+work=$2 uid=$3 gid=$4
+shift 4
+ip link set lo up
+mount --bind "$work/resolv.conf" /etc/resolv.conf
+# Killed by the kernel when this script ends, however it ends.
+setpriv --pdeathsig KILL python3 - "$work/queries" <<"EOF" &
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", 53))
@@ -40,14 +52,12 @@ while True:
     with open(sys.argv[1], "w") as f:
         f.write(str(count))
 EOF
-    server=$!
-    # The server writes its first count once it listens.
-    for _ in $(seq 100); do
-        [ -s "$1/queries" ] && break
-        sleep 0.05
-    done
-    rc=0
-    setpriv --reuid="$2" --regid="$3" --init-groups "${@:4}" || rc=$?
-    kill "$server" 2>/dev/null || true
-    exit "$rc"
-' silent-name-server "$work" "$uid" "$gid" "$@"
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+trap steps_signal TERM INT HUP
+# The server writes its first count once it listens.
+step 30 "starting the silent name server" wait_for_file "$work/queries" "$server"
+rc=0
+step 300 "running $(basename "$1") $(basename "${2:-}")" setpriv --reuid="$uid" --regid="$gid" --init-groups "$@" ||
+    rc=$?
+exit "$rc"

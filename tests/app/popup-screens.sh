@@ -5,8 +5,12 @@
 # <build-dir>/screens for the next (a screen of another size only needs a new server); TRELM_SCREEN tells the
 # program the size it runs on. A size may name the tests to run on it (a gtest filter after a colon): a screen that
 # only adds one case costs one case's time.
+# Each step is bounded and named in the output, and as root the run lives in a PID namespace of its own, so that
+# however it ends its Xvfb, wineserver and Wine processes end with it (testsupport/steps.sh).
 #   popup-screens.sh <build-dir> <program.exe> <W>x<H>[:<filter>]... [-- arguments]
+# shellcheck disable=SC2317 # the functions run as steps
 set -euo pipefail
+args=("$@")
 build=$(cd "${1:?usage: popup-screens.sh <build-dir> <program> <W>x<H>... [-- args]}" && pwd)
 program=${2:?program}
 shift 2
@@ -16,25 +20,51 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 [ $# -gt 0 ] && shift
+# shellcheck source=testsupport/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/steps.sh"
+# The reserve: a step that timed out gets KILL 10 s later, then the server's stop (30 s).
+steps_begin popup-screens 45
 wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
 dir="$build/screens"
-mkdir -p "$dir/prefix" "$dir/home"
+
+set_registry() {  # <wine>
+    # As the lanes' sessions: no window manager decorations or moves.
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+}
+
+if ! in_own_namespaces; then
+    step 20 "ending what an earlier run left" end_prefix_processes "$dir/prefix"
+    own_namespaces "$0" "${args[@]}"
+fi
+
+mkdir -p "$dir"
 export WINEPREFIX="$dir/prefix" HOME="$dir/home" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
 
 xvfb=
-stop() {
-    "$wineserver" -k >/dev/null 2>&1 || true
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-        xvfb=
-    fi
+stop() {  # <size>: its wineserver and Xvfb
+    step 30 "$1: stopping the wineserver" stop_wineserver || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
 }
-trap stop EXIT
+cleanup() {
+    trap - TERM INT HUP
+    steps_cleanup
+    if [ -n "$xvfb" ]; then stop "$size"; fi
+    end_prefix_processes "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap steps_signal TERM INT HUP
 
+# A prefix left half made (a step of its making that failed) is made again.
+if [ ! -f "$dir/ready" ]; then
+    rm -rf "${dir:?}/prefix" "${dir:?}/home"
+fi
+mkdir -p "$dir/prefix" "$dir/home"
 rc=0
+size=
 for size in "${sizes[@]}"; do
     only=()
     [ "${size%%:*}" != "$size" ] && only=("--gtest_filter=${size#*:}")
@@ -42,34 +72,26 @@ for size in "${sizes[@]}"; do
     rm -f "$dir/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
     xvfb=$!
-    for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-    [ -s "$dir/display" ] || { echo "Xvfb of $size did not start" >&2; exit 1; }
+    step 30 "$size: starting Xvfb" wait_for_file "$dir/display" "$xvfb"
     DISPLAY=":$(tr -d '\n' <"$dir/display")"
     export DISPLAY
-    if [ ! -f "$dir/prefix/system.reg" ]; then
-        "$wine" wineboot -i </dev/null >/dev/null 2>&1
-        # As the lanes' sessions: no window manager decorations or moves.
-        "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-        "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    if [ ! -f "$dir/ready" ]; then
+        # About half a minute, once.
+        step 180 "making the prefix (wineboot -i)" quiet "$wine" wineboot -i
+        step 60 "setting the prefix's registry" set_registry "$wine"
+        touch "$dir/ready"
     fi
     # Holds the desktop and a tray icon between the program's windows (scripts/wine-session.sh says why).
     if [ -f "$build/bin/desktop_keeper.exe" ]; then
         "$wine" "$build/bin/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
     fi
-    echo "== screen $size"
-    # The output goes through a file, as in scripts/wine-run: a Wine service must not hold ctest's pipe.
-    out=$(mktemp)
-    set +e
-    TRELM_SCREEN=$size "$wine" "$program" "$@" "${only[@]}" >"$out" 2>&1 &
-    pid=$!
-    tail -n +1 -f --pid=$pid "$out" &
-    tailer=$!
-    wait $pid
-    code=$?
-    wait $tailer
-    set -e
-    rm -f "$out"
+    # A run takes from a few seconds to a minute and a half here; the test's budget cuts a run that hangs.
+    code=0
+    step 420 "$size: running $(basename "$program")" \
+        followed "$dir/output.txt" env TRELM_SCREEN="$size" "$wine" "$program" "$@" "${only[@]}" || code=$?
+    # Timed out, the run has no time left for the other sizes: the cleanup stops this one.
+    [ $code -ne 124 ] || exit 124
     [ $code -eq 0 ] || rc=$code
-    stop
+    stop "$size"
 done
 exit $rc

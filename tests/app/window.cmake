@@ -37,8 +37,9 @@ if(TARGET app_notify)
         $<TARGET_FILE:app_popup_tests> 1024x768 1366x768:PopupLetterTest.*:*Russian 1920x1080:-PopupLetterTest.*
         -- --gtest_color=no)
     # On displays of its own, beside the lanes; started early, as the lanes' long tests are.
-    set_tests_properties(app_popup_screens PROPERTIES TIMEOUT 600 COST 1100
+    set_tests_properties(app_popup_screens PROPERTIES COST 1100
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} RESOURCE_LOCK trelm_screens)
+    trelm_script_test(app_popup_screens TIMEOUT 600)
     # The main window's placement on the screens: one program start on each (the screens' prefix is shared, so the
     # two runs take turns).
     add_executable(app_mainwindow_screen_tests ${CMAKE_CURRENT_LIST_DIR}/MainWindowScreenTest.cpp)
@@ -50,6 +51,7 @@ if(TARGET app_notify)
     add_dependencies(app_mainwindow_screen_tests TrelmMail app_files)
     add_test(NAME app_mainwindow_screens COMMAND ${CMAKE_CURRENT_LIST_DIR}/popup-screens.sh ${CMAKE_BINARY_DIR}
         $<TARGET_FILE:app_mainwindow_screen_tests> 1024x768 1366x768 1280x1024 -- --gtest_color=no)
-    set_tests_properties(app_mainwindow_screens PROPERTIES TIMEOUT 300 COST 1000
+    set_tests_properties(app_mainwindow_screens PROPERTIES COST 1000
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} RESOURCE_LOCK trelm_screens)
+    trelm_script_test(app_mainwindow_screens TIMEOUT 300)
 endif()
