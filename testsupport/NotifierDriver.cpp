@@ -474,11 +474,20 @@ bool TNotifierProcess::ShowPage(int index) const {
     HWND tabs = Ctl(L"PageControl"), page = Ctl(kPages[index]);
     if (!tabs || !page)
         return false;
-    const RECT r = TabScreenRect(tabs, index);
+    // The window may still be taking the size of the page shown before, and a busy machine may bring it to the front
+    // only later: the click goes to where the tab lies once the window has answered, and again while the page does
+    // not come.
     SetForegroundWindow(MainWindow());
-    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SetCursorPos(5, 5);
-    return WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 5000) && Served(MainWindow());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!Served(MainWindow()))
+            return false;
+        const RECT r = TabScreenRect(tabs, index);
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SetCursorPos(5, 5);
+        if (WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 5000))
+            return Served(MainWindow());
+    }
+    return false;
 }
 
 TRemoteBuffer::TRemoteBuffer(HWND wnd, size_t size) {
