@@ -54,10 +54,12 @@ bulk)
     user=$3 count=$4 day=$5
     new="$dir/home/$user/Maildir/new"
     mkdir -p "$new"
-    for i in $(seq "$count"); do
-        date=$(printf '%s %02d:%02d:00 +0000' "$day" $((i / 60 % 24)) $((i % 60)))
+    # printf -v: a command substitution forks once a letter, which a loaded machine makes half a minute for 500.
+    for ((i = 1; i <= count; i++)); do
+        printf -v date '%s %02d:%02d:00 +0000' "$day" $((i / 60 % 24)) $((i % 60))
+        printf -v name '%d.%06d.bulk' 1700000000 "$i"
         printf 'Date: %s\r\nFrom: Bulk Sender <bulk@example.test>\r\nSubject: bulk %d\r\n\r\nBody %d\r\n' \
-            "$date" "$i" "$i" >"$new/$(printf '%d.%06d.bulk' 1700000000 "$i")"
+            "$date" "$i" "$i" >"$new/$name"
     done
     chown -R "$owner" "$dir/home/$user"
     doveadm_ mailbox status -u "$user" messages INBOX >/dev/null
