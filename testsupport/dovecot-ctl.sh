@@ -34,6 +34,11 @@ fi
 dir=${1:?dir}
 cmd=${2:?command}
 conf="$dir/dovecot.conf"
+# One command at a time. Wine starts this script detached from the test program, so a program that ctest ends at its
+# time-out leaves its last command running; the next program's first command (a reset) waits for it here instead of
+# finding that command's letter in the mailbox it has just emptied.
+exec 9>>"$dir/ctl.lock"
+flock -w 300 9
 owner="$(id -u nobody):$(id -g nobody)"
 doveadm_() { doveadm -c "$conf" "$@"; }
 
