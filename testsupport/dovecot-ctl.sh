@@ -34,6 +34,11 @@ fi
 dir=${1:?dir}
 cmd=${2:?command}
 conf="$dir/dovecot.conf"
+# One command at a time. Wine starts this script detached from the test program, so a program that ctest ends at its
+# time-out leaves its last command running; the next program's first command (a reset) waits for it here instead of
+# finding that command's letter in the mailbox it has just emptied.
+exec 9>>"$dir/ctl.lock"
+flock -w 300 9
 owner="$(id -u nobody):$(id -g nobody)"
 doveadm_() { doveadm -c "$conf" "$@"; }
 
@@ -54,10 +59,12 @@ bulk)
     user=$3 count=$4 day=$5
     new="$dir/home/$user/Maildir/new"
     mkdir -p "$new"
-    for i in $(seq "$count"); do
-        date=$(printf '%s %02d:%02d:00 +0000' "$day" $((i / 60 % 24)) $((i % 60)))
+    # printf -v: a command substitution forks once a letter, which a loaded machine makes half a minute for 500.
+    for ((i = 1; i <= count; i++)); do
+        printf -v date '%s %02d:%02d:00 +0000' "$day" $((i / 60 % 24)) $((i % 60))
+        printf -v name '%d.%06d.bulk' 1700000000 "$i"
         printf 'Date: %s\r\nFrom: Bulk Sender <bulk@example.test>\r\nSubject: bulk %d\r\n\r\nBody %d\r\n' \
-            "$date" "$i" "$i" >"$new/$(printf '%d.%06d.bulk' 1700000000 "$i")"
+            "$date" "$i" "$i" >"$new/$name"
     done
     chown -R "$owner" "$dir/home/$user"
     doveadm_ mailbox status -u "$user" messages INBOX >/dev/null

@@ -3,9 +3,10 @@
 if(NOT TARGET app_mailcheck OR NOT TARGET netlib_testsupport)
     return()
 endif()
+# At the lower priority of a test without a display it takes about 500 s on two cores that other work keeps busy.
 trelm_add_gtest(mailcheck_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/MailCheckTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MailCheckDovecotTest.cpp
-    LIBS app_mailcheck netlib_testsupport TIMEOUT 600)
+    LIBS app_mailcheck netlib_testsupport TIMEOUT 900)
 target_compile_definitions(mailcheck_tests PRIVATE NETLIB_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/netlib/fixtures")
 netlib_use_dovecot(mailcheck_tests)
 

@@ -154,9 +154,13 @@ TEST_F(HintFixture, HintAppearsAfterHintPauseAndHidesAfterHidePause) {
         EXPECT_EQ(text, L"Проверить почту");
     };
     const TPoint p = button->ClientToScreen({20, 10});
+    // The hint goes where the window system has the cursor when it shows, which under Wine is the X server's pointer
+    // once 100 ms have passed since the last move: first the cursor where the system reports it, beside the buttons.
+    const TPoint beside = form->ClientToScreen({150, 80});
+    ASSERT_TRUE(PlaceCursor(beside.X, beside.Y));
     const DWORD start = GetTickCount();
     SetCursorPos(p.X, p.Y);
-    ASSERT_TRUE(PumpUntil(HintShowing, 3000));
+    ASSERT_TRUE(PumpUntil(HintShowing, 5000));
     const DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 280u);
     EXPECT_EQ(hintControl, button);
@@ -166,7 +170,9 @@ TEST_F(HintFixture, HintAppearsAfterHintPauseAndHidesAfterHidePause) {
     EXPECT_STREQ(text, L"Проверить почту");
     EXPECT_TRUE(GetWindowLongW(w->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     // The hint window lies below the cursor and does not take the focus.
-    EXPECT_GE(w->Top(), p.Y);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_GE(w->Top(), p.Y) << "the system has the cursor at " << cursor.x << "," << cursor.y;
     EXPECT_NE(GetForegroundWindow(), w->Handle());
     EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }, 3000));
     EXPECT_EQ(GetShortHint(L"a|b"), L"a");
@@ -212,7 +218,7 @@ TEST_F(HintFixture, HintWindowClassReplacesTheWindow) {
     SendMessageW(button->Handle(), WM_LBUTTONUP, 0, 0);
     PostMessageW(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     PostMessageW(button->Handle(), WM_LBUTTONUP, 0, 0);
-    EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }, 500));
+    EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }, 3000));
 }
 
 // The text of a reminder's name far longer than the screen is wide.

@@ -170,7 +170,12 @@ TEST(FormLifecycle, ScreenListsFormsByActivation) {
     EXPECT_GT(index(c.get()), 1);  // never activated: after the activated ones
     b.reset();
     EXPECT_EQ(index(a.get()), 0);
-    EXPECT_NE(Screen->ActiveForm(), nullptr);
+    // The system hands the activation on to a. When it does not, another program's window had come between them or
+    // taken the foreground: the message names its process.
+    DWORD foreground = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+    EXPECT_NE(Screen->ActiveForm(), nullptr) << "the foreground belongs to process " << foreground << " (this is "
+                                             << GetCurrentProcessId() << ")";
 }
 
 TEST(FormLifecycle, DesktopCentrePosition) {

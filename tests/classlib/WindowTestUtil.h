@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +47,32 @@ inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000)
 // Handles messages for about ms milliseconds.
 inline void Pump(DWORD ms = 50) {
     PumpUntil([] { return false; }, ms);
+}
+
+// Puts the mouse cursor at (x, y) and waits until the window system reports it there; a failure tells where the
+// system has it. Wine answers from its own record for 100 ms after a move and from the X server after that, and a move
+// made while another thread or program holds the pointer never reaches the X server: read later, the cursor is back
+// where it was. Such a move is made again by way of a neighbouring point (a move to where Wine's record already has
+// the cursor goes nowhere).
+inline ::testing::AssertionResult PlaceCursor(int x, int y, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        SetCursorPos(x, y);
+        const DWORD moved = GetTickCount();
+        PumpUntil([&] { return GetTickCount() - moved > 150; }, 1000);  // until the X server answers
+        POINT c{};
+        GetCursorPos(&c);
+        if (c.x == x && c.y == y)
+            return ::testing::AssertionSuccess();
+        if (GetTickCount() - start > timeoutMs) {
+            RECT clip{};
+            GetClipCursor(&clip);
+            return ::testing::AssertionFailure() << "the cursor stays at " << c.x << "," << c.y << ", not " << x << ","
+                                                 << y << " (clipped to " << clip.left << "," << clip.top << "-"
+                                                 << clip.right << "," << clip.bottom << ")";
+        }
+        SetCursorPos(x > 0 ? x - 1 : x + 1, y);
+    }
 }
 
 // Handles messages until the screen under r has settled (SettledScreen); its pixels then.

@@ -44,7 +44,7 @@ TEST(WindowTimer, TimerDisabledInItsOwnTickCanBeStartedAgain) {
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer.Running());
     timer.SetEnabled(true);
-    EXPECT_TRUE(PumpUntil([&] { return ticks == 2; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return ticks == 2; }, 5000));
 }
 
 TEST(WindowTimer, ExceptionInOnTimerIsReportedAndTheTimerGoesOn) {
@@ -56,7 +56,7 @@ TEST(WindowTimer, ExceptionInOnTimerIsReportedAndTheTimerGoesOn) {
         ++ticks;
         throw EInvalidOperation(L"tick failed");
     };
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 5000));
     timer.SetEnabled(false);
     ASSERT_GE(recorder.messages.size(), 3u);
     EXPECT_EQ(recorder.messages[0], "tick failed");
@@ -68,7 +68,7 @@ TEST(WindowTimer, OwnerFreesItsTimer) {
     auto* timer = new TTimer(owner);
     timer->SetInterval(10);
     timer->OnTimer = [&](TObject*) { ++ticks; };
-    EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }, 5000));
     delete owner;
     const int before = ticks;
     Pump(60);

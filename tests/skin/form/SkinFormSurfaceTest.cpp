@@ -145,7 +145,7 @@ TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
              Pump(120);
              MouseButton(true);
              MouseButton(false);
-             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
+             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 5000);
          }},
         {"the right release on a full layered border's caption", SetSkin(L"31_Trelm_Teal"),
          [] {
@@ -163,7 +163,7 @@ TEST_F(SkinFormSurfaceTest, DisableSystemMenuOnEveryPath) {
              Pump(120);
              MouseButton(true, true);
              MouseButton(false, true);
-             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 600);
+             return PumpUntil([] { return skin_->SkinMenu()->Visible(); }, 5000);
          }},
     };
     for (const Case& c : cases) {
@@ -543,7 +543,8 @@ TEST_F(SkinFormSurfaceTest, CaptionButtonHintsShowWithShowObjectHint) {
         const RECT r = WindowRect();
         SetCursorPos(p.x, p.y);
         SendMessageW(h(), WM_NCMOUSEMOVE, HTOBJECT, MAKELPARAM(p.x, p.y));
-        const bool seen = PumpUntil([&] { return hint->IsVisible(); }, 1500);
+        // Shown within seconds; not shown: nothing within a second and a half (three hint pauses).
+        const bool seen = PumpUntil([&] { return hint->IsVisible(); }, show ? 5000 : 1500);
         EXPECT_EQ(seen, show);
         if (seen) {
             wchar_t text[64] = {};
@@ -554,7 +555,7 @@ TEST_F(SkinFormSurfaceTest, CaptionButtonHintsShowWithShowObjectHint) {
         // Off the button the hint goes.
         SetCursorPos(r.left + 150, r.top + 120);
         SendMessageW(h(), WM_NCMOUSEMOVE, HTCLIENT, MAKELPARAM(r.left + 150, r.top + 120));
-        EXPECT_TRUE(PumpUntil([&] { return !hint->IsVisible(); }, 1500));
+        EXPECT_TRUE(PumpUntil([&] { return !hint->IsVisible(); }, 5000));
     }
     skin_->SetSkinHint(nullptr);
     delete hint;
@@ -805,7 +806,7 @@ bool CloseLooksActive(TForm* f, TbsSkinForm* sf) {
            on != Px(pic, close->InActiveSkinRect.Left + x, close->InActiveSkinRect.Top + y);
 }
 bool Skin43Settled(TForm* f, TbsSkinData* sd) {
-    return PumpUntil([&] { return Skin43Look(f, sd) == 1; }, 1500);
+    return PumpUntil([&] { return Skin43Look(f, sd) == 1; }, 5000);
 }
 
 // A way to skin 43 from another skin.
@@ -881,7 +882,7 @@ void SkinFormSurfaceTest::ExpectSkin43InactiveThenActive() {
     other->SetBounds(600, 500, 160, 90);
     other->Show();
     SetForegroundWindow(other->Handle());
-    EXPECT_TRUE(PumpUntil([&] { return Skin43Look(form_, data_) == -1; }, 1500));
+    EXPECT_TRUE(PumpUntil([&] { return Skin43Look(form_, data_) == -1; }, 5000));
     EXPECT_FALSE(CaptionActive(skin_));
     ShotOfScreen(L"skin43-inactive", WindowRect());
     delete other;

@@ -120,13 +120,17 @@ TEST_F(SkinHintTest, ControlHintIsSkinnedSplitIntoLinesAndHidesAgain) {
     ASSERT_FALSE(data_->Empty);
     hint_->SetSkinData(data_);
     ShowForm();
-    POINT p{70, 60};
+    POINT p{70, 60}, beside{220, 60};
     ClientToScreen(form_->Handle(), &p);
+    ClientToScreen(form_->Handle(), &beside);
+    // The hint goes where the window system has the cursor when it shows, which under Wine is the X server's pointer
+    // once 100 ms have passed since the last move: first the cursor where the system reports it, beside the panel.
+    ASSERT_TRUE(PlaceCursor(beside.x, beside.y));
     SetCursorPos(p.x, p.y);
     ASSERT_TRUE(PumpUntil([&] {
         auto* w = AppHintWindow();
         return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
-    }));
+    }, 5000));
     TbsSkinHintWindow* w = AppHintWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Caption(), L"Первая строка\n\rSecond line");
@@ -144,7 +148,9 @@ TEST_F(SkinHintTest, ControlHintIsSkinnedSplitIntoLinesAndHidesAgain) {
     // Below the cursor.
     RECT r{};
     GetWindowRect(w->Handle(), &r);
-    EXPECT_GT(r.top, p.y);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_GT(r.top, p.y) << "the system has the cursor at " << cursor.x << "," << cursor.y;
     SaveShot(w, L"hint_Aero_Ocean");
     // Hidden after the hide pause.
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(w->Handle()); }, 3000));

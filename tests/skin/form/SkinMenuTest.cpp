@@ -751,6 +751,8 @@ TEST_F(SkinMenuTest, PressOutsideTheProgramClosesAMenuOfAHiddenForm) {
     Pump(120);
     EXPECT_TRUE(menu()->Visible());
     const int before = closeNotices_;
+    // On the bare desktop: another program's window would take the press (and may grab the pointer for a menu).
+    ASSERT_EQ(WindowFromPoint(POINT{3, 3}), GetDesktopWindow());
     Click(3, 3);
     ASSERT_TRUE(PumpUntil([&] { return !menu()->Visible(); }, 2000));
     EXPECT_GT(closeNotices_, before);

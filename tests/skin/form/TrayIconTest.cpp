@@ -253,7 +253,7 @@ TEST_F(TrayIconTest, MouseOnTheTrayIcon) {
     Pump(dbl + 300);
     EXPECT_EQ(clicks, 1);
     PostMessageW(icon, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
-    ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 5000));
 
     // Moves and the middle button come through as well.
     int moves = 0;

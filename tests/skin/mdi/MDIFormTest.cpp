@@ -273,9 +273,9 @@ TEST_F(MDIForms, ScrollBarsFollowChildrenOutsideTheWorkArea) {
     });
     PumpUntil([&] { return done.load(); }, 3000);
     mover.join();
-    PumpUntil([&] { return a->Left() > 600; }, 1000);
+    PumpUntil([&] { return a->Left() > 600; }, 5000);
     ASSERT_GT(a->Left() + a->Width(), 800) << "the drag did not move the child";
-    EXPECT_TRUE(PumpUntil([&] { return Visible(h->Control()); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return Visible(h->Control()); }, 5000));
     EXPECT_FALSE(Visible(v->Control()));
     // The bar lies along the bottom of the work area, 17 high.
     RECT hb{}, client{};
@@ -287,11 +287,11 @@ TEST_F(MDIForms, ScrollBarsFollowChildrenOutsideTheWorkArea) {
 
     // Back inside: the bar goes.
     a->SetBounds(20, 20, a->Width(), a->Height());
-    EXPECT_TRUE(PumpUntil([&] { return !Visible(h->Control()); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return !Visible(h->Control()); }, 5000));
 
     // Out at the bottom and the right: both; none while a child is maximised.
     a->SetBounds(700, 550, a->Width(), a->Height());
-    EXPECT_TRUE(PumpUntil([&] { return Visible(h->Control()) && Visible(v->Control()); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return Visible(h->Control()) && Visible(v->Control()); }, 5000));
     Skin(a)->SetWindowState(wsMaximized);
     Pump(30);
     EXPECT_FALSE(Visible(h->Control()));
@@ -376,7 +376,7 @@ TEST_F(MDIForms, WindowMenuListsTheShownChildren) {
     EXPECT_EQ(ChildItems(), 2);
     a->Close();
     b->Close();
-    EXPECT_TRUE(PumpUntil([&] { return !Alive_(a) && !Alive_(b); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return !Alive_(a) && !Alive_(b); }, 5000));
     EXPECT_EQ(ChildItems(), 0);
     EXPECT_EQ(bar_->TabCount(), 0);
 }
@@ -423,7 +423,7 @@ TEST_F(MDIForms, TabBarHasATabPerChildAndActivatesByClick) {
     OnTab(bar_, 0, 20);
     Mouse(MOUSEEVENTF_LEFTDOWN);
     Mouse(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return main_->ActiveMDIChild() == a; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return main_->ActiveMDIChild() == a; }, 5000));
     EXPECT_TRUE(bar_->Tabs(0)->Active);
     (void)c;
     (void)d;
@@ -451,7 +451,7 @@ TEST_F(MDIForms, DraggingTheFirstTabPastTheThirdDropsItThere) {
     }
     EXPECT_TRUE(bar_->Dragging());
     Mouse(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return !bar_->Dragging(); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return !bar_->Dragging(); }, 5000));
     ASSERT_EQ(bar_->TabCount(), 3);
     EXPECT_EQ(bar_->Tabs(2)->Child, a);
     EXPECT_EQ(bar_->Tabs(0)->Child->Name(), L"DragB");
@@ -692,7 +692,7 @@ TEST_F(MDIForms, CtrlF6AndCtrlF4ActOnTheActiveChild) {
     Pump(50);
     ASSERT_EQ(main_->ActiveMDIChild(), b);
     KeyChord(VK_CONTROL, VK_F6);
-    EXPECT_TRUE(PumpUntil([&] { return main_->ActiveMDIChild() == a; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return main_->ActiveMDIChild() == a; }, 5000));
     KeyChord(VK_CONTROL, VK_F4);
     EXPECT_TRUE(PumpUntil([&] { return !Alive_(a); }, 1000));
     EXPECT_EQ(main_->ActiveMDIChild(), b);
