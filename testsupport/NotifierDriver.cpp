@@ -571,8 +571,10 @@ RECT HeaderScreenRect(HWND view, int column) {
 }
 
 void ClickAt(int x, int y, bool twice) {
-    SetCursorPos(x, y);
-    Sleep(50);
+    // The press goes where the system has the cursor: first it is there.
+    POINT at{};
+    if (!PlaceCursorAt(x, y, [](DWORD ms) { WaitUntil([] { return false; }, ms); }, at))
+        std::fprintf(stderr, "the cursor stays at %ld,%ld, not %d,%d\n", long(at.x), long(at.y), x, y);
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;

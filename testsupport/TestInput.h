@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -25,6 +26,25 @@ inline DWORD InputTime() {
 // The next press stamped here comes a double-click time after every press stamped so far.
 inline void SkipDoubleClickTime() {
     InputClockSkip() += GetDoubleClickTime() + 1;
+}
+
+// Puts the mouse cursor at (x, y) and waits, by wait(ms), until the window system reports it there; false after
+// timeoutMs with the cursor elsewhere, where into at. Wine answers from its own record for 100 ms after a move and
+// from the X server after that, and a move made while another thread or program holds the pointer never reaches the
+// X server: read later, the cursor is back where it was. Such a move is made again by way of a neighbouring point (a
+// move to where Wine's record already has the cursor goes nowhere).
+inline bool PlaceCursorAt(int x, int y, const std::function<void(DWORD)>& wait, POINT& at, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        SetCursorPos(x, y);
+        wait(150);  // until the X server answers
+        GetCursorPos(&at);
+        if (at.x == x && at.y == y)
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        SetCursorPos(x > 0 ? x - 1 : x + 1, y);
+    }
 }
 
 // Real keys to the foreground window: each pressed in turn, then released in the opposite order ({VK_CONTROL,

@@ -14,6 +14,7 @@
 #include "classlib/Controls.h"
 #include "classlib/Forms.h"
 #include "classlib/ScreenGrab.h"
+#include "testsupport/TestInput.h"
 
 // The height of the font's text metrics on the screen (a line of its text).
 inline int TextMetricHeight(TFont* font) {
@@ -49,30 +50,17 @@ inline void Pump(DWORD ms = 50) {
     PumpUntil([] { return false; }, ms);
 }
 
-// Puts the mouse cursor at (x, y) and waits until the window system reports it there; a failure tells where the
-// system has it. Wine answers from its own record for 100 ms after a move and from the X server after that, and a move
-// made while another thread or program holds the pointer never reaches the X server: read later, the cursor is back
-// where it was. Such a move is made again by way of a neighbouring point (a move to where Wine's record already has
-// the cursor goes nowhere).
+// Puts the mouse cursor at (x, y) and waits until the window system reports it there (trelm_test::PlaceCursorAt);
+// a failure tells where the system has it.
 inline ::testing::AssertionResult PlaceCursor(int x, int y, DWORD timeoutMs = 5000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        SetCursorPos(x, y);
-        const DWORD moved = GetTickCount();
-        PumpUntil([&] { return GetTickCount() - moved > 150; }, 1000);  // until the X server answers
-        POINT c{};
-        GetCursorPos(&c);
-        if (c.x == x && c.y == y)
-            return ::testing::AssertionSuccess();
-        if (GetTickCount() - start > timeoutMs) {
-            RECT clip{};
-            GetClipCursor(&clip);
-            return ::testing::AssertionFailure() << "the cursor stays at " << c.x << "," << c.y << ", not " << x << ","
-                                                 << y << " (clipped to " << clip.left << "," << clip.top << "-"
-                                                 << clip.right << "," << clip.bottom << ")";
-        }
-        SetCursorPos(x > 0 ? x - 1 : x + 1, y);
-    }
+    POINT c{};
+    if (trelm_test::PlaceCursorAt(x, y, [](DWORD ms) { Pump(ms); }, c, timeoutMs))
+        return ::testing::AssertionSuccess();
+    RECT clip{};
+    GetClipCursor(&clip);
+    return ::testing::AssertionFailure() << "the cursor stays at " << c.x << "," << c.y << ", not " << x << "," << y
+                                         << " (clipped to " << clip.left << "," << clip.top << "-" << clip.right << ","
+                                         << clip.bottom << ")";
 }
 
 // Handles messages until the screen under r has settled (SettledScreen); its pixels then.
