@@ -48,6 +48,16 @@ scripts/wine-session.sh start build/x86_64
 tests=0
 ctest --test-dir build/x86_64 --output-on-failure -j "$((jobs + 1))" --timeout 600 || tests=$?
 
+# Beside other work at the normal priority (a busy machine) the lowest one gets next to no processor time: what is
+# left of the build once the tests are done goes on at the normal priority (ninja takes up where it was stopped).
+if kill -0 "$i686_build" 2>/dev/null; then
+    kill -- "-$i686_build" 2>/dev/null || true
+    wait "$i686_build" || true
+    set -m
+    cmake --build build/i686 -j "$jobs" </dev/null >>"$i686_log" 2>&1 &
+    i686_build=$!
+    set +m
+fi
 i686=0
 wait "$i686_build" || i686=$?
 if [ "$i686" -ne 0 ]; then
