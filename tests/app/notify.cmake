@@ -1,12 +1,13 @@
-# Tests of the check scheduling, the result processing, the reminders and the message-pumping waits.
+# Tests of the check scheduling, the result processing, the reminders and the message-pumping waits, and of the
+# answer probe the window tests time windows with.
 if(NOT TARGET app_notify)
     return()
 endif()
 trelm_add_gtest(app_notify_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ResultProcessingTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RemindersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CheckScheduleTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckFailureTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MessageWaitTest.cpp
-    LIBS app_notify alert)
+    ${CMAKE_CURRENT_LIST_DIR}/MessageWaitTest.cpp ${CMAKE_CURRENT_LIST_DIR}/AnswerProbeTest.cpp
+    LIBS app_notify alert testsupport_headers)
 
 # The engine in a test window: real timers, check threads against the private Dovecot, the alert window, the tray.
 if(TARGET app_engine AND TARGET netlib_testsupport)
