@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <sstream>
@@ -260,9 +261,10 @@ TEST_F(MailCheckDovecot, AnHtmlLetterReadsAsWordsApartAndABareSenderIsItsAddress
     EXPECT_EQ(r.Letters[1]->Name, L"bare@example.test");
 }
 
-// Letters built to cost the most per byte of text, a quarter of a megabyte each, are read in one check that ends long
-// before the watchdog would give it up at the least it allows (two of its ticks): no letter's text keeps the check
-// thread busy (a text of "&"s took minutes, a search to its end at each "&").
+// Letters built to cost the most per byte of text, a quarter of a megabyte each, are read in one check that costs the
+// check thread far less than the least time the watchdog allows (two of its ticks): no letter's text keeps the
+// thread busy (a text of "&"s took minutes, a search to its end at each "&"). Its processor time is what counts: a
+// test without a display runs below busy neighbours, and their share of the clock is not the check's.
 TEST_F(MailCheckDovecot, WorstCaseLettersAreReadWithinOneCheck) {
     Ctl({"reset", "user@example.test"});
     const std::vector<trelm_test::TWorstLetter> letters = trelm_test::WorstCaseLetters(256 * 1024);
@@ -270,16 +272,28 @@ TEST_F(MailCheckDovecot, WorstCaseLettersAreReadWithinOneCheck) {
         Save("user@example.test", letter.raw);
 
     options_.OtobrTextEm = true;
+    // A check that never ends is still given up, a while after the watchdog would have.
     auto abort = std::make_shared<netlib::NetAbort>();
     std::promise<void> finished;
     std::thread watchdog([&abort, ended = finished.get_future()] {
-        if (ended.wait_for(std::chrono::milliseconds(2 * kWatchdogMs)) == std::future_status::timeout)
+        if (ended.wait_for(std::chrono::milliseconds(12 * kWatchdogMs)) == std::future_status::timeout)
             abort->Abort();
     });
+    const auto cpuMs = [] {
+        FILETIME create, exit, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &create, &exit, &kernel, &user);
+        return ((ULONGLONG(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                (ULONGLONG(user.dwHighDateTime) << 32 | user.dwLowDateTime)) /
+               10000;
+    };
+    const ULONGLONG cpuBefore = cpuMs();
     TMailCheckResult r = CheckAccountInbox(account_, options_, abort);
+    const ULONGLONG cpu = cpuMs() - cpuBefore;
     finished.set_value();
     watchdog.join();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
+    EXPECT_LT(cpu, 2 * kWatchdogMs);
+    std::printf("the check thread's processor time: %llu ms\n", cpu);
     ASSERT_EQ(r.Letters.size(), letters.size());
 
     std::wstring parts;
