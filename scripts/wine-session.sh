@@ -41,9 +41,7 @@ stop_session() {  # <session dir>
 }
 
 set_registry() {  # <wine>
-    # Without these, a window's non-client pixels read back black and the window manager moves windows about.
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    test_prefix_keys "$1"
     # A program that crashes ends at once, its backtrace in the test's output, instead of waiting on Wine's crash
     # dialog until the test's time-out.
     "$1" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1

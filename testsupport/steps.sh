@@ -179,6 +179,13 @@ wait_for_file() {
     done
 }
 
+# The keys every prefix of the tests needs, as the lanes' sessions have them: Wine draws the windows' frames itself
+# and no window manager moves them (else a window's non-client pixels read back black and windows move about).
+test_prefix_keys() {  # <wine>
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+}
+
 stop_wineserver() {
     /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
     /usr/lib/wine/wineserver64 -w >/dev/null 2>&1 || true

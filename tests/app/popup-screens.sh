@@ -27,12 +27,6 @@ steps_begin popup-screens 45
 wine=/usr/lib/wine/wine64
 dir="$build/screens"
 
-set_registry() {  # <wine>
-    # As the lanes' sessions: no window manager decorations or moves.
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-}
-
 if ! in_own_namespaces; then
     step 20 "ending what an earlier run left" end_prefix_processes "$dir/prefix"
     own_namespaces "$0" "${args[@]}"
@@ -78,7 +72,7 @@ for size in "${sizes[@]}"; do
     if [ ! -f "$dir/ready" ]; then
         # About half a minute, once.
         step 180 "making the prefix (wineboot -i)" quiet "$wine" wineboot -i
-        step 60 "setting the prefix's registry" set_registry "$wine"
+        step 60 "setting the prefix's registry" test_prefix_keys "$wine"
         touch "$dir/ready"
     fi
     # Holds the desktop and a tray icon between the program's windows (scripts/wine-session.sh says why).

@@ -56,8 +56,7 @@ mount_drives() {  # <dir> <dosdevices>
 
 set_registry() {  # <wine> <recorder>
     local wine=$1 winrec="Z:${2//\//\\}" root
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    test_prefix_keys "$wine"
     # As in the build's sessions: a crash ends the program with its backtrace, not on a dialog until the time-out.
     "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     for root in 'HKLM\Software\Classes' 'HKCU\Software\Classes'; do

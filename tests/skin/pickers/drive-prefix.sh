@@ -25,8 +25,7 @@ dir="$build/wine-drives"
 wine=/usr/lib/wine/wine64
 
 set_registry() {  # <wine>
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    test_prefix_keys "$1"
     "$1" reg add 'HKLM\Software\Wine\Drives' /v a: /d floppy /f </dev/null >/dev/null 2>&1
     "$1" reg add 'HKLM\Software\Wine\Drives' /v c: /d hd /f </dev/null >/dev/null 2>&1
     "$1" reg add 'HKLM\Software\Wine\Drives' /v d: /d cdrom /f </dev/null >/dev/null 2>&1
