@@ -16,6 +16,14 @@ namespace trelm_test {
 // A window that keeps a user waiting this long looks frozen: the bound of a window's longest answer in the tests.
 inline constexpr ULONGLONG kFreezeMs = 1000;
 
+// Answers the messages other threads send to this thread's windows (sent ones only; posted ones stay queued), or
+// waits up to ms for one to come.
+inline void AnswerSentMessages(DWORD ms) {
+    MSG m;
+    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_SENDMESSAGE);
+}
+
 class TAnswerProbe {
   public:
     // Asks every pauseMs; a question not answered within timeoutMs counts as a failure.
@@ -33,11 +41,8 @@ class TAnswerProbe {
         if (!thread_.joinable())
             return;
         if (GetWindowThreadProcessId(wnd_, nullptr) == GetCurrentThreadId()) {
-            while (!ended_) {
-                MSG m;
-                PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
-            }
+            while (!ended_)
+                AnswerSentMessages(5);
         }
         thread_.join();
     }

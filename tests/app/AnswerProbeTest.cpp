@@ -12,11 +12,8 @@ TEST(AnswerProbe, StoppingFromTheWindowsOwnThreadRecordsNoFreeze) {
     // Asked without a pause, the probe has a question waiting for this thread at most stops.
     for (int stop = 0; stop < 300; ++stop) {
         trelm_test::TAnswerProbe probe(wnd, 0, 3000);
-        while (probe.Asked() == 0) {
-            MSG m;
-            PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
-        }
+        while (probe.Asked() == 0)
+            trelm_test::AnswerSentMessages(5);
         probe.Stop();
         ASSERT_LT(probe.LongestMs(), trelm_test::kFreezeMs) << "stop " << stop;
         ASSERT_EQ(probe.Failures(), 0) << "stop " << stop;
