@@ -156,6 +156,11 @@ service imap-login {
 }
 service anvil {
   chroot =
+  # The authentication penalty (a login held up to 15 s after a failure from the same address) stays off: the
+  # tests log in right after their failed logins, all from 127.0.0.1. Without this listener nothing is held.
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
 }
 protocol imap {
   rawlog_dir = $dir/rawlog/%u

@@ -30,7 +30,6 @@
 #include "TestSupport.h"
 #include "app/CheckFailure.h"
 #include "app/CheckSchedule.h"
-#include "app/MailCheck.h"
 #include "app/MainFormLayout.h"
 #include "app/SettingsFile.h"
 #include "app/Sounds.h"
@@ -174,16 +173,6 @@ class EndToEndTest : public ::testing::Test {
     std::wstring Letter(int64_t utc, const std::wstring& name, const std::wstring& login, const std::wstring& subject) {
         const std::wstring sep(1, fs_.DateSeparator);
         return LetterPopupText(L"dd" + sep + L"mm" + sep + L"yyyy", fs_, utc, name, login, subject);
-    }
-    // Dovecot by default delays every login from an address that failed to log in before, longer with each failure,
-    // until one succeeds (the fixture's answers failures at once): a test whose rounds must each end within the
-    // round's wait begins with a login that succeeds.
-    void ClearLoginDelay() const {
-        const TMailAccountCopy account{L"example.test", L"", L"user", L"secret", L"localhost", port_, 0};
-        TMailCheckOptions options;
-        options.StartDelayMs = 0;
-        const TMailCheckResult r = CheckAccountInbox(account, options, std::make_shared<netlib::NetAbort>());
-        ASSERT_TRUE(r.Status.ok()) << r.Status.detail;
     }
     // The settings file's size and times, read without opening it: a reader holding it open would make the
     // program's save fail (it replaces the file by a rename).
@@ -462,7 +451,6 @@ TEST_F(EndToEndTest, AFailedFirstCheckAfterApplyIsToldOnceInTheBox) {
     TSettings settings = QuickSettings();
     settings.ProvEmSek = 3600;  // no round but the ones the check button starts
     WriteSettings(settings, none);
-    ASSERT_NO_FATAL_FAILURE(ClearLoginDelay());
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     // The first paint's work is done (it fills the editors): the tray icon's window is made last.

@@ -266,8 +266,7 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
 
 // The first check after an Apply of an account it added or changed tells a failure once, naming the account and the
 // cause in the user's language; the rounds after it, and the accounts as loaded at start, tell nothing. A login typed
-// as the whole address logs in. (The successful login comes first: Dovecot delays the answers to an address's
-// failed logins more with each, until one succeeds.)
+// as the whole address logs in.
 TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
     FixtureCtl({"reset", "user@example.test"});
     SaveLetter("user@example.test", 1704103200, kAnnWord, kPrivetWord);

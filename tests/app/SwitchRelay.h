@@ -1,7 +1,6 @@
 // A loopback TCP relay to the test's mail server that can be turned silent: each connection it accepts is passed
 // through byte for byte (TLS and all) while it relays, and held without a byte in either direction while it is
-// silent, as a server that hangs. It reaches the server from an address of its own on loopback, so that what the
-// server holds against the failed logins of that address (Dovecot delays them) touches no other test. Test code only.
+// silent, as a server that hangs. It reaches the server from an address of its own on loopback. Test code only.
 #pragma once
 
 #include <winsock2.h>
