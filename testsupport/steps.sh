@@ -197,10 +197,13 @@ stop_wineserver() {
 followed() {
     local out=$1 pid rc=0
     shift
-    "$@" >"$out" 2>&1 &
+    # The file is made before the program starts: the started program may open it only after tail looks for it,
+    # and a tail that found no file failed the step of a program that passed.
+    : >"$out"
+    "$@" >>"$out" 2>&1 &
     pid=$!
     tail -n +1 -f --pid="$pid" "$out" &
     wait "$pid" || rc=$?
-    wait $!
+    wait $! || true  # only the program's status counts
     return "$rc"
 }

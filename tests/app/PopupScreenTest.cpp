@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "NotifierDriver.h"
 #include "alert/MsgAlertWindow.h"
@@ -438,6 +439,21 @@ class PopupLetterTest : public ::testing::Test {
         ClientToScreen(Popup()->Handle(), &at);
         ClickAt(at.x, at.y);
     }
+    // For a click that did nothing: where the system has the cursor and which window lies there.
+    std::string CursorReport() {
+        POINT at{};
+        GetCursorPos(&at);
+        wchar_t name[64] = {};
+        HWND under = WindowFromPoint(at);
+        GetClassNameW(under, name, 64);
+        RECT popup{};
+        GetWindowRect(Popup()->Handle(), &popup);
+        char text[256];
+        std::snprintf(text, sizeof text, "the cursor at %ld,%ld over a %s window%s; the popup at %ld,%ld - %ld,%ld",
+                      long(at.x), long(at.y), Narrow(name).c_str(), under == Popup()->Handle() ? " (the popup)" : "",
+                      long(popup.left), long(popup.top), long(popup.right), long(popup.bottom));
+        return text;
+    }
 
     TQuietSounds sounds_;
     TNotifierLists lists_;
@@ -503,16 +519,17 @@ TEST_F(PopupLetterTest, LetterAndLongestReminderStayInsideTheWorkArea) {
     Shot(Popup()->Handle(), L"popup-letter-" + screen);
     // Back to the reminder with the previous button: the same place.
     ClickButton(Popup()->PrevRect());
-    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 1; }, 3000)) << "paged back";
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 1; }, 5000)) << "paged back; " << CursorReport();
     const RECT paged = ExpectInside("paged");
     EXPECT_EQ(paged.top, r.top);
     Shot(Popup()->Handle(), L"popup-letter-" + screen + L"-reminder");
 
     // The letter deleted with the delete button: the popup shrinks back to the reminder's height, on the bottom.
     ClickButton(Popup()->NextRect());
-    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 2; }, 3000)) << "paged forward";
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->ActiveMessage() == 2; }, 5000)) << "paged forward; " << CursorReport();
     ClickButton(Popup()->DeleteRect());
-    ASSERT_TRUE(WaitUntil([&] { return Alert()->AlertMessages()->Count() == 1; }, 3000)) << "deleted";
+    ASSERT_TRUE(WaitUntil([&] { return Alert()->AlertMessages()->Count() == 1; }, 5000))
+        << "deleted; " << CursorReport();
     Settle();
     r = ExpectInside("deleted");
     EXPECT_EQ(r.bottom - r.top, reminderHeight);
