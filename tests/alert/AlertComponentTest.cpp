@@ -41,8 +41,9 @@ class AlertComponent : public ::testing::Test {
         alert->OnCanClose = [this](TObject*, bool&) { log.push_back("CanClose"); };
         alert->OnClose = [this](TObject*) { log.push_back("Close"); };
     }
+    // A fade is ninety timer ticks, each a round trip to the X server: beside busy neighbours it ran past 5 s.
     bool WaitFade() {
-        return PumpUntil([this] { return !alert->IsFading(); }, 5000);
+        return PumpUntil([this] { return !alert->IsFading(); }, 20000);
     }
 
     std::unique_ptr<TForm> form;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ThreadTime.h"
 #include "app/CheckFailure.h"
 #include "base/Utf.h"
 #include "netlib/net_socket.h"
@@ -152,9 +153,9 @@ TEST(CheckFailureTip, ServerNotFoundInEachLanguage) {
 // A settings file may hold any number of accounts with logins of any length: the tip is still fitted, and at once.
 TEST(CheckFailureTip, ManyAndHugeAccounts) {
     std::vector<TTipFailure> failures(3000, TTipFailure{std::wstring(5000, L'a') + L"@h.example", L"вход отклонён"});
-    const ULONGLONG started = GetTickCount64();
+    const ULONGLONG started = trelm_test::ThreadCpuMs();
     const std::wstring tip = FitFailureTip(L"Непрочитанных писем: 1", failures, 0);
-    EXPECT_LT(GetTickCount64() - started, 1000u);
+    EXPECT_LT(trelm_test::ThreadCpuMs() - started, 1000u);
     EXPECT_LE(tip.size(), kTrayTipChars);
     const std::vector<std::wstring> lines = Lines(tip);
     ASSERT_GE(lines.size(), 2u) << WideToUtf8(tip);

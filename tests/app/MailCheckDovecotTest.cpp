@@ -14,6 +14,7 @@
 
 #include "ShopLetter.h"
 #include "TestSupport.h"
+#include "ThreadTime.h"
 #include "WorstCaseLetters.h"
 #include "app/CheckSchedule.h"
 #include "app/MailCheck.h"
@@ -38,7 +39,7 @@ class MailCheckDovecot : public ::testing::Test {
         account_.PortIMAP = std::stoi(nettest::FixtureValue("PORT"));
         options_.StartDelayMs = 0;
         options_.Timeouts.connectMs = 10000;
-        options_.Timeouts.ioMs = 5000;
+        options_.Timeouts.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
     }
 
     static std::string Ctl(const std::vector<std::string>& args) {
@@ -279,16 +280,9 @@ TEST_F(MailCheckDovecot, WorstCaseLettersAreReadWithinOneCheck) {
         if (ended.wait_for(std::chrono::milliseconds(12 * kWatchdogMs)) == std::future_status::timeout)
             abort->Abort();
     });
-    const auto cpuMs = [] {
-        FILETIME create, exit, kernel, user;
-        GetThreadTimes(GetCurrentThread(), &create, &exit, &kernel, &user);
-        return ((ULONGLONG(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
-                (ULONGLONG(user.dwHighDateTime) << 32 | user.dwLowDateTime)) /
-               10000;
-    };
-    const ULONGLONG cpuBefore = cpuMs();
+    const ULONGLONG cpuBefore = trelm_test::ThreadCpuMs();
     TMailCheckResult r = CheckAccountInbox(account_, options_, abort);
-    const ULONGLONG cpu = cpuMs() - cpuBefore;
+    const ULONGLONG cpu = trelm_test::ThreadCpuMs() - cpuBefore;
     finished.set_value();
     watchdog.join();
     ASSERT_TRUE(r.Status.ok()) << r.Status.detail;

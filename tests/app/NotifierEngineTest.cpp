@@ -114,7 +114,7 @@ class NotifierEngineTest : public ::testing::Test {
         TMailCheckOptions& options = engine->CheckOptions();
         options.StartDelayMs = 0;
         options.Timeouts.connectMs = 10000;
-        options.Timeouts.ioMs = 5000;
+        options.Timeouts.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
     }
     void TearDown() override {
         window.reset();  // frees the engine first: it stops its check

@@ -23,7 +23,7 @@ class DovecotTest : public ::testing::Test {
     NetStatus Open(const std::wstring& host, std::unique_ptr<TlsStream>* tls) {
         NetTimeouts t;
         t.connectMs = 10000;
-        t.ioMs = 5000;
+        t.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
         std::unique_ptr<TcpConnection> tcp;
         if (NetStatus st = TcpConnection::Connect(host, port_, t, std::make_shared<NetAbort>(), &tcp); !st)
             return st;
