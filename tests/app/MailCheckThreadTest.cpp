@@ -127,7 +127,6 @@ TEST_F(ThreadConectTest, DovecotCheckReachesTheListsThroughTheQueue) {
     save("11:00:00", "eleven");
 
     lists_.Accounts[0]->PortIMAP = std::stoi(nettest::FixtureValue("PORT"));
-    context_.Options.Timeouts.ioMs = 5000;
     context_.Options.OtobrTextEm = true;
     Start();
     ASSERT_TRUE(context_.Control->WaitEnded(30000));

@@ -566,8 +566,15 @@ class SetupInstall : public ::testing::Test {
             setup.Press(L"Check6");
             EXPECT_TRUE(WaitUntil([&] { return !setup.Checked(L"Check6"); }, 3000));
         }
+        const int opened = PagesOpened();
         setup.Press(L"Button_Next");
         EXPECT_TRUE(setup.WaitExit(20000)) << "Setup ends after the language page";
+        // The maker's page opens in a program of its own, which may write after Setup has ended: waited for here,
+        // so that it does not land in the next test's count.
+        EXPECT_TRUE(WaitUntil([&] { return PagesOpened() > opened; }, 20000)) << "the maker's page";
+    }
+    static int PagesOpened() {
+        return CountOf(ReadWholeFile(RecorderLog()).value_or(std::string()), "http://www.trelmmail.example/");
     }
     static std::map<std::wstring, std::string> InstalledFiles() { return FolderState(kDir); }
     // A warning box with text naming what: its text read, captured, closed with its OK button; the text.
