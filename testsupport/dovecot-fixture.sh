@@ -129,6 +129,9 @@ auth_verbose = yes
 # Failed logins are answered at once: the tests make many on purpose, and by default Dovecot holds each for two
 # seconds, and up to six with each further failure from the same address.
 auth_failure_delay = 0
+# No statistics: every new login process first waits for the stats service's handshake, and beside busy neighbours
+# that wait ran out after half a minute (the client's reads had long timed out).
+stats_writer_socket_path =
 disable_plaintext_auth = no
 auth_mechanisms = plain login
 default_internal_user = dovecot
