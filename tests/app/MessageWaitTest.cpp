@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ThreadTime.h"
 #include "app/MessageWait.h"
 #include "classlib/Controls.h"
 
@@ -59,21 +60,16 @@ ULONGLONG ElapsedSince(ULONGLONG start) {
 TEST_F(MessageWait, DispatchesWhileWaitingTheWholeTime) {
     PostMessageW(hwnd_, WM_APP, 0, 0);
     SetTimer(hwnd_, 1, 30, nullptr);
-    FILETIME create, exit, kernel0, user0, kernel1, user1;
-    GetThreadTimes(GetCurrentThread(), &create, &exit, &kernel0, &user0);
+    const ULONGLONG cpuBefore = trelm_test::ThreadCpuMs();
     const ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(WaitPumping(400, nullptr, nullptr));
     const ULONGLONG took = ElapsedSince(start);
-    GetThreadTimes(GetCurrentThread(), &create, &exit, &kernel1, &user1);
+    const ULONGLONG cpu = trelm_test::ThreadCpuMs() - cpuBefore;
     EXPECT_EQ(g_dispatched, 2);  // the posted message and the timer, inside the wait
     EXPECT_GE(took, 390u);
     EXPECT_LT(took, 3000u);
     // Asleep, not spinning: the thread used a small part of the wait's time.
-    const auto cpu100ns = [](const FILETIME& k, const FILETIME& u) {
-        return (ULONGLONG(k.dwHighDateTime) << 32 | k.dwLowDateTime) +
-               (ULONGLONG(u.dwHighDateTime) << 32 | u.dwLowDateTime);
-    };
-    EXPECT_LT((cpu100ns(kernel1, user1) - cpu100ns(kernel0, user0)) / 10000, took / 2);
+    EXPECT_LT(cpu, took / 2);
 }
 
 TEST_F(MessageWait, EndsWhenTheFlagIsCleared) {
