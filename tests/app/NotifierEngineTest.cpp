@@ -132,6 +132,21 @@ class NotifierEngineTest : public ::testing::Test {
         lists.Accounts.push_back(std::move(account));
         return *lists.Accounts.back();
     }
+    // A round, waited out to its results. On a loaded machine a check can outlive the round's own wait: the round then
+    // ends without its outcome, and a watchdog tick tells it once the check has ended.
+    ::testing::AssertionResult RoundToResults(const std::function<void()>& round) {
+        round();
+        if (!engine->Checking())
+            return ::testing::AssertionSuccess();
+        const int processed = window->lettersChanged;
+        if (PumpUntil([&] { return !engine->Checking() && window->lettersChanged > processed; }, 60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the outcome of a check that outlived its round was never told; " << Failures();
+    }
+    ::testing::AssertionResult CheckNowToResults() {
+        return RoundToResults([this] { engine->CheckNow(); });
+    }
     int AlertCount() { return engine->AlertWindow()->AlertMessages()->Count(); }
     std::wstring AlertText(int i) { return engine->AlertWindow()->AlertMessages()->Items(i)->JoinedText(); }
     HWND PopupWindow() {
@@ -278,7 +293,7 @@ TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
     engine->FirstPaint();
     AListEm& added = AddAccount(L"user@example.test", port);
     engine->Applied();
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_TRUE(window->notices.empty());
     EXPECT_EQ(loaded.LastFailure, TCheckFailure::Refused);
     EXPECT_EQ(added.LastFailure, TCheckFailure::None);
@@ -289,11 +304,11 @@ TEST_F(NotifierEngineDovecot, TheFirstCheckAfterApplyTellsAFailureOnce) {
     added.Parol = L"not the password";
     MarkAccountEdited(added);
     engine->Applied();
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     ASSERT_EQ(window->notices.size(), 1u);
     EXPECT_EQ(window->notices[0], L"Не ўдалося праверыць пошту user@example.test: няправільны лагін або пароль");
     EXPECT_EQ(added.LastFailure, TCheckFailure::Login);
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(window->notices.size(), 1u);
     EXPECT_NE(window->tray->Hint().find(L"user@example.test: "), std::wstring::npos)
         << WideToUtf8(window->tray->Hint());
@@ -335,7 +350,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     engine->FirstPaint();  // the first round after 1 s brings the letter
     ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 1 && !engine->Checking() && shown(); }, 40000));
     FixtureCtl({"reset", "user@example.test"});
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(run.KolEmVsego, 0);
     EXPECT_TRUE(PumpUntil(gone, 5000)) << "a popup of letters outlived a round that found no mail";
     engine->ClearMessages();
@@ -349,7 +364,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     EXPECT_NE(text.find(L"\x0421\x043E\x0437\x0432\x043E\x043D"), std::wstring::npos) << WideToUtf8(text);
 
     int rounds = window->lettersChanged;
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(window->lettersChanged, rounds + 1);  // the round's results were processed
     EXPECT_EQ(run.KolEmVsego, 0);
     EXPECT_TRUE(shown()) << "the round took the reminder's popup away";
@@ -368,7 +383,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     engine->ShowMessages();
     ASSERT_TRUE(PumpUntil(shown, 5000));
     rounds = window->lettersChanged;
-    engine->CheckMail(false);
+    ASSERT_TRUE(RoundToResults([this] { engine->CheckMail(false); }));
     EXPECT_EQ(window->lettersChanged, rounds + 1);
     ASSERT_TRUE(shown()) << "the round took the reminder's popup away";
     popup = PopupWindow();
@@ -385,7 +400,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     // Nor does it raise the alarm again when the user deletes the letter's message with the popup's own button.
     SaveLetter("user@example.test", 1704106800, kAnnWord, kVstrechaWord);
     SaveLetter("user@example.test", 1704110400, kAnnWord, kPrivetWord);
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(run.KolEmVsego, 2);
     ASSERT_TRUE(PumpUntil(shown, 5000)) << "the letters' popup did not come";
     EXPECT_EQ(lists.PopupKinds, (std::vector<uint8_t>{kPopupKindReminder, kPopupKindLetter, kPopupKindLetter}));
@@ -403,7 +418,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     EXPECT_FALSE(PumpUntil([&] { return window->tray->IconIndex() == kTrayAlarm; }, 1500))
         << "the tray blinks the alarm for a closed reminder";
     FixtureCtl({"flag", "user@example.test", "1:*", "\\Seen"});
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(run.KolEmVsego, 0);
     EXPECT_TRUE(PumpUntil(gone, 5000)) << "a closed reminder kept a read letter's popup up";
 
@@ -425,7 +440,7 @@ TEST_F(NotifierEngineDovecot, ARoundWithoutMailLeavesAReminderPopupToItsDisplayT
     engine->ClearMessages();
     EXPECT_FALSE(run.Trevoga) << "clearing the messages left the alarm raised with nothing on screen";
     SaveLetter("user@example.test", 1704114000, kAnnWord, kVstrechaWord);
-    engine->CheckNow();
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(run.KolEmVsego, 1);
     EXPECT_EQ(window->tray->Hint(), lang.LangLine(kUnreadHintLine) + L": 1");
 }
