@@ -40,6 +40,12 @@ std::string WriteFixtureFile(const std::string& name, const std::string& bytes);
 // have passed; true when it held.
 bool WaitOnThread(const std::function<bool()>& done, unsigned ms = 10000);
 
+// Time-outs for a loopback server that answers: upper bounds only. A loaded machine may resolve "localhost" slowly
+// and keep a healthy server, Dovecot above all, waiting for seconds. Tests that wait for a silent server set their own.
+inline netlib::NetTimeouts LoopbackTimeouts() {
+    return {10000, 15000};
+}
+
 // Adds the test CA (DER) to the current user's ROOT store; true when it is there afterwards.
 bool TrustTestCa();
 // The server certificate and key for "localhost" (signed by the test CA), or of the untrusted CA (rogue).

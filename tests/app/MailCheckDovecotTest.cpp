@@ -38,8 +38,7 @@ class MailCheckDovecot : public ::testing::Test {
         account_.HostIMAP = L"localhost";
         account_.PortIMAP = std::stoi(nettest::FixtureValue("PORT"));
         options_.StartDelayMs = 0;
-        options_.Timeouts.connectMs = 10000;
-        options_.Timeouts.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
+        options_.Timeouts = nettest::LoopbackTimeouts();
     }
 
     static std::string Ctl(const std::vector<std::string>& args) {

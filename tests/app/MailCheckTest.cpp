@@ -104,10 +104,7 @@ class MailCheckServer : public ::testing::Test {
         account_.HostIMAP = L"localhost";
         account_.UrlVhod = L"https://mail.example.test";
         options_.StartDelayMs = 0;
-        options_.Timeouts.connectMs = 10000;  // an upper bound only: a loaded machine may resolve "localhost" slowly
-        // Upper bounds only, like the connect time-out: a loaded machine may keep a healthy server waiting for
-        // seconds. The cases that wait for a silent server set their own.
-        options_.Timeouts.ioMs = 15000;
+        options_.Timeouts = nettest::LoopbackTimeouts();
     }
 
     // connected (when given) runs on the server's thread once a connection is set up, TLS included.
@@ -376,7 +373,7 @@ TEST(MailCheckText, LetterBody) {
     EXPECT_EQ(OnePartBody(L"a<b>bold</b>\r\n\r\nc"), L"abold c");
     // An HTML letter's paragraphs, line breaks and list items read as words apart, with single blanks.
     EXPECT_EQ(OnePartBody(L"<html><body><p>Invoice 2</p>\r\n<p>Hello!<br>\r\nThis is</p><ul><li>one</li><li>two</li>"
-                         L"</ul></body></html>"),
+                          L"</ul></body></html>"),
               L"Invoice 2 Hello! This is one two");
     EXPECT_EQ(OnePartBody(L"a    b"), L"a  b");  // one pass: four blanks become two
     EXPECT_EQ(OnePartBody(L"a   b"), L"a  b");

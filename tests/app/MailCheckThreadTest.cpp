@@ -32,9 +32,7 @@ class ThreadConectTest : public ::testing::Test {
         context_.Queue = std::make_shared<TConectQueue>();
         context_.Control = std::make_shared<TConectControl>();
         context_.Announced = std::make_shared<TAnnouncedLetters>();
-        // Upper bounds only: a loaded machine may resolve "localhost" slowly or keep a healthy server waiting.
-        context_.Options.Timeouts.connectMs = 10000;
-        context_.Options.Timeouts.ioMs = 15000;
+        context_.Options.Timeouts = nettest::LoopbackTimeouts();
         context_.Options.StartDelayMs = 0;
     }
 

@@ -113,8 +113,7 @@ class NotifierEngineTest : public ::testing::Test {
         window->popupCount = [this] { return AlertCount(); };
         TMailCheckOptions& options = engine->CheckOptions();
         options.StartDelayMs = 0;
-        options.Timeouts.connectMs = 10000;
-        options.Timeouts.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
+        options.Timeouts = nettest::LoopbackTimeouts();
     }
     void TearDown() override {
         window.reset();  // frees the engine first: it stops its check

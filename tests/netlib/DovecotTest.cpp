@@ -21,9 +21,7 @@ class DovecotTest : public ::testing::Test {
     }
 
     NetStatus Open(const std::wstring& host, std::unique_ptr<TlsStream>* tls) {
-        NetTimeouts t;
-        t.connectMs = 10000;
-        t.ioMs = 15000;  // an upper bound only: on a loaded machine Dovecot answers slowly
+        const NetTimeouts t = nettest::LoopbackTimeouts();
         std::unique_ptr<TcpConnection> tcp;
         if (NetStatus st = TcpConnection::Connect(host, port_, t, std::make_shared<NetAbort>(), &tcp); !st)
             return st;

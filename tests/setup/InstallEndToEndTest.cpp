@@ -690,11 +690,9 @@ TEST_F(SetupInstall, TheRealPayloadInstallsRegistersLinksAndStartsTrelmMailInBel
         },
         10000);
     EXPECT_EQ(group, bel[15]);
-    EXPECT_TRUE(WaitUntil([&] { return Exists(RecorderLog()); }, 10000)) << "the maker's page";
-    // A second opening, which must not come, is given half a second.
+    // Finish waited for the maker's page; a second opening, which must not come, is given half a second.
     Sleep(500);
-    const std::string urls = ReadWholeFile(RecorderLog()).value_or(std::string());
-    EXPECT_EQ(CountOf(urls, "http://www.trelmmail.example/"), 1) << urls;
+    EXPECT_EQ(PagesOpened(), 1) << ReadWholeFile(RecorderLog()).value_or(std::string());
     for (HWND m : mains)
         EndProcessOf(m);
 }
