@@ -44,7 +44,7 @@ set_registry() {  # <wine>
     test_prefix_keys "$1"
     # A program that crashes ends at once, its backtrace in the test's output, instead of waiting on Wine's crash
     # dialog until the test's time-out.
-    "$1" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    reg_set "$1" 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 }
 
 start_session() {  # <session dir>

@@ -28,6 +28,7 @@
 #   unmount_below <folder>             unmount what is mounted at or below the folder, deepest first
 #   wait_for_file <file> <pid>         wait until the file has something in it while the process lives (Xvfb's display)
 #   stop_wineserver                    end the prefix's Wine processes, then wait for its server to save and end
+#   reg_set <wine> <key> <args...>     wine reg add <key> <args...> /f, its output shown only when it fails
 #   followed <file> <command...>       run a command whose output goes through a file, followed here (below)
 
 steps_begin() {
@@ -182,8 +183,20 @@ wait_for_file() {
 # The keys every prefix of the tests needs, as the lanes' sessions have them: Wine draws the windows' frames itself
 # and no window manager moves them (else a window's non-client pixels read back black and windows move about).
 test_prefix_keys() {  # <wine>
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    reg_set "$1" 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
+    reg_set "$1" 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
+}
+
+# Quiet when it works; a failure says why. The output goes through a file: the first command starts the prefix's
+# server and services, which inherit its streams and outlive it, and a pipe would wait for them.
+reg_set() {  # <wine> <key> <args...>
+    local wine=$1 out rc=0
+    shift
+    out=$(mktemp)
+    "$wine" reg add "$@" /f </dev/null >"$out" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] || { echo "reg add $1: exit status $rc" && cat "$out"; } >&2
+    rm -f "$out"
+    return "$rc"
 }
 
 stop_wineserver() {

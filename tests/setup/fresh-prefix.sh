@@ -58,9 +58,9 @@ set_registry() {  # <wine> <recorder>
     local wine=$1 winrec="Z:${2//\//\\}" root
     test_prefix_keys "$wine"
     # As in the build's sessions: a crash ends the program with its backtrace, not on a dialog until the time-out.
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    reg_set "$wine" 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
     for root in 'HKLM\Software\Classes' 'HKCU\Software\Classes'; do
-        "$wine" reg add "$root\\http\\shell\\open\\command" /ve /d "\"$winrec\" %1" /f </dev/null >/dev/null 2>&1
+        reg_set "$wine" "$root\\http\\shell\\open\\command" /ve /d "\"$winrec\" %1"
     done
 }
 

@@ -26,10 +26,10 @@ wine=/usr/lib/wine/wine64
 
 set_registry() {  # <wine>
     test_prefix_keys "$1"
-    "$1" reg add 'HKLM\Software\Wine\Drives' /v a: /d floppy /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKLM\Software\Wine\Drives' /v c: /d hd /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKLM\Software\Wine\Drives' /v d: /d cdrom /f </dev/null >/dev/null 2>&1
-    "$1" reg add 'HKLM\Software\Wine\Drives' /v z: /d hd /f </dev/null >/dev/null 2>&1
+    reg_set "$1" 'HKLM\Software\Wine\Drives' /v a: /d floppy
+    reg_set "$1" 'HKLM\Software\Wine\Drives' /v c: /d hd
+    reg_set "$1" 'HKLM\Software\Wine\Drives' /v d: /d cdrom
+    reg_set "$1" 'HKLM\Software\Wine\Drives' /v z: /d hd
 }
 
 if ! in_own_namespaces; then
