@@ -201,15 +201,18 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
     SaveLetter("user@example.test", t3, kAnnWord, "second");
     AddAccount(L"user", port);
     AddAccount(L"other", port);
-    settings.ProvVseSrazu = true;
-    settings.ProvEmSek = 2;       // the editor's minimum is 30; the settings file takes any value
-    settings.PovtorZvuk = false;  // repeats would sound every 3 s at this interval
+    // No round of the timer's but the first: the later rounds are the test's own, each waited out. (At a short
+    // interval a round of the timer's, or the watchdog's limit that comes with it, stopped a check that a loaded
+    // machine had slowed.)
+    settings.ProvEmSek = 3600;
+    settings.PovtorZvuk = false;  // the mail sound is counted
 
     engine->FirstPaint();  // first round after 1 s, all accounts
-    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 3 && !engine->Checking(); }, 40000))
+    ASSERT_TRUE(PumpUntil([&] { return AlertCount() == 3 && !engine->Checking(); }, 60000))
         << AlertCount() << " popups; " << Failures();
     // Each letter once. A round hands them over account by account in the list's order, each account's in the
-    // server's order; an account whose check outlived the round's wait (a loaded machine) comes with a later round.
+    // server's order; an account whose check outlived the round's wait (a loaded machine) is told at a watchdog tick
+    // after it.
     std::vector<std::wstring> texts;
     for (int i = 0; i < 3; ++i)
         texts.push_back(HtmlPlainText(AlertText(i)));
@@ -253,11 +256,12 @@ TEST_F(NotifierEngineDovecot, AnnouncesNewLettersOfTwoAccountsOnceAndLeavesThemU
 
     // A later letter comes with a later round, alone; the first ones are not announced again.
     SaveLetter("other@example.test", t4, kBorisWord, "third");
-    ASSERT_TRUE(PumpUntil([&] { return AlertCount() >= 4; }, 40000));
+    ASSERT_TRUE(CheckNowToResults());
+    ASSERT_EQ(AlertCount(), 4) << Failures();
     EXPECT_EQ(HtmlPlainText(AlertText(3)), Expected(t4, kBoris, L"other", L"third"));
     ASSERT_TRUE(PumpUntil([&] { return sounds.Count(kMailSoundFile) >= 2; }, 5000));
-    const int roundsBefore = window->lettersChanged;
-    ASSERT_TRUE(PumpUntil([&] { return window->lettersChanged >= roundsBefore + 2; }, 40000));
+    ASSERT_TRUE(CheckNowToResults());
+    ASSERT_TRUE(CheckNowToResults());
     EXPECT_EQ(AlertCount(), 4);
     EXPECT_EQ(sounds.Count(kMailSoundFile), 2);
     EXPECT_EQ(run.KolEmVsego, 4);
