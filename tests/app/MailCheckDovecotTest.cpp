@@ -355,7 +355,9 @@ TEST_F(MailCheckDovecot, UnverifiedServersNeverGetTheLogin) {
         std::string line;
         int refused = 0;
         while (std::getline(lines, line))
-            refused += line.find("no auth attempts") != std::string::npos &&
+            // A session that ended in the TLS handshake with no user. Dovecot words the reason as "no auth attempts"
+            // or, when its auth process was not ready yet (a loaded machine), "disconnected before auth was ready".
+            refused += line.find("imap-login: Info: Disconnected") != std::string::npos &&
                        line.find("user=<>") != std::string::npos && line.find("TLS handshaking") != std::string::npos;
         return refused;
     };
